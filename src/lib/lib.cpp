@@ -1,0 +1,115 @@
+#include "lib/lib.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include <cxxabi.h>
+#include <execinfo.h>
+#include <unistd.h>
+
+#include "util/log.h"
+
+namespace tk::lib {
+namespace {
+
+// Written once by store_start_instant before any other thread exists.
+std::optional<std::chrono::steady_clock::time_point> start_instant;
+
+// Exit status of a fatal error.
+constexpr int fatal_exit_status = 101;
+
+std::atomic<bool> failing{false};
+
+// "_ZN2tk3fooEv+0x12" inside a backtrace_symbols line becomes "tk::foo()+0x12".
+std::string demangle_frame(const char* raw) {
+  std::string line = raw;
+  size_t open = line.find('(');
+  size_t plus = line.find('+', open == std::string::npos ? 0 : open);
+  if (open == std::string::npos || plus == std::string::npos || plus <= open + 1) return line;
+  std::string mangled = line.substr(open + 1, plus - open - 1);
+  int status = 0;
+  std::unique_ptr<char, decltype(&std::free)> name(
+      abi::__cxa_demangle(mangled.c_str(), nullptr, nullptr, &status), &std::free);
+  if (status != 0 || !name) return line;
+  return line.substr(0, open + 1) + name.get() + line.substr(plus);
+}
+
+std::string capture_backtrace() {
+  void* frames[64];
+  int n = ::backtrace(frames, 64);
+  std::unique_ptr<char*, decltype(&std::free)> symbols(::backtrace_symbols(frames, n), &std::free);
+  std::string text = "stack backtrace:";
+  for (int i = 0; i < n; ++i) {
+    text += fmt::format("\n  {:>2}: {}", i, symbols ? demangle_frame(symbols.get()[i]) : "?");
+  }
+  return text;
+}
+
+void write_stderr(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = ::write(STDERR_FILENO, text.data() + done, text.size() - done);
+    if (n <= 0) return;
+    done += static_cast<size_t>(n);
+  }
+}
+
+[[noreturn]] void terminate_handler() {
+  std::string message = "Unknown panic";
+  if (std::exception_ptr current = std::current_exception()) {
+    try {
+      std::rethrow_exception(current);
+    } catch (const std::exception& e) {
+      message = e.what();
+    } catch (const std::string& s) {
+      message = s;
+    } catch (const char* s) {
+      message = s;
+    } catch (...) {
+    }
+  }
+  fatal_error(message, "unknown", 0);
+}
+
+}  // namespace
+
+void store_start_instant() {
+  if (!start_instant) start_instant = std::chrono::steady_clock::now();
+}
+
+double seconds_since_start() {
+  if (!start_instant) return 0.0;
+  auto elapsed = std::chrono::steady_clock::now() - *start_instant;
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
+  auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - secs);
+  return static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9;
+}
+
+void fatal_error(std::string_view message, std::string_view file, int line) {
+  // A second failure (another thread, or the report itself failing) waits for
+  // the first one to end the process.
+  if (failing.exchange(true)) {
+    for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
+  }
+  std::string entry = fmt::format("PANIC: {} at {}:{}\n{}", message, file, line, capture_backtrace());
+  if (log::inside_logger()) {
+    // The logger itself failed: its lock may be held by this very thread.
+    write_stderr(entry + "\n");
+  } else {
+    log::write_line(entry, file, line);
+  }
+  write_stderr(fmt::format("fatal error at {}:{}: {}\n", file, line, message));
+  std::_Exit(fatal_exit_status);
+}
+
+void install_fatal_error_handler() { std::set_terminate(terminate_handler); }
+
+}  // namespace tk::lib

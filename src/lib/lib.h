@@ -1,0 +1,42 @@
+// The program's entry and its fatal-error path.
+#pragma once
+
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace tk::lib {
+
+inline constexpr std::string_view game_version = "1.3.2";
+
+// The whole program: log the version line, install the fatal-error handler,
+// store the start instant, build the platform and run its event loop.
+// Returns the process exit status.
+int run();
+
+// Seconds since the start instant as whole seconds plus nanoseconds; 0.0 until
+// run() has stored the start instant.
+double seconds_since_start();
+
+// Stores the start instant now (run() does this; headless tests may too).
+void store_start_instant();
+
+// Logs "PANIC: <message> at <file>:<line>" with a backtrace on the next lines,
+// reports the failure on standard error and ends the process with a non-zero
+// status. Safe to call from any thread, also from inside the logger.
+[[noreturn]] void fatal_error(std::string_view message, std::string_view file, int line);
+
+// Makes uncaught exceptions on any thread end in fatal_error ("Unknown panic"
+// when the exception carries no text).
+void install_fatal_error_handler();
+
+}  // namespace tk::lib
+
+// A fatal error for impossible states and the start-up failures the game names.
+#define TK_FATAL(...) ::tk::lib::fatal_error(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
+
+// An assertion with a message; checked in every build.
+#define TK_ASSERT(cond, ...)                     \
+  do {                                           \
+    if (!(cond)) [[unlikely]] TK_FATAL(__VA_ARGS__); \
+  } while (0)

@@ -1,0 +1,104 @@
+#include "util/log.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <mutex>
+
+#include <unistd.h>
+
+#include "lib/lib.h"
+
+namespace tk::log {
+namespace {
+
+struct Logger {
+  std::mutex lock;
+  std::FILE* file = nullptr;
+  std::chrono::steady_clock::time_point start;
+  // Set when a thread failed while inside the logger; later calls are fatal.
+  std::atomic<bool> poisoned{false};
+};
+
+Logger& logger() {
+  static Logger instance;
+  return instance;
+}
+
+std::once_flag init_once;
+thread_local int depth = 0;
+
+struct InsideLogger {
+  InsideLogger() { ++depth; }
+  ~InsideLogger() { --depth; }
+};
+
+// Writes everything or gives up quietly: a closed or broken stdout must not
+// stop the game (SIGPIPE is ignored, EPIPE is ignored here).
+void write_stdout(const std::string& text) {
+  const char* data = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(STDOUT_FILENO, data, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+bool inside_logger() { return depth > 0; }
+
+std::string timestamp_text() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H-%M-%S", &local);
+  return buf;
+}
+
+void init_logger() {
+  InsideLogger inside;
+  Logger& l = logger();
+  // A closed pipe on stdout would otherwise end the process on the next echo.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::error_code ec;
+  std::filesystem::create_directories("log", ec);
+  if (ec || !std::filesystem::is_directory("log")) {
+    l.poisoned = true;
+    TK_FATAL("Failed to create log directory: {}",
+             ec ? ec.message() : std::string("\"log\" is not a directory"));
+  }
+  std::string name = "log/game_" + timestamp_text() + ".log";
+  l.file = std::fopen(name.c_str(), "a");
+  if (!l.file) {
+    l.poisoned = true;
+    TK_FATAL("Failed to open log file {}: {}", name, std::strerror(errno));
+  }
+  l.start = std::chrono::steady_clock::now();
+}
+
+void write_line(std::string_view message, std::string_view file, int line) {
+  std::call_once(init_once, init_logger);
+  Logger& l = logger();
+  if (l.poisoned) TK_FATAL("the logger failed earlier");
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
+  std::string text = fmt::format("[{:.3f}] [{}:{}] {}\n", t, file, line, message);
+  if (std::fwrite(text.data(), 1, text.size(), l.file) != text.size() || std::fflush(l.file) != 0) {
+    l.poisoned = true;
+    TK_FATAL("Failed to write to the log file: {}", std::strerror(errno));
+  }
+  write_stdout(text);
+}
+
+}  // namespace tk::log

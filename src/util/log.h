@@ -1,0 +1,29 @@
+// The one process-wide log: "log/game_<local time>.log", one line per entry,
+// "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout.
+// Any thread may log; each entry is written whole under the logger's mutex.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <fmt/format.h>
+
+namespace tk::log {
+
+// Writes one entry. Never fails visibly: a failure to write is a fatal error.
+void write_line(std::string_view message, std::string_view file, int line);
+
+// Local date and time as "%Y-%m-%dT%H-%M-%S", e.g. 2025-08-06T21-05-09.
+std::string timestamp_text();
+
+// Opens the log; runs once, from the first write_line of the process.
+void init_logger();
+
+// True while the calling thread is inside the logger (holding its lock or
+// creating it): the fatal-error path must not log again from there.
+bool inside_logger();
+
+}  // namespace tk::log
+
+// Formats with fmt and stamps the call site: TK_LOG("Loaded {} sprites", n);
+#define TK_LOG(...) ::tk::log::write_line(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
