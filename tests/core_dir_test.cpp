@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "util/log.h"
+
 namespace tk {
 namespace {
 
@@ -26,7 +28,11 @@ TEST(Dir, CodesAndVectors) {
   }
 }
 
-TEST(Dir, InvalidFacingDrawsColumnZero) { EXPECT_EQ(dir::sprite_row({1, 1}), 0); }
+TEST(Dir, InvalidFacingLogsAndDrawsColumnZero) {
+  log::LogCapture capture;
+  EXPECT_EQ(dir::sprite_row({1, 1}), 0);
+  EXPECT_TRUE(capture.contains("warning! invalid dir IVec2 { x: 1, y: 1 }"));
+}
 
 TEST(DirDeathTest, InvalidVectorIsFatal) {
   EXPECT_EXIT(dir::from_ivec2({0, 0}), testing::ExitedWithCode(101), "Invalid ivec2 for Dir");

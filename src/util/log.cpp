@@ -23,6 +23,7 @@ struct Logger {
   std::chrono::steady_clock::time_point start;
   // Set when a thread failed while inside the logger; later calls are fatal.
   std::atomic<bool> poisoned{false};
+  LogCapture* capture = nullptr;
 };
 
 Logger& logger() {
@@ -99,6 +100,30 @@ void write_line(std::string_view message, std::string_view file, int line) {
     TK_FATAL("Failed to write to the log file: {}", std::strerror(errno));
   }
   write_stdout(text);
+  if (l.capture) l.capture->messages_.emplace_back(message);
+}
+
+LogCapture::LogCapture() {
+  std::call_once(init_once, init_logger);
+  std::lock_guard guard(logger().lock);
+  logger().capture = this;
+}
+
+LogCapture::~LogCapture() {
+  std::lock_guard guard(logger().lock);
+  logger().capture = nullptr;
+}
+
+std::vector<std::string> LogCapture::messages() const {
+  std::lock_guard guard(logger().lock);
+  return messages_;
+}
+
+bool LogCapture::contains(std::string_view text) const {
+  for (const std::string& m : messages()) {
+    if (m.find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace tk::log

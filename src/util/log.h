@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -22,6 +23,24 @@ void init_logger();
 // True while the calling thread is inside the logger (holding its lock or
 // creating it): the fatal-error path must not log again from there.
 bool inside_logger();
+
+// Keeps every message logged (any thread) while it lives, for tests that check
+// log lines. One at a time.
+class LogCapture {
+ public:
+  LogCapture();
+  ~LogCapture();
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  std::vector<std::string> messages() const;
+  // True when some message contains the text.
+  bool contains(std::string_view text) const;
+
+ private:
+  friend void write_line(std::string_view, std::string_view, int);
+  std::vector<std::string> messages_;
+};
 
 }  // namespace tk::log
 
