@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  build-essential cmake ninja-build pkg-config clang git
+  build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev git
   # libraries the game links
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 nlohmann-json3-dev libspng-dev libfmt-dev
   libarchive-dev libzstd-dev liblzma-dev libbz2-dev zlib1g-dev

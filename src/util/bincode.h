@@ -1,0 +1,302 @@
+// bincode: the compact binary encoding of the save files. Fixed-width
+// little-endian numbers, no names, no padding, no header:
+//   integers  i32/u32 4 bytes, u64 8 bytes, u8 1 byte, two's complement
+//   floats    f32/f64 IEEE bits as they are (NaN payloads and infinities kept)
+//   bool      one byte 0 or 1
+//   text      u64 byte count, then that many bytes of UTF-8
+//   option    byte 0, or byte 1 followed by the value
+//   list/map  u64 count, then the elements (map: key then value)
+//   variant   u32 code, then the variant's payload
+//
+// Each record is described once, by a template `visit(IO&, Record&)` that
+// calls the IO's operations field by field. Three IOs share that description:
+// Sizer (adds up the exact encoded size), Writer (fills a buffer of that size)
+// and Reader (checks every read; the first failure throws DecodeError, which
+// the decoder's entry point turns into an error text). Writer and Sizer accept
+// const records; Reader fills the record it is given.
+//
+// Every operation takes an optional field name; the codec ignores it, the
+// save-file dump tool prints it.
+//
+// Sections: [Errors] [Sizer] [Writer] [Reader] [Combinators] [Entry points]
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/result.h"
+
+namespace tk::bincode {
+
+// [Errors] -------------------------------------------------------------------
+
+struct DecodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+struct EncodeError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// A reader reserves room for at most this many bytes of elements ahead of the
+// elements that actually arrive, so a corrupt count cannot allocate much.
+inline constexpr size_t prealloc_bytes = 1 << 20;
+
+template <typename T>
+constexpr size_t prealloc_cap(size_t count) {
+  return std::min(count, std::max<size_t>(1, prealloc_bytes / sizeof(T)));
+}
+
+// The first invalid sequence of a text: its byte position and length.
+struct Utf8Fault {
+  size_t position = 0;
+  size_t length = 0;
+};
+// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
+std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
+
+// [Sizer] --------------------------------------------------------------------
+
+class Sizer {
+ public:
+  static constexpr bool reading = false;
+
+  void u8(uint8_t, std::string_view = {}) { size_ += 1; }
+  void u32(uint32_t, std::string_view = {}) { size_ += 4; }
+  void i32(int32_t, std::string_view = {}) { size_ += 4; }
+  void u64(uint64_t, std::string_view = {}) { size_ += 8; }
+  void f32(float, std::string_view = {}) { size_ += 4; }
+  void f64(double, std::string_view = {}) { size_ += 8; }
+  void boolean(bool, std::string_view = {}) { size_ += 1; }
+  void text(std::string_view s, std::string_view = {}) { size_ += 8 + s.size(); }
+  size_t count(size_t n, std::string_view = {}) {
+    size_ += 8;
+    return n;
+  }
+  uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) {
+    size_ += 4;
+    return code;
+  }
+  bool option_tag(bool present, std::string_view = {}) {
+    size_ += 1;
+    return present;
+  }
+  void enter(std::string_view) {}
+  void leave() {}
+
+  size_t size() const { return size_; }
+
+ private:
+  size_t size_ = 0;
+};
+
+// [Writer] -------------------------------------------------------------------
+
+// Writes into a buffer sized beforehand by a Sizer pass; running past its end
+// means the two passes disagree, which is a fatal error, not a file problem.
+class Writer {
+ public:
+  static constexpr bool reading = false;
+
+  explicit Writer(std::span<uint8_t> out) : out_(out) {}
+
+  void u8(uint8_t v, std::string_view = {}) { put(&v, 1); }
+  void u32(uint32_t v, std::string_view = {}) { put_le(v); }
+  void i32(int32_t v, std::string_view = {}) { put_le(static_cast<uint32_t>(v)); }
+  void u64(uint64_t v, std::string_view = {}) { put_le(v); }
+  void f32(float v, std::string_view = {}) { put_le(std::bit_cast<uint32_t>(v)); }
+  void f64(double v, std::string_view = {}) { put_le(std::bit_cast<uint64_t>(v)); }
+  void boolean(bool v, std::string_view = {}) { u8(v ? 1 : 0); }
+  void text(std::string_view s, std::string_view = {}) {
+    u64(s.size());
+    put(s.data(), s.size());
+  }
+  size_t count(size_t n, std::string_view = {}) {
+    u64(n);
+    return n;
+  }
+  uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) {
+    u32(code);
+    return code;
+  }
+  bool option_tag(bool present, std::string_view = {}) {
+    u8(present ? 1 : 0);
+    return present;
+  }
+  void enter(std::string_view) {}
+  void leave() {}
+
+  size_t position() const { return pos_; }
+
+ private:
+  template <typename U>
+  void put_le(U v) {
+    uint8_t b[sizeof(U)];
+    for (size_t i = 0; i < sizeof(U); ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    put(b, sizeof(U));
+  }
+  void put(const void* data, size_t n);
+
+  std::span<uint8_t> out_;
+  size_t pos_ = 0;
+};
+
+// [Reader] -------------------------------------------------------------------
+
+class Reader {
+ public:
+  static constexpr bool reading = true;
+
+  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+
+  void u8(uint8_t& v, std::string_view = {}) { v = take(1, "a byte")[0]; }
+  void u32(uint32_t& v, std::string_view = {}) { v = get_le<uint32_t>("a u32"); }
+  void i32(int32_t& v, std::string_view = {}) { v = static_cast<int32_t>(get_le<uint32_t>("an i32")); }
+  void u64(uint64_t& v, std::string_view = {}) { v = get_le<uint64_t>("a u64"); }
+  void f32(float& v, std::string_view = {}) { v = std::bit_cast<float>(get_le<uint32_t>("an f32")); }
+  void f64(double& v, std::string_view = {}) { v = std::bit_cast<double>(get_le<uint64_t>("an f64")); }
+  void boolean(bool& v, std::string_view = {});
+  void text(std::string& s, std::string_view = {});
+  // A list or map count. Every element takes at least one byte, so a count
+  // larger than the bytes left can never be satisfied and fails at once.
+  size_t count(size_t ignored, std::string_view what = {});
+  // A variant code, checked against the number of variants.
+  uint32_t tag(uint32_t ignored, uint32_t variants, std::string_view what = {});
+  bool option_tag(bool ignored, std::string_view what = {});
+  void enter(std::string_view) {}
+  void leave() {}
+
+  size_t position() const { return pos_; }
+  size_t remaining() const { return bytes_.size() - pos_; }
+
+  // Throws DecodeError with the message and the offset where the value began.
+  [[noreturn]] void fail_at(size_t offset, const std::string& message) const;
+
+ private:
+  std::span<const uint8_t> take(size_t n, std::string_view what);
+  template <typename U>
+  U get_le(std::string_view what) {
+    std::span<const uint8_t> b = take(sizeof(U), what);
+    U v = 0;
+    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(b[i]) << (8 * i);
+    return v;
+  }
+
+  std::span<const uint8_t> bytes_;
+  size_t pos_ = 0;
+};
+
+// [Combinators] ----------------------------------------------------------------
+// Shapes built from the operations above; each works with every IO.
+
+// An enumeration without payload, held as an enum in memory: its u32 code.
+template <typename IO, typename E>
+void unit_enum(IO& io, E& e, uint32_t variants, std::string_view what) {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(e), variants, what);
+  if constexpr (IO::reading) e = static_cast<E>(code);
+}
+
+// A list: u64 count, then the elements. `elem(io, element)` visits one.
+template <typename IO, typename Vec, typename F>
+void list(IO& io, Vec& v, F&& elem, std::string_view what = {}) {
+  using T = typename std::remove_cvref_t<Vec>::value_type;
+  size_t n = io.count(IO::reading ? 0 : v.size(), what);
+  io.enter(what);
+  if constexpr (IO::reading) {
+    v.clear();
+    v.reserve(prealloc_cap<T>(n));
+    for (size_t i = 0; i < n; ++i) {
+      v.emplace_back();
+      elem(io, v.back());
+    }
+  } else {
+    for (auto& e : v) elem(io, e);
+  }
+  io.leave();
+}
+
+// A map: u64 count, then key and value per entry, in the map's own order.
+// On reading, a repeated key replaces the earlier entry.
+template <typename IO, typename Map, typename FK, typename FV>
+void map(IO& io, Map& m, FK&& key, FV&& value, std::string_view what = {}) {
+  using K = typename std::remove_cvref_t<Map>::key_type;
+  using V = typename std::remove_cvref_t<Map>::mapped_type;
+  size_t n = io.count(IO::reading ? 0 : m.size(), what);
+  io.enter(what);
+  if constexpr (IO::reading) {
+    m.clear();
+    m.reserve(prealloc_cap<std::pair<K, V>>(n));
+    for (size_t i = 0; i < n; ++i) {
+      K k{};
+      key(io, k);
+      V val{};
+      value(io, val);
+      m.insert_or_assign(std::move(k), std::move(val));
+    }
+  } else {
+    for (auto& [k, val] : m) {
+      key(io, k);
+      value(io, val);
+    }
+  }
+  io.leave();
+}
+
+// An optional value: byte 0, or byte 1 and the value.
+template <typename IO, typename Opt, typename F>
+void option(IO& io, Opt& o, F&& value, std::string_view what = {}) {
+  bool present = io.option_tag(IO::reading ? false : o.has_value(), what);
+  if constexpr (IO::reading) {
+    if (present) {
+      o.emplace();
+      value(io, *o);
+    } else {
+      o.reset();
+    }
+  } else {
+    if (present) value(io, *o);
+  }
+}
+
+// [Entry points] ----------------------------------------------------------------
+
+// The exact-size encoding of a record: a size pass, one allocation, a write
+// pass. `visit(io, record)` describes the record. A record that cannot be
+// written (EncodeError) gives the error text.
+template <typename T, typename Visit>
+Result<std::vector<uint8_t>> encode(const T& record, Visit&& visit) {
+  try {
+    Sizer sizer;
+    visit(sizer, record);
+    std::vector<uint8_t> out(sizer.size());
+    Writer writer(out);
+    visit(writer, record);
+    TK_ASSERT(writer.position() == out.size(), "encoder wrote {} bytes of {} sized", writer.position(), out.size());
+    return Result<std::vector<uint8_t>>::ok(std::move(out));
+  } catch (const EncodeError& e) {
+    return Result<std::vector<uint8_t>>::err(e.what());
+  }
+}
+
+// Decodes one record from the start of the bytes; bytes after it are ignored.
+// All or nothing: the first failure gives its error text and no record.
+template <typename T, typename Visit>
+Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit) {
+  try {
+    T record{};
+    Reader reader(bytes);
+    visit(reader, record);
+    return Result<T>::ok(std::move(record));
+  } catch (const DecodeError& e) {
+    return Result<T>::err(e.what());
+  }
+}
+
+}  // namespace tk::bincode

@@ -1,0 +1,195 @@
+#include "util/bincode.h"
+
+#include <unordered_map>
+
+#include <gtest/gtest.h>
+
+namespace tk {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+enum class Colour : uint8_t { Red, Green, Blue };
+
+// A small record using every shape of the encoding.
+struct Sample {
+  int32_t a = 0;
+  uint64_t b = 0;
+  float f = 0;
+  double d = 0;
+  bool flag = false;
+  std::string name;
+  Colour colour = Colour::Red;
+  std::optional<uint32_t> maybe;
+  std::vector<int32_t> list;
+  std::unordered_map<uint32_t, uint32_t> table;
+  uint8_t byte = 0;
+
+  friend bool operator==(const Sample&, const Sample&) = default;
+};
+
+template <typename IO, typename S>
+void visit(IO& io, S& s) {
+  io.i32(s.a, "a");
+  io.u64(s.b, "b");
+  io.f32(s.f, "f");
+  io.f64(s.d, "d");
+  io.boolean(s.flag, "flag");
+  io.text(s.name, "name");
+  bincode::unit_enum(io, s.colour, 3, "Colour");
+  bincode::option(io, s.maybe, [](auto& io, auto& v) { io.u32(v); }, "maybe");
+  bincode::list(io, s.list, [](auto& io, auto& v) { io.i32(v); }, "list");
+  bincode::map(io, s.table, [](auto& io, auto& k) { io.u32(k); }, [](auto& io, auto& v) { io.u32(v); }, "table");
+  io.u8(s.byte, "byte");
+}
+
+auto visitor = [](auto& io, auto& s) { visit(io, s); };
+
+Bytes encode(const Sample& s) { return bincode::encode(s, visitor).value(); }
+Result<Sample> decode(const Bytes& b) { return bincode::decode<Sample>(b, visitor); }
+
+Sample small_sample() {
+  Sample s;
+  s.a = -1;
+  s.b = 0x0102030405060708ull;
+  s.f = 1.5f;
+  s.d = -2.0;
+  s.flag = true;
+  s.name = "grass";
+  s.colour = Colour::Blue;
+  s.maybe = 7;
+  s.list = {3, -1};
+  s.table = {{9, 10}};
+  s.byte = 255;
+  return s;
+}
+
+TEST(Bincode, GoldenBytesOfEveryShape) {
+  const Bytes expected = {
+      0xFF, 0xFF, 0xFF, 0xFF,                          // a = -1
+      0x08, 0x07, 0x06, 0x05, 0x04, 0x03, 0x02, 0x01,  // b
+      0x00, 0x00, 0xC0, 0x3F,                          // f = 1.5
+      0, 0, 0, 0, 0, 0, 0x00, 0xC0,                    // d = -2.0
+      0x01,                                            // flag
+      5, 0, 0, 0, 0, 0, 0, 0, 'g', 'r', 'a', 's', 's', // name
+      2, 0, 0, 0,                                      // Blue
+      1, 7, 0, 0, 0,                                   // maybe = 7
+      2, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF,  // list
+      1, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 10, 0, 0, 0,  // table
+      0xFF,                                             // byte
+  };
+  Bytes bytes = encode(small_sample());
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(bytes.capacity(), bytes.size()) << "one exact-size buffer";
+  Result<Sample> back = decode(bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), small_sample());
+}
+
+TEST(Bincode, FloatsKeepTheirBits) {
+  Sample s;
+  s.f = std::bit_cast<float>(0x7FC00123u);  // NaN with a payload
+  s.d = -std::numeric_limits<double>::infinity();
+  Result<Sample> back = decode(encode(s));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(std::bit_cast<uint32_t>(back.value().f), 0x7FC00123u);
+  EXPECT_EQ(back.value().d, s.d);
+}
+
+TEST(Bincode, TrailingBytesAreIgnoredAndRepeatedMapKeysKeepTheLast) {
+  Sample s;
+  s.table = {{1, 5}};
+  Bytes bytes = encode(s);
+  // Turn the one-entry map into two entries of the same key: 1 -> 5, 1 -> 6.
+  size_t table_at = bytes.size() - 1 - 8 - 8;
+  bytes[table_at] = 2;
+  Bytes second = {1, 0, 0, 0, 6, 0, 0, 0};
+  bytes.insert(bytes.end() - 1, second.begin(), second.end());
+  bytes.push_back(0xAB);  // trailing garbage
+  Result<Sample> back = decode(bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value().table.size(), 1u);
+  EXPECT_EQ(back.value().table.at(1), 6u);
+}
+
+// Offsets of the fields of small_sample()'s encoding.
+constexpr size_t at_flag = 24, at_name = 25, at_name_text = 33, at_colour = 38, at_maybe = 42, at_list = 47,
+                 at_table = 63;
+
+TEST(Bincode, EveryRejectionNamesItsCause) {
+  struct Case {
+    const char* what;
+    size_t offset;      // where to patch
+    Bytes patch;        // bytes written there
+    const char* error;  // expected part of the error text
+  };
+  const Case cases[] = {
+      {"bool byte 2", at_flag, {2}, "invalid bool byte 2 in flag, expected 0 or 1 (at byte 24)"},
+      {"bool byte 255", at_flag, {255}, "invalid bool byte 255"},
+      {"unknown enum code", at_colour, {3, 0, 0, 0}, "unknown Colour code 3, expected one of 3 variants (at byte 38)"},
+      {"huge enum code", at_colour, {0, 0, 0, 0x80}, "unknown Colour code 2147483648"},
+      {"option tag 2", at_maybe, {2}, "invalid option tag 2 of maybe, expected 0 or 1 (at byte 42)"},
+      {"text past the end", at_name, {0xFF, 0, 0, 0, 0, 0, 0, 0}, "text name of 255 bytes"},
+      {"text length 2^64-1", at_name, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "unexpected end of file"},
+      {"invalid UTF-8", at_name_text + 1, {0xC0, 0x80}, "invalid UTF-8 in text name: byte sequence [c0] at position 1"},
+      {"surrogate", at_name_text, {0xED, 0xA0, 0x80}, "byte sequence [ed] at position 0"},
+      {"list count past the end", at_list, {0, 0, 0, 0, 0, 0, 0, 0x10}, "count 1152921504606846976 of list"},
+      {"map count past the end", at_table, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, "is more than the"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = encode(small_sample());
+    std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<ptrdiff_t>(c.offset));
+    Result<Sample> r = decode(bytes);
+    ASSERT_FALSE(r) << c.what;
+    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.what << ": " << r.error();
+  }
+}
+
+TEST(Bincode, EveryTruncationFails) {
+  Bytes bytes = encode(small_sample());
+  for (size_t n = 0; n < bytes.size(); ++n) {
+    Result<Sample> r = decode(Bytes(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(n)));
+    ASSERT_FALSE(r) << "length " << n;
+    EXPECT_TRUE(r.error().find("unexpected end of file") != std::string::npos ||
+                r.error().find("is more than the") != std::string::npos)
+        << r.error();
+  }
+}
+
+TEST(Bincode, Utf8Faults) {
+  struct Case {
+    std::string text;
+    std::optional<size_t> position;
+    size_t length;
+  };
+  const Case cases[] = {
+      {"plain", std::nullopt, 0},
+      {"\xC3\xA9t\xC3\xA9", std::nullopt, 0},        // été
+      {"\xF0\x9F\x8E\x83", std::nullopt, 0},         // a four-byte character
+      {"a\xFF", 1, 1},                               // never valid
+      {"\xE0\x80\x80", 0, 1},                        // overlong
+      {"\xF4\x90\x80\x80", 0, 1},                    // past U+10FFFF
+      {"ab\xE2\x82", 2, 2},                          // cut short
+      {"\xE2\x28\xA1", 0, 1},                        // bad continuation
+  };
+  for (const Case& c : cases) {
+    auto fault = bincode::find_utf8_fault(c.text);
+    ASSERT_EQ(fault.has_value(), c.position.has_value()) << c.text;
+    if (fault) {
+      EXPECT_EQ(fault->position, *c.position) << c.text;
+      EXPECT_EQ(fault->length, c.length) << c.text;
+    }
+  }
+}
+
+TEST(Bincode, PreallocationIsCapped) {
+  EXPECT_EQ(bincode::prealloc_cap<uint32_t>(10), 10u);
+  EXPECT_EQ(bincode::prealloc_cap<uint32_t>(size_t(1) << 40), (size_t(1) << 20) / 4);
+  struct Big {
+    char bytes[4 << 20];
+  };
+  EXPECT_EQ(bincode::prealloc_cap<Big>(1000), 1u);
+}
+
+}  // namespace
+}  // namespace tk
