@@ -1,0 +1,107 @@
+#include "util/arena2d.h"
+
+#include <fmt/format.h>
+
+#include "lib/lib.h"
+
+namespace tk {
+
+std::string to_debug_string(Rect r) {
+  return fmt::format("({}, {})", to_debug_string(r.position), to_debug_string(r.size));
+}
+
+Arena2d::Arena2d(IVec2 size) : size_(size) { free_.push_back(Rect{{0, 0}, size}); }
+
+IVec2 Arena2d::alloc(int32_t w, int32_t h) {
+  for (size_t k = free_.size(); k-- > 0;) {
+    Rect f = free_[k];
+    if (f.size.x < w || f.size.y < h) continue;
+    free_.erase(free_.begin() + ptrdiff_t(k));
+    int32_t dw = f.size.x - w;
+    int32_t dh = f.size.y - h;
+    // The larger leftover becomes a full strip, the smaller a piece beside the
+    // allocation; the one appended last is the first tried next time, which keeps
+    // a run of similar images close together.
+    if (dh < dw) {
+      free_.push_back(Rect{{f.position.x + w, f.position.y}, {dw, f.size.y}});
+      if (dh > 0) free_.push_back(Rect{{f.position.x, f.position.y + h}, {w, dh}});
+    } else {
+      if (dh > 0) free_.push_back(Rect{{f.position.x, f.position.y + h}, {f.size.x, dh}});
+      if (dw > 0) free_.push_back(Rect{{f.position.x + w, f.position.y}, {dw, h}});
+    }
+    rects_.push_back(Rect{f.position, {w, h}});
+    return f.position;
+  }
+  std::string list = "[";
+  for (size_t i = 0; i < rects_.size(); ++i) {
+    if (i > 0) list += ", ";
+    list += to_debug_string(rects_[i]);
+  }
+  list += "]";
+  TK_FATAL("unable to alloc {}, contents of rects: {}", to_debug_string(IVec2{w, h}), list);
+}
+
+ArenaShelf16::ArenaShelf16() = default;
+
+Rect ArenaShelf16::alloc(std::string_view name, const Image& img) {
+  int32_t w = img.width;
+  int32_t h = img.height;
+  Rect r;
+  // A 16-high image wider than a shelf would reach into the packer area; it goes
+  // to the packer instead.
+  if (h == shelf_height && w <= shelf_width) {
+    int32_t x = shelf_x_;
+    int32_t y = shelf_y_;
+    if (shelf_width < w + x) {
+      shelf_x_ = 0;
+      shelf_y_ += shelf_height;
+      x = 0;
+      y = shelf_y_;
+    }
+    if (atlas_side < y + shelf_height) TK_FATAL("ArenaShelf16 out of vertical space");
+    shelf_x_ = x + w;
+    r = Rect{{x, y}, {w, shelf_height}};
+  } else {
+    IVec2 p = packer_.alloc(w, h);
+    r = Rect{{atlas_side / 4 + p.x, p.y}, {w, h}};
+  }
+  rects_.insert_or_assign(std::string(name), r);
+  return r;
+}
+
+void ArenaShelf16::replace_image(std::string_view name, Image img) {
+  images_.insert_or_assign(std::string(name), std::move(img));
+}
+
+const Rect* ArenaShelf16::rect_of(std::string_view name) const {
+  auto it = rects_.find(name);
+  return it == rects_.end() ? nullptr : &it->second;
+}
+
+std::optional<Rect> ArenaShelf16::sprite_rect(std::string_view name) const {
+  if (const Rect* r = rect_of(name)) return *r;
+  if (const Rect* r = rect_of("null_character")) return *r;
+  return std::nullopt;
+}
+
+const Image* ArenaShelf16::find_image(std::string_view name) const {
+  auto it = images_.find(name);
+  if (it == images_.end()) it = images_.find(std::string_view("null_character"));
+  return it == images_.end() ? nullptr : &it->second;
+}
+
+void ArenaShelf16::rename_sprite(std::string_view old_name, std::string_view new_name) {
+  if (old_name == new_name) return;
+  if (auto it = rects_.find(old_name); it != rects_.end()) {
+    Rect r = it->second;
+    rects_.erase(it);
+    rects_.insert_or_assign(std::string(new_name), r);
+  }
+  if (auto it = images_.find(old_name); it != images_.end()) {
+    Image img = std::move(it->second);
+    images_.erase(it);
+    images_.insert_or_assign(std::string(new_name), std::move(img));
+  }
+}
+
+}  // namespace tk
