@@ -27,6 +27,9 @@ std::optional<std::chrono::steady_clock::time_point> start_instant;
 constexpr int fatal_exit_status = 101;
 
 std::atomic<bool> failing{false};
+// The report of this thread's fatal error while it is being written: a second
+// failure on the same thread (the logger failing underneath it) prints both.
+thread_local const std::string* report_in_progress = nullptr;
 
 // "_ZN2tk3fooEv+0x12" inside a backtrace_symbols line becomes "tk::foo()+0x12".
 std::string demangle_frame(const char* raw) {
@@ -62,22 +65,24 @@ void write_stderr(const std::string& text) {
   }
 }
 
-[[noreturn]] void terminate_handler() {
-  std::string message = "Unknown panic";
-  if (std::exception_ptr current = std::current_exception()) {
-    try {
-      std::rethrow_exception(current);
-    } catch (const std::exception& e) {
-      message = e.what();
-    } catch (const std::string& s) {
-      message = s;
-    } catch (const char* s) {
-      message = s;
-    } catch (...) {
-    }
+std::string current_exception_text() {
+  std::exception_ptr current = std::current_exception();
+  if (!current) return "Unknown panic";
+  try {
+    std::rethrow_exception(current);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (const std::string& s) {
+    return s;
+  } catch (const char* s) {
+    return s;
+  } catch (...) {
   }
-  fatal_error(message, "unknown", 0);
+  return "Unknown panic";
 }
+
+// An exception that escapes to std::terminate carries no throw site.
+[[noreturn]] void terminate_handler() { fatal_error(current_exception_text(), "<unknown>", 0); }
 
 }  // namespace
 
@@ -94,12 +99,18 @@ double seconds_since_start() {
 }
 
 void fatal_error(std::string_view message, std::string_view file, int line) {
-  // A second failure (another thread, or the report itself failing) waits for
-  // the first one to end the process.
+  std::string entry = fmt::format("PANIC: {} at {}:{}\n{}", message, file, line, capture_backtrace());
+  if (report_in_progress) {
+    // Failed while reporting (the logger could not be created or written):
+    // standard error is all that is left, and waiting would hang.
+    write_stderr(*report_in_progress + "\n" + entry + "\n");
+    std::_Exit(fatal_exit_status);
+  }
+  // A failure on a second thread waits for the first one to end the process.
   if (failing.exchange(true)) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
-  std::string entry = fmt::format("PANIC: {} at {}:{}\n{}", message, file, line, capture_backtrace());
+  report_in_progress = &entry;
   if (log::inside_logger()) {
     // The logger itself failed: its lock may be held by this very thread.
     write_stderr(entry + "\n");
@@ -108,6 +119,10 @@ void fatal_error(std::string_view message, std::string_view file, int line) {
   }
   write_stderr(fmt::format("fatal error at {}:{}: {}\n", file, line, message));
   std::_Exit(fatal_exit_status);
+}
+
+void fatal_current_exception(std::string_view file, int line) {
+  fatal_error(current_exception_text(), file, line);
 }
 
 void install_fatal_error_handler() { std::set_terminate(terminate_handler); }

@@ -26,8 +26,13 @@ void store_start_instant();
 // status. Safe to call from any thread, also from inside the logger.
 [[noreturn]] void fatal_error(std::string_view message, std::string_view file, int line);
 
+// fatal_error with the text of the exception being handled (inside a catch
+// block), or "Unknown panic" when it carries no text.
+[[noreturn]] void fatal_current_exception(std::string_view file, int line);
+
 // Makes uncaught exceptions on any thread end in fatal_error ("Unknown panic"
-// when the exception carries no text).
+// when the exception carries no text). The handler is process-wide, so it
+// covers every thread, started before or after.
 void install_fatal_error_handler();
 
 }  // namespace tk::lib

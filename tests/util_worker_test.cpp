@@ -1,0 +1,158 @@
+#include "util/worker.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tk {
+namespace {
+
+struct Request {
+  uint64_t number = 0;
+  int value = 0;
+};
+
+struct Result {
+  uint64_t number = 0;
+  int value = 0;
+};
+
+// A computation that holds request `held` until released, and records every
+// request it computes.
+struct Latch {
+  explicit Latch(uint64_t held) : held(held) {}
+
+  Result compute(Request request) {
+    std::unique_lock guard(lock);
+    computed.push_back(request.number);
+    if (request.number == held) {
+      started = true;
+      changed.notify_all();
+      changed.wait(guard, [&] { return released; });
+    }
+    return {0, request.value * 2};  // the worker stamps the number
+  }
+  void wait_started() {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return started; });
+  }
+  void release() {
+    std::lock_guard guard(lock);
+    released = true;
+    changed.notify_all();
+  }
+  std::vector<uint64_t> computed_numbers() {
+    std::lock_guard guard(lock);
+    return computed;
+  }
+
+  uint64_t held;
+  std::mutex lock;
+  std::condition_variable changed;
+  bool started = false;
+  bool released = false;
+  std::vector<uint64_t> computed;
+};
+
+using TestWorker = Worker<Request, Result>;
+
+TEST(Worker, ComputesOnlyTheNewestOfTheRequestsThatPiledUp) {
+  Latch latch(4);
+  TestWorker worker([&](Request r) { return latch.compute(r); });
+  worker.send({4, 40});
+  latch.wait_started();
+  for (uint64_t n : {5, 6, 7}) worker.send({n, int(n) * 10});
+  EXPECT_FALSE(worker.try_recv().has_value());
+  latch.release();
+
+  Result first = worker.recv();
+  Result second = worker.recv();
+  EXPECT_EQ(first.number, 4u);
+  EXPECT_EQ(first.value, 80);
+  EXPECT_EQ(second.number, 7u);
+  EXPECT_EQ(second.value, 140);
+  EXPECT_EQ(latch.computed_numbers(), (std::vector<uint64_t>{4, 7}));
+}
+
+TEST(Worker, DestroyingWhileComputingWaitsAndDropsTheRest) {
+  Latch latch(4);
+  auto worker = std::make_unique<TestWorker>([&](Request r) { return latch.compute(r); });
+  worker->send({4, 1});
+  latch.wait_started();
+  worker->send({5, 1});  // still queued when the worker is destroyed
+
+  std::atomic<bool> destroyed{false};
+  std::thread destroyer([&] {
+    worker.reset();
+    destroyed = true;
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_FALSE(destroyed) << "destruction must wait for the computation under way";
+  latch.release();
+  destroyer.join();
+  EXPECT_TRUE(destroyed);
+  EXPECT_EQ(latch.computed_numbers(), (std::vector<uint64_t>{4}));
+}
+
+TEST(Worker, DestroyingAnIdleWorkerReturns) {
+  for (int i = 0; i < 20; ++i) {
+    TestWorker worker([](Request r) { return Result{0, r.value}; });
+  }
+  TestWorker worker([](Request r) { return Result{0, r.value}; });
+  worker.send({1, 3});
+  EXPECT_EQ(worker.recv().number, 1u);
+}
+
+TEST(Worker, SynchronousModeAnswersEachRequestOnTheCallingThread) {
+  std::thread::id computed_on;
+  TestWorker worker(
+      [&](Request r) {
+        computed_on = std::this_thread::get_id();
+        return Result{0, r.value + 1};
+      },
+      WorkerMode::Synchronous);
+  worker.send({8, 1});
+  worker.send({9, 2});
+  EXPECT_EQ(computed_on, std::this_thread::get_id());
+  std::optional<Result> first = worker.try_recv();
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->number, 8u);
+  EXPECT_EQ(worker.recv().value, 3);
+  EXPECT_FALSE(worker.try_recv().has_value());
+}
+
+TEST(WorkerDeathTest, FailuresInsideTheComputationEndTheProcess) {
+  auto throwing = [](Request) -> Result { throw std::runtime_error("no route to the shed"); };
+  EXPECT_EXIT(
+      {
+        TestWorker worker(throwing);
+        worker.send({1, 0});
+        worker.recv();
+      },
+      testing::ExitedWithCode(101), "no route to the shed");
+
+  auto fatal = [](Request r) -> Result { TK_FATAL("bad request {}", r.number); };
+  EXPECT_EXIT(
+      {
+        TestWorker worker(fatal);
+        worker.send({3, 0});
+        worker.recv();
+      },
+      testing::ExitedWithCode(101), "bad request 3");
+
+  EXPECT_EXIT(
+      {
+        TestWorker worker([](Request) { return Result{}; }, WorkerMode::Synchronous);
+        worker.recv();
+      },
+      testing::ExitedWithCode(101), "never requested");
+}
+
+}  // namespace
+}  // namespace tk
