@@ -31,6 +31,9 @@ std::atomic<bool> failing{false};
 // failure on the same thread (the logger failing underneath it) prints both.
 thread_local const std::string* report_in_progress = nullptr;
 
+// Set by headless tests; read on the main thread only.
+const Instant* fake_clock = nullptr;
+
 // "_ZN2tk3fooEv+0x12" inside a backtrace_symbols line becomes "tk::foo()+0x12".
 std::string demangle_frame(const char* raw) {
   std::string line = raw;
@@ -87,12 +90,16 @@ std::string current_exception_text() {
 }  // namespace
 
 void store_start_instant() {
-  if (!start_instant) start_instant = std::chrono::steady_clock::now();
+  if (!start_instant) start_instant = now();
 }
+
+Instant now() { return fake_clock ? *fake_clock : std::chrono::steady_clock::now(); }
+
+void set_fake_clock(const Instant* fake) { fake_clock = fake; }
 
 double seconds_since_start() {
   if (!start_instant) return 0.0;
-  auto elapsed = std::chrono::steady_clock::now() - *start_instant;
+  auto elapsed = now() - *start_instant;
   auto secs = std::chrono::duration_cast<std::chrono::seconds>(elapsed);
   auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed - secs);
   return static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9;

@@ -1,6 +1,7 @@
 // The program's entry and its fatal-error path.
 #pragma once
 
+#include <chrono>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -20,6 +21,16 @@ double seconds_since_start();
 
 // Stores the start instant now (run() does this; headless tests may too).
 void store_start_instant();
+
+// A point on the monotonic clock that frames, fades and timers read.
+using Instant = std::chrono::steady_clock::time_point;
+
+// The monotonic clock now; the fake instant while one is set.
+Instant now();
+
+// Headless tests drive time by hand: while `fake` is not null, now() and
+// seconds_since_start() read *fake instead of the system clock. Main thread only.
+void set_fake_clock(const Instant* fake);
 
 // Logs "PANIC: <message> at <file>:<line>" with a backtrace on the next lines,
 // reports the failure on standard error and ends the process with a non-zero

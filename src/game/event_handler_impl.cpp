@@ -1,0 +1,106 @@
+#include "game/event_handler_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+
+namespace tk::event_handler_impl {
+
+// ---------------------------------------------------------------------------
+// [Steps]
+
+float seconds_f32(Duration d) {
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(d);
+  auto nanos = d - secs;
+  return static_cast<float>(secs.count()) + static_cast<float>(nanos.count()) / 1e9f;
+}
+
+Duration duration_from_seconds(float seconds) {
+  double ns = std::round(static_cast<double>(seconds) * 1e9);
+  if (!(ns > 0.0)) return Duration::zero();  // negative or NaN
+  if (ns >= 9.2e18) return Duration::max();
+  return Duration(static_cast<int64_t>(ns));
+}
+
+namespace {
+
+// 2^n for a whole n >= 0, in single precision.
+float power_of_two(int32_t n) { return std::ldexp(1.0f, n); }
+
+}  // namespace
+
+float step_interval(int32_t phase, int32_t speed, MenuState top, double now, double phase_started) {
+  float interval = base_step_seconds;
+  // Only the raid phases (delay before the raid, raid, raid over, tents
+  // retiring) run at the player's speed; shop and build do not.
+  if (phase >= 4 && phase <= 7) {
+    float a = speed > 4 ? power_of_two(speed - 4) : 1.0f;
+    float b = speed < 4 ? power_of_two(4 - speed) : 1.0f;
+    interval = (1.0f / (a / b)) * base_step_seconds;
+  }
+  if (top == MenuState::DefeatScreen) return std::numeric_limits<float>::infinity();
+  if (top == MenuState::BeingDefeated) {
+    double p = std::clamp((now - phase_started) / static_cast<double>(defeat_slowdown_seconds), 0.0, 1.0);
+    float r = std::max(static_cast<float>(1.0 - p), 0.000001f);
+    interval /= r;
+  }
+  return interval;
+}
+
+// ---------------------------------------------------------------------------
+// [Pacing]
+
+Duration frame_interval(bool vsync, int32_t fps_cap) {
+  if (vsync) return duration_from_seconds(0.016666668f);
+  if (fps_cap <= 0) return Duration::zero();
+  return duration_from_seconds(1.0f / static_cast<float>(fps_cap));
+}
+
+void sleep_until(lib::Instant target) {
+  using namespace std::chrono_literals;
+  lib::Instant now = lib::now();
+  Duration remaining = target > now ? std::chrono::duration_cast<Duration>(target - now) : Duration::zero();
+  if (remaining > 1ms) std::this_thread::sleep_for(remaining - 500us);
+  for (;;) {
+    now = lib::now();
+    if (target <= now || target - now <= 100us) return;
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Input]
+
+Vec2 window_to_view(float x, float y, int32_t window_width, int32_t window_height) {
+  float w = static_cast<float>(window_width);
+  float h = static_cast<float>(window_height);
+  float aspect = w / h;
+  float nx = 2.0f * x / w - 1.0f;
+  float ny = 2.0f * y / h - 1.0f;
+  constexpr float wide = 1.7777778f;
+  float sx = std::max(1.0f, aspect / wide);
+  float sy = std::max(1.0f, wide / aspect);
+  if (std::isnan(sx)) sx = 1.0f;
+  if (std::isnan(sy)) sy = 1.0f;
+  return {(sx * nx + 1.0f) * 0.5f * 640.0f, (sy * ny + 1.0f) * 0.5f * 360.0f};
+}
+
+void end_frame_input(FrameInput& input) {
+  input.left_pressed = false;
+  input.right_pressed = false;
+  input.left_released = false;
+  input.right_released = false;
+  input.wheel = 0;
+  input.mouse_prev = input.mouse;
+  input.mouse_delta = {};
+}
+
+}  // namespace tk::event_handler_impl
