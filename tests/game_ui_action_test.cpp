@@ -1,0 +1,183 @@
+#include "game/ui/action.h"
+
+#include <fstream>
+#include <unordered_set>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace tk {
+namespace {
+
+using K = Action::Kind;
+
+Key plain(KeyCode c) { return Key{InputKey::keyboard(c), {}}; }
+Key shifted(KeyCode c) { return Key{InputKey::keyboard(c), {.shift = true}}; }
+
+// Every variant without payload: code, name, text key, HUD sprites, default key.
+TEST(Action, VariantTable) {
+  struct Row {
+    K kind;
+    int code;
+    const char* name;
+    const char* icon;
+    const char* button;
+    Key default_key;
+  };
+  const Row rows[] = {
+      {K::Select1, 0, "Select1", " ", " ", plain(KeyCode::Space)},
+      {K::Select2, 1, "Select2", " ", " ", plain(KeyCode::Enter)},
+      {K::Cancel, 2, "Cancel", " ", " ", plain(KeyCode::Escape)},
+      {K::OpenShop, 5, "OpenShop", "goupgrade", "gold_button", plain(KeyCode::Q)},
+      {K::CloseShop, 6, "CloseShop", "world", "button", plain(KeyCode::Q)},
+      {K::EndTurn, 8, "EndTurn", "gonight", "button", plain(KeyCode::Enter)},
+      {K::Undo, 9, "Undo", "btn_undo", "small_button", plain(KeyCode::Z)},
+      {K::IdleTumkin, 10, "IdleTumkin", "btn_idle", "small_button", plain(KeyCode::X)},
+      {K::CenterCamera, 11, "CenterCamera", "btn_center_camera", "small_button", plain(KeyCode::C)},
+      {K::SpeedUp, 12, "SpeedUp", "btn_speed_2", "small_button", plain(KeyCode::E)},
+      {K::SpeedDown, 13, "SpeedDown", "btn_speed_down", "small_button", plain(KeyCode::Q)},
+      {K::Resume, 14, "Resume", "btn_speed_1", "small_button", plain(KeyCode::Space)},
+      {K::Pause, 15, "Pause", "btn_pause", "small_button", plain(KeyCode::Space)},
+      {K::ToggleDebug, 16, "ToggleDebug", " ", " ", plain(KeyCode::F1)},
+      {K::Screenshot, 17, "Screenshot", " ", " ", plain(KeyCode::F2)},
+      {K::FullMapScreenshot, 18, "FullMapScreenshot", " ", " ", plain(KeyCode::F3)},
+      {K::ResetDebug, 19, "ResetDebug", " ", " ", plain(KeyCode::F10)},
+      {K::ToggleFullscreen, 20, "ToggleFullscreen", " ", " ", plain(KeyCode::F11)},
+      {K::CheatProgress, 21, "CheatProgress", " ", " ", plain(KeyCode::H)},
+      {K::CheatGold, 22, "CheatGold", " ", " ", plain(KeyCode::K)},
+      {K::CheatBanish, 23, "CheatBanish", " ", " ", plain(KeyCode::B)},
+      {K::CheatReroll, 24, "CheatReroll", " ", " ", plain(KeyCode::J)},
+      {K::CheatLives, 25, "CheatLives", " ", " ", plain(KeyCode::L)},
+      {K::CheatNextDay, 26, "CheatNextDay", " ", " ", plain(KeyCode::P)},
+      {K::CheatMirror, 27, "CheatMirror", " ", " ", plain(KeyCode::M)},
+      {K::CheatBanishCommon, 28, "CheatBanishCommon", " ", " ", plain(KeyCode::C)},
+      {K::CheatBanishUncommon, 29, "CheatBanishUncommon", " ", " ", plain(KeyCode::U)},
+      {K::CheatBanishRare, 30, "CheatBanishRare", " ", " ", plain(KeyCode::R)},
+      {K::CheatResetDay, 31, "CheatResetDay", " ", " ", plain(KeyCode::O)},
+      {K::ReloadLocale, 32, "ReloadLocale", " ", " ", plain(KeyCode::F5)},
+      {K::DebugDumpVram, 33, "DebugDumpVram", " ", " ", plain(KeyCode::F4)},
+      {K::DebugShowEnglish, 34, "DebugShowEnglish", " ", " ", plain(KeyCode::F6)},
+      {K::Copy, 35, "Copy", " ", " ", shifted(KeyCode::C)},
+      {K::Paste, 36, "Paste", " ", " ", shifted(KeyCode::V)},
+      {K::RotateCW, 37, "RotateCW", " ", " ", plain(KeyCode::R)},
+      {K::RotateCCW, 38, "RotateCCW", " ", " ", shifted(KeyCode::R)},
+  };
+  ASSERT_EQ(std::size(rows), size_t{kActionKindCount - 3});
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    Action a = r.kind;
+    EXPECT_EQ(static_cast<int>(r.kind), r.code);
+    EXPECT_EQ(action::all_kinds[r.code], r.kind);
+    EXPECT_FALSE(action::has_payload(r.kind));
+    EXPECT_EQ(action::name(r.kind), r.name);
+    EXPECT_EQ(action::kind_from_name(r.name), r.kind);
+    EXPECT_EQ(action::locale_key(a), std::string("UI_Action_") + r.name);
+    EXPECT_EQ(action::fmt_debug(a), r.name);
+    EXPECT_EQ(action::icon_sprite(a), r.icon);
+    EXPECT_EQ(action::button_sprite(a), r.button);
+    EXPECT_EQ(action::default_key(a), r.default_key);
+  }
+}
+
+TEST(Action, PayloadVariants) {
+  struct Row {
+    Action action;
+    const char* locale_key;
+    const char* debug;
+    const char* button;
+    Key default_key;
+  };
+  const Row rows[] = {
+      {Action::move_camera1(Direction::Up), "UI_Action_Camera_Up", "MoveCamera1(Up)", " ", plain(KeyCode::W)},
+      {Action::move_camera1(Direction::Down), "UI_Action_Camera_Down", "MoveCamera1(Down)", " ", plain(KeyCode::S)},
+      {Action::move_camera1(Direction::Left), "UI_Action_Camera_Left", "MoveCamera1(Left)", " ", plain(KeyCode::A)},
+      {Action::move_camera1(Direction::Right), "UI_Action_Camera_Right", "MoveCamera1(Right)", " ",
+       plain(KeyCode::D)},
+      {Action::move_camera2(Direction::Up), "UI_Action_Camera_Up", "MoveCamera2(Up)", " ", plain(KeyCode::Up)},
+      {Action::move_camera2(Direction::Down), "UI_Action_Camera_Down", "MoveCamera2(Down)", " ",
+       plain(KeyCode::Down)},
+      {Action::move_camera2(Direction::Left), "UI_Action_Camera_Left", "MoveCamera2(Left)", " ",
+       plain(KeyCode::Left)},
+      {Action::move_camera2(Direction::Right), "UI_Action_Camera_Right", "MoveCamera2(Right)", " ",
+       plain(KeyCode::Right)},
+      {Action::build_menu(0), "UI_Action_Build_0", "BuildMenu(0)", "button", plain(KeyCode::Key1)},
+      {Action::build_menu(3), "UI_Action_Build_3", "BuildMenu(3)", "button", plain(KeyCode::Key4)},
+      {Action::build_menu(8), "UI_Action_Build_8", "BuildMenu(8)", "button", plain(KeyCode::Key9)},
+      {Action::build_menu(9), "UI_Action_Build_9", "BuildMenu(9)", "button", plain(KeyCode::Key0)},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.debug);
+    EXPECT_TRUE(action::has_payload(r.action.kind));
+    EXPECT_EQ(action::locale_key(r.action), r.locale_key);
+    EXPECT_EQ(action::fmt_debug(r.action), r.debug);
+    EXPECT_EQ(action::icon_sprite(r.action), " ");
+    EXPECT_EQ(action::button_sprite(r.action), r.button);
+    EXPECT_EQ(action::default_key(r.action), r.default_key);
+  }
+  EXPECT_EQ(action::fmt_debug(Action::build_menu(-12)), "BuildMenu(-12)");
+  EXPECT_EQ(action::locale_key(Action::build_menu(12)), "UI_Action_Build_12");
+}
+
+TEST(Action, EqualityAndHashFollowThePayload) {
+  EXPECT_NE(Action::move_camera1(Direction::Up), Action::move_camera2(Direction::Up));
+  EXPECT_NE(Action::move_camera1(Direction::Up), Action::move_camera1(Direction::Down));
+  EXPECT_NE(Action::build_menu(1), Action::build_menu(2));
+  EXPECT_EQ(Action::build_menu(2), Action::build_menu(2));
+  EXPECT_TRUE(action::eq(Action::move_camera2(Direction::Left), Action::move_camera2(Direction::Left)));
+  // Payload fields of a variant without payload do not count.
+  Action a = K::Pause;
+  Action b = K::Pause;
+  b.index = 5;
+  b.direction = Direction::Right;
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(ActionHash{}(a), ActionHash{}(b));
+  EXPECT_NE(Action(K::Pause), Action(K::Resume));
+
+  std::unordered_set<Action> held = {Action::build_menu(1), Action::build_menu(2), K::Pause};
+  EXPECT_EQ(held.size(), 3u);
+  EXPECT_TRUE(held.contains(b));
+  EXPECT_FALSE(held.contains(Action::build_menu(3)));
+}
+
+TEST(Action, DirectionNames) {
+  const char* names[] = {"Up", "Down", "Left", "Right"};
+  for (int i = 0; i < 4; ++i) {
+    Direction d = direction::all[i];
+    EXPECT_EQ(static_cast<int>(d), i);
+    EXPECT_EQ(direction::name(d), names[i]);
+    EXPECT_EQ(direction::from_name(names[i]), d);
+  }
+  EXPECT_EQ(direction::from_name("up"), std::nullopt);
+  EXPECT_EQ(action::kind_from_name("pause"), std::nullopt);
+}
+
+TEST(ActionDeathTest, BuildSlotsBeyondTheTenKeysHaveNoDefaultKey) {
+  EXPECT_EXIT(action::default_key(Action::build_menu(10)), testing::ExitedWithCode(101),
+              "No default key for action: BuildMenu\\(10\\)");
+  EXPECT_EXIT(action::default_key(Action::build_menu(-1)), testing::ExitedWithCode(101),
+              "No default key for action: BuildMenu\\(-1\\)");
+}
+
+// The English texts hold a title and a tooltip for every text key an action
+// uses, including the ten build slots the controls menu lists.
+TEST(Action, EnglishTextsCoverEveryAction) {
+  std::ifstream in(std::string(TK_SOURCE_DIR) + "/locale/en/actions.json");
+  ASSERT_TRUE(in.good());
+  nlohmann::json texts = nlohmann::json::parse(in);
+  std::vector<Action> actions;
+  for (K k : action::all_kinds) {
+    if (!action::has_payload(k)) actions.push_back(k);
+  }
+  for (Direction d : direction::all) actions.push_back(Action::move_camera1(d));
+  for (int i = 0; i < 10; ++i) actions.push_back(Action::build_menu(i));
+  for (const Action& a : actions) {
+    std::string key = action::locale_key(a);
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(texts.contains(key));
+    EXPECT_TRUE(texts[key].value("title", "").size() > 0);
+    EXPECT_TRUE(texts[key].value("tooltip", "").size() > 0);
+  }
+}
+
+}  // namespace
+}  // namespace tk
