@@ -68,9 +68,9 @@ TEST(Image, DecodesEveryColourTypeToRgba8) {
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> png = encode_raw(c.w, c.h, c.type, c.depth, c.samples, c.plte, c.trns);
-    std::string error;
-    std::optional<Image> img = image::decode_png(png, &error);
-    ASSERT_TRUE(img) << c.what << ": " << error;
+    Result<Image> decoded = image::decode_png(png);
+    ASSERT_TRUE(decoded) << c.what << ": " << decoded.error();
+    const Image* img = &decoded.value();
     EXPECT_EQ(img->width, int32_t(c.w)) << c.what;
     EXPECT_EQ(img->height, int32_t(c.h)) << c.what;
     EXPECT_EQ(img->bytes, c.rgba) << c.what;
@@ -84,8 +84,9 @@ TEST(Image, SaveAndDecodeRoundTripWithColourChunks) {
   ASSERT_EQ(img.save_png("round.png"), std::nullopt);
   std::string file = test::read_file("round.png");
   std::vector<uint8_t> bytes(file.begin(), file.end());
-  std::optional<Image> back = image::decode_png(bytes);
-  ASSERT_TRUE(back);
+  Result<Image> decoded = image::decode_png(bytes);
+  ASSERT_TRUE(decoded);
+  const Image* back = &decoded.value();
   EXPECT_EQ(back->width, 3);
   EXPECT_EQ(back->height, 2);
   EXPECT_EQ(back->bytes, img.bytes);
@@ -113,18 +114,18 @@ TEST(Image, BadPngBytesAreAnErrorNotACrash) {
   corrupt[corrupt.size() - 20] ^= 0xFF;  // inside IDAT: the CRC no longer matches
   const std::vector<uint8_t> cases[] = {{}, {1, 2, 3}, truncated, corrupt};
   for (const auto& bytes : cases) {
-    std::string error;
-    EXPECT_FALSE(image::decode_png(bytes, &error));
-    EXPECT_FALSE(error.empty());
+    Result<Image> decoded = image::decode_png(bytes);
+    EXPECT_FALSE(decoded);
+    EXPECT_FALSE(decoded.error().empty());
   }
 }
 
 TEST(Image, SuspiciousDimensionsAreLoggedButDecoded) {
   log::LogCapture capture;
   std::vector<uint8_t> png = encode_raw(9000, 1, SPNG_COLOR_TYPE_GRAYSCALE, 8, std::vector<uint8_t>(9000, 1));
-  std::optional<Image> img = image::decode_png(png);
+  Result<Image> img = image::decode_png(png);
   ASSERT_TRUE(img);
-  EXPECT_EQ(img->bytes.size(), 9000u * 4);
+  EXPECT_EQ(img.value().bytes.size(), 9000u * 4);
   EXPECT_TRUE(capture.contains("WARNING: PNG has suspicious dimensions: 9000x1"));
 }
 

@@ -8,12 +8,11 @@
 #include <filesystem>
 #include <memory>
 
-#include <fcntl.h>
 #include <spng.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 
+#include "util/atomic_file.h"
 #include "util/log.h"
 
 namespace tk {
@@ -24,42 +23,7 @@ struct SpngCtxDeleter {
 };
 using SpngCtx = std::unique_ptr<spng_ctx, SpngCtxDeleter>;
 
-void set_error(std::string* error, std::string text) {
-  if (error) *error = std::move(text);
-}
-
 float byte_channel(uint8_t b) { return float(b) / 255.0f; }
-
-// Writes the bytes to a temporary file beside the path, syncs it and renames it
-// over the path: readers see the old file or the whole new one, never a torn one.
-std::optional<std::string> write_file_atomically(const std::string& path, std::span<const uint8_t> bytes) {
-  std::string temp = path + ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return fmt::format("cannot create {}: {}", temp, std::strerror(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      std::string err = fmt::format("cannot write {}: {}", temp, std::strerror(errno));
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return err;
-    }
-    done += size_t(n);
-  }
-  if (::fsync(fd) != 0 || ::close(fd) != 0) {
-    std::string err = fmt::format("cannot finish {}: {}", temp, std::strerror(errno));
-    ::unlink(temp.c_str());
-    return err;
-  }
-  if (std::rename(temp.c_str(), path.c_str()) != 0) {
-    std::string err = fmt::format("cannot rename {} to {}: {}", temp, path, std::strerror(errno));
-    ::unlink(temp.c_str());
-    return err;
-  }
-  return std::nullopt;
-}
 
 }  // namespace
 
@@ -134,32 +98,27 @@ void Image::blit_tinted(const Image& src, int32_t dx, int32_t dy, int32_t x0, in
   }
 }
 
-std::optional<Image> image::decode_png(std::span<const uint8_t> png, std::string* error) {
+Result<Image> image::decode_png(std::span<const uint8_t> png) {
   SpngCtx ctx(spng_ctx_new(0));
   if (!ctx) {
-    set_error(error, "cannot create PNG decoder");
-    return std::nullopt;
+    return Result<Image>::err("cannot create PNG decoder");
   }
   spng_set_crc_action(ctx.get(), SPNG_CRC_ERROR, SPNG_CRC_ERROR);
   spng_set_chunk_limits(ctx.get(), decode_memory_limit, decode_memory_limit);
   if (int e = spng_set_png_buffer(ctx.get(), png.data(), png.size())) {
-    set_error(error, spng_strerror(e));
-    return std::nullopt;
+    return Result<Image>::err(spng_strerror(e));
   }
   spng_ihdr ihdr{};
   if (int e = spng_get_ihdr(ctx.get(), &ihdr)) {
-    set_error(error, fmt::format("not a PNG file: {}", spng_strerror(e)));
-    return std::nullopt;
+    return Result<Image>::err(fmt::format("not a PNG file: {}", spng_strerror(e)));
   }
   size_t out_size = 0;
   if (int e = spng_decoded_image_size(ctx.get(), SPNG_FMT_RGBA8, &out_size)) {
-    set_error(error, spng_strerror(e));
-    return std::nullopt;
+    return Result<Image>::err(spng_strerror(e));
   }
   if (out_size > decode_memory_limit) {
-    set_error(error, fmt::format("PNG of {}x{} needs more than {} bytes", ihdr.width, ihdr.height,
+    return Result<Image>::err(fmt::format("PNG of {}x{} needs more than {} bytes", ihdr.width, ihdr.height,
                                  decode_memory_limit));
-    return std::nullopt;
   }
   Image img;
   img.width = int32_t(ihdr.width);
@@ -170,25 +129,22 @@ std::optional<Image> image::decode_png(std::span<const uint8_t> png, std::string
   // width * height * 4 bytes it can upload.
   if (int e = spng_decode_image(ctx.get(), img.bytes.data(), img.bytes.size(), SPNG_FMT_RGBA8,
                                 SPNG_DECODE_TRNS)) {
-    set_error(error, fmt::format("cannot decode PNG: {}", spng_strerror(e)));
-    return std::nullopt;
+    return Result<Image>::err(fmt::format("cannot decode PNG: {}", spng_strerror(e)));
   }
   if (img.width == 0 || img.height == 0 || img.width > 8192 || img.height > 8192) {
     TK_LOG("WARNING: PNG has suspicious dimensions: {}x{}", img.width, img.height);
   }
-  return img;
+  return Result<Image>::ok(std::move(img));
 }
 
-std::optional<std::vector<uint8_t>> image::encode_png(const Image& img, std::string* error) {
+Result<std::vector<uint8_t>> image::encode_png(const Image& img) {
   if (img.width <= 0 || img.height <= 0 || img.bytes.size() != size_t(img.width) * size_t(img.height) * 4) {
-    set_error(error, fmt::format("cannot encode an image of {}x{} with {} bytes", img.width, img.height,
+    return Result<std::vector<uint8_t>>::err(fmt::format("cannot encode an image of {}x{} with {} bytes", img.width, img.height,
                                  img.bytes.size()));
-    return std::nullopt;
   }
   SpngCtx ctx(spng_ctx_new(SPNG_CTX_ENCODER));
   if (!ctx) {
-    set_error(error, "cannot create PNG encoder");
-    return std::nullopt;
+    return Result<std::vector<uint8_t>>::err("cannot create PNG encoder");
   }
   spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1);
   spng_ihdr ihdr{};
@@ -203,26 +159,23 @@ std::optional<std::vector<uint8_t>> image::encode_png(const Image& img, std::str
   spng_set_chrm_int(ctx.get(), &chrm);
   if (int e = spng_encode_image(ctx.get(), img.bytes.data(), img.bytes.size(), SPNG_FMT_PNG,
                                 SPNG_ENCODE_FINALIZE)) {
-    set_error(error, fmt::format("cannot encode PNG: {}", spng_strerror(e)));
-    return std::nullopt;
+    return Result<std::vector<uint8_t>>::err(fmt::format("cannot encode PNG: {}", spng_strerror(e)));
   }
   size_t len = 0;
   int e = 0;
   void* buf = spng_get_png_buffer(ctx.get(), &len, &e);
   if (!buf) {
-    set_error(error, fmt::format("cannot encode PNG: {}", spng_strerror(e)));
-    return std::nullopt;
+    return Result<std::vector<uint8_t>>::err(fmt::format("cannot encode PNG: {}", spng_strerror(e)));
   }
   std::vector<uint8_t> out(static_cast<uint8_t*>(buf), static_cast<uint8_t*>(buf) + len);
   std::free(buf);
-  return out;
+  return Result<std::vector<uint8_t>>::ok(std::move(out));
 }
 
 std::optional<std::string> Image::save_png(const std::string& path) const {
-  std::string error;
-  std::optional<std::vector<uint8_t>> png = image::encode_png(*this, &error);
-  if (!png) return error;
-  return write_file_atomically(path, *png);
+  Result<std::vector<uint8_t>> png = image::encode_png(*this);
+  if (!png) return png.error();
+  return atomic_file::write(path, png.value());
 }
 
 }  // namespace tk

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "util/result.h"
+
 namespace tk {
 
 // A colour as four multipliers in 0..1 (red, green, blue, alpha).
@@ -57,12 +59,12 @@ inline constexpr size_t decode_memory_limit = 64u * 1024u * 1024u;
 // Decodes PNG bytes of any colour type and bit depth to 8-bit RGBA: palettes are
 // expanded (alpha from tRNS), grey becomes (g, g, g), a tRNS chunk of grey or
 // RGB pictures gives alpha, 16-bit samples are reduced to their high byte.
-// Returns nothing and sets *error when the bytes are not a decodable PNG or the
-// picture needs more than the memory limit.
-std::optional<Image> decode_png(std::span<const uint8_t> png, std::string* error = nullptr);
+// An error when the bytes are not a decodable PNG or the picture needs more than
+// the memory limit.
+Result<Image> decode_png(std::span<const uint8_t> png);
 
-// Encodes an image as PNG bytes (as save_png writes them), or nothing with *error set.
-std::optional<std::vector<uint8_t>> encode_png(const Image& img, std::string* error = nullptr);
+// Encodes an image as PNG bytes (as save_png writes them).
+Result<std::vector<uint8_t>> encode_png(const Image& img);
 
 // A float channel in 0..1 as a byte: truncation of clamp(v * 255, 0, 255); NaN gives 0.
 uint8_t channel_byte(float v);

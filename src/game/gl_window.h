@@ -1,0 +1,56 @@
+// The application window with its OpenGL 3.3 core context: one of the few
+// files that talk to SDL. The window starts hidden (a start-up failure never
+// flashes a window) and resizable; the game shows it when it is ready.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ivec2.h"
+
+struct SDL_Window;
+
+namespace tk {
+
+class GlWindow {
+ public:
+  // Starts SDL's video subsystem (reference-counted by SDL), asks for an OpenGL
+  // 3.3 core context, creates the hidden resizable window of the given title and
+  // size, creates its context and makes it current. Every failure is fatal with
+  // SDL's error text ("couldn't set attribute CONTEXT_PROFILE_MASK: ..." and so on).
+  static GlWindow create(std::string_view title, IVec2 size);
+
+  GlWindow(GlWindow&& o) noexcept;
+  GlWindow& operator=(GlWindow&& o) noexcept;
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+  // Destroys the context and the window and releases the video subsystem.
+  ~GlWindow();
+
+  void show();
+  void swap();
+  // 0 off, 1 vsync. Returns SDL's error text when the driver refuses (Mesa under
+  // Xvfb does); callers log it and carry on.
+  std::optional<std::string> set_swap_interval(int interval);
+  // Borderless desktop fullscreen on, or back to a window; an error text on failure.
+  std::optional<std::string> set_fullscreen(bool on);
+  // Window size in pixels.
+  IVec2 size() const;
+  void set_size(IVec2 size);
+  void hide_cursor();
+  // OpenGL entry point by name ("glClear"); null when the driver has none.
+  static void* proc_address(const char* name);
+  // SDL's id of the window, to match window events to it.
+  uint32_t id() const;
+  SDL_Window* sdl_window() const { return window_; }
+
+ private:
+  GlWindow(SDL_Window* window, void* context) : window_(window), context_(context) {}
+  void destroy();
+
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;  // SDL_GLContext
+};
+
+}  // namespace tk
