@@ -1,0 +1,177 @@
+#include "game/platform_sdl.h"
+
+#include <chrono>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include <SDL.h>
+
+#include "lib/lib.h"
+#include "util/log.h"
+
+namespace tk {
+namespace platform_sdl {
+namespace {
+
+// The only buttons the game knows: 0 left, 2 right.
+std::optional<uint8_t> game_button(uint8_t sdl_button) {
+  if (sdl_button == SDL_BUTTON_LEFT) return 0;
+  if (sdl_button == SDL_BUTTON_RIGHT) return 2;
+  return std::nullopt;
+}
+
+// The flag of a left modifier key, or null for every other key.
+bool* left_modifier_flag(SDL_Keycode key, KeyMods& mods) {
+  switch (key) {
+    case SDLK_LSHIFT: return &mods.shift;
+    case SDLK_LCTRL: return &mods.ctrl;
+    case SDLK_LALT: return &mods.alt;
+    case SDLK_LGUI: return &mods.logo;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler& handler) {
+  switch (event.type) {
+    case SDL_QUIT:
+      return EventOutcome::Quit;
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        // SIZE_CHANGED comes for every size change, by the user or by a call;
+        // RESIZED would follow it for the user's changes only and is not
+        // passed on, so one change is one on_resize.
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          handler.on_resize(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2));
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: handler.on_focus_gained(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: handler.on_focus_lost(); break;
+        default: break;  // closing the window arrives as SDL_QUIT
+      }
+      return EventOutcome::Continue;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      SDL_Keycode key = event.key.keysym.sym;
+      if (key == SDLK_UNKNOWN) return EventOutcome::Continue;
+      bool down = event.type == SDL_KEYDOWN;
+      if (bool* flag = left_modifier_flag(key, mods)) *flag = down;
+      if (down) {
+        handler.on_key_down(static_cast<uint32_t>(key), mods);
+      } else {
+        handler.on_key_up(static_cast<uint32_t>(key), mods);
+      }
+      return EventOutcome::Continue;
+    }
+    case SDL_MOUSEMOTION:
+      handler.on_mouse_motion(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y));
+      return EventOutcome::Continue;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // The position is not passed: the game keeps the last motion's.
+      if (std::optional<uint8_t> button = game_button(event.button.button)) {
+        if (event.type == SDL_MOUSEBUTTONDOWN) {
+          handler.on_mouse_down(*button);
+        } else {
+          handler.on_mouse_up(*button);
+        }
+      }
+      return EventOutcome::Continue;
+    case SDL_MOUSEWHEEL:
+      handler.on_mouse_wheel(0.0f, event.wheel.preciseY);
+      return EventOutcome::Continue;
+    // SDL hands these texts to the application to free.
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+      SDL_free(event.drop.file);
+      return EventOutcome::Continue;
+    case SDL_TEXTEDITING_EXT:
+      SDL_free(event.editExt.text);
+      return EventOutcome::Continue;
+    default:
+      return EventOutcome::Continue;  // text input and everything else
+  }
+}
+
+namespace {
+
+// Stands in for the game object until it exists. Like the game, which holds
+// SDL's video subsystem, it keeps the events subsystem up from construction,
+// so SIGTERM already becomes a quit event before the loop starts.
+class FramePacer final : public EventHandler {
+ public:
+  FramePacer() {
+    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
+  }
+  ~FramePacer() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+  void init() override {}
+  void frame() override {
+    using clock = std::chrono::steady_clock;
+    constexpr auto frame_time = std::chrono::microseconds(1'000'000 / 60);
+    clock::time_point now = clock::now();
+    // After a stall, pace from now on instead of rushing to catch up.
+    if (next_ < now - frame_time) next_ = now;
+    next_ += frame_time;
+    std::this_thread::sleep_until(next_);
+  }
+  void on_resize(float, float) override {}
+  void on_mouse_motion(float, float) override {}
+  void on_mouse_wheel(float, float) override {}
+  void on_mouse_down(uint8_t) override {}
+  void on_mouse_up(uint8_t) override {}
+  void on_key_down(uint32_t, KeyMods) override {}
+  void on_key_up(uint32_t, KeyMods) override {}
+  void on_focus_gained() override {}
+  void on_focus_lost() override {}
+  void on_touch(uint8_t, float, float) override {}
+
+ private:
+  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace
+
+std::unique_ptr<EventHandler> make_frame_pacer() { return std::make_unique<FramePacer>(); }
+
+}  // namespace platform_sdl
+
+namespace {
+
+// SDL is bound to the first thread that initialises it.
+std::mutex sdl_thread_lock;
+std::optional<std::thread::id> sdl_thread;
+
+}  // namespace
+
+PlatformSdl::SdlContext::SdlContext() {
+  {
+    std::lock_guard guard(sdl_thread_lock);
+    if (!sdl_thread) sdl_thread = std::this_thread::get_id();
+    if (*sdl_thread != std::this_thread::get_id()) {
+      TK_FATAL("SDL can only be initialised on the thread that first initialised it");
+    }
+  }
+  if (SDL_Init(0) != 0) TK_FATAL("{}", SDL_GetError());
+}
+
+PlatformSdl::SdlContext::~SdlContext() { SDL_Quit(); }
+
+PlatformSdl::PlatformSdl(const MakeHandler& make_handler) : handler_(make_handler()) {}
+
+void PlatformSdl::run() {
+  TK_LOG("Running game...");
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
+  SDL_Event event;
+  for (;;) {
+    if (!SDL_PollEvent(&event)) {
+      handler_->frame();
+      continue;
+    }
+    if (platform_sdl::dispatch_event(event, mods_, *handler_) == platform_sdl::EventOutcome::Quit) break;
+  }
+  SDL_QuitSubSystem(SDL_INIT_EVENTS);
+}
+
+}  // namespace tk

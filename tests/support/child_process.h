@@ -1,0 +1,43 @@
+// Starts a program as a child process, for tests that need a fresh process
+// (the logger and SDL are process-wide) or the real game binary.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+namespace tk::test {
+
+struct ChildOptions {
+  std::filesystem::path program;
+  std::vector<std::string> args;
+  std::filesystem::path working_dir;
+  // Standard output and error go to these files.
+  std::filesystem::path stdout_file;
+  std::filesystem::path stderr_file;
+  // Variables removed from the child's environment.
+  std::vector<std::string> unset_env;
+};
+
+class ChildProcess {
+ public:
+  explicit ChildProcess(const ChildOptions& options);
+  // Kills the child if it still runs.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  pid_t pid() const { return pid_; }
+  void signal(int sig);
+  // Exit status when it exited, 128 + signal when a signal ended it, -1 when it
+  // still ran after the timeout (it is then killed).
+  int wait(std::chrono::milliseconds timeout);
+
+ private:
+  pid_t pid_ = -1;
+};
+
+}  // namespace tk::test
