@@ -107,10 +107,12 @@ double seconds_since_start() {
 
 void fatal_error(std::string_view message, std::string_view file, int line) {
   std::string entry = fmt::format("PANIC: {} at {}:{}\n{}", message, file, line, capture_backtrace());
-  if (report_in_progress) {
-    // Failed while reporting (the logger could not be created or written):
-    // standard error is all that is left, and waiting would hang.
-    write_stderr(*report_in_progress + "\n" + entry + "\n");
+  if (report_in_progress || log::inside_logger()) {
+    // The logger itself failed (while being created or written, possibly while
+    // reporting an earlier failure of this thread), and this thread may hold
+    // its lock: standard error is all that is left, and waiting would hang.
+    std::string text = report_in_progress ? *report_in_progress + "\n" + entry : entry;
+    write_stderr(text + fmt::format("\nfatal error at {}:{}: {}\n", file, line, message));
     std::_Exit(fatal_exit_status);
   }
   // A failure on a second thread waits for the first one to end the process.
@@ -118,12 +120,7 @@ void fatal_error(std::string_view message, std::string_view file, int line) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   report_in_progress = &entry;
-  if (log::inside_logger()) {
-    // The logger itself failed: its lock may be held by this very thread.
-    write_stderr(entry + "\n");
-  } else {
-    log::write_line(entry, file, line);
-  }
+  log::write_line(entry, file, line);
   write_stderr(fmt::format("fatal error at {}:{}: {}\n", file, line, message));
   std::_Exit(fatal_exit_status);
 }
