@@ -1,0 +1,151 @@
+#include "support/zip_writer.h"
+
+#include <bzlib.h>
+#include <lzma.h>
+#include <zlib.h>
+#include <zstd.h>
+
+#include <fstream>
+#include <stdexcept>
+
+namespace tk::test {
+namespace {
+
+void put16(std::vector<uint8_t>& out, uint32_t v) {
+  out.push_back(uint8_t(v));
+  out.push_back(uint8_t(v >> 8));
+}
+void put32(std::vector<uint8_t>& out, uint32_t v) {
+  put16(out, v & 0xFFFF);
+  put16(out, v >> 16);
+}
+
+std::vector<uint8_t> deflate_raw(const std::vector<uint8_t>& in) {
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::runtime_error("deflateInit2");
+  std::vector<uint8_t> out(deflateBound(&z, uLong(in.size())) + 16);
+  z.next_in = const_cast<Bytef*>(in.data());
+  z.avail_in = uInt(in.size());
+  z.next_out = out.data();
+  z.avail_out = uInt(out.size());
+  if (deflate(&z, Z_FINISH) != Z_STREAM_END) throw std::runtime_error("deflate");
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return out;
+}
+
+std::vector<uint8_t> bzip2(const std::vector<uint8_t>& in) {
+  std::vector<uint8_t> out(in.size() + in.size() / 100 + 700);
+  unsigned int len = unsigned(out.size());
+  if (BZ2_bzBuffToBuffCompress(reinterpret_cast<char*>(out.data()), &len,
+                               const_cast<char*>(reinterpret_cast<const char*>(in.data())), unsigned(in.size()), 9, 0,
+                               0) != BZ_OK) {
+    throw std::runtime_error("bzip2");
+  }
+  out.resize(len);
+  return out;
+}
+
+// Zip's LZMA entry: LZMA SDK version (2 bytes), properties size (2 bytes), the
+// 5 property bytes, then the raw LZMA1 stream ending in its end marker.
+std::vector<uint8_t> lzma_zip(const std::vector<uint8_t>& in) {
+  lzma_options_lzma opts;
+  lzma_lzma_preset(&opts, 6);
+  lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opts}, {LZMA_VLI_UNKNOWN, nullptr}};
+  uint8_t props[5];
+  if (lzma_properties_encode(filters, props) != LZMA_OK) throw std::runtime_error("lzma props");
+  lzma_stream s = LZMA_STREAM_INIT;
+  if (lzma_raw_encoder(&s, filters) != LZMA_OK) throw std::runtime_error("lzma_raw_encoder");
+  std::vector<uint8_t> body(in.size() * 2 + 1024);
+  s.next_in = in.data();
+  s.avail_in = in.size();
+  s.next_out = body.data();
+  s.avail_out = body.size();
+  lzma_ret r = lzma_code(&s, LZMA_FINISH);
+  if (r != LZMA_STREAM_END) throw std::runtime_error("lzma_code");
+  body.resize(s.total_out);
+  lzma_end(&s);
+  std::vector<uint8_t> out = {9, 20, 5, 0};
+  out.insert(out.end(), props, props + 5);
+  out.insert(out.end(), body.begin(), body.end());
+  return out;
+}
+
+std::vector<uint8_t> zstd(const std::vector<uint8_t>& in) {
+  std::vector<uint8_t> out(ZSTD_compressBound(in.size()));
+  size_t n = ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 3);
+  if (ZSTD_isError(n)) throw std::runtime_error("zstd");
+  out.resize(n);
+  return out;
+}
+
+}  // namespace
+
+std::vector<uint8_t> make_zip(const std::vector<ZipEntry>& entries) {
+  std::vector<uint8_t> out;
+  std::vector<uint8_t> central;
+  for (const ZipEntry& e : entries) {
+    bool folder = !e.name.empty() && e.name.back() == '/';
+    ZipMethod method = folder ? ZipMethod::Stored : e.method;
+    std::vector<uint8_t> packed;
+    switch (method) {
+      case ZipMethod::Stored: packed = e.data; break;
+      case ZipMethod::Deflate: packed = deflate_raw(e.data); break;
+      case ZipMethod::Bzip2: packed = bzip2(e.data); break;
+      case ZipMethod::Lzma: packed = lzma_zip(e.data); break;
+      case ZipMethod::Zstd: packed = zstd(e.data); break;
+    }
+    if (e.corrupt && !packed.empty()) {
+      for (size_t i = packed.size() / 3; i < packed.size(); ++i) packed[i] ^= 0x5A;
+    }
+    uint32_t crc = uint32_t(crc32(0, e.data.data(), uInt(e.data.size())));
+    uint16_t version = method == ZipMethod::Stored || method == ZipMethod::Deflate ? 20 : 63;
+    uint16_t flags = method == ZipMethod::Lzma ? 0x0002 : 0;  // bit 1: the LZMA stream has an end marker
+    uint32_t offset = uint32_t(out.size());
+    auto header_fields = [&](std::vector<uint8_t>& h) {
+      put16(h, version);
+      put16(h, flags);
+      put16(h, uint16_t(method));
+      put16(h, 0);       // time
+      put16(h, 0x21);    // date: 1980-01-01
+      put32(h, crc);
+      put32(h, uint32_t(packed.size()));
+      put32(h, uint32_t(e.data.size()));
+      put16(h, uint16_t(e.name.size()));
+      put16(h, 0);  // extra length
+    };
+    put32(out, 0x04034b50);
+    header_fields(out);
+    out.insert(out.end(), e.name.begin(), e.name.end());
+    out.insert(out.end(), packed.begin(), packed.end());
+
+    put32(central, 0x02014b50);
+    put16(central, 0x031E);  // made by: Unix, 3.0
+    header_fields(central);
+    put16(central, 0);  // comment length
+    put16(central, 0);  // disk number
+    put16(central, 0);  // internal attributes
+    put32(central, folder ? (040755u << 16) | 0x10 : (0100644u << 16));
+    put32(central, offset);
+    central.insert(central.end(), e.name.begin(), e.name.end());
+  }
+  uint32_t central_offset = uint32_t(out.size());
+  out.insert(out.end(), central.begin(), central.end());
+  put32(out, 0x06054b50);
+  put16(out, 0);
+  put16(out, 0);
+  put16(out, uint16_t(entries.size()));
+  put16(out, uint16_t(entries.size()));
+  put32(out, uint32_t(central.size()));
+  put32(out, central_offset);
+  put16(out, 0);
+  return out;
+}
+
+void write_zip(const std::filesystem::path& path, const std::vector<ZipEntry>& entries) {
+  std::vector<uint8_t> bytes = make_zip(entries);
+  std::ofstream f(path, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace tk::test
