@@ -1,0 +1,31 @@
+// The tooltip queue: parts of the interface push requests during the frame,
+// and once per frame the one with the highest priority is drawn.
+// The two tooltip layouts wait for the in-game interface.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/sprite.h"
+
+namespace tk {
+
+struct Game;
+
+struct TooltipRequest {
+  std::vector<std::string> lines;  // text lines with markup, wrapped when drawn
+  // The shop item shown beside the text (`preview`, an optional `Upgrade`)
+  // joins this record with the shop panel.
+  int32_t priority = 0;  // larger wins; among equals the latest pushed
+  bool centred = false;
+};
+
+namespace tooltip {
+
+// Draws the highest-priority request of the frame. Waiting for the in-game
+// interface: draws nothing yet. The frame empties the queue right after.
+void draw_top_tooltip(Game& game, SpriteList& list);
+
+}  // namespace tooltip
+}  // namespace tk
