@@ -1,0 +1,23 @@
+#include "game/def_private/biome.h"
+
+#include "lib/lib.h"
+#include "util/name_table.h"
+
+namespace tk::biome {
+
+std::optional<Biome> from_code(uint32_t code) {
+  if (code >= count) return std::nullopt;
+  return static_cast<Biome>(code);
+}
+
+std::optional<Biome> from_name(std::string_view name) {
+  auto c = name_table::code_of(names, name);
+  return c ? from_code(*c) : std::nullopt;
+}
+
+std::string_view fmt_name(Biome b) {
+  TK_ASSERT(code(b) < count, "biome code {} out of range", code(b));
+  return names[code(b)];
+}
+
+}  // namespace tk::biome

@@ -1,0 +1,50 @@
+#include "game/def_public/upgrade.h"
+
+#include "lib/lib.h"
+#include "util/name_table.h"
+
+namespace tk {
+namespace rarity {
+
+std::optional<Rarity> from_code(uint32_t code) {
+  if (code >= count) return std::nullopt;
+  return static_cast<Rarity>(code);
+}
+
+std::optional<Rarity> from_name(std::string_view name) {
+  auto c = name_table::code_of(names, name);
+  return c ? from_code(*c) : std::nullopt;
+}
+
+std::string_view fmt_name(Rarity r) {
+  TK_ASSERT(code(r) < count, "rarity code {} out of range", code(r));
+  return names[code(r)];
+}
+
+std::string_view locale_key(Rarity r) {
+  TK_ASSERT(code(r) < count, "rarity code {} out of range", code(r));
+  return locale_keys[code(r)];
+}
+
+}  // namespace rarity
+
+bool Upgrade::is_in_list(std::span<const Upgrade> list) const {
+  for (const Upgrade& u : list) {
+    if (u == *this) return true;
+  }
+  return false;
+}
+
+uint32_t Upgrade::sort_rank() const {
+  const Relic* r = as_relic();
+  if (r == nullptr) return 4;
+  switch (relic::rarity(*r)) {
+    case Rarity::Curse: return 0;
+    case Rarity::Common: return 1;
+    case Rarity::Uncommon: return 2;
+    case Rarity::Rare: return 3;
+  }
+  TK_FATAL("relic rarity out of range");
+}
+
+}  // namespace tk

@@ -1,0 +1,188 @@
+// EnemyType: the 53 enemy kinds. Three carry a payload: a `King` the biome
+// whose king it is, a `Slime` or `LavaSlime` its generation. An enemy tent
+// (`EntityType::Spawner`) carries one, so tents compare by kind and payload.
+// Enemy records, stats and drawing live with the wave simulation.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "game/def_private/biome.h"
+
+namespace tk {
+
+struct EnemyType {
+  enum Kind : uint8_t {
+    Regular = 0,
+    Recruit = 1,
+    Speedy = 2,
+    Armour = 3,
+    Baby = 4,
+    Witch = 5,
+    Lumberjack = 6,
+    Miner = 7,
+    Sapper = 8,
+    King = 9,
+    Kingsguard = 10,
+    Engineer = 11,
+    WolfRider = 12,
+    HogRider = 13,
+    VikingGoblin = 14,
+    BigGoblin = 15,
+    ChiefGoblin = 16,
+    Mech = 17,
+    Necromancer = 18,
+    Skeleton = 19,
+    Shaman = 20,
+    Zombie = 21,
+    Berserker = 22,
+    ShieldBerserker = 23,
+    Banner = 24,
+    Biker = 25,
+    HotRod = 26,
+    Treasure = 27,
+    Pygmy = 28,
+    Slime = 29,
+    Imp = 30,
+    LavaSlime = 31,
+    Ankou = 32,
+    Demon = 33,
+    Fiend = 34,
+    RatRider = 35,
+    PoopGoblin = 36,
+    GlowGoblin = 37,
+    Pixie = 38,
+    ArmouredLumberjack = 39,
+    EliteWolfRider = 40,
+    Lancer = 41,
+    BigPixie = 42,
+    Wisp = 43,
+    RatGoblin = 44,
+    Horseman = 45,
+    ArmouredHorseman = 46,
+    KingsguardHorseman = 47,
+    DismountedHorseman = 48,
+    DismountedArmour = 49,
+    DismountedKingsguard = 50,
+    BannerHorseman = 51,
+    ShieldZombie = 52,
+  };
+  static constexpr uint32_t kind_count = 53;
+
+  // Build kinds with these, so that payloads the kind does not carry stay zero.
+  constexpr EnemyType(Kind k = Regular) : kind(k) {}
+  static constexpr EnemyType king(Biome b) {
+    EnemyType t(King);
+    t.king_biome = b;
+    return t;
+  }
+  static constexpr EnemyType slime(uint32_t generation) {
+    EnemyType t(Slime);
+    t.generation = generation;
+    return t;
+  }
+  static constexpr EnemyType lava_slime(uint32_t generation) {
+    EnemyType t(LavaSlime);
+    t.generation = generation;
+    return t;
+  }
+
+  Kind kind;
+  Biome king_biome = Biome::Swamp;  // payload of `King` only
+  uint32_t generation = 0;          // payload of `Slime` and `LavaSlime` only
+
+  // Same kind and, for the payload kinds, the same payload.
+  friend constexpr bool operator==(const EnemyType& a, const EnemyType& b) {
+    if (a.kind != b.kind) return false;
+    switch (a.kind) {
+      case King: return a.king_biome == b.king_biome;
+      case Slime:
+      case LavaSlime: return a.generation == b.generation;
+      default: return true;
+    }
+  }
+
+  static constexpr std::array<std::string_view, kind_count> kind_names = {
+    "Regular",
+    "Recruit",
+    "Speedy",
+    "Armour",
+    "Baby",
+    "Witch",
+    "Lumberjack",
+    "Miner",
+    "Sapper",
+    "King",
+    "Kingsguard",
+    "Engineer",
+    "WolfRider",
+    "HogRider",
+    "VikingGoblin",
+    "BigGoblin",
+    "ChiefGoblin",
+    "Mech",
+    "Necromancer",
+    "Skeleton",
+    "Shaman",
+    "Zombie",
+    "Berserker",
+    "ShieldBerserker",
+    "Banner",
+    "Biker",
+    "HotRod",
+    "Treasure",
+    "Pygmy",
+    "Slime",
+    "Imp",
+    "LavaSlime",
+    "Ankou",
+    "Demon",
+    "Fiend",
+    "RatRider",
+    "PoopGoblin",
+    "GlowGoblin",
+    "Pixie",
+    "ArmouredLumberjack",
+    "EliteWolfRider",
+    "Lancer",
+    "BigPixie",
+    "Wisp",
+    "RatGoblin",
+    "Horseman",
+    "ArmouredHorseman",
+    "KingsguardHorseman",
+    "DismountedHorseman",
+    "DismountedArmour",
+    "DismountedKingsguard",
+    "BannerHorseman",
+    "ShieldZombie",
+  };
+
+  constexpr uint32_t code() const { return kind; }
+  // The kind of a code read from a file; none for 53 and above. Its payload is
+  // read after it.
+  static std::optional<Kind> kind_from_code(uint32_t code);
+  static std::optional<Kind> kind_from_name(std::string_view name);
+  // The kind's name without payload ("King", "Slime"). Out of range is fatal.
+  std::string_view fmt_name() const;
+  // Debug text: the name, payload kinds with their payload in parentheses:
+  // King(Forest), Slime(3).
+  std::string fmt_debug() const;
+
+  // The sprite base name of the kind's tent: the kind's table name, kings by
+  // biome, slimes with their generation ("slime_tent3").
+  std::string tent_asset_name() const;
+  // Entry key of the tent's texts: "Entity_Spawner_" + name; kings
+  // "Entity_Spawner_King_" + biome; every slime "Entity_Spawner_Slime" or
+  // "Entity_Spawner_LavaSlime" whatever its generation.
+  std::string spawner_locale_key() const;
+  // Frames of the kind's walk cycle: 3 for riders (and the Steppe king), 4 or 5
+  // for slimes by generation, 4 for the rest.
+  int32_t anim_frame_count() const;
+};
+static_assert(sizeof(EnemyType) == 8);
+
+}  // namespace tk
