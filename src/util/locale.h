@@ -1,0 +1,76 @@
+// Translations: one language folder ("./locale/" + code) loaded into a
+// `Locale`, the text lookup every shown text goes through, the list of
+// installed languages, and date texts.
+//
+// A language folder holds any number of JSON files (at any depth) and an
+// optional "name.txt" with the display name. A file's top-level object holds
+// entries, each an object of string fields; entry E with field F gives the
+// text key E + "_" + F. A text may refer to another as "|(" + key + ")"; such
+// references are resolved once, at load time, so a lookup never parses.
+//
+// Sections: loading, lookup, language list, dates, text helpers.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace tk {
+
+struct Locale {
+  // Display name, only logged.
+  std::string name;
+  // Text key -> resolved text.
+  std::unordered_map<std::string, std::string> texts;
+
+  // Loads the folder (callers pass "./locale/" + code). A missing folder gives
+  // an empty locale named after the folder. A folder that cannot be walked, a
+  // translation file that cannot be read or is not UTF-8, or one that is not
+  // valid JSON, is a fatal error naming the file.
+  static Locale load(const std::filesystem::path& folder);
+};
+
+namespace locale {
+
+// The resolved text of entry_key + "_" + field_key, or
+// entry_key + " " + field_key + " MISSING" when the locale lacks it.
+std::string text(const Locale& locale, std::string_view entry_key, std::string_view field_key);
+
+// Appends every file below `folder` (any depth) whose extension is exactly
+// "json". Each folder's entries are taken in byte order of their names, a
+// sub-folder's files at the sub-folder's place. A path that is not a folder
+// appends nothing. Returns the system's error text when a folder or an entry
+// cannot be read.
+std::optional<std::string> collect_json_files(const std::filesystem::path& folder,
+                                              std::vector<std::filesystem::path>& files);
+
+// The language list: folder name -> display name, for each sub-folder of the
+// listing of "./locale" (unreadable entries and plain files skipped).
+void scan_locale_folders(std::filesystem::directory_iterator listing, std::map<std::string, std::string>& installed);
+
+// The date as "%Y-%m-%d": at least four year digits, two-digit month and day
+// (2025-08-06, 0987-01-02, -0005-03-04).
+std::string format_date_iso(std::chrono::year_month_day date);
+
+// The date in the locale's words: the template "UI_Text_Date_Format" "text"
+// with "#day_number#", "#month_number#", "#month_name#" (from "UI_Text_Months"
+// "Month_" + number) and "#year#" replaced, in that order.
+std::string format_date(std::chrono::year_month_day date, const Locale& locale);
+
+// Today's date in local time.
+std::chrono::year_month_day local_today();
+
+// The display name in a "name.txt" text: the text with leading and trailing
+// Unicode white space removed; nothing when it is not valid UTF-8.
+std::optional<std::string> display_name_from(std::string_view name_txt);
+
+// True when the bytes are valid UTF-8 (no overlong forms, no surrogates).
+bool is_valid_utf8(std::string_view bytes);
+
+}  // namespace locale
+}  // namespace tk

@@ -1,0 +1,280 @@
+#include "util/locale.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::day;
+using std::chrono::month;
+using std::chrono::year;
+using std::chrono::year_month_day;
+
+// A locale from one translation file written into a fresh folder.
+Locale load_one(const std::string& json) {
+  test::write_file("lang/texts.json", json);
+  return Locale::load("lang");
+}
+
+TEST(Locale, LookupAndMissingText) {
+  test::TempCwd cwd;
+  Locale l = load_one(R"({"UI_Text_Back": {"text": "Back"}})");
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "Back");
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "title"), "UI_Text_Back title MISSING");
+  EXPECT_EQ(locale::text(Locale{}, "UI_Text_Back", "text"), "UI_Text_Back text MISSING");
+}
+
+TEST(Locale, OnlyStringFieldsOfObjectEntriesGiveTexts) {
+  test::TempCwd cwd;
+  Locale l = load_one(R"({
+    "Loose": "a string directly under the top level",
+    "List": ["x"],
+    "Entry": {"text": "kept", "n": 1, "b": true, "z": null, "a": ["x"], "o": {"deeper": "no"}}
+  })");
+  EXPECT_EQ(l.texts.size(), 1u);
+  EXPECT_EQ(locale::text(l, "Entry", "text"), "kept");
+
+  EXPECT_TRUE(load_one(R"(["Entry", {"text": "no"}])").texts.empty());
+  EXPECT_TRUE(load_one(R"("Entry_text")").texts.empty());
+}
+
+TEST(Locale, RepeatedNamesInOneFileKeepTheLastValue) {
+  test::TempCwd cwd;
+  Locale l = load_one(R"({"E": {"f": "first", "f": "second"}, "F": {"a": "x"}, "F": {"b": "y"}})");
+  EXPECT_EQ(locale::text(l, "E", "f"), "second");
+  EXPECT_EQ(locale::text(l, "F", "b"), "y");
+  EXPECT_EQ(locale::text(l, "F", "a"), "F a MISSING");
+}
+
+TEST(Locale, ByteOrderMarkIsSkippedOnce) {
+  test::TempCwd cwd;
+  Locale l = load_one("\xEF\xBB\xBF{\"UI_Text_Back\": {\"text\": \"Back\"}}");
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "Back");
+}
+
+TEST(Locale, ReferencesResolve) {
+  test::TempCwd cwd;
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* expected;
+  };
+  // Raw texts: A_x -> B_x -> C_y is a chain; the others stop as noted.
+  Locale l = load_one(R"js({
+    "A": {"x": "see |(B_x)"},
+    "B": {"x": "|(C_y)!"},
+    "C": {"y": "go"},
+    "Twice": {"x": "|(C_y) and |(C_y)"},
+    "Stop": {"x": "|(Nope_x) and |(C_y)"},
+    "Open": {"x": "|(C_y) |(C_y"},
+    "Empty": {"x": "|() |(C_y)"},
+    "Nested": {"x": "|(a|(C_y)) |(C_y)"},
+    "Plain": {"x": "no references | ( here )"}
+  })js");
+  const Case cases[] = {
+      {"a chain resolves fully", "A_x", "see go!"},
+      {"the same reference twice", "Twice_x", "go and go"},
+      {"the first unresolvable reference stops everything after it", "Stop_x", "|(Nope_x) and |(C_y)"},
+      {"a marker without a closing bracket stays", "Open_x", "go |(C_y"},
+      {"an empty reference stays", "Empty_x", "|() |(C_y)"},
+      {"a name holding the marker runs to the first bracket", "Nested_x", "|(a|(C_y)) |(C_y)"},
+      {"text without markers", "Plain_x", "no references | ( here )"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(l.texts.at(c.key), c.expected);
+  }
+}
+
+TEST(Locale, ReferenceCyclesEndAndStayAsWritten) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  Locale l = load_one(R"js({
+    "Self": {"x": "I am |(Self_x)"},
+    "Ping": {"x": "ping |(Pong_x)"},
+    "Pong": {"x": "pong |(Ping_x)"},
+    "Grow": {"x": "|(Grow_x)|(Grow_x)"},
+    "Seam": {"x": "||(Bracket_x)"},
+    "Bracket": {"x": "(Seam_x)"},
+    "User": {"x": "says |(Self_x)"},
+    "Fine": {"x": "fine |(Bracket_x)"}
+  })js");
+  // "Seam" has no cycle in its written references, but the text it builds
+  // forms a new reference across the seam ("|" + "(Seam_x)"), which cycles.
+  const char* cyclic[] = {"Self_x", "Ping_x", "Pong_x", "Grow_x", "Seam_x", "User_x"};
+  for (const char* key : cyclic) {
+    SCOPED_TRACE(key);
+    EXPECT_TRUE(capture.contains(std::string("Text ") + key + " refers to itself"));
+  }
+  EXPECT_EQ(l.texts.at("Self_x"), "I am |(Self_x)");
+  EXPECT_EQ(l.texts.at("Ping_x"), "ping |(Pong_x)");
+  EXPECT_EQ(l.texts.at("Grow_x"), "|(Grow_x)|(Grow_x)");
+  EXPECT_EQ(l.texts.at("Seam_x"), "||(Bracket_x)");
+  EXPECT_EQ(l.texts.at("User_x"), "says |(Self_x)");
+  EXPECT_EQ(l.texts.at("Fine_x"), "fine (Seam_x)");
+  EXPECT_FALSE(capture.contains("Text Fine_x"));
+}
+
+TEST(Locale, LaterFilesWinAndSubFoldersAreWalked) {
+  test::TempCwd cwd;
+  test::write_file("lang/a.json", R"({"UI_Text_Back": {"text": "from a"}, "Only": {"a": "a"}})");
+  test::write_file("lang/b.json", R"({"UI_Text_Back": {"text": "from b"}})");
+  test::write_file("lang/c/deep/d.json", R"({"Deep": {"text": "deep"}, "Only": {"a": "d"}})");
+  test::write_file("lang/upper.JSON", R"({"Upper": {"text": "no"}})");
+  test::write_file("lang/.json", R"({"Dot": {"text": "no"}})");
+  test::write_file("lang/notes.json.txt", R"({"Notes": {"text": "no"}})");
+  test::write_file("lang/name.txt", "  English \r\n");
+
+  std::vector<fs::path> files;
+  EXPECT_EQ(locale::collect_json_files("lang", files), std::nullopt);
+  EXPECT_EQ(files, (std::vector<fs::path>{"lang/a.json", "lang/b.json", "lang/c/deep/d.json"}));
+
+  log::LogCapture capture;
+  Locale l = Locale::load("lang");
+  EXPECT_EQ(l.name, "English");
+  EXPECT_TRUE(capture.contains("Loaded locale: English"));
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "from b");
+  EXPECT_EQ(locale::text(l, "Only", "a"), "d");
+  EXPECT_EQ(locale::text(l, "Deep", "text"), "deep");
+  EXPECT_EQ(l.texts.size(), 3u);
+}
+
+TEST(Locale, CollectingFromSomethingThatIsNotAFolderFindsNothing) {
+  test::TempCwd cwd;
+  test::write_file("file.json", "{}");
+  std::vector<fs::path> files;
+  EXPECT_EQ(locale::collect_json_files("file.json", files), std::nullopt);
+  EXPECT_EQ(locale::collect_json_files("missing", files), std::nullopt);
+  EXPECT_TRUE(files.empty());
+}
+
+TEST(Locale, MissingFolderLoadsEmptyUnderItsName) {
+  test::TempCwd cwd;
+  Locale l = Locale::load("./locale/xx");
+  EXPECT_EQ(l.name, "xx");
+  EXPECT_TRUE(l.texts.empty());
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "UI_Text_Back text MISSING");
+  EXPECT_EQ(Locale::load("./locale/yy/").name, "yy");
+  EXPECT_EQ(Locale::load("nowhere/..").name, "unknown");
+}
+
+TEST(Locale, DisplayNameTrimming) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> name;
+  };
+  const Case cases[] = {
+      {"English", "English"},
+      {"  English \r\n", "English"},
+      {"\t\v\fPortugu\xC3\xAAs (Brasil)\n", "Portugu\xC3\xAAs (Brasil)"},
+      {"\xC2\xA0\xE3\x80\x80\xE4\xB8\xAD\xE6\x96\x87\xE2\x80\xA8", "\xE4\xB8\xAD\xE6\x96\x87"},  // NBSP, ideographic space, LS
+      {" \n ", ""},
+      {"", ""},
+      {"Fran\xE7" "ais", std::nullopt},      // Latin-1, not UTF-8
+      {"\xEF\xBB\xBF" "English", "\xEF\xBB\xBF" "English"},  // a byte-order mark is not white space
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(locale::display_name_from(c.text), c.name);
+  }
+}
+
+TEST(Locale, NameFallsBackToTheFolderName) {
+  test::TempCwd cwd;
+  test::write_file("locale/fr/name.txt", "Fran\xE7" "ais");
+  EXPECT_EQ(Locale::load("locale/fr").name, "fr");
+  test::write_file("locale/de/texts.json", "{}");
+  EXPECT_EQ(Locale::load("locale/de").name, "de");
+}
+
+TEST(Locale, ScanLocaleFolders) {
+  test::TempCwd cwd;
+  test::write_file("locale/en/name.txt", " English\r\n");
+  test::write_file("locale/de/name.txt", "Deutsch");
+  test::write_file("locale/xx/texts.json", "{}");
+  test::write_file("locale/bad/name.txt", "\xFF");
+  test::write_file("locale/readme.txt", "not a language");
+  test::write_file("locale/bytes\xFF/name.txt", "Bytes");
+  std::map<std::string, std::string> installed;
+  locale::scan_locale_folders(fs::directory_iterator("locale"), installed);
+  std::map<std::string, std::string> expected = {
+      {"en", "English"}, {"de", "Deutsch"}, {"xx", "xx"}, {"bad", "bad"}, {"bytes\xEF\xBF\xBD", "Bytes"},
+  };
+  EXPECT_EQ(installed, expected);
+}
+
+TEST(LocaleDeathTest, UnreadableOrMalformedTranslationFilesAreFatal) {
+  struct Case {
+    const char* what;
+    std::string text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"trailing comma", R"({"A": {"x": "y"},})", "Failed to parse locale JSON: .* for file lang/texts.json"},
+      {"text after the value", R"({"A": {"x": "y"}} x)", "Failed to parse locale JSON: .* for file lang/texts.json"},
+      {"empty file", "", "Failed to parse locale JSON: .* for file lang/texts.json"},
+      {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{}", "Failed to parse locale JSON: .* for file lang/texts.json"},
+      {"bytes that are not UTF-8", "{\"A\": {\"x\": \"caf\xE9\"}}", "Failed to read locale file: .*lang/texts.json"},
+      {"not UTF-8 outside strings", "{} \xFF", "Failed to read locale file: .*lang/texts.json"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          test::TempCwd cwd;
+          load_one(c.text);
+        },
+        testing::ExitedWithCode(101), c.message);
+  }
+}
+
+TEST(LocaleDates, IsoText) {
+  struct Case {
+    year_month_day date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {year{2025} / month{8} / day{6}, "2025-08-06"},
+      {year{987} / month{1} / day{2}, "0987-01-02"},
+      {year{12345} / month{12} / day{31}, "12345-12-31"},
+      {year{-5} / month{3} / day{4}, "-0005-03-04"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(locale::format_date_iso(c.date), c.text);
+}
+
+TEST(LocaleDates, LocalisedText) {
+  test::TempCwd cwd;
+  test::write_file("lang/months.json", R"({"UI_Text_Months": {"Month_1": "Jan #year#", "Month_8": "August",
+                                           "Month_12": "Dec #day_number#"}})");
+  struct Case {
+    const char* date_format;
+    year_month_day date;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"#day_number#. #month_name# #year#", year{2025} / month{8} / day{6}, "6. August 2025"},
+      {"#month_number#/#day_number#/#year#", year{2025} / month{8} / day{6}, "8/6/2025"},
+      {"#year# #year#", year{-44} / month{3} / day{15}, "-44 -44"},
+      // A month name brings in a placeholder: later steps fill it, earlier ones do not.
+      {"#month_name#", year{2024} / month{1} / day{9}, "Jan 2024"},
+      {"#month_name#", year{2024} / month{12} / day{9}, "Dec #day_number#"},
+      {"#month_name#", year{2024} / month{2} / day{9}, "UI_Text_Months Month_2 MISSING"},
+      {"no placeholders", year{2024} / month{2} / day{9}, "no placeholders"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date_format);
+    test::write_file("lang/format.json",
+                     std::string(R"({"UI_Text_Date_Format": {"text": ")") + c.date_format + "\"}}");
+    EXPECT_EQ(locale::format_date(c.date, Locale::load("lang")), c.text);
+  }
+  EXPECT_EQ(locale::format_date(year{2025} / month{8} / day{6}, Locale{}), "UI_Text_Date_Format text MISSING");
+}
+
+TEST(LocaleDates, TodayIsAValidDate) { EXPECT_TRUE(locale::local_today().ok()); }
+
+}  // namespace
+}  // namespace tk
