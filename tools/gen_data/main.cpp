@@ -2,11 +2,20 @@
 #include <cstdio>
 #include <filesystem>
 
+namespace tk::gen {
+// Each generator writes its own files; add a line here for a new one.
+void write_font(const std::filesystem::path& folder);     // gen_font.cpp
+void write_sprites(const std::filesystem::path& folder);  // gen_sprites.cpp
+}  // namespace tk::gen
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: gen_data <run folder>\n");
     return 2;
   }
-  std::filesystem::create_directories(std::filesystem::path(argv[1]) / "assets");
+  const std::filesystem::path assets = std::filesystem::path(argv[1]) / "assets";
+  std::filesystem::create_directories(assets);
+  tk::gen::write_font(assets / "font");
+  tk::gen::write_sprites(assets / "sprites");
   return 0;
 }

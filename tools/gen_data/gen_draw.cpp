@@ -1,0 +1,91 @@
+#include "gen_draw.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace tk::gen {
+
+Image pixel_map(const std::vector<std::string_view>& rows, std::initializer_list<std::pair<char, Px>> palette) {
+  int32_t w = 0;
+  for (std::string_view r : rows) w = std::max(w, int32_t(r.size()));
+  Image img(w, int32_t(rows.size()));
+  for (size_t y = 0; y < rows.size(); ++y) {
+    for (size_t x = 0; x < rows[y].size(); ++x) {
+      char c = rows[y][x];
+      if (c == '.' || c == ' ') continue;
+      bool found = false;
+      for (const auto& [key, px] : palette) {
+        if (key == c) {
+          put(img, int32_t(x), int32_t(y), px);
+          found = true;
+        }
+      }
+      if (!found) {
+        std::fprintf(stderr, "gen_data: colour '%c' is not in the palette\n", c);
+        std::exit(1);
+      }
+    }
+  }
+  return img;
+}
+
+Image pixel_map(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette) {
+  return pixel_map(std::vector<std::string_view>(rows), palette);
+}
+
+void put(Image& img, int32_t x, int32_t y, Px c) {
+  if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
+  uint8_t* p = &img.bytes[(size_t(y) * size_t(img.width) + size_t(x)) * 4];
+  p[0] = c.r;
+  p[1] = c.g;
+  p[2] = c.b;
+  p[3] = c.a;
+}
+
+void fill_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c) {
+  for (int32_t j = y; j < y + h; ++j) {
+    for (int32_t i = x; i < x + w; ++i) put(img, i, j, c);
+  }
+}
+
+void outline_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c) {
+  fill_rect(img, x, y, w, 1, c);
+  fill_rect(img, x, y + h - 1, w, 1, c);
+  fill_rect(img, x, y, 1, h, c);
+  fill_rect(img, x + w - 1, y, 1, h, c);
+}
+
+void stamp(Image& dst, const Image& src, int32_t x, int32_t y) {
+  for (int32_t j = 0; j < src.height; ++j) {
+    for (int32_t i = 0; i < src.width; ++i) {
+      const uint8_t* p = &src.bytes[(size_t(j) * size_t(src.width) + size_t(i)) * 4];
+      if (p[3] != 0) put(dst, x + i, y + j, Px{p[0], p[1], p[2], p[3]});
+    }
+  }
+}
+
+Image sheet(const std::vector<Image>& cells, int32_t columns) {
+  if (cells.empty()) return Image();
+  int32_t cw = cells[0].width;
+  int32_t ch = cells[0].height;
+  int32_t rows = (int32_t(cells.size()) + columns - 1) / columns;
+  Image out(cw * columns, ch * rows);
+  for (size_t k = 0; k < cells.size(); ++k) {
+    stamp(out, cells[k], int32_t(k % size_t(columns)) * cw, int32_t(k / size_t(columns)) * ch);
+  }
+  return out;
+}
+
+void save_sprite(const std::filesystem::path& folder, std::string_view name, const Image& img) {
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  std::filesystem::path path = folder / (std::string(name) + ".png");
+  if (std::optional<std::string> err = img.save_png(path.string())) {
+    std::fprintf(stderr, "gen_data: cannot write %s: %s\n", path.c_str(), err->c_str());
+    std::exit(1);
+  }
+}
+
+}  // namespace tk::gen

@@ -1,0 +1,43 @@
+// Small pixel-art helpers for the data generator: pictures from character maps,
+// rectangles, sheets, and writing a sprite as "<assets>/<folder>/<name>.png".
+// Every generator file that adds sprites uses these.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <initializer_list>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "util/image.h"
+
+namespace tk::gen {
+
+struct Px {
+  uint8_t r = 0, g = 0, b = 0, a = 0;
+};
+
+inline constexpr Px clear{0, 0, 0, 0};
+inline constexpr Px white{255, 255, 255, 255};
+inline constexpr Px black{0, 0, 0, 255};
+
+// One picture from rows of characters: each character picks a colour from the
+// palette; '.' and ' ' are transparent. Rows may differ in length (short rows
+// are padded with transparency).
+Image pixel_map(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette);
+Image pixel_map(const std::vector<std::string_view>& rows, std::initializer_list<std::pair<char, Px>> palette);
+
+void put(Image& img, int32_t x, int32_t y, Px c);
+void fill_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c);
+void outline_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c);
+// Copies the source's non-transparent pixels with its top-left at (x, y).
+void stamp(Image& dst, const Image& src, int32_t x, int32_t y);
+// Lays equally sized cells out left to right, top to bottom, `columns` per row.
+Image sheet(const std::vector<Image>& cells, int32_t columns);
+
+// Writes <folder>/<name>.png, creating the folder. A failure ends the generator
+// with a message (the build stops rather than ship missing art).
+void save_sprite(const std::filesystem::path& folder, std::string_view name, const Image& img);
+
+}  // namespace tk::gen

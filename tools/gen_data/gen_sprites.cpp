@@ -1,0 +1,91 @@
+// First interface sprites: the mouse pointer, the build-bar button frames, the
+// glow of a button that wants attention and the range-highlight sheets.
+#include <filesystem>
+#include <vector>
+
+#include "gen_draw.h"
+
+namespace tk::gen {
+namespace {
+
+constexpr Px outline{28, 24, 36, 255};
+constexpr Px frame_light{214, 196, 150, 255};
+constexpr Px frame_mid{160, 132, 92, 255};
+constexpr Px frame_dark{96, 72, 52, 255};
+constexpr Px well{52, 44, 58, 255};
+
+// A 32x32 button frame; "out" is raised (light top-left), "in" is pressed.
+Image button(bool raised) {
+  Image img(32, 32);
+  outline_rect(img, 0, 0, 32, 32, outline);
+  fill_rect(img, 1, 1, 30, 30, frame_mid);
+  Px top_left = raised ? frame_light : frame_dark;
+  Px bottom_right = raised ? frame_dark : frame_light;
+  fill_rect(img, 1, 1, 30, 2, top_left);
+  fill_rect(img, 1, 1, 2, 30, top_left);
+  fill_rect(img, 1, 29, 30, 2, bottom_right);
+  fill_rect(img, 29, 1, 2, 30, bottom_right);
+  fill_rect(img, 4, 4, 24, 24, raised ? Px{0, 0, 0, 0} : well);
+  return img;
+}
+
+// A soft yellow ring that fades towards the inside.
+Image glow() {
+  Image img(32, 32);
+  const uint8_t alphas[4] = {220, 150, 90, 40};
+  for (int32_t k = 0; k < 4; ++k) outline_rect(img, k, k, 32 - 2 * k, 32 - 2 * k, Px{255, 226, 96, alphas[k]});
+  return img;
+}
+
+// Six 16x16 frames of a tile marker whose corners pulse in and out.
+Image highlight(Px c) {
+  std::vector<Image> frames;
+  const int32_t inset[6] = {0, 1, 2, 2, 1, 0};
+  for (int32_t f = 0; f < 6; ++f) {
+    Image cell(16, 16);
+    Px fill = c;
+    fill.a = 48;
+    fill_rect(cell, 1, 1, 14, 14, fill);
+    int32_t i = inset[f];
+    for (int32_t k = 0; k < 4; ++k) {
+      put(cell, i + k, i, c);
+      put(cell, i, i + k, c);
+      put(cell, 15 - i - k, i, c);
+      put(cell, 15 - i, i + k, c);
+      put(cell, i + k, 15 - i, c);
+      put(cell, i, 15 - i - k, c);
+      put(cell, 15 - i - k, 15 - i, c);
+      put(cell, 15 - i, 15 - i - k, c);
+    }
+    frames.push_back(std::move(cell));
+  }
+  return sheet(frames, 1);
+}
+
+}  // namespace
+
+void write_sprites(const std::filesystem::path& folder) {
+  save_sprite(folder, "cursor",
+              pixel_map({"o.........",
+                         "oo........",
+                         "owo.......",
+                         "owwo......",
+                         "owwwo.....",
+                         "owwwwo....",
+                         "owwwwwo...",
+                         "owwwwwwo..",
+                         "owwwwoooo.",
+                         "owwowo....",
+                         "owo.owo...",
+                         "oo..owo...",
+                         "o....owo..",
+                         ".....ooo.."},
+                        {{'o', outline}, {'w', white}}));
+  save_sprite(folder, "button_out", button(true));
+  save_sprite(folder, "button_in", button(false));
+  save_sprite(folder, "ui_button_glow", glow());
+  save_sprite(folder, "highlight_tile", highlight(Px{255, 255, 255, 255}));
+  save_sprite(folder, "highlight_tile_dark", highlight(Px{90, 90, 110, 255}));
+}
+
+}  // namespace tk::gen
