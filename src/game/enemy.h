@@ -1,7 +1,8 @@
 // EnemyType: the 53 enemy kinds. Three carry a payload: a `King` the biome
 // whose king it is, a `Slime` or `LavaSlime` its generation. An enemy tent
 // (`EntityType::Spawner`) carries one, so tents compare by kind and payload.
-// Enemy records, stats and drawing live with the wave simulation.
+// The enemy record is saved with the level; enemy stats and drawing live with
+// the wave simulation.
 #pragma once
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/ivec2.h"
 #include "game/def_private/biome.h"
 
 namespace tk {
@@ -184,5 +186,49 @@ struct EnemyType {
   int32_t anim_frame_count() const;
 };
 static_assert(sizeof(EnemyType) == 8);
+
+}  // namespace tk
+
+namespace tk {
+
+// Pathing: the mover class of an enemy, which chooses the path map it
+// follows; also the index `EntityType::path_cost` takes.
+enum class Pathing : uint8_t {
+  Walk = 0,
+  Chop = 1,
+  Mine = 2,
+  Fly = 3,
+};
+
+// Enemy: one enemy on the map, an element of the level's enemy list. The
+// fields are in save order. Making, moving, hurting and drawing enemies come
+// with the wave simulation.
+struct Enemy {
+  IVec2 dir;                       //  1 direction of the current step; also the facing drawn
+  IVec2 pos;                       //  2 the map cell it stands on
+  std::string asset_name;          //  3 its sprite sheet
+  int32_t speed = 0;               //  4 ticks per tile step before tile and relic effects
+  int32_t ticks_here = 0;          //  5 ticks since the last step
+  int32_t ticks_stun = 0;          //  6 stun ticks still to wait
+  int32_t ticks_stunned = 0;       //  7 ticks spent in the current stun
+  int32_t ticks_stun_immunity = 0; //  8 ticks during which a new stun does not take hold
+  float max_hp = 0.0f;             //  9
+  float hp = 0.0f;                 // 10 0 or less is dead
+  bool damaged = false;            // 11 hit with damage this tick
+  int32_t frame = 0;               // 12 walk animation counter
+  int32_t frame_divisor = 0;       // 13 counter ticks per animation frame
+  Pathing pathing = Pathing::Walk; // 14
+  bool needs_blood = false;        // 15 its death leaves blood
+  bool explodes = false;           // 16 it explodes on death
+  uint8_t generations = 0;         // 17 split bookkeeping of slimes
+  uint32_t life_damage = 0;        // 18 lives lost when it reaches the shed
+  float height = 0.0f;             // 19 in pixels: places health bar, stun stars, king marker
+  EnemyType ty;                    // 20 the kind, with its payload
+  int32_t level = 0;               // 21 strength level
+  double t_squish = -5.0;          // 22 clock time of the last damaging hit
+  bool need_effect = false;        // 23 its effect on nearby enemies is due
+
+  friend bool operator==(const Enemy&, const Enemy&) = default;
+};
 
 }  // namespace tk

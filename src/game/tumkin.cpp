@@ -25,8 +25,4 @@ std::string_view asset_name(TumkinKind k) {
   return asset_names[code(k)];
 }
 
-void face_targets(Game& /*game*/) {
-  // Facing each tumkin toward its target comes with the wave simulation.
-}
-
 }  // namespace tk::tumkin

@@ -10,8 +10,6 @@
 
 namespace tk {
 
-struct Game;
-
 enum class TumkinKind : uint8_t {
   KnifeTumkin = 0,
   SpearTumkin = 1,
@@ -45,10 +43,6 @@ std::optional<TumkinKind> kind_from_name(std::string_view name);
 // Out of range is a fatal error in both.
 std::string_view fmt_name(TumkinKind k);
 std::string_view asset_name(TumkinKind k);
-
-// Turns every tumkin toward its current target; each fake tick calls it while
-// the game screen is on top. Waiting for the wave simulation's targeting.
-void face_targets(Game& game);
 
 }  // namespace tumkin
 }  // namespace tk

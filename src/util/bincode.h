@@ -22,6 +22,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -31,6 +32,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "util/result.h"
 
@@ -48,6 +51,8 @@ struct EncodeError : std::runtime_error {
 // A reader reserves room for at most this many bytes of elements ahead of the
 // elements that actually arrive, so a corrupt count cannot allocate much.
 inline constexpr size_t prealloc_bytes = 1 << 20;
+// The largest encoded map key; map keys are small fixed records.
+inline constexpr size_t max_key_bytes = 64;
 
 template <typename T>
 constexpr size_t prealloc_cap(size_t count) {
@@ -67,6 +72,7 @@ std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
 class Sizer {
  public:
   static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = false;  // the order does not change the size
 
   void u8(uint8_t, std::string_view = {}) { size_ += 1; }
   void u32(uint32_t, std::string_view = {}) { size_ += 4; }
@@ -104,6 +110,7 @@ class Sizer {
 class Writer {
  public:
   static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = true;
 
   explicit Writer(std::span<uint8_t> out) : out_(out) {}
 
@@ -153,6 +160,7 @@ class Writer {
 class Reader {
  public:
   static constexpr bool reading = true;
+  static constexpr bool orders_map_entries = false;
 
   explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
@@ -240,6 +248,35 @@ void map(IO& io, Map& m, FK&& key, FV&& value, std::string_view what = {}) {
       value(io, val);
       m.insert_or_assign(std::move(k), std::move(val));
     }
+  } else if constexpr (IO::orders_map_entries) {
+    // Entries go out sorted by their key's bytes, so the same content always
+    // gives the same file whatever the map's hash order: a save, load and save
+    // again is byte-identical. Keys are small records; their bytes are built on
+    // the stack.
+    using Entry = typename std::remove_cvref_t<Map>::value_type;
+    struct Keyed {
+      std::array<uint8_t, max_key_bytes> bytes;
+      size_t length;
+      const Entry* entry;
+    };
+    std::vector<Keyed> entries;
+    entries.reserve(m.size());
+    for (const Entry& e : m) {
+      Keyed k{};
+      Writer w(k.bytes);
+      key(w, e.first);
+      k.length = w.position();
+      k.entry = &e;
+      entries.push_back(k);
+    }
+    std::sort(entries.begin(), entries.end(), [](const Keyed& a, const Keyed& b) {
+      return std::lexicographical_compare(a.bytes.begin(), a.bytes.begin() + a.length, b.bytes.begin(),
+                                          b.bytes.begin() + b.length);
+    });
+    for (const Keyed& k : entries) {
+      key(io, k.entry->first);
+      value(io, k.entry->second);
+    }
   } else {
     for (auto& [k, val] : m) {
       key(io, k);
@@ -285,14 +322,20 @@ Result<std::vector<uint8_t>> encode(const T& record, Visit&& visit) {
   }
 }
 
-// Decodes one record from the start of the bytes; bytes after it are ignored.
-// All or nothing: the first failure gives its error text and no record.
+enum class Trailing { Ignore, Refuse };
+
+// Decodes one record from the start of the bytes; bytes after it are ignored
+// unless `trailing` refuses them. All or nothing: the first failure gives its
+// error text and no record.
 template <typename T, typename Visit>
-Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit) {
+Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailing = Trailing::Ignore) {
   try {
     T record{};
     Reader reader(bytes);
     visit(reader, record);
+    if (trailing == Trailing::Refuse && reader.remaining() != 0) {
+      reader.fail_at(reader.position(), fmt::format("{} bytes left over after the record", reader.remaining()));
+    }
     return Result<T>::ok(std::move(record));
   } catch (const DecodeError& e) {
     return Result<T>::err(e.what());

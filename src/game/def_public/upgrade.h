@@ -79,3 +79,15 @@ struct SightingKey {
 };
 
 }  // namespace tk
+
+namespace tk {
+
+// One shop offer. The level's offer slots hold optional entries.
+struct ShopEntry {
+  Upgrade item;
+  uint32_t price = 0;  // gold, fixed when the offer is made
+  bool locked = false; // a locked offer survives refills
+  friend bool operator==(const ShopEntry&, const ShopEntry&) = default;
+};
+
+}  // namespace tk
