@@ -6,6 +6,7 @@ namespace tk::gen {
 // Each generator writes its own files; add a line here for a new one.
 void write_font(const std::filesystem::path& folder);     // gen_font.cpp
 void write_sprites(const std::filesystem::path& folder);  // gen_sprites.cpp
+void write_banks(const std::filesystem::path& folder);    // gen_banks.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(assets);
   tk::gen::write_font(assets / "font");
   tk::gen::write_sprites(assets / "sprites");
+  tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
