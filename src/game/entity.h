@@ -12,6 +12,8 @@
 
 namespace tk {
 
+struct Locale;  // util/locale
+
 struct Entity {
   EntityType ty;            //  1 the kind, with its payload
   IVec2 dir;                //  2 facing: tumkins attack and are drawn this way
@@ -33,6 +35,11 @@ struct Entity {
   std::string name;         // 18 tumkins: their name; empty for every other kind
   bool crit;                // 19 the last attack was a critical hit
   bool kill_coin_taken;     // 20 once-per-day flag of the kill-coin rule
+
+  // `Entity::new`: a fresh entity of the kind with every default. Draws the
+  // seed from `rng` (the caller's HashRng state, advanced in place) and then,
+  // for a tumkin, its name from the same state.
+  static Entity make(EntityType ty, uint32_t& rng, const Locale& locale);
 
   // `Entity::clone` is the copy: every field, the name duplicated.
   Entity clone() const { return *this; }

@@ -1,6 +1,10 @@
 #include "game/tumkin.h"
 
+#include <fmt/format.h>
+
 #include "lib/lib.h"
+#include "util/hash_rng.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk::tumkin {
@@ -23,6 +27,18 @@ std::string_view fmt_name(TumkinKind k) {
 std::string_view asset_name(TumkinKind k) {
   TK_ASSERT(code(k) < kind_count, "tumkin kind {} out of range", code(k));
   return asset_names[code(k)];
+}
+
+std::string random_name(uint32_t& state, const Locale& locale) {
+  // All four draws come first, then the lookups.
+  const uint32_t a = HashRng::next(state) % name_part_counts[0];
+  const uint32_t b = HashRng::next(state) % name_part_counts[1];
+  const uint32_t c = HashRng::next(state) % name_part_counts[2];
+  const uint32_t d = HashRng::next(state) % name_part_counts[3];
+  return locale::text(locale, "first_name_prefix", fmt::format("{}", a)) +
+         locale::text(locale, "first_name_suffix", fmt::format("{}", b)) + " " +
+         locale::text(locale, "last_name_prefix", fmt::format("{}", c)) +
+         locale::text(locale, "last_name_suffix", fmt::format("{}", d));
 }
 
 }  // namespace tk::tumkin

@@ -10,6 +10,8 @@
 
 namespace tk {
 
+struct Locale;  // util/locale
+
 enum class TumkinKind : uint8_t {
   KnifeTumkin = 0,
   SpearTumkin = 1,
@@ -43,6 +45,15 @@ std::optional<TumkinKind> kind_from_name(std::string_view name);
 // Out of range is a fatal error in both.
 std::string_view fmt_name(TumkinKind k);
 std::string_view asset_name(TumkinKind k);
+
+// Sizes of the four name-part lists every translation provides, under the
+// entry keys "first_name_prefix", "first_name_suffix", "last_name_prefix" and
+// "last_name_suffix" with the fields "0", "1", ….
+inline constexpr std::array<uint32_t, 4> name_part_counts = {33, 18, 48, 34};
+
+// A new tumkin name, "<A><B> <C><D>": four translated parts picked by four
+// steps of `state`, which it advances in place.
+std::string random_name(uint32_t& state, const Locale& locale);
 
 }  // namespace tumkin
 }  // namespace tk

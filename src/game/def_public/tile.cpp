@@ -1,6 +1,9 @@
 #include "game/def_public/tile.h"
 
+#include "game/def_public/relic.h"
+#include "game/sprite.h"
 #include "lib/lib.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk {
@@ -82,6 +85,28 @@ IVec2 Tile::sprite_cell(uint32_t t) const {
     case SewerGrass: return {0, int32_t(payload % 5)};
     default: info(kind); return {0, 0};
   }
+}
+
+void Tile::draw(float x, float y, float depth, std::vector<Sprite>& sprites, uint32_t t,
+                std::span<const Relic> relics) const {
+  if (kind == Road || kind == NoTile) return;  // roads are the chunk's overlay
+  std::string_view name = sprite_name(kind, relic::is_owned(relics, Relic::SewerPipe));
+  sprites.push_back(Sprite{
+      .name = name,
+      .colour = Colour{1.0f, 1.0f, 1.0f, 1.0f},
+      .size = Vec2{16.0f, 16.0f},
+      .grid = sprite_grid(kind),
+      .cell = sprite_cell(t),
+      .position = Vec2{x, y},
+      .depth = depth,
+      .centre_x = false,
+      .centre_y = false,
+  });
+}
+
+std::vector<std::string> Tile::tooltip_lines(Kind k, const Locale& locale) {
+  std::string_view key = locale_key(k);
+  return {"|cA8CA58FF" + locale::text(locale, key, "title"), locale::text(locale, key, "tooltip")};
 }
 
 }  // namespace tk

@@ -8,11 +8,18 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/ivec2.h"
 
 namespace tk {
+
+struct Locale;  // util/locale
+struct Sprite;  // game/sprite
+enum class Relic : uint8_t;  // game/def_public/relic
 
 // [Kinds]
 struct Tile {
@@ -75,6 +82,14 @@ struct Tile {
   static IVec2 sprite_grid(Kind k);
   // The sheet cell drawn for a tile at animation clock t.
   IVec2 sprite_cell(uint32_t t) const;
+
+  // Appends the tile's sprite (none for Road and no tile): 16×16, white, at
+  // the cell's top-left view position, sheet cell by kind, payload and the
+  // animation clock t (the level's fake tick).
+  void draw(float x, float y, float depth, std::vector<Sprite>& sprites, uint32_t t,
+            std::span<const Relic> relics) const;
+  // "|cA8CA58FF" + the title, then the tooltip text.
+  static std::vector<std::string> tooltip_lines(Kind k, const Locale& locale);
 };
 static_assert(sizeof(Tile) == 8);
 

@@ -4,8 +4,12 @@
 
 #include "game/def_public/attack_pattern.h"
 #include "game/def_public/upgrade.h"
+#include "game/sprite.h"
+#include "game/ui/ui_buttons.h"
 #include "game/world.h"
 #include "lib/lib.h"
+#include "util/image.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk {
@@ -318,6 +322,77 @@ std::string EntityType::locale_key() const {
   }
 }
 
+std::string EntityType::title(const Locale& locale) const {
+  if (kind != Spawner) return locale::text(locale, locale_key(), "title");
+  std::string text = locale::text(locale, "UI_Spawner", "text");
+  const std::string name = locale::text(locale, enemy_type.spawner_locale_key(), "title");
+  static constexpr std::string_view placeholder = "#goblin_name#";
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + name.size())) {
+    text.replace(at, placeholder.size(), name);
+  }
+  return text;
+}
+
+std::optional<std::string> EntityType::category_label(std::span<const Relic> relics, const Locale& locale) const {
+  std::string line;
+  auto word = [&](std::string_view key) {
+    line += locale::text(locale, key, "title");
+    line += ' ';
+  };
+  if (std::optional<Rarity> r = rarity()) word(rarity::locale_key(*r));
+  switch (kind) {
+    case Tumkin: word("Type_Tumkin"); break;
+    case House:
+    case Caravan:
+    case Tent: word("Type_House"); break;
+    case TreeHouse:
+      word("Type_House");
+      word("Type_Tree");
+      break;
+    case Barrel:
+      if (owned(relics, Relic::PhilosophersSpoon)) word("Type_House");
+      break;
+    case Bamboo:
+    case WildBamboo:
+      word("Type_Tree");
+      word("Type_Weed");
+      break;
+    case Lantana:
+    case Daisies: word("Type_Weed"); break;
+    default:
+      if (world::is_crop(kind)) {
+        word("Type_Crop");
+      } else if (is_tree_like(kind)) {
+        word("Type_Tree");
+      } else if (is_stone_like(kind)) {
+        word("Type_Stone");
+      }
+      break;
+  }
+  // The buildable word is followed by its blank like every word, and then by
+  // " $": two blanks before the price ("Common Crop Buildable  $6 ").
+  if (is_buildable()) {
+    word("Type_Buildable");
+    line += fmt::format(" ${} ", build_cost());
+  }
+  if (line.empty()) return std::nullopt;
+  return line;
+}
+
+std::vector<std::string> EntityType::description_lines(std::span<const Relic> relics, const Locale& locale) const {
+  std::vector<std::string> lines;
+  if (std::optional<std::string> category = category_label(relics, locale)) lines.push_back(std::move(*category));
+  const std::vector<std::string> text = {locale::text(locale, locale_key(), "tooltip")};
+  for (std::string& l : ui_buttons::fill_description_stats(text, *this)) lines.push_back(std::move(l));
+  return lines;
+}
+
+std::vector<std::string> EntityType::tooltip_lines(std::span<const Relic> relics, const Locale& locale) const {
+  std::vector<std::string> lines = {"|cA8CA58FF" + title(locale)};
+  for (std::string& l : description_lines(relics, locale)) lines.push_back(std::move(l));
+  return lines;
+}
+
 int32_t EntityType::build_cost() const {
   if (kind == Tumkin) return tumkin_price(tumkin_kind).build_cost;
   return info(kind).build_cost;
@@ -436,6 +511,21 @@ EntityType::Icon EntityType::icon() const {
   // A tumkin's sheet has four facing columns; the icon shows it facing down.
   if (kind == Tumkin) icon.column = 3;
   return icon;
+}
+
+void EntityType::draw_icon(std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour) const {
+  const Icon i = icon();
+  sprites.push_back(Sprite{
+      .name = asset_name({}),
+      .colour = colour,
+      .size = Vec2{float(i.size.x), float(i.size.y)},
+      .grid = i.grid,
+      .cell = IVec2{i.column, 0},
+      .position = Vec2{x - float(i.offset.x), y - float(i.offset.y)},
+      .depth = depth,
+      .centre_x = false,
+      .centre_y = false,
+  });
 }
 
 std::pair<std::vector<IVec2>, std::vector<IVec2>> EntityType::pattern_cells() const {

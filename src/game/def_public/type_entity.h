@@ -26,6 +26,9 @@
 
 namespace tk {
 
+struct Locale;  // util/locale
+struct Sprite;  // game/sprite
+struct Colour;  // util/image
 enum class Rarity : uint8_t;  // game/def_public/upgrade
 
 // [Kind]
@@ -172,6 +175,19 @@ struct EntityType {
   // "Entity_Ruins", tumkins "Entity_Tumkin_" + kind, tents their enemy's tent
   // key, every other kind "Entity_" + name.
   std::string locale_key() const;
+  // Display name; a tent's is the "UI_Spawner" template with every
+  // "#goblin_name#" replaced by its enemy's tent title.
+  std::string title(const Locale& locale) const;
+  // The category line: the rarity's title, the category words and, for a
+  // buildable kind, the buildable word with " $" and the build cost, each
+  // followed by one blank; none for the kinds with neither rarity nor word.
+  std::optional<std::string> category_label(std::span<const Relic> relics, const Locale& locale) const;
+  // The category line (if any), then the kind's "tooltip" text as lines with
+  // the stat placeholders filled (`ui_buttons::fill_description_stats`).
+  std::vector<std::string> description_lines(std::span<const Relic> relics, const Locale& locale) const;
+  // "|cA8CA58FF" + the title (the highlight colour of the text markup), then
+  // the description lines.
+  std::vector<std::string> tooltip_lines(std::span<const Relic> relics, const Locale& locale) const;
   // [Costs and rules]
   // Gold to place the kind (tumkins by kind); 0 for natural kinds and Mangrove.
   int32_t build_cost() const;
@@ -194,6 +210,9 @@ struct EntityType {
     int32_t column;  // sheet column drawn: 3 (facing down) for tumkins, else 0
   };
   Icon icon() const;
+  // Appends the kind's icon for menus, the shop and tooltips: the kind's
+  // sprite without relics, sheet cell (column, 0), at (x, y) − offset.
+  void draw_icon(std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour) const;
   // Cells highlighted by the tooltip diagram: (first list, second list).
   std::pair<std::vector<IVec2>, std::vector<IVec2>> pattern_cells() const;
 };
