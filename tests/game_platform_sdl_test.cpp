@@ -142,6 +142,33 @@ TEST(PlatformSdl, EventsReachTheirOperations) {
   }
 }
 
+TEST(PlatformSdl, LeftModifiersOfSdlState) {
+  EXPECT_EQ(platform_sdl::left_mods(KMOD_NONE), KeyMods{});
+  EXPECT_EQ(platform_sdl::left_mods(KMOD_LSHIFT), (KeyMods{.shift = true}));
+  EXPECT_EQ(platform_sdl::left_mods(KMOD_LCTRL | KMOD_LALT | KMOD_LGUI),
+            (KeyMods{.ctrl = true, .alt = true, .logo = true}));
+  EXPECT_EQ(platform_sdl::left_mods(KMOD_RSHIFT | KMOD_RCTRL | KMOD_RALT | KMOD_RGUI | KMOD_CAPS | KMOD_NUM),
+            KeyMods{});
+}
+
+// Left shift pressed, then the window loses focus, and shift is released in
+// another window: its release never arrives. On regaining focus the flags
+// come from SDL's current state, so plain keys work again at once.
+TEST(PlatformSdl, FocusGainedTakesTheModifiersAfresh) {
+  RecordingHandler handler;
+  KeyMods mods;
+  platform_sdl::dispatch_event(key(SDL_KEYDOWN, SDLK_LSHIFT), mods, handler);
+  platform_sdl::dispatch_event(window(SDL_WINDOWEVENT_FOCUS_LOST), mods, handler);
+  EXPECT_TRUE(mods.shift);
+
+  SDL_SetModState(KMOD_LCTRL);  // what is held when the window comes back
+  platform_sdl::dispatch_event(window(SDL_WINDOWEVENT_FOCUS_GAINED), mods, handler);
+  platform_sdl::dispatch_event(key(SDL_KEYDOWN, SDLK_a), mods, handler);
+  SDL_SetModState(KMOD_NONE);
+  EXPECT_EQ(mods, (KeyMods{.ctrl = true}));
+  EXPECT_EQ(handler.calls.back(), "key_down 97 -C--");
+}
+
 TEST(PlatformSdl, DroppedFilesAreReleasedAndQuitEndsTheLoop) {
   RecordingHandler handler;
   KeyMods mods;

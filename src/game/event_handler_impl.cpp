@@ -94,6 +94,8 @@ Vec2 window_to_view(float x, float y, int32_t window_width, int32_t window_heigh
 }
 
 void end_frame_input(FrameInput& input) {
+  input.actions_pressed.clear();
+  input.actions_released.clear();
   input.left_pressed = false;
   input.right_pressed = false;
   input.left_released = false;
@@ -101,6 +103,65 @@ void end_frame_input(FrameInput& input) {
   input.wheel = 0;
   input.mouse_prev = input.mouse;
   input.mouse_delta = {};
+}
+
+void focus_gained(FrameInput& input) { input.unfocused = false; }
+
+void focus_lost(FrameInput& input) {
+  input.unfocused = true;
+  // A fixed order, whatever the set's: declaration order, then payload.
+  std::vector<Action> held(input.actions_held.begin(), input.actions_held.end());
+  std::sort(held.begin(), held.end(), [](const Action& a, const Action& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind == Action::Kind::BuildMenu) return a.index < b.index;
+    return a.direction < b.direction;
+  });
+  input.actions_released.insert(input.actions_released.end(), held.begin(), held.end());
+  input.actions_held.clear();
+}
+
+// ---------------------------------------------------------------------------
+// [Keys]
+
+std::vector<Action> actions_for_key(const Keybinds& bindings, const Key& key) {
+  return bindings.actions_for_key(key);
+}
+
+void rebind(Keybinds& keybinds, const Action& action, KeyCode code) {
+  // Bindings with a modifier are never released by a key-up, so a rebinding
+  // always stores the plain key.
+  const Key key{InputKey::keyboard(code), KeyMods{}};
+  keybinds.set_first_key(action, key);
+  if (action.kind == Action::Kind::Pause) keybinds.set_first_key(Action::Kind::Resume, key);
+  if (action.kind == Action::Kind::OpenShop) keybinds.set_first_key(Action::Kind::CloseShop, key);
+  keybinds.save();
+}
+
+void key_down(FrameInput& input, Keybinds& keybinds, std::optional<Action>& pending_rebind, uint32_t key_code,
+              KeyMods mods, const std::function<bool(const Action&)>& is_enabled) {
+  std::optional<Key> key = key::from_press(key_code, mods);
+  if (pending_rebind) {
+    if (!key) return;  // keep waiting for a key that has a name
+    Action action = *pending_rebind;
+    pending_rebind.reset();
+    rebind(keybinds, action, key->key.code);
+    return;
+  }
+  if (!key) return;
+  for (const Action& a : actions_for_key(keybinds, *key)) {
+    if (!is_enabled(a)) continue;
+    input.actions_pressed.push_back(a);
+    input.actions_held.insert(a);
+  }
+}
+
+void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code) {
+  std::optional<Key> key = key::from_release(key_code);
+  if (!key) return;
+  for (const Action& a : actions_for_key(keybinds, *key)) {
+    input.actions_released.push_back(a);
+    input.actions_held.erase(a);
+  }
 }
 
 }  // namespace tk::event_handler_impl

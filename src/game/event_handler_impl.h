@@ -6,15 +6,21 @@
 //             accumulator loop that runs them (pure: tested over a fake clock)
 //   [Pacing]  the frame interval and sleep_until
 //   [Input]   per-frame input state and the mouse, wheel, focus and touch events
+//   [Keys]    bound actions pressed, held and released; rebinding a key
 #pragma once
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "core/vec2.h"
+#include "core_ui/key.h"
+#include "game/keybinds.h"
+#include "game/ui/action.h"
 #include "game/ui/menu/menu_state.h"
 #include "lib/lib.h"
 
@@ -71,9 +77,12 @@ void sleep_until(lib::Instant target);
 // [Input]
 
 // What the events of one frame left for the next interface pass.
-// Waiting for the key bindings: the lists `actions_pressed`, `actions_released`
-// and the set `actions_held` of bound actions join this record with them.
 struct FrameInput {
+  // Bound actions whose key went down / up this frame, in event order (an
+  // action pressed twice is listed twice), and those whose key is down.
+  std::vector<Action> actions_pressed;
+  std::vector<Action> actions_released;
+  std::unordered_set<Action> actions_held;
   Vec2 mouse{};
   Vec2 mouse_prev{};
   Vec2 mouse_delta{};
@@ -96,6 +105,37 @@ Vec2 window_to_view(float x, float y, int32_t window_width, int32_t window_heigh
 // The end of the frame's input: per-frame flags and lists cleared, the wheel
 // zeroed, the mouse remembered as the previous frame's. Held state stays.
 void end_frame_input(FrameInput& input);
+
+// Focus: `unfocused` follows the window. Key releases that happen while the
+// window is unfocused never reach the game, so losing focus releases every
+// held action (listed in `actions_released`, in declaration order) instead
+// of leaving them held, e.g. a camera that keeps scrolling after Alt+Tab.
+void focus_gained(FrameInput& input);
+void focus_lost(FrameInput& input);
+
+// ---------------------------------------------------------------------------
+// [Keys]
+
+// The actions of every binding whose key equals `key` exactly (same input,
+// all four modifier flags equal), in binding order. Unbound bindings never match.
+std::vector<Action> actions_for_key(const Keybinds& bindings, const Key& key);
+
+// A key went down. While the controls menu waits for a key (`pending_rebind`
+// holds an action) the key becomes that action's binding and triggers
+// nothing; otherwise every bound action that `is_enabled` allows now is
+// pressed and held. A key code without a name is ignored while rebinding, so
+// no binding ever holds a key that cannot be shown or written.
+void key_down(FrameInput& input, Keybinds& keybinds, std::optional<Action>& pending_rebind, uint32_t key_code,
+              KeyMods mods, const std::function<bool(const Action&)>& is_enabled);
+
+// A key went up. Looked up without modifiers whatever is held, so an action
+// bound with a modifier is never released here (focus loss releases it).
+void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code);
+
+// Rebinds the first binding of `action` to the plain key (no modifiers); its
+// partner (Resume for Pause, CloseShop for OpenShop) gets the same key, so
+// each pair stays on one key. Saves the bindings.
+void rebind(Keybinds& keybinds, const Action& action, KeyCode code);
 
 }  // namespace event_handler_impl
 

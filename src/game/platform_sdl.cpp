@@ -34,6 +34,11 @@ bool* left_modifier_flag(SDL_Keycode key, KeyMods& mods) {
 
 }  // namespace
 
+KeyMods left_mods(uint16_t sdl_keymod) {
+  return KeyMods{(sdl_keymod & KMOD_LSHIFT) != 0, (sdl_keymod & KMOD_LCTRL) != 0, (sdl_keymod & KMOD_LALT) != 0,
+                 (sdl_keymod & KMOD_LGUI) != 0};
+}
+
 EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler& handler) {
   switch (event.type) {
     case SDL_QUIT:
@@ -46,7 +51,10 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           handler.on_resize(static_cast<float>(event.window.data1), static_cast<float>(event.window.data2));
           break;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: handler.on_focus_gained(); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          mods = left_mods(static_cast<uint16_t>(SDL_GetModState()));
+          handler.on_focus_gained();
+          break;
         case SDL_WINDOWEVENT_FOCUS_LOST: handler.on_focus_lost(); break;
         default: break;  // closing the window arrives as SDL_QUIT
       }

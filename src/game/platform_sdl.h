@@ -20,9 +20,15 @@ enum class EventOutcome : uint8_t { Continue, Quit };
 
 // Hands one SDL event to the handler's operation for it. A left modifier key
 // sets (down) or clears (up) its flag in `mods` before the call, so its own
-// event already includes or excludes it. Texts of discarded text and drop
-// events are released here.
+// event already includes or excludes it. Modifier keys pressed or released
+// while the window had no focus never arrive, so on regaining focus the
+// flags are taken afresh from SDL's current modifier state. Texts of
+// discarded text and drop events are released here.
 EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler& handler);
+
+// The left-modifier flags of an SDL modifier state (SDL_Keymod bits); the
+// right-side modifiers set none.
+KeyMods left_mods(uint16_t sdl_keymod);
 
 // The handler run() drives until the game object exists: no window, only
 // frames paced at 60 a second.
