@@ -179,5 +179,142 @@ TEST(Action, EnglishTextsCoverEveryAction) {
   }
 }
 
+// --- Enabling ---------------------------------------------------------------
+
+using action::EnabledState;
+using Stages = std::vector<std::pair<TutorialStage, bool>>;
+
+// Stages done up to (not including) `current`; `current` and later not done.
+Stages stages_from(TutorialStage current) {
+  Stages s = tutorial::all_stages(false);
+  for (auto& [stage, done] : s) done = stage < current;
+  return s;
+}
+
+struct Gate {
+  bool open_shop;
+  bool end_turn;
+  bool undo;
+};
+
+Gate gates(const EnabledState& st) {
+  return {action::is_enabled(K::OpenShop, st), action::is_enabled(K::EndTurn, st), action::is_enabled(K::Undo, st)};
+}
+
+EnabledState game_state(const Stages& stages) {
+  EnabledState st;
+  st.phase = 3;
+  st.top = MenuState::Game;
+  st.undo_history_empty = false;
+  st.tutorial.stages = stages;
+  st.tutorial.house_cost = 10;
+  st.tutorial.tumkin_cost = 20;
+  st.tutorial.sunflower_cost = 5;
+  st.tutorial.gold = 0;
+  return st;
+}
+
+TEST(ActionEnabling, TutorialGate) {
+  struct Case {
+    const char* what;
+    Stages stages;
+    bool tutorial_on;
+    int64_t gold;
+    bool tumkins_to_move;
+    bool shackles;
+    Gate expected;
+  };
+  const Case cases[] = {
+      {"fresh run: MoveCamera blocks all", stages_from(TutorialStage::MoveCamera), true, 100, false, false,
+       {false, false, false}},
+      {"tutorial off: no stage counts", stages_from(TutorialStage::MoveCamera), false, 100, false, false,
+       {true, true, true}},
+      {"BuyHouse affordable blocks", stages_from(TutorialStage::BuyHouse), true, 10, false, false,
+       {false, false, false}},
+      {"BuyHouse unaffordable passes to BuyTumkin, also unaffordable, then BuyCrops affordable",
+       stages_from(TutorialStage::BuyHouse), true, 9, false, false, {false, false, false}},
+      {"nothing affordable, nothing to move: StartRound decides", stages_from(TutorialStage::BuyHouse), true, 4,
+       false, false, {true, true, false}},
+      {"MoveTumkin blocks with tumkins to move", stages_from(TutorialStage::MoveTumkin), true, 0, true, false,
+       {false, false, false}},
+      {"MoveTumkin passes with Shackles", stages_from(TutorialStage::MoveTumkin), true, 0, true, true,
+       {true, true, false}},
+      {"StartRound", stages_from(TutorialStage::StartRound), true, 100, false, false, {true, true, false}},
+      {"only CheckShop left", stages_from(TutorialStage::CheckShop), true, 100, false, false, {true, false, false}},
+      {"all done", tutorial::all_stages(true), true, 100, true, false, {true, true, true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EnabledState st = game_state(c.stages);
+    st.tutorial.tutorial_on = c.tutorial_on;
+    st.tutorial.gold = c.gold;
+    st.tutorial.tumkins_to_move = c.tumkins_to_move;
+    st.tutorial.owns_shackles = c.shackles;
+    Gate g = gates(st);
+    EXPECT_EQ(g.open_shop, c.expected.open_shop);
+    EXPECT_EQ(g.end_turn, c.expected.end_turn);
+    EXPECT_EQ(g.undo, c.expected.undo);
+  }
+}
+
+TEST(ActionEnabling, PhaseMenuUndoAndSpeedRules) {
+  Stages done = tutorial::all_stages(true);
+  EnabledState st = game_state(done);
+  st.tutorial.tutorial_on = false;
+
+  // EndTurn only in the build phase with the game on top; OpenShop anywhere.
+  for (int phase = 0; phase <= 8; ++phase) {
+    st.phase = phase;
+    EXPECT_EQ(action::is_enabled(K::EndTurn, st), phase == 3) << phase;
+    EXPECT_TRUE(action::is_enabled(K::OpenShop, st));
+    EXPECT_EQ(action::is_enabled(K::Pause, st), phase != 3) << phase;
+    EXPECT_TRUE(action::is_enabled(K::Resume, st));
+  }
+  st.phase = 3;
+  st.top = MenuState::PauseMenu;
+  EXPECT_FALSE(action::is_enabled(K::EndTurn, st));
+  st.top = MenuState::Game;
+
+  st.undo_history_empty = true;
+  EXPECT_FALSE(action::is_enabled(K::Undo, st));
+  st.undo_history_empty = false;
+  EXPECT_TRUE(action::is_enabled(K::Undo, st));
+
+  EXPECT_FALSE(action::is_enabled(K::IdleTumkin, st));
+  st.idle_tumkins = true;
+  EXPECT_TRUE(action::is_enabled(K::IdleTumkin, st));
+
+  struct Speed {
+    int speed;
+    bool up, down;
+  };
+  for (Speed s : {Speed{7, false, true}, Speed{1, true, false}, Speed{4, true, true}}) {
+    st.speed = s.speed;
+    EXPECT_EQ(action::is_enabled(K::SpeedUp, st), s.up) << s.speed;
+    EXPECT_EQ(action::is_enabled(K::SpeedDown, st), s.down) << s.speed;
+  }
+
+  // Build slots: build phase, game on top, and the tutorial's slot rule.
+  st.tutorial_allows_slot = [](int32_t slot) { return slot == 1; };
+  EXPECT_TRUE(action::is_enabled(Action::build_menu(1), st));
+  EXPECT_FALSE(action::is_enabled(Action::build_menu(0), st));
+  st.phase = 4;
+  EXPECT_FALSE(action::is_enabled(Action::build_menu(1), st));
+
+  // Everything else, cheats included, is always enabled.
+  for (K k : {K::Select1, K::Cancel, K::CloseShop, K::CenterCamera, K::CheatGold, K::RotateCCW, K::Copy}) {
+    EXPECT_TRUE(action::is_enabled(k, st)) << action::name(k);
+  }
+  EXPECT_TRUE(action::is_enabled(Action::move_camera2(Direction::Down), st));
+}
+
+TEST(Action, GenericTooltipAndMissingTexts) {
+  Locale locale;
+  locale.texts["UI_Action_Pause_tooltip"] = "Pause the raid.";
+  EXPECT_EQ(action::generic_tooltip(K::Pause, locale), std::vector<std::string>{"Pause the raid."});
+  EXPECT_EQ(action::generic_tooltip(K::Undo, locale), std::vector<std::string>{"UI_Action_Undo tooltip MISSING"});
+  EXPECT_EQ(locale::text(locale, action::locale_key(K::Undo), "title"), "UI_Action_Undo title MISSING");
+}
+
 }  // namespace
 }  // namespace tk

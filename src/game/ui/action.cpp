@@ -130,6 +130,10 @@ std::string locale_key(const Action& a) {
   }
 }
 
+std::vector<std::string> generic_tooltip(const Action& a, const Locale& locale) {
+  return {locale::text(locale, locale_key(a), "tooltip")};
+}
+
 std::string_view icon_sprite(const Action& a) { return info(a.kind).icon; }
 std::string_view button_sprite(const Action& a) { return info(a.kind).button; }
 
@@ -139,6 +143,55 @@ std::string fmt_debug(const Action& a) {
     case K::MoveCamera2: return fmt::format("{}({})", name(a.kind), direction::name(a.direction));
     case K::BuildMenu: return fmt::format("{}({})", name(a.kind), a.index);
     default: return std::string(name(a.kind));
+  }
+}
+
+TutorialGate tutorial_gate(Action::Kind kind, const TutorialGateState& st) {
+  const bool open_shop = kind == K::OpenShop;
+  const bool end_turn = kind == K::EndTurn;
+  if (st.tutorial_on) {
+    for (const auto& [stage, done] : st.stages) {
+      if (done) continue;
+      switch (stage) {
+        case TutorialStage::MoveCamera: return TutorialGate::Disabled;
+        case TutorialStage::BuyHouse:
+          if (st.gold >= st.house_cost) return TutorialGate::Disabled;
+          break;
+        case TutorialStage::BuyTumkin:
+          if (st.gold >= st.tumkin_cost) return TutorialGate::Disabled;
+          break;
+        case TutorialStage::MoveTumkin:
+          if (st.tumkins_to_move && !st.owns_shackles) return TutorialGate::Disabled;
+          break;
+        case TutorialStage::BuyCrops:
+          if (st.gold >= st.sunflower_cost) return TutorialGate::Disabled;
+          break;
+        case TutorialStage::StartRound:
+          if (open_shop) return TutorialGate::Enabled;
+          return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Disabled;
+        case TutorialStage::CheckShop: return open_shop ? TutorialGate::Enabled : TutorialGate::Disabled;
+      }
+    }
+  }
+  return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Enabled;
+}
+
+bool is_enabled(const Action& a, const EnabledState& st) {
+  const bool building = st.phase == 3 && st.top == MenuState::Game;
+  switch (a.kind) {
+    case K::OpenShop: return tutorial_gate(a.kind, st.tutorial) == TutorialGate::Enabled;
+    case K::EndTurn: {
+      TutorialGate gate = tutorial_gate(a.kind, st.tutorial);
+      return gate == TutorialGate::Enabled || (gate == TutorialGate::PhaseCheck && building);
+    }
+    case K::Undo:
+      return !st.undo_history_empty && tutorial_gate(a.kind, st.tutorial) == TutorialGate::Enabled;
+    case K::BuildMenu: return building && st.tutorial_allows_slot && st.tutorial_allows_slot(a.index);
+    case K::IdleTumkin: return st.idle_tumkins;
+    case K::SpeedUp: return st.speed != 7;
+    case K::SpeedDown: return st.speed != 1;
+    case K::Pause: return st.phase != 3;
+    default: return true;
   }
 }
 

@@ -8,10 +8,16 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core_ui/key.h"
+#include "game/tutorial.h"
+#include "game/ui/menu/menu_state.h"
+#include "util/locale.h"
 
 namespace tk {
 
@@ -151,6 +157,9 @@ bool has_payload(Action::Kind kind);
 // "UI_Action_Camera_Left" (both camera moves share them), "UI_Action_Build_0".
 std::string locale_key(const Action& a);
 
+// The tooltip of any action but a build slot: one line, the "tooltip" text.
+std::vector<std::string> generic_tooltip(const Action& a, const Locale& locale);
+
 // Sprites of the action's HUD button; " " is the blank sprite.
 std::string_view icon_sprite(const Action& a);
 std::string_view button_sprite(const Action& a);
@@ -159,6 +168,48 @@ std::string_view button_sprite(const Action& a);
 std::string fmt_debug(const Action& a);
 
 inline bool eq(const Action& a, const Action& b) { return a == b; }
+
+// --- Enabling ---------------------------------------------------------------
+// Whether an action may run is decided from the game at the moment of asking.
+// These are the facts it reads, so the rules can be checked on their own.
+
+// What the tutorial gate of OpenShop, EndTurn and Undo reads.
+struct TutorialGateState {
+  bool tutorial_on = true;  // the tutorial setting
+  std::span<const std::pair<TutorialStage, bool>> stages;  // (stage, done), in order
+  int64_t gold = 0;
+  int32_t house_cost = 0;      // build cost of House
+  int32_t tumkin_cost = 0;     // build cost of a knife tumkin
+  int32_t sunflower_cost = 0;  // build cost of Sunflower
+  // The route preview has idle tumkins, or the hand is moving entities.
+  bool tumkins_to_move = false;
+  bool owns_shackles = false;
+};
+
+enum class TutorialGate : uint8_t {
+  Disabled,
+  Enabled,
+  PhaseCheck,  // EndTurn only: enabled in the build phase with the game on top
+};
+
+// Walks the stages not done (none with the tutorial off); a purchase stage
+// the player cannot afford yet, and MoveTumkin with nothing to move (or with
+// Shackles), do not block and the walk goes on.
+TutorialGate tutorial_gate(Action::Kind kind, const TutorialGateState& state);
+
+struct EnabledState {
+  int32_t phase = 3;  // the level phase; 3 is build
+  MenuState::Kind top = MenuState::Game;  // top of the menu stack
+  bool undo_history_empty = true;
+  int32_t speed = 4;
+  // The current (else the previous) route preview has idle tumkins.
+  bool idle_tumkins = false;
+  TutorialGateState tutorial;
+  // Whether the tutorial allows build-bar slot n (tutorial::highlights_build_slot).
+  std::function<bool(int32_t slot)> tutorial_allows_slot;
+};
+
+bool is_enabled(const Action& a, const EnabledState& state);
 
 // The key an action is bound to by default. Build slots beyond the ten keys
 // have none: asking for one is a fatal error.
