@@ -10,6 +10,7 @@
 // progress record, anything else as a level (and, when that fails, again in
 // the previous level format).
 #include <cstdio>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,11 @@ std::string variant_name(std::string_view what, uint32_t code) {
     static constexpr std::string_view runs[] = {"Campaign", "Daily", "Random"};
     return code < 3 ? std::string(runs[code]) : "";
   }
+  if (what == "StatKey") {
+    static constexpr std::string_view keys[] = {"Kills", "EntityType", "Relic", "GoldCoins", "Damage", "Days", "Code6",
+                                                "Guild", "Biome", "Code9", "Code10", "Code11", "Code12", "Code13"};
+    return code < 14 ? std::string(keys[code]) : "";
+  }
   if (what == "Upgrade") return code == 0 ? "Entity" : code == 1 ? "Relic" : "";
   if (what == "SightingKey") return code == 0 ? "Item" : code == 1 ? "SlotMarker" : "";
   if (what == "Pathing") {
@@ -74,6 +80,7 @@ class Printer : public bincode::Reader {
   void boolean(bool& v, std::string_view name = {}) { show([&] { Reader::boolean(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void text(std::string& s, std::string_view name = {}) { show([&] { Reader::text(s, name); }, name, [&] { return fmt::format("\"{}\"", s); }); }
   size_t count(size_t x, std::string_view name = {}) {
+    list_names_.insert(std::string(name));  // the count line already names the list
     size_t n = 0;
     show([&] { n = Reader::count(x, name); }, name, [&] { return fmt::format("{} entries", n); });
     return n;
@@ -91,7 +98,12 @@ class Printer : public bincode::Reader {
     show([&] { present = Reader::option_tag(x, name); }, name, [&] { return present ? "present" : "empty"; });
     return present;
   }
-  void enter(std::string_view) { ++depth_; }
+  void enter(std::string_view name) {
+    if (!name.empty() && !list_names_.contains(std::string(name))) {
+      std::fputs(fmt::format("{:>8}  {:{}}{}:\n", position(), "", 2 * depth_, name).c_str(), stdout);
+    }
+    ++depth_;
+  }
   void leave() { --depth_; }
 
  private:
@@ -103,6 +115,7 @@ class Printer : public bincode::Reader {
                stdout);
   }
   int depth_ = 0;
+  std::set<std::string> list_names_;
 };
 
 template <typename Record>
