@@ -21,3 +21,6 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+
+# The decoders under the fuzzer for a short while (clang, libFuzzer, AddressSanitizer).
+bash scripts/fuzz-smoke.sh
