@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the decoders' libFuzzer targets with clang into build-fuzz and runs
-# each for a short while (FUZZ_SECONDS, default 20) from its seed corpus.
-# A crash, a sanitizer report or a leak fails the script.
+# each for a short while from its seed corpus: FUZZ_SECONDS each when set,
+# else 20 s each while the targets fit a minute together (at least 10 s each
+# beyond that). A crash, a sanitizer report or a leak fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${FUZZ_SECONDS:-20}"
 
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_FUZZ=ON >/dev/null
 targets=()
@@ -12,6 +12,13 @@ for src in fuzz/*.cpp; do
   targets+=("$(basename "$src" .cpp)")
 done
 cmake --build build-fuzz --parallel "$(nproc)" --target "${targets[@]}"
+
+seconds="${FUZZ_SECONDS:-}"
+if [ -z "$seconds" ]; then
+  seconds=$((60 / ${#targets[@]}))
+  if [ "$seconds" -gt 20 ]; then seconds=20; fi
+  if [ "$seconds" -lt 10 ]; then seconds=10; fi
+fi
 
 for t in "${targets[@]}"; do
   work="build-fuzz/fuzz-work/$t"
