@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "game/def_public/type_entity.h"
+#include "game/level.h"
+
 namespace tk {
 namespace {
 
@@ -306,6 +309,57 @@ TEST(ActionEnabling, PhaseMenuUndoAndSpeedRules) {
     EXPECT_TRUE(action::is_enabled(k, st)) << action::name(k);
   }
   EXPECT_TRUE(action::is_enabled(Action::move_camera2(Direction::Down), st));
+}
+
+TEST(Action, TitlesAndTooltipsOfBuildSlots) {
+  Level level;
+  level.build_menu = {EntityType(EntityType::House), EntityType::tumkin(TumkinKind::KnifeTumkin)};
+  Locale locale;
+  locale.texts["Entity_House_title"] = "House";
+  locale.texts["Entity_House_tooltip"] = "Room for two tumkins.";
+  locale.texts["UI_Action_Undo_title"] = "Undo";
+  locale.texts["UI_Action_Undo_tooltip"] = "Take back your last change.";
+
+  EXPECT_EQ(action::title(Action::build_menu(0), level, locale), "House");
+  EXPECT_EQ(action::title(K::Undo, level, locale), "Undo");
+  EXPECT_EQ(action::tooltip(K::Undo, level, locale), std::vector<std::string>{"Take back your last change."});
+
+  // The category line first, then the description.
+  std::optional<std::string> category = EntityType(EntityType::House).category_label(level.relics, locale);
+  std::vector<std::string> lines = action::tooltip(Action::build_menu(0), level, locale);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.back(), "Room for two tumkins.");
+  EXPECT_EQ(lines.size(), category ? 2u : 1u);
+}
+
+TEST(ActionDeathTest, BuildSlotOutsideTheBarIsTheCallersError) {
+  Level level;
+  Locale locale;
+  EXPECT_EXIT(action::title(Action::build_menu(0), level, locale), testing::ExitedWithCode(101),
+              "No build slot for action: BuildMenu\\(0\\)");
+}
+
+TEST(ActionEnabling, GateFactsFromTheLevel) {
+  Level level;
+  level.gold = 7;
+  Stages stages = tutorial::all_stages(false);
+  action::TutorialGateState st = action::tutorial_gate_state(level, true, stages, false);
+  EXPECT_EQ(st.gold, 7);
+  EXPECT_EQ(st.house_cost, EntityType(EntityType::House).build_cost());
+  EXPECT_EQ(st.sunflower_cost, EntityType(EntityType::Sunflower).build_cost());
+  EXPECT_EQ(st.tumkin_cost, EntityType::tumkin(TumkinKind::KnifeTumkin).build_cost());
+  EXPECT_FALSE(st.tumkins_to_move);
+  EXPECT_FALSE(st.owns_shackles);
+  EXPECT_EQ(st.stages.size(), 7u);
+
+  level.hand = Hand::Moving{};
+  level.relics = {Relic::Shackles};
+  st = action::tutorial_gate_state(level, false, stages, false);
+  EXPECT_TRUE(st.tumkins_to_move);
+  EXPECT_TRUE(st.owns_shackles);
+  EXPECT_FALSE(st.tutorial_on);
+  level.hand = Hand::Empty{};
+  EXPECT_TRUE(action::tutorial_gate_state(level, true, stages, true).tumkins_to_move);
 }
 
 TEST(Action, GenericTooltipAndMissingTexts) {

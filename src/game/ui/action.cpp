@@ -1,7 +1,13 @@
 #include "game/ui/action.h"
 
+#include <algorithm>
+#include <variant>
+
 #include <fmt/format.h>
 
+#include "game/def_public/type_entity.h"
+#include "game/level.h"
+#include "game/ui/ui_buttons.h"
 #include "lib/lib.h"
 
 namespace tk {
@@ -132,6 +138,44 @@ std::string locale_key(const Action& a) {
 
 std::vector<std::string> generic_tooltip(const Action& a, const Locale& locale) {
   return {locale::text(locale, locale_key(a), "tooltip")};
+}
+
+namespace {
+
+const EntityType& build_slot_kind(const Action& a, const Level& level) {
+  TK_ASSERT(a.index >= 0 && static_cast<size_t>(a.index) < level.build_menu.size(),
+            "No build slot for action: {} (build bar of {})", fmt_debug(a), level.build_menu.size());
+  return level.build_menu[static_cast<size_t>(a.index)];
+}
+
+}  // namespace
+
+std::string title(const Action& a, const Level& level, const Locale& locale) {
+  if (a.kind == K::BuildMenu) return locale::text(locale, build_slot_kind(a, level).locale_key(), "title");
+  return locale::text(locale, locale_key(a), "title");
+}
+
+std::vector<std::string> tooltip(const Action& a, const Level& level, const Locale& locale) {
+  if (a.kind != K::BuildMenu) return generic_tooltip(a, locale);
+  const EntityType& kind = build_slot_kind(a, level);
+  std::optional<std::string> category = kind.category_label(level.relics, locale);
+  std::string description = locale::text(locale, kind.locale_key(), "tooltip");
+  std::string text = category ? *category + "\n" + description : description;
+  return ui_buttons::fill_description_stats({text}, kind);
+}
+
+TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,
+                                      std::span<const std::pair<TutorialStage, bool>> stages, bool idle_tumkins) {
+  TutorialGateState st;
+  st.tutorial_on = tutorial_on;
+  st.stages = stages;
+  st.gold = level.gold;
+  st.house_cost = EntityType(EntityType::House).build_cost();
+  st.tumkin_cost = EntityType::tumkin(TumkinKind::KnifeTumkin).build_cost();
+  st.sunflower_cost = EntityType(EntityType::Sunflower).build_cost();
+  st.tumkins_to_move = idle_tumkins || std::holds_alternative<Hand::Moving>(level.hand);
+  st.owns_shackles = std::find(level.relics.begin(), level.relics.end(), Relic::Shackles) != level.relics.end();
+  return st;
 }
 
 std::string_view icon_sprite(const Action& a) { return info(a.kind).icon; }

@@ -21,6 +21,8 @@
 
 namespace tk {
 
+struct Level;
+
 // Payload of the camera-move actions; not the map direction Dir.
 enum class Direction : uint8_t {
   Up = 0,
@@ -160,6 +162,14 @@ std::string locale_key(const Action& a);
 // The tooltip of any action but a build slot: one line, the "tooltip" text.
 std::vector<std::string> generic_tooltip(const Action& a, const Locale& locale);
 
+// The title shown on the HUD: for BuildMenu(n) the title of the kind in slot n
+// of the level's build bar, else the action's "title" text.
+std::string title(const Action& a, const Level& level, const Locale& locale);
+// For BuildMenu(n) the kind's category line and description with its stats
+// filled in, else the generic tooltip. The HUD asks only for slots it shows:
+// another slot is a fatal error.
+std::vector<std::string> tooltip(const Action& a, const Level& level, const Locale& locale);
+
 // Sprites of the action's HUD button; " " is the blank sprite.
 std::string_view icon_sprite(const Action& a);
 std::string_view button_sprite(const Action& a);
@@ -196,6 +206,10 @@ enum class TutorialGate : uint8_t {
 // the player cannot afford yet, and MoveTumkin with nothing to move (or with
 // Shackles), do not block and the walk goes on.
 TutorialGate tutorial_gate(Action::Kind kind, const TutorialGateState& state);
+
+// The gate's facts that live in the level; the rest come from the game.
+TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,
+                                      std::span<const std::pair<TutorialStage, bool>> stages, bool idle_tumkins);
 
 struct EnabledState {
   int32_t phase = 3;  // the level phase; 3 is build
