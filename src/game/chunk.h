@@ -9,8 +9,13 @@
 #include <optional>
 
 #include "core/ivec2.h"
+#include "core/vec2.h"
+#include "game/def_private/biome.h"
+#include "game/def_public/relic.h"
 #include "game/def_public/tile.h"
 #include "game/entity.h"
+#include "game/sprite.h"
+#include "util/arena2d.h"
 
 namespace tk {
 
@@ -22,6 +27,19 @@ struct Chunk {
   std::array<std::optional<Entity>, cell_count> entities{};
 
   friend bool operator==(const Chunk&, const Chunk&) = default;
+
+  // Drawing a chunk shown apart from the live map (coming chunks, biome
+  // previews, the menu backdrop), its top-left corner at `origin`, from base
+  // depth d: tiles at d, roads at d - 0.001, entities at d - 0.01, hedges and
+  // ruins at d - 0.011. Roads, hedges and ruins connect only inside the chunk.
+  // The ruins take the look of `biome`; `relics` reach the tiles only
+  // (game/chunk_draw.cpp).
+  void draw(Vec2 origin, float depth, SpriteList& sprites, uint32_t anim_tick, Biome biome, bool raid,
+            std::span<const Relic> relics, const ArenaShelf16& atlas) const;
+  // The three connected overlays on their own, at the given depth.
+  void draw_roads(Vec2 origin, float depth, SpriteList& sprites) const;
+  void draw_hedges(Vec2 origin, float depth, SpriteList& sprites) const;
+  void draw_ruins(Vec2 origin, float depth, SpriteList& sprites, Biome biome) const;
 };
 
 namespace chunk {

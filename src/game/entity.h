@@ -5,14 +5,19 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "core/ivec2.h"
 #include "game/def_public/type_entity.h"
+#include "game/sprite.h"
+#include "util/arena2d.h"
 
 namespace tk {
 
 struct Locale;  // util/locale
+struct Game;
 
 struct Entity {
   EntityType ty;            //  1 the kind, with its payload
@@ -46,6 +51,23 @@ struct Entity {
 
   // Field by field (floats by value); for tests and save round trips.
   friend bool operator==(const Entity&, const Entity&) = default;
+
+  // Drawing (game/entity_draw.cpp). `place` is the top-left corner of the
+  // entity's cell in the view; `anim_tick` the animation clock (the level's
+  // fake_tick in game); `hovered` only matters for tents, `raid` for the
+  // king-tent marker; `atlas` measures the tent's skull row.
+  void draw(Vec2 place, float depth, Colour colour, SpriteList& sprites, uint32_t anim_tick, bool hovered,
+            bool raid, std::span<const Relic> relics, const ArenaShelf16& atlas) const;
+  // The tile markers over the cells this entity acts on, for the entity on map
+  // cell (x, y); `camera` is the view offset.
+  void draw_range(int32_t x, int32_t y, float depth, Vec2 camera, SpriteList& sprites, uint32_t anim_tick,
+                  std::span<const Relic> relics) const;
+  // The body's atlas name: the kind's sprite name with the variant suffix.
+  std::string sprite_name(bool hovered, std::span<const Relic> relics) const;
+
+  // The hover tooltip of the entity on map cell (x, y): empty when there is
+  // none (game/entity_tooltip.cpp).
+  static std::vector<std::string> tooltip_text(const Game& game, int32_t x, int32_t y);
 };
 
 }  // namespace tk

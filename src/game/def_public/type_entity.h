@@ -215,6 +215,9 @@ struct EntityType {
   void draw_icon(std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour) const;
   // Cells highlighted by the tooltip diagram: (first list, second list).
   std::pair<std::vector<IVec2>, std::vector<IVec2>> pattern_cells() const;
+  // Rows of the kind's sprite sheet (1 for single pictures); defined with the
+  // entity drawing in game/entity_draw.cpp, beside the rest of the sheet layout.
+  uint32_t frame_count() const;
 };
 static_assert(sizeof(EntityType) == 12);
 
