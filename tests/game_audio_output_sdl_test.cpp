@@ -1,8 +1,12 @@
 #include "game/audio_output_sdl.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 
@@ -26,6 +30,21 @@ struct AudioDriverEnv {
   }
 };
 
+// Passes the SDL device through, counting the frames it pulls, so the test
+// waits for the device instead of for the clock.
+struct CountingOutput : fmod::AudioOutput {
+  explicit CountingOutput(std::shared_ptr<std::atomic<size_t>> frames) : frames(std::move(frames)) {}
+  fmod::Result open(int rate, int channels, fmod::PullFrames pull) override {
+    return inner->open(rate, channels, [this, pull, channels](std::span<int16_t> out) {
+      pull(out);
+      *frames += out.size() / static_cast<size_t>(channels);
+    });
+  }
+  void close() override { inner->close(); }
+  std::unique_ptr<fmod::AudioOutput> inner = audio_output_sdl::make();
+  std::shared_ptr<std::atomic<size_t>> frames;
+};
+
 TEST(AudioOutputSdl, SanityCheckReachesTheDevice) {
   test::TempCwd cwd;
   std::filesystem::create_directory_symlink(std::filesystem::path(TK_RUN_DIR) / "bank", "bank");
@@ -34,12 +53,18 @@ TEST(AudioOutputSdl, SanityCheckReachesTheDevice) {
   ::setenv("SDL_DISKAUDIOFILE", out_file.c_str(), 1);
   {
     std::optional<log::LogCapture> logs(std::in_place);
-    SoundContext sound = SoundContext::create(audio_output_sdl::make());
+    auto frames = std::make_shared<std::atomic<size_t>>(0);
+    SoundContext sound = SoundContext::create(std::make_unique<CountingOutput>(frames));
     ASSERT_TRUE(sound.present()) << testing::PrintToString(logs->messages());
     logs.reset();
+    const size_t before = *frames;
     sound.play_one_shot("event:/Events/SanityCheck");
-    // The disk driver writes at the pace of a real device.
-    std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    // The disk driver writes at the pace of a real device: wait for half a
+    // second of frames after the play (the sound lasts 0.3 s).
+    for (int i = 0; i < 400 && *frames < before + 24000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    ASSERT_GE(*frames, before + 24000) << "the device stopped pulling";
   }  // the device closes before the layer goes
   std::string raw = test::read_file(out_file);
   ASSERT_GT(raw.size(), 48000u);  // a quarter of a second of 16-bit stereo at least

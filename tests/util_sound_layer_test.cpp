@@ -172,7 +172,7 @@ TEST(SoundBank, TheGeneratedBanksHoldEverySoundTheGameUses) {
     int top = 0;
     for (int16_t s : c.sounds[e.sound].samples) top = std::max(top, std::abs(static_cast<int>(s)));
     EXPECT_GT(top, 10000);
-    EXPECT_LT(top, 30000);
+    EXPECT_LT(top, 32000);
   }
   EXPECT_EQ(loops, 25u);
 }

@@ -107,6 +107,7 @@ using W = Wave;
 struct Effect {
   const char* name;  // after "event:/Events/"
   std::vector<Tone> tones;
+  float peak = 0.8f;  // loudness: interface ticks sit below the action
 };
 
 // Notes used below, in Hz.
@@ -118,17 +119,17 @@ std::vector<Effect> effects() {
   return {
       {"SanityCheck", {{0.0f, 0.3f, W::Sine, A4, A4, 1.0f}, {0.0f, 0.3f, W::Sine, A5, A5, 0.4f}}},
       // Interface
-      {"UiHover", {{0.0f, 0.04f, W::Sine, 1200, 1300, 1.0f}}},
-      {"UiPress", {{0.0f, 0.07f, W::Square, 620, 480, 1.0f}}},
+      {"UiHover", {{0.0f, 0.04f, W::Sine, 1200, 1300, 1.0f}}, 0.35f},
+      {"UiPress", {{0.0f, 0.07f, W::Square, 620, 480, 1.0f}}, 0.5f},
       {"UiInvalid", {{0.0f, 0.09f, W::Square, 180, 170, 1.0f, Env::Hold}, {0.12f, 0.12f, W::Square, 150, 140, 1.0f, Env::Hold}}},
       {"BigButton", {{0.0f, 0.35f, W::Triangle, C5, C5, 1.0f}, {0.0f, 0.35f, W::Triangle, E5, E5, 0.8f}, {0.0f, 0.35f, W::Triangle, G5, G5, 0.7f}}},
       {"UiBuildMenuAppear", {{0.0f, 0.15f, W::Sine, 400, 900, 1.0f, Env::Swell}}},
-      {"PickupObject", {{0.0f, 0.08f, W::Sine, 500, 800, 1.0f}}},
+      {"PickupObject", {{0.0f, 0.08f, W::Sine, 500, 800, 1.0f}}, 0.5f},
       {"PlaceObject", {{0.0f, 0.12f, W::Noise, 500, 300, 1.0f}, {0.0f, 0.12f, W::Sine, 130, 60, 1.0f}}},
-      {"DragObject", {{0.0f, 0.06f, W::Noise, 2500, 1500, 1.0f}}},
-      {"TumkinHover", {{0.0f, 0.05f, W::Triangle, 700, 760, 1.0f}}},
-      {"TumkinRotate", {{0.0f, 0.06f, W::Square, 400, 600, 1.0f}}},
-      {"GoblinTentHover", {{0.0f, 0.1f, W::Saw, 150, 130, 1.0f}}},
+      {"DragObject", {{0.0f, 0.06f, W::Noise, 2500, 1500, 1.0f}}, 0.4f},
+      {"TumkinHover", {{0.0f, 0.05f, W::Triangle, 700, 760, 1.0f}}, 0.35f},
+      {"TumkinRotate", {{0.0f, 0.06f, W::Square, 400, 600, 1.0f}}, 0.5f},
+      {"GoblinTentHover", {{0.0f, 0.1f, W::Saw, 150, 130, 1.0f}}, 0.4f},
       {"Screenshot", {{0.0f, 0.03f, W::Noise, 8000, 8000, 1.0f}, {0.08f, 0.1f, W::Noise, 5000, 3000, 0.8f}}},
       // Shop and run
       {"Buy", {{0.0f, 0.07f, W::Square, B5, B5, 1.0f, Env::Hold}, {0.07f, 0.3f, W::Square, E6, E6, 1.0f}}},
@@ -179,10 +180,10 @@ std::vector<Effect> effects() {
       {"YakCall", {{0.0f, 0.6f, W::Saw, 130, 110, 1.0f, Env::Swell}}},
       // Explosions and destruction
       {"Shrapnel", {{0.0f, 0.04f, W::Noise, 5000, 5000, 1.0f}, {0.06f, 0.04f, W::Noise, 6000, 6000, 0.8f}, {0.11f, 0.04f, W::Noise, 4500, 4500, 0.7f}}},
-      {"LoudExplosion", {{0.0f, 1.0f, W::Noise, 3000, 200, 1.0f}, {0.0f, 0.8f, W::Sine, 60, 30, 1.0f}}},
-      {"NukeExplosion", {{0.0f, 2.0f, W::Noise, 2000, 100, 1.0f}, {0.0f, 2.0f, W::Sine, 40, 25, 1.0f}}},
+      {"LoudExplosion", {{0.0f, 1.0f, W::Noise, 3000, 200, 1.0f}, {0.0f, 0.8f, W::Sine, 60, 30, 1.0f}}, 0.95f},
+      {"NukeExplosion", {{0.0f, 2.0f, W::Noise, 2000, 100, 1.0f}, {0.0f, 2.0f, W::Sine, 40, 25, 1.0f}}, 0.95f},
       {"SmokePoof", {{0.0f, 0.3f, W::Noise, 1500, 500, 1.0f, Env::Swell}}},
-      {"BombBeep", {{0.0f, 0.06f, W::Square, 1500, 1500, 1.0f, Env::Hold}}},
+      {"BombBeep", {{0.0f, 0.06f, W::Square, 1500, 1500, 1.0f, Env::Hold}}, 0.5f},
       {"DestroyBuilding", {{0.0f, 0.6f, W::Noise, 1500, 200, 1.0f}, {0.0f, 0.5f, W::Sine, 80, 40, 1.0f}}},
       {"DestroyCrop", {{0.0f, 0.15f, W::Noise, 4000, 2000, 1.0f, Env::Swell}}},
       {"DestroyRock", {{0.0f, 0.3f, W::Noise, 800, 300, 1.0f}, {0.0f, 0.2f, W::Square, 100, 80, 0.6f}}},
@@ -201,7 +202,7 @@ std::vector<Effect> effects() {
       {"Sawmill", {{0.0f, 0.5f, W::Saw, 220, 230, 1.0f, Env::Hold}, {0.0f, 0.5f, W::Noise, 3000, 3000, 0.4f, Env::Hold}}},
       {"SewerPipe", {{0.0f, 0.3f, W::Sine, 150, 90, 1.0f}, {0.0f, 0.3f, W::Noise, 500, 300, 0.6f, Env::Swell}}},
       {"SlowTile", {{0.0f, 0.3f, W::Sine, 300, 150, 1.0f, Env::Swell}}},
-      {"SprinklerActive", {{0.0f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.1f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.2f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.3f, 0.06f, W::Noise, 7000, 7000, 1.0f}}},
+      {"SprinklerActive", {{0.0f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.1f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.2f, 0.06f, W::Noise, 7000, 7000, 1.0f}, {0.3f, 0.06f, W::Noise, 7000, 7000, 1.0f}}, 0.5f},
   };
 }
 
@@ -407,7 +408,7 @@ void write_banks(const std::filesystem::path& folder) {
     std::vector<float> mix;
     uint32_t noise = 0x5EED;
     for (const Tone& t : e.tones) add_tone(mix, t, noise);
-    b.event(std::string("event:/Events/") + e.name, mix, SfxBus, false, 0.8f, 0.8f, 0.05f);
+    b.event(std::string("event:/Events/") + e.name, mix, SfxBus, false, e.peak, 0.8f, 0.05f);
   }
   for (const Music& m : music()) {
     b.event(std::string("event:/Loops/") + m.name, render_music(m), MusicBus, true, 0.7f, 0.5f, 1.0f);
