@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/gl_window.h"
+#include "game/render_context.h"
+#include "support/gl_test_window.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
+#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
@@ -268,6 +272,58 @@ TEST(Settings, SaveFailureIsLoggedAndTheOldFileStays) {
   s.locale = "\xFF";
   EXPECT_NE(s.write_file(), std::nullopt);
   EXPECT_FALSE(fs::exists("settings.json"));
+}
+
+TEST(SettingsApply, HeadlessSetsVolumesAndStoresTheResolution) {
+  Settings s = Settings::create("en");
+  s.vol_master = 150;  // not clamped
+  s.vol_sfx = 0;
+  s.vol_music = 50;
+  s.vol_ambient = 100;
+  s.resolution = {1280, 720};
+  auto record = std::make_shared<SoundRecord>();
+  SoundContext sound = recording_sound_context(record);
+  RenderContext render = RenderContext::headless();
+  log::LogCapture capture;
+  s.apply(nullptr, render, &sound);
+  EXPECT_TRUE(capture.contains("Applying settings"));
+  using Volume = std::pair<std::string, float>;
+  EXPECT_EQ(record->volumes, (std::vector<Volume>{{"vca:/Master", vca_volume(1.5f)},
+                                                  {"vca:/SFX", vca_volume(0.0f)},
+                                                  {"vca:/Music", vca_volume(0.5f)},
+                                                  {"vca:/Ambience", vca_volume(1.0f)}}));
+  EXPECT_EQ(render.window_size, (IVec2{1280, 720}));
+
+  // Without a sound context only the window size changes.
+  s.resolution = {-1, 720};
+  s.apply(nullptr, render, nullptr);
+  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
+  EXPECT_EQ(record->volumes.size(), 4u);
+}
+
+TEST(SettingsApply, WindowedAndFullscreen) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  RenderContext render = RenderContext::headless();
+  Settings s = Settings::create("en");
+  s.fullscreen = false;
+  s.resolution = {320, 200};
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(window.size(), (IVec2{320, 200}));
+  EXPECT_EQ(render.window_size, (IVec2{320, 200}));
+
+  // A size the window cannot take gives the view's own size, not a failure.
+  s.resolution = {0, -5};
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(window.size(), (IVec2{640, 360}));
+  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
+
+  // Fullscreen stores whatever size the window then has; vsync may be refused
+  // by the driver, which is logged, not fatal.
+  s.fullscreen = true;
+  s.vsync = true;
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(render.window_size, window.size());
 }
 
 }  // namespace

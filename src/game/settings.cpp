@@ -4,9 +4,13 @@
 
 #include <fmt/format.h>
 
+#include "game/gl_window.h"
+#include "game/render_context.h"
+#include "lib/lib.h"
 #include "util/atomic_file.h"
 #include "util/json_record.h"
 #include "util/log.h"
+#include "util/sound_context.h"
 
 namespace tk {
 namespace {
@@ -138,5 +142,37 @@ void Settings::save() const {
 }
 
 void Settings::reset_to_defaults() { *this = create(locale); }
+
+void Settings::apply(GlWindow* window, RenderContext& render, SoundContext* sound) const {
+  TK_LOG("Applying settings");
+  if (sound && sound->present()) {
+    sound->set_vca_volume("vca:/Master", static_cast<float>(vol_master) / 100.0f);
+    sound->set_vca_volume("vca:/SFX", static_cast<float>(vol_sfx) / 100.0f);
+    sound->set_vca_volume("vca:/Music", static_cast<float>(vol_music) / 100.0f);
+    sound->set_vca_volume("vca:/Ambience", static_cast<float>(vol_ambient) / 100.0f);
+  }
+  IVec2 size = resolution;
+  if (window && fullscreen) {
+    if (std::optional<std::string> error = window->set_fullscreen(true)) TK_FATAL("{}", *error);
+    size = window->size();
+  } else {
+    // The file is not range-checked, and the window refuses a size below 1x1;
+    // a hand-edited resolution must not leave the game without a usable window.
+    if (size.x < 1 || size.y < 1) {
+      TK_LOG("Window size {} is not usable; using 640x360", to_debug_string(size));
+      size = {640, 360};
+    }
+    if (window) {
+      if (std::optional<std::string> error = window->set_fullscreen(false)) TK_FATAL("{}", *error);
+      window->set_size(size);
+    }
+  }
+  render.window_size = size;
+  if (window) {
+    if (std::optional<std::string> error = window->set_swap_interval(vsync ? 1 : 0)) {
+      TK_LOG("Setting the swap interval to {} failed: {}", vsync ? 1 : 0, *error);
+    }
+  }
+}
 
 }  // namespace tk

@@ -19,6 +19,10 @@
 
 namespace tk {
 
+class GlWindow;
+class RenderContext;
+struct SoundContext;
+
 struct Settings {
   // Defaults in one place: create() starts from these.
   bool crt = true;                    // draw through the CRT pass
@@ -69,6 +73,18 @@ struct Settings {
   void save() const;
   // Every field back to its default but `locale`; logs like create().
   void reset_to_defaults();
+
+  // Pushes the settings to the running game, in this order: logs "Applying
+  // settings"; sets the four VCA volumes (field / 100, unclamped) when the
+  // sound system is up; switches the window to fullscreen and takes its size,
+  // or back to a window of `resolution` and takes that; stores the size as the
+  // renderer's window size; sets the swap interval (1 with vsync, else 0). A
+  // failing fullscreen switch is fatal; a refused swap interval is logged (some
+  // drivers refuse it) and the game goes on. A resolution the window cannot
+  // take (a width or height below 1) gives a 640x360 window instead. Without a
+  // window (a headless game) the window steps are skipped and `resolution`
+  // is the size stored.
+  void apply(GlWindow* window, RenderContext& render, SoundContext* sound) const;
 };
 
 }  // namespace tk
