@@ -53,5 +53,36 @@ TEST(GeneratedMapArt, EveryTileAndKindSpriteExistsAtItsSheetSize) {
   }
 }
 
+// The suffixed names the entity drawing asks for (seed, level, attack, hover,
+// growth and floor variants) and the king marker.
+TEST(GeneratedMapArt, DrawnVariantsExist) {
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, std::string(TK_RUN_DIR) + "/assets");
+  auto size_of = [&](const std::string& name) -> IVec2 {
+    const auto* rect = rc.atlas.rect_of(name);
+    return rect != nullptr ? rect->size : IVec2{-1, -1};
+  };
+  struct Case {
+    std::string name;
+    IVec2 size;
+  };
+  std::vector<Case> cases = {
+      {"rock2", {32, 32}},          {"tree2", {32, 32}},          {"swamp_tree2", {32, 32}},
+      {"graveyard_rock2", {32, 32}}, {"steppe_tree2", {32, 32}},  {"cave_mushroom2", {32, 32}},
+      {"cactus2", {16, 32}},        {"cactus3", {16, 32}},        {"nuclear_bomb_floor", {32, 256}},
+      {"boss_indicator", {16, 32}}, {"king_tent_highlight", {32, 32}}, {"slime_tent3_highlight", {32, 32}},
+      {"wolf_rider_tent_highlight", {32, 32}},
+  };
+  for (int i = 1; i <= 6; ++i) cases.push_back({"tree_magic" + std::to_string(i), {32, 32}});
+  for (int i = 1; i <= 3; ++i) cases.push_back({"crystal" + std::to_string(i), {16, 256}});
+  for (uint32_t t = 0; t < tumkin::kind_count; ++t) {
+    std::string base(tumkin::asset_name(*tumkin::kind_from_code(t)));
+    for (const char* suffix : {"_attack", "_level2", "_level3", "_attack_level2", "_attack_level3"}) {
+      cases.push_back({base + suffix, {192, 144}});
+    }
+  }
+  for (const Case& c : cases) EXPECT_EQ(size_of(c.name), c.size) << c.name;
+}
+
 }  // namespace
 }  // namespace tk

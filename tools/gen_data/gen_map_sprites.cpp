@@ -524,9 +524,10 @@ Image connected_sheet(Px fill, Px edge) {
   return sheet(cells, 16);
 }
 
-// A tumkin sheet: columns right, up, left, down; rows are the walk and attack
-// frames. A round body in the kind's colour, eyes towards the facing, a weapon.
-Image tumkin_sheet(TumkinKind k) {
+// A tumkin sheet: columns right, up, left, down; rows are the animation
+// frames. A round body in the kind's colour, eyes towards the facing, a weapon
+// held out (further while attacking), and a silver or gold badge from level 2.
+Image tumkin_sheet(TumkinKind k, bool attack, int level) {
   static const Px bodies[] = {rgb(230, 170, 90), rgb(200, 140, 80), rgb(120, 180, 90), rgb(200, 110, 80),
                               rgb(150, 130, 200), rgb(170, 150, 110), rgb(110, 120, 210)};
   const Px body = bodies[tumkin::code(k)];
@@ -542,10 +543,14 @@ Image tumkin_sheet(TumkinKind k) {
         put(c, m - 2 + 2 * d.x, base - 7, ink);
         put(c, m + 2 + 2 * d.x, base - 7, ink);
       }
-      // The weapon points the way the tumkin faces, a little further on the attack frame.
-      int reach = 8 + 2 * row;
+      int reach = (attack ? 11 : 8) + 2 * row;
       line(c, m + 5 * d.x, base - 5 + 3 * d.y, m + reach * d.x + (d.x == 0 ? 5 : 0), base - 5 + reach * d.y,
-           rgb(200, 200, 210));
+           attack ? rgb(255, 240, 200) : rgb(200, 200, 210));
+      if (level >= 2) {
+        Px badge = level == 2 ? rgb(200, 210, 220) : rgb(250, 210, 60);
+        fill_rect(c, m - 1, base - 15, 3, 2, badge);
+        if (level == 3) put(c, m, base - 16, badge);
+      }
       cells.push_back(std::move(c));
     }
   }
@@ -567,7 +572,62 @@ Image enemy_tent(std::string_view name) {
   return img;
 }
 
+// [Variants] The suffixed names the entity drawing asks for, made from the
+// base pictures so each variant keeps its kind's look.
+
+Image mirrored(const Image& src) {
+  Image out(src.width, src.height);
+  for (int y = 0; y < src.height; ++y) {
+    for (int x = 0; x < src.width; ++x) out.set_pixel(src.width - 1 - x, y, src.get_pixel(x, y));
+  }
+  return out;
+}
+
+// Every opaque pixel passed through f.
+Image recoloured(const Image& src, const std::function<Px(Px)>& f) {
+  Image out = src;
+  for (size_t i = 0; i + 3 < out.bytes.size(); i += 4) {
+    if (out.bytes[i + 3] == 0) continue;
+    Px p = f(Px{out.bytes[i], out.bytes[i + 1], out.bytes[i + 2], out.bytes[i + 3]});
+    out.bytes[i] = p.r;
+    out.bytes[i + 1] = p.g;
+    out.bytes[i + 2] = p.b;
+    out.bytes[i + 3] = p.a;
+  }
+  return out;
+}
+
+// A hovered tent: brighter, with a light rim around its shape.
+Image highlighted(const Image& src) {
+  Image out = recoloured(src, [](Px p) { return shade(p, 50); });
+  for (int y = 0; y < src.height; ++y) {
+    for (int x = 0; x < src.width; ++x) {
+      if (src.get_pixel(x, y).a != 0) continue;
+      bool edge = false;
+      for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+        int nx = x + dx, ny = y + dy;
+        if (nx >= 0 && ny >= 0 && nx < src.width && ny < src.height && src.get_pixel(nx, ny).a != 0) edge = true;
+      }
+      if (edge) put(out, x, y, rgb(255, 250, 220));
+    }
+  }
+  return out;
+}
+
 }  // namespace
+
+// The picture of a kind under one of its base names, one cell per sheet row.
+Image kind_sheet(const EntityType& ty, std::string_view name) {
+  const EntityType::Icon icon = ty.icon();
+  const Frame fr{icon.size.x, icon.size.y, icon.offset.x, icon.offset.y};
+  std::vector<Image> cells;
+  for (int f = 0; f < icon.grid.y; ++f) {
+    Image cell(icon.size.x, icon.size.y);
+    draw_entity(cell, name, fr, f);
+    cells.push_back(std::move(cell));
+  }
+  return sheet(cells, 1);
+}
 
 void write_map_sprites(const std::filesystem::path& folder) {
   // Ground tiles.
@@ -582,8 +642,7 @@ void write_map_sprites(const std::filesystem::path& folder) {
   std::set<std::string> done;
   auto write_kind = [&](const EntityType& ty, std::string name) {
     if (!done.insert(name).second) return;
-    const EntityType::Icon icon = ty.icon();
-    if (ty.kind == EntityType::Tumkin) return save_sprite(folder, name, tumkin_sheet(ty.tumkin_kind));
+    if (ty.kind == EntityType::Tumkin) return save_sprite(folder, name, tumkin_sheet(ty.tumkin_kind, false, 1));
     if (ty.kind == EntityType::Spawner) return save_sprite(folder, name, enemy_tent(name));
     if (ty.kind == EntityType::Hedge) return save_sprite(folder, name, connected_sheet(rgb(60, 130, 60), rgb(30, 80, 40)));
     if (ty.kind == EntityType::Ruins) {
@@ -591,14 +650,7 @@ void write_map_sprites(const std::filesystem::path& folder) {
                                                                                      : rgb(170, 160, 140);
       return save_sprite(folder, name, connected_sheet(stone, shade(stone, -60)));
     }
-    const Frame fr{icon.size.x, icon.size.y, icon.offset.x, icon.offset.y};
-    std::vector<Image> cells;
-    for (int f = 0; f < icon.grid.y; ++f) {
-      Image cell(icon.size.x, icon.size.y);
-      draw_entity(cell, name, fr, f);
-      cells.push_back(std::move(cell));
-    }
-    save_sprite(folder, name, sheet(cells, 1));
+    save_sprite(folder, name, kind_sheet(ty, name));
   };
   const std::vector<Relic> variant_relics = {Relic::JackOLantern, Relic::GalaxyHops};
   for (uint32_t code = 0; code < EntityType::kind_count; ++code) {
@@ -642,6 +694,73 @@ void write_map_sprites(const std::filesystem::path& folder) {
         break;
     }
   }
+
+  // Variants the entity drawing asks for by suffix.
+  auto write_variant = [&](std::string name, const Image& img) {
+    if (done.insert(name).second) save_sprite(folder, name, img);
+  };
+  // A second look for natural kinds with an odd seed: the picture mirrored.
+  for (EntityType::Kind k : {EntityType::Rock, EntityType::DesertRock, EntityType::CaveRock, EntityType::Tree,
+                             EntityType::DeadTree, EntityType::Spruce, EntityType::Palm, EntityType::Mushroom,
+                             EntityType::Tombstone, EntityType::SteppeRock, EntityType::SteppeTree}) {
+    EntityType ty(k);
+    std::string base = ty.asset_name({});
+    write_variant(base + "2", mirrored(recoloured(kind_sheet(ty, base), [](Px p) { return shade(p, -12); })));
+  }
+  // Tumkins attacking and at levels 2 and 3.
+  for (uint32_t t = 0; t < tumkin::kind_count; ++t) {
+    TumkinKind k = *tumkin::kind_from_code(t);
+    std::string base(tumkin::asset_name(k));
+    for (bool attack : {false, true}) {
+      for (int level = 1; level <= 3; ++level) {
+        std::string name = base + (attack ? "_attack" : "") + (level > 1 ? "_level" + std::to_string(level) : "");
+        write_variant(name, tumkin_sheet(k, attack, level));
+      }
+    }
+  }
+  // Hovered tents.
+  std::vector<std::string> tents;
+  for (const std::string& name : done) {
+    if (name.find("tent") != std::string::npos && name != "tumkin_tent") tents.push_back(name);
+  }
+  for (const std::string& name : tents) write_variant(name + "_highlight", highlighted(enemy_tent(name)));
+  // Cacti grown by experience.
+  {
+    Image grown = kind_sheet(EntityType::Cactus, "cactus");
+    put(grown, 8, 15, rgb(250, 120, 170));
+    write_variant("cactus2", grown);
+    put(grown, 6, 19, rgb(250, 120, 170));
+    put(grown, 10, 21, rgb(250, 230, 90));
+    write_variant("cactus3", grown);
+  }
+  // Magic trees in six colours and crystals in three, picked by seed.
+  const Image magic = kind_sheet(EntityType::MagicTree, "tree_magic");
+  const Px magic_tints[6] = {rgb(170, 100, 220), rgb(90, 170, 230), rgb(230, 120, 170),
+                             rgb(240, 190, 80), rgb(110, 210, 150), rgb(230, 230, 250)};
+  for (int i = 0; i < 6; ++i) {
+    Px t = magic_tints[i];
+    write_variant("tree_magic" + std::to_string(i + 1), recoloured(magic, [t](Px p) {
+                    return p.g > p.r && p.g > p.b ? p : rgb(p.r * t.r / 255 + 20, p.g * t.g / 255 + 20, p.b * t.b / 255 + 20);
+                  }));
+  }
+  const Image crystal = kind_sheet(EntityType::Crystal, "crystal");
+  const Px crystal_tints[3] = {rgb(120, 220, 240), rgb(230, 120, 230), rgb(140, 240, 140)};
+  for (int i = 0; i < 3; ++i) {
+    Px t = crystal_tints[i];
+    write_variant("crystal" + std::to_string(i + 1), recoloured(crystal, [t](Px p) {
+                    return p.r == 255 && p.g == 255 ? p : Px{t.r, t.g, t.b, p.a};
+                  }));
+  }
+  // The scorched floor drawn behind a nuclear bomb.
+  write_variant("nuclear_bomb_floor", frames_down(32, 32, 8, [](Image& img, int f) {
+                  disc(img, 16, 21, 9, 4, rgb(50, 60, 40, 160), Px{});
+                  if (f % 2 == 0) disc(img, 16, 21, 5, 2, rgb(120, 200, 60, 120), Px{});
+                }));
+  // The marker over a king's tent: a bobbing arrow, two frames.
+  write_variant("boss_indicator", frames_down(16, 16, 2, [](Image& img, int f) {
+                  for (int i = 0; i < 6; ++i) fill_rect(img, 8 - (6 - i), 5 + i + f, 2 * (6 - i), 1, rgb(240, 60, 50));
+                  fill_rect(img, 6, 1 + f, 4, 4, rgb(240, 60, 50));
+                }));
 }
 
 }  // namespace tk::gen
