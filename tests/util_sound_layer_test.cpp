@@ -173,6 +173,11 @@ TEST(SoundBank, TheGeneratedBanksHoldEverySoundTheGameUses) {
     for (int16_t s : c.sounds[e.sound].samples) top = std::max(top, std::abs(static_cast<int>(s)));
     EXPECT_GT(top, 10000);
     EXPECT_LT(top, 32000);
+    if (e.looping) {
+      // The end runs into the start without a click.
+      const auto& samples = c.sounds[e.sound].samples;
+      EXPECT_LT(std::abs(samples.front() - samples.back()), 3000);
+    }
   }
   EXPECT_EQ(loops, 25u);
 }
