@@ -181,6 +181,19 @@ struct EnemyType {
   // "Entity_Spawner_King_" + biome; every slime "Entity_Spawner_Slime" or
   // "Entity_Spawner_LavaSlime" whatever its generation.
   std::string spawner_locale_key() const;
+  // Hit points of an enemy of this kind at strength level L: the base value
+  // grown by 4^L (most kinds), 2^L or 2.5^L, in floats, unrounded
+  // (game/enemy_stats.cpp).
+  float max_hp(int32_t level) const;
+  // Wave ticks per tile step at level L before tile and relic effects: one
+  // fewer from level 1, one more fewer from level 3 while still 5 or more.
+  int32_t base_ticks_per_step(int32_t level) const;
+  // The kind a rider leaves behind when it falls (a desert or steppe king
+  // leaves the forest king); none for every other kind.
+  std::optional<EnemyType> dismounted() const;
+  // The base chance that a hit is blocked: 0.33 or 0.5 for the armoured
+  // kinds (kings by biome), else 0.
+  float base_block_chance() const;
   // Frames of the kind's walk cycle: 3 for riders (and the Steppe king), 4 or 5
   // for slimes by generation, 4 for the rest.
   int32_t anim_frame_count() const;

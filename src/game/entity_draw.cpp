@@ -130,12 +130,6 @@ uint32_t variant_count(const EntityType& ty) {
 // ---------------------------------------------------------------------------
 // [Cells]
 
-int32_t xp_tier(float xp) {
-  if (xp < 10.0f) return 1;
-  if (xp < 100.0f) return 2;
-  return 3;
-}
-
 IVec2 sprite_cell(const Entity& e, uint32_t anim_tick) {
   SheetLayout layout = sheet_layout(e.ty);
   int64_t n = layout.grid.y;

@@ -56,9 +56,6 @@ IVec2 sprite_cell(const Entity& e, uint32_t anim_tick);
 // (w (1 - g), h (1 + g)), keeping its bottom edge and horizontal centre.
 float pop_squash(double elapsed, float amplitude);
 
-// Level tier of an experience value: 1 below 10, 2 below 100, else 3.
-int32_t xp_tier(float xp);
-
 // ---------------------------------------------------------------------------
 // [Range]
 

@@ -62,4 +62,12 @@ struct StatKeyHash {
 
 using Stats = std::unordered_map<StatKey, uint32_t, StatKeyHash>;
 
+namespace stats {
+
+// `Stats::increment`: adds the amount to the key's count (wrapping), starting
+// a missing key at 0 (game/stats.cpp).
+void increment(Stats& stats, const StatKey& key, uint32_t amount);
+
+}  // namespace stats
+
 }  // namespace tk
