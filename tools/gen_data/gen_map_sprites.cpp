@@ -145,17 +145,18 @@ Image tile_image(Tile::Kind k, bool sewer_pipe) {
       });
     case Tile::Road: return Image();  // drawn by the road overlay, not as a tile
     case Tile::RoadTile: {
-      // Sixteen cells, one per set of connected sides (bit 1 up, 2 right, 4 down, 8 left).
+      // Sixteen cells, one per set of connected sides, in the overlays' mask
+      // order (bit 1 right, 2 up, 4 left, 8 down).
       std::vector<Image> cells;
       for (int m = 0; m < 16; ++m) {
         Image c(16, 16);
         ground(c, 0, 0, rgb(98, 160, 72), 1, 8);
         Px dirt = rgb(176, 140, 96);
         fill_rect(c, 4, 4, 8, 8, dirt);
-        if (m & 1) fill_rect(c, 4, 0, 8, 4, dirt);
-        if (m & 2) fill_rect(c, 12, 4, 4, 8, dirt);
-        if (m & 4) fill_rect(c, 4, 12, 8, 4, dirt);
-        if (m & 8) fill_rect(c, 0, 4, 4, 8, dirt);
+        if (m & 1) fill_rect(c, 12, 4, 4, 8, dirt);
+        if (m & 2) fill_rect(c, 4, 0, 8, 4, dirt);
+        if (m & 4) fill_rect(c, 0, 4, 4, 8, dirt);
+        if (m & 8) fill_rect(c, 4, 12, 8, 4, dirt);
         cells.push_back(std::move(c));
       }
       return sheet(cells, 16);
@@ -508,16 +509,17 @@ void draw_entity(Image& img, std::string_view name, const Frame& fr, int f) {
   disc(img, m, b - 6, 6, 6, any, ink);
 }
 
-// Hedges and ruins: 16 connection cells (bit 1 up, 2 right, 4 down, 8 left).
+// Hedges and ruins: 16 connection cells in the overlays' mask order (bit 1
+// right, 2 up, 4 left, 8 down; chunk::overlay_offsets).
 Image connected_sheet(Px fill, Px edge) {
   std::vector<Image> cells;
   for (int mask = 0; mask < 16; ++mask) {
     Image c(16, 16);
     fill_rect(c, 3, 3, 10, 10, fill);
-    if (mask & 1) fill_rect(c, 3, 0, 10, 3, fill);
-    if (mask & 2) fill_rect(c, 13, 3, 3, 10, fill);
-    if (mask & 4) fill_rect(c, 3, 13, 10, 3, fill);
-    if (mask & 8) fill_rect(c, 0, 3, 3, 10, fill);
+    if (mask & 1) fill_rect(c, 13, 3, 3, 10, fill);
+    if (mask & 2) fill_rect(c, 3, 0, 10, 3, fill);
+    if (mask & 4) fill_rect(c, 0, 3, 3, 10, fill);
+    if (mask & 8) fill_rect(c, 3, 13, 10, 3, fill);
     outline_rect(c, 3, 3, 10, 10, edge);
     cells.push_back(std::move(c));
   }
