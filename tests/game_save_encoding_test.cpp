@@ -281,6 +281,21 @@ TEST(SaveEncoding, RepeatedMapKeysKeepTheLastEntry) {
   EXPECT_EQ(r.value().maps_day_survived.at(Biome::Forest), 9u);
 }
 
+TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
+  Chunk a{};
+  a.tiles[0] = {Tile::Sand, 0};
+  Chunk b{};
+  b.tiles[0] = {Tile::Snow, 0};
+  auto entry = [](IVec2 pos, const Chunk& c) { return cat({bytes_of(pos), bytes_of(c)}); };
+  Bytes bytes = cat({le64(4), entry({5, 2}, a), entry({-1, 0}, a), entry({5, 2}, b), entry({0, -3}, b)});
+  Result<World> w = decode_as<World>(bytes);
+  ASSERT_TRUE(w) << w.error();
+  EXPECT_EQ(w.value().chunk_count(), 3u);
+  EXPECT_EQ(w.value().chunk({5, 2})->tiles[0].kind, Tile::Snow);
+  EXPECT_EQ(std::vector<IVec2>(w.value().chunk_order().begin(), w.value().chunk_order().end()),
+            (std::vector<IVec2>{{0, -3}, {-1, 0}, {5, 2}}));
+}
+
 TEST(SaveEncoding, TilesWithoutPayloadReadBackWithPayloadZero) {
   Result<Tile> t = decode_as<Tile>(le32(Tile::Sand));
   ASSERT_TRUE(t);

@@ -7,8 +7,11 @@
 //           [Progress] [Level] [Previous level format]
 #pragma once
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <variant>
+#include <vector>
 
 #include "game/coming_chunk.h"
 #include "game/level.h"
@@ -165,14 +168,21 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
   size_t n = io.count(IO::reading ? 0 : world.chunk_count(), "world");
   io.enter("world");
   if constexpr (IO::reading) {
-    world = World();
+    // The world keeps its coordinates sorted; handing it the chunks in that
+    // order keeps a large file in any order from costing quadratic time. The
+    // sort is stable, so of a repeated coordinate the last chunk still wins.
+    std::vector<std::pair<IVec2, Chunk>> read;
+    read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
     for (size_t i = 0; i < n; ++i) {
-      IVec2 pos{};
+      auto& [pos, chunk] = read.emplace_back();
       visit(io, pos);
-      Chunk chunk{};
       visit(io, chunk);
-      world.insert_chunk(pos, std::move(chunk));
     }
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+      return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    world = World();
+    for (auto& [pos, chunk] : read) world.insert_chunk(pos, std::move(chunk));
   } else {
     for (IVec2 pos : world.chunk_order()) {
       visit(io, pos);
