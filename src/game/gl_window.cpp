@@ -20,6 +20,10 @@ GlWindow GlWindow::create(std::string_view title, IVec2 size) {
   set_attribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE, "CONTEXT_PROFILE_MASK");
   set_attribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3, "CONTEXT_MAJOR_VERSION");
   set_attribute(SDL_GL_CONTEXT_MINOR_VERSION, 3, "CONTEXT_MINOR_VERSION");
+  // Sprites arrive sorted far to near, so the depth test never rejects one and a
+  // depth buffer would only cost fill rate (the off-screen CRT target has none
+  // either). Depths outside -1..1 are still clipped away by the clip volume.
+  set_attribute(SDL_GL_DEPTH_SIZE, 0, "DEPTH_SIZE");
   std::string title_text(title);
   SDL_Window* window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
@@ -55,6 +59,10 @@ void GlWindow::destroy() {
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   window_ = nullptr;
   context_ = nullptr;
+}
+
+void GlWindow::make_current() {
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) TK_FATAL("{}", SDL_GetError());
 }
 
 void GlWindow::show() { SDL_ShowWindow(window_); }

@@ -28,6 +28,8 @@ class GlWindow {
   // Destroys the context and the window and releases the video subsystem.
   ~GlWindow();
 
+  // Makes this window's context current on the calling thread (it is after create).
+  void make_current();
   void show();
   void swap();
   // 0 off, 1 vsync. Returns SDL's error text when the driver refuses (Mesa under
