@@ -57,6 +57,7 @@ namespace tk {
   X(FramebufferTexture2D, void,                                                                  \
     (GLenum target, GLenum attachment, GLenum textarget, GLuint texture, GLint level))           \
   X(CheckFramebufferStatus, GLenum, (GLenum target))                                             \
+  X(DeleteFramebuffers, void, (GLsizei n, const GLuint* framebuffers))                           \
   X(Viewport, void, (GLint x, GLint y, GLsizei width, GLsizei height))                           \
   X(ClearColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                              \
   X(Clear, void, (GLbitfield mask))                                                              \

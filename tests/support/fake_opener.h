@@ -1,0 +1,64 @@
+// Stands in for the system's URL opener ("xdg-open") while it lives: a script
+// first on PATH that records the URL it was given and exits with the chosen
+// status, so tests never start a real file manager.
+#pragma once
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "support/temp_dir.h"
+
+namespace tk::test {
+
+class FakeOpener {
+ public:
+  explicit FakeOpener(int exit_status) : dir_(std::filesystem::temp_directory_path() / make_name()) {
+    std::filesystem::create_directories(dir_);
+    std::filesystem::path script = dir_ / "xdg-open";
+    write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (dir_ / "opened").string() + "'\nexit " +
+                           std::to_string(exit_status) + "\n");
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+  }
+  ~FakeOpener() {
+    setenv("PATH", old_path_.c_str(), 1);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  FakeOpener(const FakeOpener&) = delete;
+  FakeOpener& operator=(const FakeOpener&) = delete;
+
+  // Waits (up to five seconds) until `count` URLs were opened; then every URL
+  // opened so far, one per line. The opener runs detached from the caller.
+  std::string wait_opened(size_t count) const {
+    for (int i = 0; i < 500; ++i) {
+      std::string text = opened();
+      if (size_t(std::count(text.begin(), text.end(), '\n')) >= count) return text;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return opened();
+  }
+  // Every URL opened so far, one per line.
+  std::string opened() const {
+    std::error_code ec;
+    return std::filesystem::exists(dir_ / "opened", ec) ? read_file(dir_ / "opened") : std::string();
+  }
+
+ private:
+  static std::string make_name() {
+    static int n = 0;
+    return "tk_fake_opener_" + std::to_string(::getpid()) + "_" + std::to_string(n++);
+  }
+  std::filesystem::path dir_;
+  std::string old_path_;
+};
+
+}  // namespace tk::test
