@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/headless_game.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -52,6 +53,8 @@ std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
 
 TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
   test::TempCwd cwd;
+  // A run folder: translations, art, banks and credits as the build lays them out.
+  test::prepare_run_folder(cwd.path(), {});
   test::ChildProcess game(game_options(cwd.path()));
   std::string log = wait_for_log_text(cwd.path(), "Running game...");
   ASSERT_NE(log.find("Running game..."), std::string::npos)
@@ -69,10 +72,31 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
   EXPECT_TRUE(std::regex_search(log, std::regex(R"(\n\[\d+\.\d{3}\] \[src/game/platform_sdl\.cpp:\d+\] Running game\.\.\.\n)")))
       << log;
 
+  // The game object was built in its order and opened the window first.
+  for (const char* line : {"Creating new game instance...", "Window builder...", "Render context...",
+                           "Loading resources...", "Sound context...", "Applying settings"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+
   game.signal(SIGTERM);
   EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
   // Every log line went to standard output too.
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), test::read_file(log_files(cwd.path())[0]));
+}
+
+TEST(GameBinary, MissingLocaleFolderEndsTheGameBeforeAnyWindow) {
+  test::TempCwd cwd;
+  test::HeadlessOptions options;
+  options.locale = false;
+  test::prepare_run_folder(cwd.path(), options);
+  test::ChildProcess game(game_options(cwd.path()));
+  int status = game.wait(std::chrono::seconds(20));
+  EXPECT_EQ(status, 101) << test::read_file(cwd.path() / "stderr.txt");
+  std::vector<fs::path> files = log_files(cwd.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::string log = test::read_file(files[0]);
+  EXPECT_NE(log.find("PANIC: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Window builder..."), std::string::npos) << log;
 }
 
 TEST(GameBinary, LogFolderThatIsAFileIsFatal) {

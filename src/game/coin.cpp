@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/game.h"
 #include "lib/lib.h"
 
 namespace tk {
@@ -67,6 +68,40 @@ Sprite coin_sprite(const Coin& c, double elapsed, float duration) {
   s.centre_x = true;
   s.centre_y = true;
   return s;
+}
+
+// [Landing]
+void update_coins(Game& game, SpriteList& sprites) {
+  std::vector<Coin>& coins = game.effects.coins;
+  double now = lib::seconds_since_start();
+  // From the last to the first, so a landed coin can take the last one's place.
+  for (size_t i = coins.size(); i-- > 0;) {
+    const Coin& c = coins[i];
+    float duration = Coin::flight_time(c.kind, c.pos);
+    double elapsed = now - c.t_start;
+    if (duration < static_cast<float>(elapsed)) {
+      Level& level = game.level;
+      switch (c.kind) {
+        case Coin::Gold:
+          level.disp_gold += 1;
+          break;
+        case Coin::Life:
+          level.disp_lives += 1;
+          if (game.sound.present()) {
+            game.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
+          }
+          break;
+        case Coin::Banish:
+          level.disp_banish += 1;
+          break;
+      }
+      game.play_sound(info(c.kind).landing_sound);
+      coins[i] = std::move(coins.back());
+      coins.pop_back();
+      continue;
+    }
+    sprites.push_back(coin_sprite(c, elapsed, duration));
+  }
 }
 
 }  // namespace coin

@@ -5,6 +5,9 @@
 #include <limits>
 #include <thread>
 
+#include "core/saturate.h"
+#include "game/game.h"
+
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -22,10 +25,7 @@ float seconds_f32(Duration d) {
 }
 
 Duration duration_from_seconds(float seconds) {
-  double ns = std::round(static_cast<double>(seconds) * 1e9);
-  if (!(ns > 0.0)) return Duration::zero();  // negative or NaN
-  if (ns >= 9.2e18) return Duration::max();
-  return Duration(static_cast<int64_t>(ns));
+  return Duration(saturating_cast<int64_t>(std::round(static_cast<double>(seconds) * 1e9)));
 }
 
 namespace {
@@ -161,6 +161,71 @@ void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code) {
   for (const Action& a : actions_for_key(keybinds, *key)) {
     input.actions_released.push_back(a);
     input.actions_held.erase(a);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The game's mouse, wheel, resize and touch operations
+
+void on_resize(Game& game, float width, float height) {
+  IVec2 size{saturating_cast<int32_t>(width), saturating_cast<int32_t>(height)};
+  // In fullscreen too: the resolution then holds the fullscreen size.
+  game.settings.resolution = size;
+  game.settings.save();
+  game.render_context.window_size = size;
+}
+
+void on_mouse_motion(Game& game, float x, float y) {
+  IVec2 size = game.window ? game.window->size() : game.render_context.window_size;
+  Vec2 view = window_to_view(x, y, size.x, size.y);
+  game.input.mouse_delta = view - game.input.mouse;
+  game.input.mouse = view;
+}
+
+void on_mouse_wheel(Game& game, float /*x*/, float y) {
+  // A later wheel event of the same frame replaces the amount.
+  game.input.wheel = saturating_cast<int32_t>(y);
+}
+
+void on_mouse_down(Game& game, uint8_t button) {
+  FrameInput& in = game.input;
+  if (button == 0) {
+    in.left_held = true;
+    in.left_pressed = true;
+    in.left_press_pos = in.mouse;
+    game.last_click = lib::now();
+  } else if (button == 2) {
+    in.right_pressed = true;
+    in.right_held = true;
+    in.right_press_pos = in.mouse;
+  }
+}
+
+void on_mouse_up(Game& game, uint8_t button) {
+  FrameInput& in = game.input;
+  if (button == 0) {
+    in.left_held = false;
+    in.left_released = true;
+    game.last_click = lib::now();
+  } else if (button == 2) {
+    in.right_held = false;
+    in.right_released = true;
+  }
+}
+
+void on_touch(Game& game, uint8_t kind, float x, float y) {
+  switch (kind) {
+    case 1:
+      on_mouse_motion(game, x, y);
+      break;
+    case 2:
+      on_mouse_up(game, 0);
+      break;
+    case 3:
+      break;
+    default:
+      on_mouse_down(game, 0);
+      break;
   }
 }
 

@@ -136,6 +136,18 @@ void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code);
 // partner (Resume for Pause, CloseShop for OpenShop) gets the same key, so
 // each pair stays on one key. Saves the bindings.
 void rebind(Keybinds& keybinds, const Action& action, KeyCode code);
+// The game's input operations. Only a resize acts at once (it saves the
+// settings); the others leave state for the next frame's interface pass.
+// The key operations arrive with the key bindings.
+void on_resize(Game& game, float width, float height);
+void on_mouse_motion(Game& game, float x, float y);
+void on_mouse_wheel(Game& game, float x, float y);
+// 0 left, 2 right; other buttons are ignored.
+void on_mouse_down(Game& game, uint8_t button);
+void on_mouse_up(Game& game, uint8_t button);
+// Not wired by the platform: 1 moves, 2 releases, 3 is ignored, anything
+// else presses, all as the left button.
+void on_touch(Game& game, uint8_t kind, float x, float y);
 
 }  // namespace event_handler_impl
 

@@ -102,46 +102,6 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
   }
 }
 
-namespace {
-
-// Stands in for the game object until it exists. Like the game, which holds
-// SDL's video subsystem, it keeps the events subsystem up from construction,
-// so SIGTERM already becomes a quit event before the loop starts.
-class FramePacer final : public EventHandler {
- public:
-  FramePacer() {
-    if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
-  }
-  ~FramePacer() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
-
-  void init() override {}
-  void frame() override {
-    using clock = std::chrono::steady_clock;
-    constexpr auto frame_time = std::chrono::microseconds(1'000'000 / 60);
-    clock::time_point now = clock::now();
-    // After a stall, pace from now on instead of rushing to catch up.
-    if (next_ < now - frame_time) next_ = now;
-    next_ += frame_time;
-    std::this_thread::sleep_until(next_);
-  }
-  void on_resize(float, float) override {}
-  void on_mouse_motion(float, float) override {}
-  void on_mouse_wheel(float, float) override {}
-  void on_mouse_down(uint8_t) override {}
-  void on_mouse_up(uint8_t) override {}
-  void on_key_down(uint32_t, KeyMods) override {}
-  void on_key_up(uint32_t, KeyMods) override {}
-  void on_focus_gained() override {}
-  void on_focus_lost() override {}
-  void on_touch(uint8_t, float, float) override {}
-
- private:
-  std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::now();
-};
-
-}  // namespace
-
-std::unique_ptr<EventHandler> make_frame_pacer() { return std::make_unique<FramePacer>(); }
 
 }  // namespace platform_sdl
 

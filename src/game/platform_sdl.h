@@ -30,10 +30,6 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
 // right-side modifiers set none.
 KeyMods left_mods(uint16_t sdl_keymod);
 
-// The handler run() drives until the game object exists: no window, only
-// frames paced at 60 a second.
-std::unique_ptr<EventHandler> make_frame_pacer();
-
 }  // namespace platform_sdl
 
 class PlatformSdl {

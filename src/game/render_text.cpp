@@ -247,9 +247,23 @@ void TextSegment::draw(SpriteList& list, float x, float y, float depth, const Ar
 // [Text]
 
 namespace render_text {
+namespace {
+TextCapture* text_capture = nullptr;
+}  // namespace
+
+TextCapture::TextCapture() { text_capture = this; }
+TextCapture::~TextCapture() { text_capture = nullptr; }
+
+bool TextCapture::drew(std::string_view text) const {
+  for (const std::string& t : texts_) {
+    if (t == text) return true;
+  }
+  return false;
+}
 
 TextEnd draw_text(SpriteList& list, std::string_view text, float x, float y, float depth,
                   const ArenaShelf16& atlas, float scale, bool shadow) {
+  if (text_capture) text_capture->texts_.emplace_back(text);
   y = y - 3.0f * scale;
   std::vector<TextSegment> segments = parse_markup(text);
   for (TextSegment& seg : segments) {

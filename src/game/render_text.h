@@ -93,5 +93,24 @@ std::vector<std::string> wrap_text(std::string_view text, float width, const Are
 // other characters keep their place and draw nothing. Returns the end (x, y).
 Vec2 draw_number(SpriteList& list, std::string_view text, const Sprite& tmpl);
 
+// Keeps the text of every draw_text call while it lives, so tests can read
+// what a frame drew. One at a time, main thread only.
+class TextCapture {
+ public:
+  TextCapture();
+  ~TextCapture();
+  TextCapture(const TextCapture&) = delete;
+  TextCapture& operator=(const TextCapture&) = delete;
+
+  const std::vector<std::string>& texts() const { return texts_; }
+  void clear() { texts_.clear(); }
+  // True when some drawn text equals `text`.
+  bool drew(std::string_view text) const;
+
+ private:
+  friend TextEnd draw_text(SpriteList&, std::string_view, float, float, float, const ArenaShelf16&, float, bool);
+  std::vector<std::string> texts_;
+};
+
 }  // namespace render_text
 }  // namespace tk

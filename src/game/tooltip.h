@@ -5,10 +5,12 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "game/def_public/upgrade.h"
 #include "game/sprite.h"
 
 namespace tk {
@@ -17,8 +19,7 @@ struct Game;
 
 struct TooltipRequest {
   std::vector<std::string> lines;  // text lines with markup, wrapped when drawn
-  // The shop item shown beside the text (`preview`, an optional `Upgrade`)
-  // joins this record with the shop panel.
+  std::optional<Upgrade> preview;  // the item whose icon, frame and tiles go beside the text in the shop layout
   int32_t priority = 0;  // larger wins; among equals the latest pushed
   bool centred = false;
 };

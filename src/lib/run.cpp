@@ -1,3 +1,4 @@
+#include "game/game.h"
 #include "game/platform_sdl.h"
 #include "lib/lib.h"
 #include "util/log.h"
@@ -11,10 +12,9 @@ int run() {
   install_fatal_error_handler();
   store_start_instant();
   {
-    // Until the game object exists, the loop drives a frame pacer.
-    PlatformSdl platform(platform_sdl::make_frame_pacer);
+    PlatformSdl platform([] { return std::unique_ptr<EventHandler>(Game::create()); });
     platform.run();
-  }  // the handler is destroyed first, then SDL shuts down
+  }  // the game object is destroyed first (joining the path worker), then SDL shuts down
   return 0;
 }
 

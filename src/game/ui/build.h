@@ -13,6 +13,8 @@
 
 namespace tk {
 
+struct Game;
+
 // One held entity with its cell: the cell it was lifted from (`Moving`) or
 // the cell of the entity it copies (`BuildingMultiple`).
 struct HeldItem {
@@ -77,4 +79,15 @@ struct Hand : std::variant<HandEmpty, HandMoving, HandBuilding, HandBuildingImme
   }
 };
 
+namespace build {
+
+// Empties the level's hand. Lifted entities (`Moving`) go back to the cells
+// they came from; after `Moving`, `Building` and `BuildingImmediateDrag` the
+// path data are marked stale; every other variant is simply dropped. An empty
+// hand is left alone. Waiting for the placement rules: an entity whose cell is
+// taken is not yet moved to a free cell near it (it is logged, "Could not find
+// placement for entity at " and the cell).
+void return_held_entity(Game& game);
+
+}  // namespace build
 }  // namespace tk

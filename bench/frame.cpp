@@ -1,0 +1,85 @@
+// One whole headless frame: ticks, the drawing pass, culling, sorting and the
+// (headless) render, with 3,000 text glyphs and 3,000 effect sprites on the
+// list. Reported per frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "game/game.h"
+#include "game/render_text.h"
+#include "lib/lib.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A run folder for the benchmark: the build's translations, art and banks.
+struct BenchFolder {
+  fs::path previous = fs::current_path();
+  fs::path dir = fs::temp_directory_path() / ("tk_bench_frame_" + std::to_string(::getpid()));
+  BenchFolder() {
+    fs::create_directories(dir);
+    for (const char* name : {"locale", "assets", "bank", "credits.md"}) {
+      fs::path from = fs::path(TK_RUN_DIR) / name;
+      if (fs::exists(from) && !fs::exists(dir / name)) fs::create_symlink(from, dir / name);
+    }
+    fs::current_path(dir);
+  }
+  ~BenchFolder() {
+    fs::current_path(previous);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+// 100 glyphs a line, 30 lines.
+std::string glyph_line() {
+  std::string line;
+  for (int i = 0; i < 100; ++i) line += static_cast<char>('A' + i % 26);
+  return line;
+}
+
+void BM_HeadlessFrame(benchmark::State& state) {
+  BenchFolder folder;
+  lib::Instant clock = std::chrono::steady_clock::now();
+  lib::set_fake_clock(&clock);
+  lib::store_start_instant();
+  GameConfig config;
+  config.headless = true;
+  config.path_worker = WorkerMode::Synchronous;
+  config.fake_clock = &clock;
+  config.make_sound = [] { return SoundContext::create(std::unique_ptr<fmod::AudioOutput>()); };  // silent
+  std::unique_ptr<Game> game = Game::create(config);
+  game->menu_stack = {MenuState::Game};
+
+  // 3,000 sprites that live through the benchmark, spread over the view.
+  for (int i = 0; i < 3000; ++i) {
+    Sprite s{SpriteName("debug_square"), Colour{1, 1, 1, 1}, Vec2{16, 16}, IVec2{1, 1}, IVec2{0, 0},
+             Vec2{static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 360)},
+             -0.5f + static_cast<float>(i % 100) * 0.001f, false, false};
+    game->effects.effects.push(Effect{s, 1u << 30, 0, 1, true});
+  }
+  const std::string line = glyph_line();
+  for (auto _ : state) {
+    game->frame();
+    // The frame's text: 3,000 glyphs drawn, culled, sorted and rendered as in a frame.
+    SpriteList text;
+    for (int i = 0; i < 30; ++i) {
+      render_text::draw_text(text, line, 0, static_cast<float>(i * 12), -0.9f, game->render_context.atlas, 1.0f, false);
+    }
+    Game::cull_sprites(text);
+    Sprite::sort_for_drawing(text);
+    game->render_context.render_frame(text, game->settings.crt);
+    benchmark::DoNotOptimize(text.data());
+  }
+  state.counters["sprites"] = static_cast<double>(game->sprites_kept);
+  game.reset();
+  lib::set_fake_clock(nullptr);
+}
+BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+}  // namespace tk
