@@ -85,6 +85,21 @@ TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
   EXPECT_EQ(h->credits[2].text, "someone");
 }
 
+TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {
+  test::HeadlessOptions options;
+  options.prepare = [](const std::filesystem::path& dir) {
+    Level level = Level::create();
+    level.hand = Hand::Building{};
+    ASSERT_FALSE(level.write_file(dir / "level.dat").has_value());
+  };
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(h->level.loaded);
+  for (const auto& [stage, done] : h->tutorial_stages) EXPECT_TRUE(done);
+  EXPECT_TRUE(h->level.hand.is_empty());
+  // Putting the hand back changed the world's path data.
+  EXPECT_EQ(h->level_stale.change_number, 1u);
+}
+
 TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
   log::LogCapture capture;
   test::HeadlessOptions options;
@@ -195,6 +210,50 @@ TEST(GameFrame, FakeTicksRunWhilePausedAndStopUnderTheDefeatScreen) {
   h.frame();
   EXPECT_EQ(g.level.fake_tick - before, 1u);
   EXPECT_EQ(g.fake_tick_accumulator, std::chrono::nanoseconds::zero());
+}
+
+// Wave ticks counted by the level over a second of frames at 60 a second, by
+// phase, speed and screen: the speed counts only in the raid phases, the
+// defeat screen stops the clock and the defeat slow-down stretches it.
+TEST(GameFrame, WaveTicksBySpeedPhaseAndScreen) {
+  struct Case {
+    const char* what;
+    GameState phase;
+    int32_t speed;
+    MenuState top;
+    bool paused;
+    uint32_t min_ticks, max_ticks;
+  };
+  const Case cases[] = {
+      {"raid at speed 4", GameState::Raid, 4, MenuState::Game, false, 29, 31},
+      {"raid at speed 7", GameState::Raid, 7, MenuState::Game, false, 238, 242},
+      {"raid at speed 1", GameState::Raid, 1, MenuState::Game, false, 3, 4},
+      {"raid, paused", GameState::Raid, 4, MenuState::Game, true, 0, 0},
+      {"build ignores speed (no wave tick outside the raid)", GameState::Build, 7, MenuState::Game, false, 0, 0},
+      {"raid under the pause menu: no wave tick", GameState::Raid, 4, MenuState::PauseMenu, false, 0, 0},
+      {"raid under the victory screen", GameState::RaidOver, 4, MenuState::VictoryScreen, false, 29, 31},
+      {"tents retiring at speed 5", GameState::TentsRetiring, 5, MenuState::Game, false, 59, 61},
+      {"defeat screen", GameState::Raid, 4, MenuState::DefeatScreen, false, 0, 0},
+      // 1/30 s stretched by 1 / (1 - t / 1.9) over the first second: about 22 ticks.
+      {"being defeated slows to a stop", GameState::Raid, 4, MenuState::BeingDefeated, false, 18, 23},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    Game& g = h.game();
+    g.settings.fps_cap = 60;
+    h.frames(2);
+    g.level.game_state = c.phase;
+    g.speed = c.speed;
+    g.paused = c.paused;
+    g.menu_stack = {MenuState::Game, c.top};
+    g.phase_started = lib::seconds_since_start();
+    g.tick_accumulator = {};
+    uint32_t before = g.level.tick;
+    h.frames(60);
+    uint32_t ran = g.level.tick - before;
+    EXPECT_GE(ran, c.min_ticks) << c.what;
+    EXPECT_LE(ran, c.max_ticks) << c.what;
+  }
 }
 
 TEST(GameFrame, AStallCostsOneStep) {

@@ -247,8 +247,8 @@ void Game::frame() {
   draw(event_handler_impl::seconds_f32(frame_dt));
   if (screenshot_requested) {
     screenshot_requested = false;
-    // Taking the window screenshot comes with the screenshots; the request is
-    // consumed so it does not pile up.
+    // Waiting for screenshot::take_screenshot, which reads the frame just
+    // drawn before the swap; the request is consumed so it does not pile up.
   }
 
   profiler.mark("Sleep");
