@@ -28,27 +28,27 @@ void send_path_request(Game& game) {
   ls.worker.send(PathRequest{ls.change_number});
 }
 
+namespace {
+
+// An answer becomes current only when it answers the newest change; an older
+// one is dropped (the world has changed since it was asked for).
+void take_result(LevelStale& ls, PathMaps maps) {
+  if (ls.awaiting && maps.number == *ls.awaiting) ls.awaiting.reset();
+  if (maps.number == ls.change_number) ls.current = std::move(maps);
+}
+
+}  // namespace
+
 void poll_path_result(Game& game) {
   LevelStale& ls = game.level_stale;
-  while (std::optional<PathMaps> maps = ls.worker.try_recv()) {
-    if (ls.awaiting && maps->number == *ls.awaiting) {
-      ls.current = std::move(maps);
-      ls.awaiting.reset();
-    }
-  }
+  while (std::optional<PathMaps> maps = ls.worker.try_recv()) take_result(ls, std::move(*maps));
 }
 
 void wait_path_result(Game& game) {
   LevelStale& ls = game.level_stale;
   if (ls.current) return;
   if (ls.request_pending) send_path_request(game);
-  while (ls.awaiting) {
-    PathMaps maps = ls.worker.recv();
-    if (maps.number == *ls.awaiting) {
-      ls.current = std::move(maps);
-      ls.awaiting.reset();
-    }
-  }
+  while (ls.awaiting) take_result(ls, ls.worker.recv());
 }
 
 }  // namespace level_stale

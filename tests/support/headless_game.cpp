@@ -27,7 +27,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
   lib::store_start_instant();
   GameConfig config;
   config.headless = true;
-  config.path_worker = WorkerMode::Synchronous;
+  config.path_worker = options.threaded_path_worker ? WorkerMode::Thread : WorkerMode::Synchronous;
   config.fake_clock = &clock_;
   config.make_sound = [record = sounds_] { return recording_sound_context(record); };
   game_ = Game::create(config);

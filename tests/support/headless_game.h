@@ -33,6 +33,9 @@ struct HeadlessOptions {
   bool assets = true;
   bool banks = true;
   bool credits = true;
+  // The path worker on its own thread, as in the game (else it answers each
+  // request as it is sent).
+  bool threaded_path_worker = false;
   // FMOD functions of the sound double that fail ("FMOD_Studio_System_LoadBankFile" …).
   std::vector<std::string> sound_failures;
   // Files written into the folder before the game starts (name -> contents).
