@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "game/game.h"
+
 namespace tk {
 namespace {
 
@@ -47,3 +49,17 @@ std::string Achievement::api_name() const {
 }
 
 }  // namespace tk
+
+namespace tk::achievements {
+
+void unlock(Game& game, const Achievement& a) {
+  if (game.cheats) return;
+  if (game.level.flags & level_flag::cheated) return;
+  // Handled once per process, whatever the run: a daily or random run uses
+  // the achievement up without sending it.
+  if (!game.effects.achievements_sent.insert(a).second) return;
+  if (!std::holds_alternative<RunCampaign>(game.level.run_type)) return;
+  game.steam.set_achievement(a.api_name());
+}
+
+}  // namespace tk::achievements

@@ -8,6 +8,7 @@
 
 #include "core/saturate.h"
 #include "game/entity_draw.h"
+#include "game/game.h"
 #include "game/level.h"
 #include "game/tooltip.h"
 #include "game/tumkin_stats.h"
@@ -176,3 +177,11 @@ std::vector<std::string> tooltip_lines(const Level& level, const Locale& locale,
 }
 
 }  // namespace tk::entity
+
+namespace tk {
+
+std::vector<std::string> Entity::tooltip_text(const Game& game, int32_t x, int32_t y) {
+  return entity::tooltip_lines(game.level, game.locale, x, y);
+}
+
+}  // namespace tk

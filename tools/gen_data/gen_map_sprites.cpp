@@ -520,8 +520,19 @@ Image connected_sheet(Px fill, Px edge) {
     if (mask & 2) fill_rect(c, 3, 0, 10, 3, fill);
     if (mask & 4) fill_rect(c, 0, 3, 3, 10, fill);
     if (mask & 8) fill_rect(c, 3, 13, 10, 3, fill);
-    outline_rect(c, 3, 3, 10, 10, edge);
-    cells.push_back(std::move(c));
+    // Edge only where the shape meets empty ground, so connected cells join
+    // without a seam (the cell's own border is where a neighbour continues).
+    Image edged = c;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 16; ++x) {
+        if (c.get_pixel(x, y).a == 0) continue;
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+          int nx = x + dx, ny = y + dy;
+          if (nx >= 0 && ny >= 0 && nx < 16 && ny < 16 && c.get_pixel(nx, ny).a == 0) put(edged, x, y, edge);
+        }
+      }
+    }
+    cells.push_back(std::move(edged));
   }
   return sheet(cells, 16);
 }

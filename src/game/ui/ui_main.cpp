@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/game.h"
+#include "game/ui/ui_world.h"
 
 namespace tk::ui_main {
 namespace {
@@ -20,9 +21,11 @@ void perform_frame_actions(Game& game) {
 
 }  // namespace
 
-void show_ui(Game& game, SpriteList& /*list*/, float /*dt*/) {
-  // The world view, the HUD, the menus and the build input come with the
+void show_ui(Game& game, SpriteList& list, float /*dt*/) {
+  // The world view comes first. Until the screens exist it is drawn under
+  // every screen; the HUD, the menus and the build input come with the
   // in-game interface and the menus.
+  ui_world::draw_world_overlays(game, list);
   perform_frame_actions(game);
 }
 
