@@ -32,6 +32,7 @@
 #include "core/vec2.h"
 #include "game/event_handler.h"
 #include "game/event_handler_impl.h"
+#include "game/def_private/requirement.h"
 #include "game/effect.h"
 #include "game/explosion.h"
 #include "game/gl_window.h"
@@ -191,6 +192,10 @@ struct Game final : EventHandler {
   std::chrono::year_month_day daily_date{};  // the daily-run screen's date
   Biome chosen_map = Biome::Forest;          // the map last chosen on the campaign screens
   Guild chosen_guild = Guild::Rogues;        // the guild last chosen
+  std::optional<std::vector<LeaderboardRow>> leaderboard_cache;  // the daily-run rows last received
+  // The cached set-up of the daily run of `daily_date` (`daily_setup`) joins
+  // with the daily-run set-up.
+  std::vector<Unlockable> newly_unlocked;  // what the last finished run unlocked
   std::map<uint64_t, HoverState> menu_hover;                // list-menu rows
   std::unordered_map<std::string, HoverState> hover_starts;  // small buttons, by label
   bool shop_visited = false;

@@ -15,6 +15,14 @@
 
 namespace tk {
 
+// One row of a daily-run leaderboard as the daily-run screen reads it.
+struct LeaderboardRow {
+  std::string name;  // the persona name in upper case
+  int32_t rank = 0;
+  int32_t score = 0;
+  bool is_own = false;
+};
+
 struct Steam {
   bool available = false;     // Steam was initialised
   uint64_t own_steam_id = 0;  // read only when available
