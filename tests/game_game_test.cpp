@@ -342,6 +342,39 @@ TEST(GameDraw, FiveClicksOnTheHotSpotToggleCheats) {
   EXPECT_EQ(h.texts().texts()[0], locale::text(g.locale, "UI_Text_Cheated_Level", "text"));
 }
 
+TEST(GameDraw, CheatsHotSpotHasRaggedEdgesAndWorksOnlyOnTheMainMenu) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  struct Case {
+    Vec2 mouse;
+    bool on;
+  };
+  const Case cases[] = {
+      {{310, 78}, true},   {{308.5f, 77}, true}, {{313.5f, 80}, true}, {{308, 78}, true},  {{308, 80}, true},
+      {{308, 77}, false},  {{314, 77}, true},    {{314, 79}, true},    {{314, 80}, false}, {{310, 76.9f}, false},
+      {{310, 80.1f}, false}, {{307.9f, 78}, false}, {{314.1f, 78}, false},
+  };
+  SpriteList list;
+  for (const Case& c : cases) {
+    g.menu_stack = {MenuState::MainMenu};
+    g.cheat_clicks = 2;
+    g.input.mouse = c.mouse;
+    g.input.left_pressed = true;
+    g.cheats_toggle(list);
+    EXPECT_EQ(g.cheat_clicks, c.on ? 3 : 0) << c.mouse.x << ", " << c.mouse.y;
+  }
+  // An empty stack counts as the main menu; any other screen leaves the count alone.
+  g.menu_stack.clear();
+  g.input.mouse = {310, 78};
+  g.cheat_clicks = 2;
+  g.cheats_toggle(list);
+  EXPECT_EQ(g.cheat_clicks, 3);
+  g.menu_stack = {MenuState::Game};
+  g.input.mouse = {0, 0};
+  g.cheats_toggle(list);
+  EXPECT_EQ(g.cheat_clicks, 3);
+}
+
 TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   test::HeadlessGame h;
   Game& g = h.game();
