@@ -41,6 +41,8 @@ TEST(DebugOverlay, FreshRingGivesInfiniteMaximumAndNoProfilerLinesAfterReset) {
   EXPECT_EQ(got[3], "FPS AVG: 5000");
   EXPECT_EQ(got[4], "FPS MIN: 50");
   EXPECT_EQ(got[5], "FPS MAX: inf");
+  // Half a frame a second rounds away from zero.
+  EXPECT_EQ(debug_overlay::lines(profiler, 2s, times, 0, 0, IVec2{640, 360})[2], "FPS: 1");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "game/debug_overlay.h"
 
+#include <cmath>
+
 #include <fmt/format.h>
 
 #include "game/event_handler_impl.h"
@@ -11,7 +13,8 @@ std::vector<std::string> lines(const Profiler& profiler, std::chrono::nanosecond
                                IVec2 resolution) {
   // Rates of the 100-frame ring count its unwritten zeros: during the first
   // frames the average rate is high and the maximum infinite.
-  auto rate = [](float seconds) { return fmt::format("{:.0f}", 1.0f / seconds); };
+  // Rounded half away from zero, as every rounding of the game.
+  auto rate = [](float seconds) { return fmt::format("{:.0f}", std::round(1.0f / seconds)); };
   std::vector<std::string> out = {
       "RESET WITH F10 CLOSE WITH F1",
       fmt::format("SPRITES: {} CULLED: {}", sprites_drawn, sprites_kept),
