@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "game/event_handler_impl.h"
+#include "game/game.h"
+#include "support/headless_game.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -187,6 +189,58 @@ TEST(EventHandlerKeys, FocusLossReleasesHeldActions) {
                                                          Action::move_camera2(Direction::Left), K::Copy}));
   ehi::focus_gained(input);
   EXPECT_FALSE(input.unfocused);
+}
+
+// The same operations through the game object, with its own enabling.
+TEST(GameKeys, BoundActionsThroughTheGame) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  // No controls.json in the folder: the defaults were written at start.
+  EXPECT_EQ(test::read_file(kControlsFile), keybinds::to_text(Keybinds::defaults()));
+
+  // A fresh run with the tutorial on: the first stage holds the shop shut,
+  // while the other actions on Q are enabled.
+  g.settings.tutorial = true;
+  g.tutorial_stages = tutorial::all_stages(false);
+  g.speed = 4;
+  g.on_key_down(SDLK_q, {});
+  EXPECT_EQ(g.input.actions_pressed, (std::vector<Action>{K::CloseShop, K::SpeedDown}));
+  g.on_key_down(SDLK_c, kShift);
+  EXPECT_TRUE(g.input.actions_held.contains(K::Copy));
+  h.frame();
+  EXPECT_TRUE(g.input.actions_pressed.empty());
+  EXPECT_TRUE(g.input.actions_held.contains(K::SpeedDown));
+
+  // With the tutorial off the shop opens; at the slowest speed SpeedDown is refused.
+  g.settings.tutorial = false;
+  g.speed = 1;
+  g.on_key_down(SDLK_q, {});
+  EXPECT_EQ(g.input.actions_pressed, (std::vector<Action>{K::OpenShop, K::CloseShop}));
+  g.on_key_up(SDLK_q, kShift);
+  EXPECT_EQ(g.input.actions_released, (std::vector<Action>{K::OpenShop, K::CloseShop, K::SpeedDown}));
+  h.frame();
+
+  // Alt+Tab away: Copy (which no key-up releases) and the rest let go.
+  g.on_key_down(SDLK_LEFT, {});
+  g.on_focus_lost();
+  EXPECT_TRUE(g.input.unfocused);
+  EXPECT_TRUE(g.input.actions_held.empty());
+  EXPECT_EQ(g.input.actions_released, (std::vector<Action>{Action::move_camera2(Direction::Left), K::Copy}));
+  g.on_focus_gained();
+  EXPECT_FALSE(g.input.unfocused);
+  h.frame();
+
+  // The controls menu waits for a key for Pause.
+  g.pending_rebind = Action(K::Pause);
+  g.on_key_down(SDLK_p, kShift);
+  EXPECT_FALSE(g.pending_rebind.has_value());
+  EXPECT_TRUE(g.input.actions_pressed.empty());
+  const Key plain_p{InputKey::keyboard(KeyCode::P), {}};
+  EXPECT_EQ(g.keybinds.first_binding(K::Pause)->key, plain_p);
+  EXPECT_EQ(g.keybinds.first_binding(K::Resume)->key, plain_p);
+  Result<Keybinds> saved = Keybinds::load();
+  ASSERT_TRUE(saved) << saved.error();
+  EXPECT_EQ(saved.value().first_binding(K::Pause)->key, plain_p);
 }
 
 }  // namespace

@@ -192,7 +192,7 @@ void Game::on_mouse_up(uint8_t button) { event_handler_impl::on_mouse_up(*this, 
 
 void Game::on_key_down(uint32_t key_code, KeyMods mods) {
   event_handler_impl::key_down(input, keybinds, pending_rebind, key_code, mods,
-                               [this](const Action& a) { return action::is_enabled(a, enabled_state()); });
+                               [this](const Action& a) { return action::is_enabled(a, *this); });
 }
 
 void Game::on_key_up(uint32_t key_code, KeyMods /*mods*/) {
@@ -211,14 +211,7 @@ action::EnabledState Game::enabled_state() const {
   st.speed = speed;
   // Idle tumkins are counted by the route preview, which comes with the path search.
   st.idle_tumkins = false;
-  st.tutorial.tutorial_on = settings.tutorial;
-  st.tutorial.stages = tutorial_stages;
-  st.tutorial.gold = level.gold;
-  st.tutorial.house_cost = EntityType(EntityType::House).build_cost();
-  st.tutorial.tumkin_cost = EntityType::tumkin(TumkinKind::KnifeTumkin).build_cost();
-  st.tutorial.sunflower_cost = EntityType(EntityType::Sunflower).build_cost();
-  st.tutorial.tumkins_to_move = std::holds_alternative<Hand::Moving>(level.hand);
-  st.tutorial.owns_shackles = std::find(level.relics.begin(), level.relics.end(), Relic::Shackles) != level.relics.end();
+  st.tutorial = action::tutorial_gate_state(level, settings.tutorial, tutorial_stages, st.idle_tumkins);
   // Which build-bar slots the tutorial allows is the tutorial's to say; until
   // it exists every slot is allowed.
   st.tutorial_allows_slot = [](int32_t) { return true; };

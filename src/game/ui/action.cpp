@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "game/def_public/type_entity.h"
+#include "game/game.h"
 #include "game/level.h"
 #include "game/ui/ui_buttons.h"
 #include "lib/lib.h"
@@ -238,6 +239,10 @@ bool is_enabled(const Action& a, const EnabledState& st) {
     default: return true;
   }
 }
+
+bool is_enabled(const Action& a, const Game& game) { return is_enabled(a, game.enabled_state()); }
+std::string title(const Action& a, const Game& game) { return title(a, game.level, game.locale); }
+std::vector<std::string> tooltip(const Action& a, const Game& game) { return tooltip(a, game.level, game.locale); }
 
 Key default_key(const Action& a) {
   auto plain = [](KeyCode c) { return Key{InputKey::keyboard(c), KeyMods{}}; };

@@ -21,6 +21,7 @@
 
 namespace tk {
 
+struct Game;
 struct Level;
 
 // Payload of the camera-move actions; not the map direction Dir.
@@ -224,6 +225,12 @@ struct EnabledState {
 };
 
 bool is_enabled(const Action& a, const EnabledState& state);
+
+// The game's view of the above, read at the moment of asking: the HUD asks
+// every frame, the key handler at the moment of the press.
+bool is_enabled(const Action& a, const Game& game);
+std::string title(const Action& a, const Game& game);
+std::vector<std::string> tooltip(const Action& a, const Game& game);
 
 // The key an action is bound to by default. Build slots beyond the ten keys
 // have none: asking for one is a fatal error.
