@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/render_context.h"
+#include "game/resource_loading.h"
 #include "util/locale.h"
 
 namespace tk {
@@ -161,6 +163,14 @@ TEST(FullMapScreenshot, PaintsOneSheetCellAtTheTruncatedPosition) {
   EXPECT_EQ(canvas.get_pixel(10, 8), (Colour{0, 1, 0, 1}));
   EXPECT_EQ(canvas.get_pixel(13, 11), (Colour{0, 1, 0, 1}));
   EXPECT_EQ(canvas.get_pixel(10, 12), (Colour{0, 0, 0, 1}));
+}
+
+TEST(FullMapScreenshot, EverySummarySpriteIsInTheGeneratedArt) {
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, std::string(TK_RUN_DIR) + "/assets");
+  for (const char* name : {"hp", "population", "banish", "goblins", "relic_slot", "button_in", "button_out"}) {
+    EXPECT_NE(rc.atlas.rect_of(name), nullptr) << name;
+  }
 }
 
 }  // namespace

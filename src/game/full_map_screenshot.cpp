@@ -1,12 +1,25 @@
 #include "game/full_map_screenshot.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "core/saturate.h"
 #include "game/def_public/type_entity.h"
+#include "game/game.h"
+#include "game/guild.h"
+#include "game/income.h"
+#include "game/logic.h"
+#include "game/render_text.h"
+#include "game/screenshot.h"
+#include "game/ui/ui_main.h"
+#include "game/ui/ui_world.h"
+#include "util/locale.h"
+#include "util/log.h"
 
 namespace tk::full_map_screenshot {
 
@@ -113,6 +126,96 @@ void paint(const SpriteList& list, const ArenaShelf16& atlas, Image& canvas) {
     canvas.blit_tinted(*img, dx, dy, s.cell.x * cw, s.cell.y * ch, (s.cell.x + 1) * cw, (s.cell.y + 1) * ch,
                        s.colour);
   }
+}
+
+// ---------------------------------------------------------------------------
+// [Taking]
+
+namespace {
+
+constexpr float text_depth = -0.99f;
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
+    s.replace(at, from.size(), to);
+  }
+}
+
+void text(SpriteList& list, const Game& game, std::string_view s, int32_t x, int32_t y) {
+  render_text::draw_text(list, s, float(x), float(y), text_depth, game.render_context.atlas, 1.0f, false);
+}
+
+std::string run_heading(const Game& game) {
+  const Level& level = game.level;
+  if (const auto* campaign = std::get_if<RunType::Campaign>(&level.run_type)) {
+    return guild::title(campaign->guild, game.locale);
+  }
+  if (std::holds_alternative<RunType::Daily>(level.run_type)) return locale::text(game.locale, "UI_Mode_Daily", "heading");
+  return locale::text(game.locale, "UI_Mode_Random", "heading");
+}
+
+void add_summary(Game& game, SpriteList& list, IVec2 size) {
+  const Level& level = game.level;
+  // Left column: the run's date for a daily run, day, run kind and biome.
+  int32_t t = 4;
+  if (const auto* daily = std::get_if<RunType::Daily>(&level.run_type)) {
+    text(list, game, locale::format_date(daily->date, game.locale), 4, 4);
+    t = 19;
+  }
+  std::string day = locale::text(game.locale, "UI_Text_Day", "text");
+  replace_all(day, "#day_number#", std::to_string(level.day_n));
+  text(list, game, day, 4, t);
+  text(list, game, run_heading(game), 4, t + 15);
+  text(list, game, biome::title(level.biome, game.locale), 4, t + 30);
+
+  // Right column: the counters, the income's digits under the gold's.
+  std::vector<float> relic_incomes;
+  for (size_t i = 0; i < level.relics.size(); ++i) relic_incomes.push_back(income::relic_income(level, i));
+  const uint32_t income = income_total(income::total_income(level, 0.0f), relic_incomes);
+  const std::string gold = fmt::format("${}", level.gold);
+  auto kills = level.stats.find(StatKey(StatKey::Kills));
+  const int32_t x = size.x - 64;
+  text(list, game, gold, x, 4);
+  text(list, game, income_text(gold, income), x, 14);
+  text(list, game, fmt::format("|{{hp}}{}", level.lives), x, 24);
+  text(list, game,
+       fmt::format("|{{population}}{}/{}", logic::population(game), housing(level.world, level.relics)), x, 34);
+  text(list, game, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
+  text(list, game, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
+
+  ui_main::draw_relic_slots(game, list, -1.0f, float(size.y - 82));
+  draw_build_bar(list, size.y, level.build_menu.size(), [&](int32_t j, float bx, float by) {
+    level.build_menu[size_t(j)].draw_icon(list, bx, by, -0.98f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  });
+}
+
+}  // namespace
+
+void take_full_map_screenshot(Game& game) {
+  std::optional<Canvas> canvas = canvas_for(game.level.world);
+  // Every level holds at least its home chunk; an empty world has nothing to show.
+  if (!canvas) return;
+  Image image(canvas->size.x, canvas->size.y);
+  image.fill({0.0f, 0.0f, 0.0f, 1.0f});
+
+  // The world as the view draws it this frame, but every chunk of it: the view
+  // leaves out the chunks it cannot see. Enemies and the predicted routes
+  // join it when the wave simulation draws them.
+  SpriteList list;
+  const Vec2 g = ui_world::view_offset(game);
+  ui_world::draw_world(game.level, g, list, game.render_context.atlas, false);
+  TK_LOG("o: {}", to_debug_string(g));
+  remove_view_only_sprites(list);
+  move_onto_canvas(list, g, canvas->origin);
+  add_summary(game, list, canvas->size);
+  Sprite::sort_for_drawing(list);
+  paint(list, game.render_context.atlas, image);
+
+  std::optional<std::filesystem::path> path = screenshot::save(
+      image, "screenshot_" + screenshot::time_stamp(std::chrono::system_clock::now()) + "_fullmap");
+  if (path) TK_LOG("Full map screenshot saved to {}", path->string());
+  screenshot::finish(game);
+  if (path) game.steam.add_screenshot(*path, canvas->size.x, canvas->size.y);
 }
 
 }  // namespace tk::full_map_screenshot

@@ -16,6 +16,7 @@
 #include "game/process_damage.h"
 #include "game/render_text.h"
 #include "game/resource_loading.h"
+#include "game/screenshot.h"
 #include "game/tumkin.h"
 #include "game/ui/build.h"
 #include "game/ui/ui_main.h"
@@ -240,8 +241,8 @@ void Game::frame() {
   draw(event_handler_impl::seconds_f32(frame_dt));
   if (screenshot_requested) {
     screenshot_requested = false;
-    // Waiting for screenshot::take_screenshot, which reads the frame just
-    // drawn before the swap; the request is consumed so it does not pile up.
+    // After the frame was drawn and before the swap: the picture is the frame.
+    screenshot::take_screenshot(*this);
   }
 
   profiler.mark("Sleep");

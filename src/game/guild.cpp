@@ -1,6 +1,7 @@
 #include "game/guild.h"
 
 #include "lib/lib.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk::guild {
@@ -18,6 +19,10 @@ std::optional<Guild> from_name(std::string_view name) {
 std::string_view fmt_name(Guild g) {
   TK_ASSERT(code(g) < count, "guild code {} out of range", code(g));
   return names[code(g)];
+}
+
+std::string title(Guild value, const Locale& locale) {
+  return locale::text(locale, std::string("Guild_") + std::string(fmt_name(value)), "title");
 }
 
 }  // namespace tk::guild

@@ -6,9 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tk {
+
+struct Locale;  // util/locale
 
 enum class Guild : uint8_t {
   Rogues = 0,
@@ -55,6 +58,10 @@ std::optional<Guild> from_code(uint32_t code);
 std::optional<Guild> from_name(std::string_view name);
 // `Guild::fmt_name`: "Rogues" … "Capitalists". Out of range is a fatal error.
 std::string_view fmt_name(Guild g);
+
+// `Guild::title`: the translated name, the text of entry "Guild_" + the name,
+// field "title".
+std::string title(Guild value, const Locale& locale);
 
 }  // namespace guild
 }  // namespace tk

@@ -1,5 +1,7 @@
 #include "game/logic.h"
 
+#include <variant>
+
 #include "game/game.h"
 
 namespace tk::logic {
@@ -13,6 +15,23 @@ void tick(Game& game) {
 
 void check_raid_end(Game& /*game*/) {
   // Deciding that a raid is over comes with the wave simulation.
+}
+
+int32_t population(const Game& game) {
+  const Level& level = game.level;
+  int32_t count = 0;
+  auto is_tumkin = [](const Entity& e) { return e.ty.kind == EntityType::Tumkin; };
+  for (IVec2 key : level.world.chunk_order()) {
+    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
+      if (slot && is_tumkin(*slot)) ++count;
+    }
+  }
+  auto count_items = [&](const std::vector<HeldItem>& items) {
+    for (const HeldItem& item : items) count += is_tumkin(item.entity) ? 1 : 0;
+  };
+  if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) count_items(moving->items);
+  if (const auto* multiple = std::get_if<Hand::BuildingMultiple>(&level.hand)) count_items(multiple->items);
+  return count;
 }
 
 }  // namespace tk::logic

@@ -3,6 +3,8 @@
 // test. The frame loop already calls both at their places.
 #pragma once
 
+#include <cstdint>
+
 namespace tk {
 
 struct Game;
@@ -16,6 +18,9 @@ void tick(Game& game);
 // Called once per frame by Game::draw: in phase 5 it ends the raid when the
 // raid is over.
 void check_raid_end(Game& game);
+// The population in use: each tumkin on the map and in the hand counts 1.
+// The relics that change the count wait for the wave rules.
+int32_t population(const Game& game);
 
 }  // namespace logic
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
+#include "game/game.h"
 #include "game/open_url.h"
 #include "lib/lib.h"
 #include "util/log.h"
@@ -80,6 +81,26 @@ Image read_window_pixels(const GlFunctions& gl, IVec2 size) {
   }
   flip_vertically(image);
   return image;
+}
+
+
+void finish(Game& game) {
+  open_folder();
+  game.play_sound(sound_event);
+}
+
+void take_screenshot(Game& game) {
+  const GlFunctions* gl = game.render_context.gl();
+  if (gl == nullptr) {
+    TK_LOG("No window to take a screenshot of");
+    return;
+  }
+  Image image = read_window_pixels(*gl, game.render_context.window_size);
+  std::optional<std::filesystem::path> path =
+      save(image, "screenshot_" + time_stamp(std::chrono::system_clock::now()));
+  if (path) game.steam.add_screenshot(*path, image.width, image.height);
+  game.paused = true;
+  finish(game);
 }
 
 }  // namespace tk::screenshot

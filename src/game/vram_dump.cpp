@@ -1,6 +1,9 @@
 #include "game/vram_dump.h"
 
+#include "game/game.h"
+#include "game/screenshot.h"
 #include "lib/lib.h"
+#include "util/log.h"
 
 namespace tk::vram_dump {
 
@@ -16,6 +19,20 @@ Image read_texture(const GlFunctions& gl, GLuint texture, int32_t side) {
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
   gl.DeleteFramebuffers(1, &framebuffer);
   return image;
+}
+
+
+void dump_vram(Game& game) {
+  const GlFunctions* gl = game.render_context.gl();
+  if (gl == nullptr) {
+    TK_LOG("No atlas texture to dump without OpenGL");
+    return;
+  }
+  Image image = read_texture(*gl, game.render_context.atlas_texture, RenderContext::atlas_size);
+  std::optional<std::filesystem::path> path =
+      screenshot::save(image, "vram_dump_" + screenshot::time_stamp(std::chrono::system_clock::now()));
+  if (path) TK_LOG("VRAM dump saved to {}", path->string());
+  screenshot::finish(game);
 }
 
 }  // namespace tk::vram_dump

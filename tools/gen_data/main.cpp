@@ -9,6 +9,7 @@ void write_sprites(const std::filesystem::path& folder);  // gen_sprites.cpp
 void write_banks(const std::filesystem::path& folder);    // gen_banks.cpp
 void write_map_sprites(const std::filesystem::path& folder);  // gen_map_sprites.cpp
 void write_coin_sprites(const std::filesystem::path& folder);  // gen_coin_sprites.cpp
+void write_summary_sprites(const std::filesystem::path& folder);  // gen_summary_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   tk::gen::write_sprites(assets / "sprites");
   tk::gen::write_map_sprites(assets / "map");
   tk::gen::write_coin_sprites(assets / "coins");
+  tk::gen::write_summary_sprites(assets / "summary");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "game/def_private/biome.h"
 
 #include "lib/lib.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk::biome {
@@ -18,6 +19,10 @@ std::optional<Biome> from_name(std::string_view name) {
 std::string_view fmt_name(Biome b) {
   TK_ASSERT(code(b) < count, "biome code {} out of range", code(b));
   return names[code(b)];
+}
+
+std::string title(Biome value, const Locale& locale) {
+  return locale::text(locale, std::string("Biome_") + std::string(fmt_name(value)), "title");
 }
 
 }  // namespace tk::biome

@@ -6,9 +6,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tk {
+
+struct Locale;  // util/locale
 
 enum class Biome : uint8_t {
   Swamp = 0,
@@ -42,6 +45,10 @@ std::optional<Biome> from_code(uint32_t code);
 std::optional<Biome> from_name(std::string_view name);
 // The name: "Swamp" … "Steppe". An out-of-range value is a fatal error.
 std::string_view fmt_name(Biome b);
+
+// `Biome::title`: the translated name, the text of entry "Biome_" + the name,
+// field "title".
+std::string title(Biome value, const Locale& locale);
 
 }  // namespace biome
 }  // namespace tk

@@ -35,6 +35,11 @@ bool Upgrade::is_in_list(std::span<const Upgrade> list) const {
   return false;
 }
 
+Rarity Upgrade::rarity() const {
+  if (const Relic* r = as_relic()) return relic::rarity(*r);
+  return as_entity()->rarity().value_or(Rarity::Common);
+}
+
 uint32_t Upgrade::sort_rank() const {
   const Relic* r = as_relic();
   if (r == nullptr) return 4;

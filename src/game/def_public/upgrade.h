@@ -62,6 +62,9 @@ struct Upgrade {
   // Rank for sorting the random- and daily-run item lists, lowest first: a relic
   // by its rarity (Curse 0, Common 1, Uncommon 2, Rare 3), every entity kind 4.
   uint32_t sort_rank() const;
+  // A relic's rarity, or the entity kind's shop rarity (Common for a kind the
+  // shop never offers).
+  Rarity rarity() const;
 };
 
 // The slot variant of a sightings key: a rarity step of one offer slot.

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/ivec2.h"
 #include "core_ui/key.h"
+#include "game/entity.h"
 #include "game/tutorial.h"
 #include "game/ui/menu/menu_state.h"
 #include "util/locale.h"
@@ -23,6 +25,7 @@ namespace tk {
 
 struct Game;
 struct Level;
+struct Game;
 
 // Payload of the camera-move actions; not the map direction Dir.
 enum class Direction : uint8_t {
@@ -119,6 +122,11 @@ struct Action {
     return a;
   }
 
+  // Carries the action out on the game (game/ui/action_perform.cpp). Called
+  // only for actions `action::is_enabled` allowed in the same frame; with the
+  // cheats mode on, the cheat step follows the action's own effect.
+  void perform(Game& game) const;
+
   // Same variant, and the same payload where the variant carries one.
   friend constexpr bool operator==(const Action& a, const Action& b) {
     if (a.kind != b.kind) return false;
@@ -179,6 +187,14 @@ std::string_view button_sprite(const Action& a);
 std::string fmt_debug(const Action& a);
 
 inline bool eq(const Action& a, const Action& b) { return a == b; }
+
+// Fresh copies of the pairs whose kind is on the build bar, in order, each at
+// the same offset: a new entity of the same kind (payload included) with a
+// seed from `rng` and, for a tumkin, a new name. Nothing else is carried over.
+// Dropped pairs do not advance `rng`.
+std::vector<std::pair<Entity, IVec2>> copy_entities(std::span<const std::pair<Entity, IVec2>> pairs,
+                                                    std::span<const EntityType> build_menu, uint32_t& rng,
+                                                    const Locale& locale);
 
 // --- Enabling ---------------------------------------------------------------
 // Whether an action may run is decided from the game at the moment of asking.

@@ -26,4 +26,29 @@ void return_held_entity(Game& game) {
   if (changes_world) level_stale::mark_stale(game);
 }
 
+void pick_up_entity(Game& game, int32_t x, int32_t y) {
+  std::optional<Entity>* slot = game.level.world.slot_mut(x, y);
+  if (slot == nullptr || !slot->has_value()) return;
+  Hand::Moving moving;
+  moving.items.push_back({std::move(**slot), IVec2{x, y}});
+  slot->reset();
+  game.level.hand = std::move(moving);
+  level_stale::mark_stale(game);
+  game.play_sound("event:/Events/PickupObject");
+}
+
+void pick_up_box(Game& game, int32_t /*x0*/, int32_t /*y0*/, int32_t /*x1*/, int32_t /*y1*/) {
+  game.play_sound("event:/Events/UiInvalid");
+}
+
+void rotate_held_selection(Game& game, int32_t a, int32_t b) {
+  auto* held = std::get_if<Hand::BuildingMultiple>(&game.level.hand);
+  if (held == nullptr) return;
+  game.remembered_selection.clear();
+  for (HeldItem& item : held->items) {
+    item.cell = IVec2{a * item.cell.y, b * item.cell.x};
+    game.remembered_selection.emplace_back(item.entity, item.cell);
+  }
+}
+
 }  // namespace tk::build

@@ -89,5 +89,23 @@ namespace build {
 // placement for entity at " and the cell).
 void return_held_entity(Game& game);
 
+// Takes the entity on map cell (x, y) into the hand as `Moving` with one item
+// (the cell it came from), marks the path data stale and plays
+// "event:/Events/PickupObject". An empty cell leaves everything as it is.
+void pick_up_entity(Game& game, int32_t x, int32_t y);
+
+// Takes (or, from the copy-ready hand, copies) every movable entity inside the
+// box between cells (x0, y0) and (x1, y1) into the hand and remembers the
+// selection. Waiting for the build interaction's selection rules: nothing
+// qualifies yet, so it plays "event:/Events/UiInvalid" and the hand stays empty.
+void pick_up_box(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+
+// Turns a held `BuildingMultiple` selection a quarter turn: each offset (x, y)
+// becomes (a·y, b·x); the remembered selection becomes the turned one.
+// (-1, 1) turns clockwise, (1, -1) back. A `Moving` hand keeps the cells its
+// entities were lifted from, which must not change while they are carried;
+// turning it waits for the build interaction's carried offsets.
+void rotate_held_selection(Game& game, int32_t a, int32_t b);
+
 }  // namespace build
 }  // namespace tk

@@ -8,15 +8,19 @@
 namespace tk::ui_main {
 namespace {
 
-// The actions every screen performs, each once per frame when pressed.
-// Waiting for the full set of performed actions: only the two debug actions act yet.
+// The actions every screen performs: ToggleDebug up to RotateCCW in their
+// declaration order, each once per frame when pressed (pressed twice in one
+// frame still performs once). None of them is ever disabled.
 void perform_frame_actions(Game& game) {
   const std::vector<Action>& pressed = game.input.actions_pressed;
-  auto was_pressed = [&](Action::Kind kind) {
-    return std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; });
-  };
-  if (was_pressed(Action::Kind::ToggleDebug)) game.debug_overlay = !game.debug_overlay;
-  if (was_pressed(Action::Kind::ResetDebug)) game.profiler.reset();
+  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
+  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
+  for (uint8_t code = first; code <= last; ++code) {
+    const auto kind = static_cast<Action::Kind>(code);
+    if (std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; })) {
+      Action(kind).perform(game);
+    }
+  }
 }
 
 }  // namespace
@@ -27,6 +31,22 @@ void show_ui(Game& game, SpriteList& list, float /*dt*/) {
   // in-game interface and the menus.
   ui_world::draw_world_overlays(game, list);
   perform_frame_actions(game);
+}
+
+void draw_relic_slots(const Game& game, SpriteList& list, float x, float y) {
+  for (int32_t i = 0; i < game.level.relic_slots; ++i) {
+    list.push_back(Sprite{
+        .name = "relic_slot",
+        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+        .size = {0.0f, 0.0f},
+        .grid = {1, 1},
+        .cell = {0, 0},
+        .position = {float(24 * i + 15) + x, 28.0f + y},
+        .depth = -0.94f,
+        .centre_x = true,
+        .centre_y = true,
+    });
+  }
 }
 
 }  // namespace tk::ui_main

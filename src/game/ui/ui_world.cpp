@@ -25,7 +25,7 @@ Vec2 view_offset(const Game& game) {
           std::floor(game.camera.y + game.camera_shake.y - drag.y + 0.5f)};
 }
 
-void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const ArenaShelf16& atlas) {
+void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const ArenaShelf16& atlas, bool only_in_view) {
   const World& world = level.world;
   const bool raid = level.game_state == GameState::Raid;
   const std::string ruins = chunk::ruins_sprite(level.biome);
@@ -37,7 +37,7 @@ void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const Aren
     };
   };
   for (IVec2 chunk_pos : world.chunk_order()) {
-    if (!chunk_in_view(chunk_pos, offset)) continue;
+    if (only_in_view && !chunk_in_view(chunk_pos, offset)) continue;
     const Chunk& chunk = *world.chunk(chunk_pos);
     for (int32_t i = 0; i < Chunk::cell_count; ++i) {
       IVec2 cell = chunk::cell_of(chunk_pos, i);
@@ -73,6 +73,13 @@ void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const Aren
 
 void draw_world_overlays(Game& game, SpriteList& sprites) {
   draw_world(game.level, view_offset(game), sprites, game.render_context.atlas);
+}
+
+IVec2 mouse_tile(const Game& game) {
+  Vec2 g = view_offset(game);
+  float wx = game.input.mouse.x + g.x - 320.0f;
+  float wy = game.input.mouse.y + g.y - 180.0f;
+  return {static_cast<int32_t>(std::floor(wx / 16.0f)), static_cast<int32_t>(std::floor(wy / 16.0f))};
 }
 
 }  // namespace tk::ui_world

@@ -4,6 +4,7 @@
 // overlays connect across chunk borders.
 #pragma once
 
+#include "core/ivec2.h"
 #include "core/vec2.h"
 #include "game/sprite.h"
 #include "util/arena2d.h"
@@ -20,12 +21,18 @@ namespace ui_world {
 Vec2 view_offset(const Game& game);
 
 // The whole world of the level: tiles and roads at depth 0, entities, hedges
-// and ruins at -0.1; animations by the level's fake tick.
-void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const ArenaShelf16& atlas);
+// and ruins at -0.1; animations by the level's fake tick. Chunks wholly outside
+// the view are skipped unless `only_in_view` is false (the full-map
+// screenshot needs every chunk).
+void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const ArenaShelf16& atlas,
+                bool only_in_view = true);
 
 // `ui_world::draw_world_overlays`: the world of the game's level at this
 // frame's view offset.
 void draw_world_overlays(Game& game, SpriteList& sprites);
+
+// The map tile under the mouse pointer.
+IVec2 mouse_tile(const Game& game);
 
 }  // namespace ui_world
 }  // namespace tk

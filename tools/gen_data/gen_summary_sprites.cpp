@@ -1,0 +1,42 @@
+// Sprites of the run summary on the full-map screenshot: the population and
+// banish-credit icons drawn inside text ("|{population}", "|{banish}"), 16
+// pixels high with three empty rows on top like the glyphs, and the frame of a
+// relic slot.
+#include <filesystem>
+#include <string_view>
+
+#include "gen_draw.h"
+
+namespace tk::gen {
+namespace {
+
+constexpr Px ink{34, 28, 40, 255};
+constexpr Px skin{236, 196, 150, 255};
+constexpr Px tunic{90, 130, 200, 255};
+constexpr Px gold{244, 196, 64, 255};
+constexpr Px wood{120, 84, 52, 255};
+constexpr Px wood_light{168, 124, 82, 255};
+
+Image text_icon(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette) {
+  Image pic = pixel_map(rows, palette);
+  Image out(pic.width + 2, 16);
+  stamp(out, pic, 1, 5);
+  return out;
+}
+
+}  // namespace
+
+void write_summary_sprites(const std::filesystem::path& folder) {
+  save_sprite(folder, "population", text_icon({"..sss..", "..sss..", "...s...", ".ttttt.", "t.ttt.t", "..t.t..",
+                                               "..t.t.."},
+                                              {{'s', skin}, {'t', tunic}}));
+  save_sprite(folder, "banish", text_icon({"...k...", "..ggg..", ".ggggg.", ".ggggg.", "ggggggg", "...k..."},
+                                          {{'g', gold}, {'k', ink}}));
+  Image slot(20, 20);
+  fill_rect(slot, 1, 1, 18, 18, wood);
+  outline_rect(slot, 0, 0, 20, 20, ink);
+  outline_rect(slot, 1, 1, 18, 18, wood_light);
+  save_sprite(folder, "relic_slot", slot);
+}
+
+}  // namespace tk::gen
