@@ -459,6 +459,18 @@ TEST(Screenshots, FullMapOfOneChunkIs208SquareWithTheChunkAt64) {
   EXPECT_EQ(shot.get_pixel(190, 120), (Colour{0, 0, 0, 1}));
 }
 
+TEST(Screenshots, ASpentSoundBudgetStillTakesThePictureWithoutItsSound) {
+  test::FakeOpener opener(0);
+  test::HeadlessGame h;
+  h->sound.budget = SoundContext::max_budget + 1;
+  const size_t events = h.sounds().events.size();
+  full_map_screenshot::take_full_map_screenshot(h.game());
+  EXPECT_EQ(h.sounds().events.size(), events);
+  EXPECT_FALSE(h->paused);  // only the action pauses, not the menu's screenshot
+  ASSERT_TRUE(fs::is_directory("screenshots"));
+  EXPECT_EQ(std::distance(fs::directory_iterator("screenshots"), fs::directory_iterator()), 1);
+}
+
 TEST(Screenshots, WithoutOpenGLTheWindowShotAndAtlasDumpWriteNothing) {
   test::FakeOpener opener(0);
   test::HeadlessGame h;
