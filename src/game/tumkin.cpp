@@ -10,24 +10,13 @@
 namespace tk::tumkin {
 
 std::optional<TumkinKind> kind_from_code(uint32_t code) {
-  if (code >= kind_count) return std::nullopt;
-  return static_cast<TumkinKind>(code);
+  return name_table::from_code<TumkinKind, kind_count>(code);
 }
-
 std::optional<TumkinKind> kind_from_name(std::string_view name) {
-  auto c = name_table::code_of(kind_names, name);
-  return c ? kind_from_code(*c) : std::nullopt;
+  return name_table::from_name<TumkinKind>(kind_names, name);
 }
-
-std::string_view fmt_name(TumkinKind k) {
-  TK_ASSERT(code(k) < kind_count, "tumkin kind {} out of range", code(k));
-  return kind_names[code(k)];
-}
-
-std::string_view asset_name(TumkinKind k) {
-  TK_ASSERT(code(k) < kind_count, "tumkin kind {} out of range", code(k));
-  return asset_names[code(k)];
-}
+std::string_view fmt_name(TumkinKind k) { return name_table::entry(kind_names, k, "tumkin kind"); }
+std::string_view asset_name(TumkinKind k) { return name_table::entry(asset_names, k, "tumkin kind"); }
 
 std::string random_name(uint32_t& state, const Locale& locale) {
   // All four draws come first, then the lookups.

@@ -6,20 +6,9 @@
 
 namespace tk::biome {
 
-std::optional<Biome> from_code(uint32_t code) {
-  if (code >= count) return std::nullopt;
-  return static_cast<Biome>(code);
-}
-
-std::optional<Biome> from_name(std::string_view name) {
-  auto c = name_table::code_of(names, name);
-  return c ? from_code(*c) : std::nullopt;
-}
-
-std::string_view fmt_name(Biome b) {
-  TK_ASSERT(code(b) < count, "biome code {} out of range", code(b));
-  return names[code(b)];
-}
+std::optional<Biome> from_code(uint32_t code) { return name_table::from_code<Biome, count>(code); }
+std::optional<Biome> from_name(std::string_view name) { return name_table::from_name<Biome>(names, name); }
+std::string_view fmt_name(Biome b) { return name_table::entry(names, b, "biome code"); }
 
 std::string title(Biome value, const Locale& locale) {
   return locale::text(locale, std::string("Biome_") + std::string(fmt_name(value)), "title");

@@ -137,24 +137,10 @@ constexpr std::array<Rarity, count> rarities = {
 
 }  // namespace
 
-std::optional<Relic> from_code(uint32_t code) {
-  if (code >= count) return std::nullopt;
-  return static_cast<Relic>(code);
-}
+std::optional<Relic> from_code(uint32_t code) { return name_table::from_code<Relic, count>(code); }
+std::optional<Relic> from_name(std::string_view name) { return name_table::from_name<Relic>(names, name); }
+std::string_view fmt_name(Relic r) { return name_table::entry(names, r, "relic code"); }
 
-std::optional<Relic> from_name(std::string_view name) {
-  auto c = name_table::code_of(names, name);
-  return c ? from_code(*c) : std::nullopt;
-}
-
-std::string_view fmt_name(Relic r) {
-  TK_ASSERT(code(r) < count, "relic code {} out of range", code(r));
-  return names[code(r)];
-}
-
-Rarity rarity(Relic r) {
-  TK_ASSERT(code(r) < count, "relic code {} out of range", code(r));
-  return rarities[code(r)];
-}
+Rarity rarity(Relic r) { return name_table::entry(rarities, r, "relic code"); }
 
 }  // namespace tk::relic

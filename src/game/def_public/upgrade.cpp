@@ -6,25 +6,11 @@
 namespace tk {
 namespace rarity {
 
-std::optional<Rarity> from_code(uint32_t code) {
-  if (code >= count) return std::nullopt;
-  return static_cast<Rarity>(code);
-}
+std::optional<Rarity> from_code(uint32_t code) { return name_table::from_code<Rarity, count>(code); }
+std::optional<Rarity> from_name(std::string_view name) { return name_table::from_name<Rarity>(names, name); }
+std::string_view fmt_name(Rarity r) { return name_table::entry(names, r, "rarity code"); }
 
-std::optional<Rarity> from_name(std::string_view name) {
-  auto c = name_table::code_of(names, name);
-  return c ? from_code(*c) : std::nullopt;
-}
-
-std::string_view fmt_name(Rarity r) {
-  TK_ASSERT(code(r) < count, "rarity code {} out of range", code(r));
-  return names[code(r)];
-}
-
-std::string_view locale_key(Rarity r) {
-  TK_ASSERT(code(r) < count, "rarity code {} out of range", code(r));
-  return locale_keys[code(r)];
-}
+std::string_view locale_key(Rarity r) { return name_table::entry(locale_keys, r, "rarity code"); }
 
 }  // namespace rarity
 
