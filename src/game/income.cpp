@@ -78,21 +78,6 @@ bool any_in_square(const World& w, IVec2 cell, K k) {
 
 float dwelling(const World& w, IVec2 cell) { return count_at(w, cell, around, is(K::Tavern)) > 0 ? 1.0f : 0.0f; }
 
-int32_t mushroom_relics(const Level& level) {
-  int32_t n = 0;
-  for (Relic r : level.relics) {
-    switch (r) {
-      case Relic::FlyAgaric: case Relic::Morel: case Relic::Deathcap: case Relic::GoldTop: case Relic::Chanterelle:
-      case Relic::LionsMane: case Relic::Shiitake: case Relic::PennyBun:
-        ++n;
-        break;
-      default:
-        break;
-    }
-  }
-  return n;
-}
-
 // floor(g) certain coins, and one more with the chance of the fraction; the
 // draw is made even when g is whole, so the random stream does not depend on it.
 int32_t coins_for(float g, uint32_t& rng) {
@@ -211,7 +196,7 @@ float relic_income(const Level& level, size_t i) {
     case Relic::Sundial: return 0.33f;
     case Relic::FoolsGold: return float(std::max(0, 4 - tumkin::count_tumkins(level.world)));
     case Relic::Coal: return float(std::max(0, 4 - count_crops(level)));
-    case Relic::MasterBroth: return float(mushroom_relics(level));
+    case Relic::MasterBroth: return float(enemy::count_mushroom_relics(level.relics));
     case Relic::Jackhammer: return float(count_cells_near_tumkins(level));
     default: return 0.0f;
   }

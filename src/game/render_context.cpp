@@ -92,6 +92,19 @@ void main() {
 }
 )";
 
+// The compiler's or linker's message about a shader or a program, read with
+// the matching pair of getters.
+template <typename GetIv, typename GetInfoLog>
+std::string info_log(GLuint id, GetIv get_iv, GetInfoLog get_info_log) {
+  GLint length = 0;
+  get_iv(id, GL_INFO_LOG_LENGTH, &length);
+  std::string log(size_t(std::max(length, 1)), '\0');
+  GLsizei written = 0;
+  get_info_log(id, GLsizei(log.size()), &written, log.data());
+  log.resize(size_t(written));
+  return log;
+}
+
 GLuint compile_stage(const GlFunctions& gl, GLenum type, const char* source) {
   GLuint shader = gl.CreateShader(type);
   if (shader == 0) {
@@ -102,13 +115,7 @@ GLuint compile_stage(const GlFunctions& gl, GLenum type, const char* source) {
   GLint ok = 0;
   gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    gl.GetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
-    std::string log(size_t(std::max(length, 1)), '\0');
-    GLsizei written = 0;
-    gl.GetShaderInfoLog(shader, GLsizei(log.size()), &written, log.data());
-    log.resize(size_t(written));
-    TK_FATAL("{}", log);
+    TK_FATAL("{}", info_log(shader, gl.GetShaderiv, gl.GetShaderInfoLog));
   }
   return shader;
 }
@@ -126,13 +133,7 @@ GLuint build_gl_program(const GlFunctions& gl, const char* vertex_source, const 
   GLint ok = 0;
   gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint length = 0;
-    gl.GetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
-    std::string log(size_t(std::max(length, 1)), '\0');
-    GLsizei written = 0;
-    gl.GetProgramInfoLog(program, GLsizei(log.size()), &written, log.data());
-    log.resize(size_t(written));
-    TK_FATAL("{}", log);
+    TK_FATAL("{}", info_log(program, gl.GetProgramiv, gl.GetProgramInfoLog));
   }
   gl.DetachShader(program, vs);
   gl.DetachShader(program, fs);

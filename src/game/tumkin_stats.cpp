@@ -88,21 +88,6 @@ bool is_house(const EntityType& t, std::span<const Relic> relics) {
   }
 }
 
-int32_t mushroom_relics(std::span<const Relic> relics) {
-  int32_t n = 0;
-  for (Relic r : relics) {
-    switch (r) {
-      case Relic::FlyAgaric: case Relic::Morel: case Relic::Deathcap: case Relic::GoldTop: case Relic::Chanterelle:
-      case Relic::LionsMane: case Relic::Shiitake: case Relic::PennyBun:
-        ++n;
-        break;
-      default:
-        break;
-    }
-  }
-  return n;
-}
-
 bool alone(const World& w, int32_t x, int32_t y) { return count_at(w, x, y, n8, is(K::Tumkin)) == 0; }
 
 int32_t count_in_world(const World& w, K k) {
@@ -158,7 +143,7 @@ float effective_damage(TumkinKind k, int32_t tier, std::span<const Relic> relics
   if (k == TumkinKind::AxeTumkin && owns(relics, Relic::Whetstone)) d += 1.0f;
   if (k == TumkinKind::BlunderbussTumkin && owns(relics, Relic::PowderCharge)) d += 1.0f;
   if (owns(relics, Relic::WolfMantle) && alone(world, x, y)) d += 1.0f;
-  if (owns(relics, Relic::Morel)) d += float(mushroom_relics(relics));
+  if (owns(relics, Relic::Morel)) d += float(enemy::count_mushroom_relics(relics));
   if (owns(relics, Relic::RedHat) && tier == 1) d += 1.0f;
   if (owns(relics, Relic::BloodWhip)) d += 1.0f;
   if (owns(relics, Relic::Mead)) d += 1.0f;
@@ -303,7 +288,7 @@ float xp_rate(std::span<const Relic> relics, const World& world, int32_t x, int3
   if (owns(relics, Relic::CrystalFlute)) r -= 0.5f;
   if (owns(relics, Relic::Mead)) r -= 1.0f;
   if (owns(relics, Relic::SocialMedia)) r -= 0.5f;
-  if (owns(relics, Relic::LionsMane)) r += 0.5f * float(mushroom_relics(relics));
+  if (owns(relics, Relic::LionsMane)) r += 0.5f * float(enemy::count_mushroom_relics(relics));
   if (owns(relics, Relic::HuckleberryPie)) r += 0.05f * float(count_at(world, x, y, n8, is(K::Huckleberries)));
   return std::max(r, 0.0f);
 }
@@ -326,6 +311,21 @@ int32_t stun_ticks(TumkinKind k, std::span<const Relic> relics) {
 
 namespace enemy {
 
+int32_t count_mushroom_relics(std::span<const Relic> relics) {
+  int32_t n = 0;
+  for (Relic r : relics) {
+    switch (r) {
+      case Relic::FlyAgaric: case Relic::Morel: case Relic::Deathcap: case Relic::GoldTop: case Relic::Chanterelle:
+      case Relic::LionsMane: case Relic::Shiitake: case Relic::PennyBun:
+        ++n;
+        break;
+      default:
+        break;
+    }
+  }
+  return n;
+}
+
 float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y) {
   const Entity* e = level.world.entity(x, y);
   if (e == nullptr) return 1.0f;
@@ -335,7 +335,7 @@ float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y) {
   float m = owns(relics, Relic::MonkRobes) ? 1.0f + 0.01f * float(level.banish_credits) : 1.0f;
   if (owns(relics, Relic::Shiitake)) m += 0.2f * float(count_at(level.world, x, y, n8, is_tree_like));
   if (owns(relics, Relic::BarrowsArmour)) m += 0.1f * float(10 - std::min(level.lives, 10));
-  if (owns(relics, Relic::PennyBun)) m += 0.1f * float(mushroom_relics(relics));
+  if (owns(relics, Relic::PennyBun)) m += 0.1f * float(enemy::count_mushroom_relics(relics));
   if (owns(relics, Relic::Fleam)) m += 0.3f;
   if (owns(relics, Relic::FullMoon) && alone(level.world, x, y)) m += 0.5f;
   return m;

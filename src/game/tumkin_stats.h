@@ -52,6 +52,9 @@ int32_t stun_ticks(TumkinKind k, std::span<const Relic> relics);
 
 namespace enemy {
 
+// The entries of `relics` that are mushroom relics; a relic owned twice counts
+// twice.
+int32_t count_mushroom_relics(std::span<const Relic> relics);
 // The damage multiplier that owned relics give an attacker on the cell; 1.0
 // when none applies.
 float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y);
