@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -40,34 +41,31 @@ auto& alternative(V& v) {
 
 // [Enumerations] ---------------------------------------------------------------
 
-template <typename IO, typename T>
-void visit(IO& io, T& biome) requires std::same_as<std::remove_const_t<T>, Biome> {
-  bincode::unit_enum(io, biome, biome::count, "Biome");
-}
+// The enumerations saved as their bare code: the variants the reader accepts
+// and the name a bad code is reported under.
+struct UnitEnum {
+  uint32_t variants = 0;
+  std::string_view name;
+};
+template <typename E>
+inline constexpr UnitEnum unit_enum_info{};
+template <>
+inline constexpr UnitEnum unit_enum_info<Biome>{biome::count, "Biome"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Guild>{guild::count, "Guild"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Relic>{relic_count, "Relic"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Rarity>{rarity::count, "Rarity"};
+template <>
+inline constexpr UnitEnum unit_enum_info<TumkinKind>{tumkin::kind_count, "TumkinKind"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Pathing>{pathing_count, "Pathing"};
 
 template <typename IO, typename T>
-void visit(IO& io, T& guild) requires std::same_as<std::remove_const_t<T>, Guild> {
-  bincode::unit_enum(io, guild, guild::count, "Guild");
-}
-
-template <typename IO, typename T>
-void visit(IO& io, T& relic) requires std::same_as<std::remove_const_t<T>, Relic> {
-  bincode::unit_enum(io, relic, relic_count, "Relic");
-}
-
-template <typename IO, typename T>
-void visit(IO& io, T& rarity) requires std::same_as<std::remove_const_t<T>, Rarity> {
-  bincode::unit_enum(io, rarity, rarity::count, "Rarity");
-}
-
-template <typename IO, typename T>
-void visit(IO& io, T& kind) requires std::same_as<std::remove_const_t<T>, TumkinKind> {
-  bincode::unit_enum(io, kind, tumkin::kind_count, "TumkinKind");
-}
-
-template <typename IO, typename T>
-void visit(IO& io, T& pathing) requires std::same_as<std::remove_const_t<T>, Pathing> {
-  bincode::unit_enum(io, pathing, pathing_count, "Pathing");
+void visit(IO& io, T& e) requires(unit_enum_info<std::remove_const_t<T>>.variants > 0) {
+  constexpr UnitEnum info = unit_enum_info<std::remove_const_t<T>>;
+  bincode::unit_enum(io, e, info.variants, info.name);
 }
 
 template <typename IO, typename T>
