@@ -86,19 +86,13 @@ constexpr std::array<std::string_view, biome::count> king_tent_sprites = {
 }  // namespace
 
 std::optional<EnemyType::Kind> EnemyType::kind_from_code(uint32_t code) {
-  if (code >= kind_count) return std::nullopt;
-  return static_cast<Kind>(code);
+  return name_table::from_code<Kind, kind_count>(code);
 }
-
 std::optional<EnemyType::Kind> EnemyType::kind_from_name(std::string_view name) {
-  auto c = name_table::code_of(kind_names, name);
-  return c ? kind_from_code(*c) : std::nullopt;
+  return name_table::from_name<Kind>(kind_names, name);
 }
 
-std::string_view EnemyType::fmt_name() const {
-  TK_ASSERT(code() < kind_count, "enemy kind {} out of range", code());
-  return kind_names[code()];
-}
+std::string_view EnemyType::fmt_name() const { return name_table::entry(kind_names, kind, "enemy kind"); }
 
 std::string EnemyType::fmt_debug() const {
   switch (kind) {
@@ -114,9 +108,7 @@ std::string EnemyType::tent_asset_name() const {
     case King: return std::string(king_tent_sprites[biome::code(king_biome)]);
     case Slime: return fmt::format("slime_tent{}", generation);
     case LavaSlime: return fmt::format("fire_slime_tent{}", generation);
-    default:
-      TK_ASSERT(code() < kind_count, "enemy kind {} out of range", code());
-      return std::string(tent_sprites[code()]);
+    default: return std::string(name_table::entry(tent_sprites, kind, "enemy kind"));
   }
 }
 

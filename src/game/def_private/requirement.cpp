@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lib/lib.h"
+#include "util/name_table.h"
 
 namespace tk {
 namespace {
@@ -64,20 +65,8 @@ constexpr std::array<Requirement, mode::count> mode_table = {
 
 }  // namespace
 
-std::vector<Requirement> biome::requirements(Biome b) {
-  TK_ASSERT(code(b) < count, "biome code {} out of range", code(b));
-  return {biome_table[code(b)]};
-}
-
-std::vector<Requirement> guild::requirements(Guild g) {
-  TK_ASSERT(code(g) < count, "guild code {} out of range", code(g));
-  return {guild_table[code(g)]};
-}
-
-std::vector<Requirement> mode::requirements(Mode m) {
-  auto i = static_cast<uint32_t>(m);
-  TK_ASSERT(i < mode::count, "mode code {} out of range", i);
-  return {mode_table[i]};
-}
+std::vector<Requirement> biome::requirements(Biome b) { return {name_table::entry(biome_table, b, "biome code")}; }
+std::vector<Requirement> guild::requirements(Guild g) { return {name_table::entry(guild_table, g, "guild code")}; }
+std::vector<Requirement> mode::requirements(Mode m) { return {name_table::entry(mode_table, m, "mode code")}; }
 
 }  // namespace tk

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "lib/lib.h"
+#include "util/name_table.h"
 
 namespace tk::attack_pattern {
 namespace {
@@ -33,10 +34,7 @@ constexpr std::array<Pattern, count> patterns = {{
     {9, {{{{{0,3}, {1,3}, {-1,3}, {0,4}, {1,4}, {-1,4}, {0,5}, {1,5}, {-1,5}}}, {{{0,-3}, {-1,-3}, {1,-3}, {0,-4}, {-1,-4}, {1,-4}, {0,-5}, {-1,-5}, {1,-5}}}, {{{-3,0}, {-3,1}, {-3,-1}, {-4,0}, {-4,1}, {-4,-1}, {-5,0}, {-5,1}, {-5,-1}}}, {{{3,0}, {3,-1}, {3,1}, {4,0}, {4,-1}, {4,1}, {5,0}, {5,-1}, {5,1}}}}}},
 }};
 
-const Pattern& pattern(AttackPattern p) {
-  TK_ASSERT(uint32_t(p) < count, "attack pattern {} out of range", uint32_t(p));
-  return patterns[uint32_t(p)];
-}
+const Pattern& pattern(AttackPattern p) { return name_table::entry(patterns, p, "attack pattern"); }
 
 }  // namespace
 

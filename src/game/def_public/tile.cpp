@@ -53,13 +53,10 @@ constexpr std::array<std::string_view, Tile::kind_count> stored_names = [] {
 }  // namespace
 
 std::optional<Tile::Kind> Tile::kind_from_code(uint32_t code) {
-  if (code >= kind_count) return std::nullopt;
-  return static_cast<Kind>(code);
+  return name_table::from_code<Kind, kind_count>(code);
 }
-
 std::optional<Tile::Kind> Tile::kind_from_name(std::string_view name) {
-  auto c = name_table::code_of(stored_names, name);
-  return c ? kind_from_code(*c) : std::nullopt;
+  return name_table::from_name<Kind>(stored_names, name);
 }
 
 std::string_view Tile::fmt_name(Kind k) { return info(k).name; }

@@ -120,15 +120,8 @@ constexpr std::array<TumkinPrice, tumkin::kind_count> tumkin_prices = {{
     {14, 8, Rarity::Uncommon},  // WizardTumkin
 }};
 
-const KindInfo& info(EntityType::Kind k) {
-  TK_ASSERT(k < EntityType::kind_count, "entity kind {} out of range", uint32_t(k));
-  return kinds[k];
-}
-
-const TumkinPrice& tumkin_price(TumkinKind t) {
-  TK_ASSERT(tumkin::code(t) < tumkin::kind_count, "tumkin kind {} out of range", tumkin::code(t));
-  return tumkin_prices[tumkin::code(t)];
-}
+const KindInfo& info(EntityType::Kind k) { return name_table::entry(kinds, k, "entity kind"); }
+const TumkinPrice& tumkin_price(TumkinKind t) { return name_table::entry(tumkin_prices, t, "tumkin kind"); }
 
 constexpr std::array<std::string_view, EntityType::kind_count> kind_names = [] {
   std::array<std::string_view, EntityType::kind_count> a{};
@@ -263,13 +256,10 @@ bool EntityType::is_in_list(std::span<const EntityType> list) const {
 }
 
 std::optional<EntityType::Kind> EntityType::kind_from_code(uint32_t code) {
-  if (code >= kind_count) return std::nullopt;
-  return static_cast<Kind>(code);
+  return name_table::from_code<Kind, kind_count>(code);
 }
-
 std::optional<EntityType::Kind> EntityType::kind_from_name(std::string_view name) {
-  auto c = name_table::code_of(kind_names, name);
-  return c ? kind_from_code(*c) : std::nullopt;
+  return name_table::from_name<Kind>(kind_names, name);
 }
 
 std::string_view EntityType::fmt_name(Kind k) { return info(k).name; }
