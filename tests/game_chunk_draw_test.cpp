@@ -2,6 +2,8 @@
 // their neighbour masks, depths and the biome's ruins look.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include <string>
 #include <vector>
 
@@ -11,15 +13,7 @@
 namespace tk {
 namespace {
 
-Entity make_entity(EntityType ty) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
-  e.t_placed = -5.0;
-  e.pop = 1.0f;
-  e.level_tier = 1;
-  return e;
-}
+Entity make_entity(EntityType ty) { return test::placed_entity(ty); }
 
 int32_t index_of(int32_t col, int32_t row) { return col + 5 * row; }
 

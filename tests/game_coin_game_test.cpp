@@ -3,6 +3,8 @@
 // the end of a day pays churches and bells.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -21,15 +23,7 @@ size_t count(const std::vector<std::string>& list, std::string_view s) {
   return size_t(std::count(list.begin(), list.end(), s));
 }
 
-Entity make_entity(EntityType ty) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
-  e.t_placed = -5.0;
-  e.pop = 1.0f;
-  e.level_tier = 1;
-  return e;
-}
+Entity make_entity(EntityType ty) { return test::placed_entity(ty); }
 
 TEST(CoinGame, GoldCoinCountsAtOnceAndShowsWhenItLands) {
   test::HeadlessGame h;

@@ -2,6 +2,8 @@
 // the doubled body, tent skulls and the king marker, and the range highlight.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -15,18 +17,7 @@
 namespace tk {
 namespace {
 
-// An entity with the record's defaults, placed long ago (no pop-in).
-Entity make_entity(EntityType ty) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
-  e.t_placed = -5.0;
-  e.pop = 1.0f;
-  e.spawn_interval = 1;
-  e.raids_left = 1;
-  e.level_tier = 1;
-  return e;
-}
+Entity make_entity(EntityType ty) { return test::placed_entity(ty); }
 
 // Freezes the clock so that "now" can be read and compared exactly.
 struct FrozenClock {

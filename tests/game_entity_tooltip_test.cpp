@@ -2,6 +2,8 @@
 // record lines; a tent's strength and rider lines; other kinds' own lines.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -18,17 +20,7 @@ const std::string G = "|cA8CA58FF";
 const std::string W = "|cFFFFFFFF";
 const std::string R = "|cCF573CFF";
 
-Entity make_entity(EntityType ty) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
-  e.t_placed = -5.0;
-  e.pop = 1.0f;
-  e.spawn_interval = 1;
-  e.raids_left = 1;
-  e.level_tier = 1;
-  return e;
-}
+Entity make_entity(EntityType ty) { return test::placed_entity(ty); }
 
 struct Fixture {
   Level level;

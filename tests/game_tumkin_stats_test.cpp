@@ -1,6 +1,8 @@
 // Tumkin stats from relics and neighbours.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include "game/level.h"
 #include "game/tumkin_stats.h"
 
@@ -8,12 +10,8 @@ namespace tk {
 namespace {
 
 Entity make_entity(EntityType ty, float xp = 0.0f) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
+  Entity e = test::placed_entity(ty);
   e.xp = xp;
-  e.pop = 1.0f;
-  e.level_tier = 1;
   return e;
 }
 

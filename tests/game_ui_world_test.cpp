@@ -2,6 +2,8 @@
 // overlays connected across chunk borders, entities over the ground.
 #include <gtest/gtest.h>
 
+#include "support/entities.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -11,15 +13,7 @@
 namespace tk {
 namespace {
 
-Entity make_entity(EntityType ty) {
-  Entity e{};
-  e.ty = ty;
-  e.dir = {0, 1};
-  e.t_placed = -5.0;
-  e.pop = 1.0f;
-  e.level_tier = 1;
-  return e;
-}
+Entity make_entity(EntityType ty) { return test::placed_entity(ty); }
 
 // Two chunks side by side: a road and a hedge running across their border, a
 // wheat field, a lava tile and a tumkin facing left.
