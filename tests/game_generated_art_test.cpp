@@ -6,6 +6,7 @@
 #include "game/resource_loading.h"
 #include "support/gl_test_window.h"
 #include "util/log.h"
+#include "util/utf8.h"
 
 namespace tk {
 namespace {
@@ -13,22 +14,12 @@ namespace {
 using test::pixel_at;
 using test::Rgba;
 
-std::string utf8(uint32_t code) {
-  std::string s;
-  if (code < 0x80) {
-    s.push_back(char(code));
-  } else {
-    s.push_back(char(0xC0 | (code >> 6)));
-    s.push_back(char(0x80 | (code & 0x3F)));
-  }
-  return s;
-}
 
 // Every printable ASCII and Latin-1 character (the spaces are built in).
 std::vector<std::string> glyph_names() {
   std::vector<std::string> out;
-  for (uint32_t c = 0x21; c < 0x7F; ++c) out.push_back(utf8(c));
-  for (uint32_t c = 0xA1; c <= 0xFF; ++c) out.push_back(utf8(c));
+  for (uint32_t c = 0x21; c < 0x7F; ++c) out.push_back(utf8::encode(c));
+  for (uint32_t c = 0xA1; c <= 0xFF; ++c) out.push_back(utf8::encode(c));
   return out;
 }
 

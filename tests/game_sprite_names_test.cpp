@@ -27,6 +27,7 @@
 #include "game/resource_loading.h"
 #include "game/tumkin.h"
 #include "game/ui/action.h"
+#include "util/utf8.h"
 
 namespace tk {
 namespace {
@@ -88,16 +89,6 @@ Found literal_names(const fs::path& src) {
   return found;
 }
 
-std::string utf8(uint32_t code) {
-  std::string s;
-  if (code < 0x80) {
-    s.push_back(char(code));
-  } else {
-    s.push_back(char(0xC0 | (code >> 6)));
-    s.push_back(char(0x80 | (code & 0x3F)));
-  }
-  return s;
-}
 
 // Every kind of entity the game can hold, payload kinds with every payload a
 // tent or a map can carry (slime tents come in generations 1 to 5).
@@ -178,8 +169,8 @@ Found runtime_names() {
   for (Coin::Kind k : {Coin::Gold, Coin::Life, Coin::Banish}) add(std::string(Coin::asset_name(k)), "Coin::asset_name");
 
   // Text draws every printable ASCII and Latin-1 character as its own glyph.
-  for (uint32_t c = 0x21; c < 0x7F; ++c) add(utf8(c), "glyph");
-  for (uint32_t c = 0xA1; c <= 0xFF; ++c) add(utf8(c), "glyph");
+  for (uint32_t c = 0x21; c < 0x7F; ++c) add(utf8::encode(c), "glyph");
+  for (uint32_t c = 0xA1; c <= 0xFF; ++c) add(utf8::encode(c), "glyph");
   add(std::string(render_text::digit_sheet), "render_text::draw_number");
   return found;
 }

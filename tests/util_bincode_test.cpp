@@ -1,5 +1,7 @@
 #include "util/bincode.h"
 
+#include "util/utf8.h"
+
 #include <unordered_map>
 
 #include <gtest/gtest.h>
@@ -173,7 +175,7 @@ TEST(Bincode, Utf8Faults) {
       {"\xE2\x28\xA1", 0, 1},                        // bad continuation
   };
   for (const Case& c : cases) {
-    auto fault = bincode::find_utf8_fault(c.text);
+    auto fault = utf8::find_fault(c.text);
     ASSERT_EQ(fault.has_value(), c.position.has_value()) << c.text;
     if (fault) {
       EXPECT_EQ(fault->position, *c.position) << c.text;

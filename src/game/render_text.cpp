@@ -1,5 +1,7 @@
 #include "game/render_text.h"
 
+#include "util/utf8.h"
+
 #include <limits>
 #include <optional>
 
@@ -33,30 +35,6 @@ char32_t decode_one(std::string_view s, size_t& i) {
   }
   i += len;
   return c;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (c >> 18));
-    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
-std::string utf8(char32_t c) {
-  std::string s;
-  append_utf8(s, c);
-  return s;
 }
 
 // The characters of a text. SARA AM (U+0E33) is read as the mark NIKHAHIT
@@ -122,7 +100,7 @@ std::vector<TextSegment> parse_markup(std::string_view text) {
   std::vector<char32_t> chars = characters(text);
   std::vector<TextSegment> out;
   Colour colour = white;
-  auto glyph = [&](char32_t c) { out.push_back({utf8(c), colour, TextSegmentKind::Glyph}); };
+  auto glyph = [&](char32_t c) { out.push_back({utf8::encode(c), colour, TextSegmentKind::Glyph}); };
 
   size_t i = 0;
   const size_t n = chars.size();
@@ -160,7 +138,7 @@ std::vector<TextSegment> parse_markup(std::string_view text) {
       if (close < n) {
         if (close > i + 2) {
           std::string name;
-          for (size_t k = i + 2; k < close; ++k) append_utf8(name, chars[k]);
+          for (size_t k = i + 2; k < close; ++k) utf8::append(name, chars[k]);
           out.push_back({std::move(name), colour, TextSegmentKind::Icon});
         }
         i = close + 1;
@@ -184,7 +162,7 @@ std::vector<TextSegment> parse_markup(std::string_view text) {
     }
     if (is_combining_mark(c)) {
       if (!out.empty() && out.back().kind != TextSegmentKind::Icon) {
-        append_utf8(out.back().text, c);
+        utf8::append(out.back().text, c);
         out.back().kind = TextSegmentKind::Cluster;
       } else {
         glyph(c);

@@ -3,47 +3,9 @@
 #include <fmt/format.h>
 
 #include "lib/lib.h"
+#include "util/utf8.h"
 
 namespace tk::bincode {
-
-std::optional<Utf8Fault> find_utf8_fault(std::string_view text) {
-  const auto* s = reinterpret_cast<const unsigned char*>(text.data());
-  size_t n = text.size();
-  size_t i = 0;
-  while (i < n) {
-    unsigned char b = s[i];
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    // Length of the sequence and the allowed range of its second byte; the
-    // narrowed ranges exclude overlong forms, surrogates and values past U+10FFFF.
-    size_t len = 0;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF) {
-      len = 2;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-      len = 3;
-      if (b == 0xE0) lo = 0xA0;
-      if (b == 0xED) hi = 0x9F;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-      len = 4;
-      if (b == 0xF0) lo = 0x90;
-      if (b == 0xF4) hi = 0x8F;
-    } else {
-      return Utf8Fault{i, 1};
-    }
-    for (size_t k = 1; k < len; ++k) {
-      if (i + k >= n) return Utf8Fault{i, n - i};
-      unsigned char c = s[i + k];
-      unsigned char min = k == 1 ? lo : 0x80;
-      unsigned char max = k == 1 ? hi : 0xBF;
-      if (c < min || c > max) return Utf8Fault{i, k};
-    }
-    i += len;
-  }
-  return std::nullopt;
-}
 
 void Writer::put(const void* data, size_t n) {
   TK_ASSERT(n <= out_.size() - pos_, "encoder ran past its buffer of {} bytes at {}", out_.size(), pos_);
@@ -83,7 +45,7 @@ void Reader::text(std::string& s, std::string_view what) {
   }
   std::span<const uint8_t> b = take(static_cast<size_t>(n), "a text");
   std::string_view view(reinterpret_cast<const char*>(b.data()), b.size());
-  if (auto fault = find_utf8_fault(view)) {
+  if (auto fault = utf8::find_fault(view)) {
     std::string hex;
     for (size_t k = 0; k < fault->length; ++k) {
       hex += fmt::format("{}{:02x}", k ? " " : "", static_cast<uint8_t>(view[fault->position + k]));

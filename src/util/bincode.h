@@ -59,13 +59,6 @@ constexpr size_t prealloc_cap(size_t count) {
   return std::min(count, std::max<size_t>(1, prealloc_bytes / sizeof(T)));
 }
 
-// The first invalid sequence of a text: its byte position and length.
-struct Utf8Fault {
-  size_t position = 0;
-  size_t length = 0;
-};
-// Strict UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-std::optional<Utf8Fault> find_utf8_fault(std::string_view text);
 
 // [Sizer] --------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "lib/lib.h"
 #include "util/log.h"
+#include "util/utf8.h"
 
 namespace tk {
 namespace fs = std::filesystem;
@@ -21,43 +22,6 @@ namespace {
 // [SECTION] Text helpers
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-struct Decoded {
-  char32_t code_point = 0;
-  // Bytes consumed; for an invalid sequence, the length of its longest valid
-  // prefix (at least 1), so one replacement stands for one broken sequence.
-  size_t length = 1;
-  bool valid = false;
-};
-
-Decoded decode_utf8(std::string_view s, size_t i) {
-  auto byte = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
-  unsigned char b0 = byte(i);
-  if (b0 < 0x80) return {b0, 1, true};
-  size_t need = 0;
-  char32_t cp = 0;
-  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the second byte
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    need = 1, cp = b0 & 0x1F;
-  } else if (b0 >= 0xE0 && b0 <= 0xEF) {
-    need = 2, cp = b0 & 0x0F;
-    if (b0 == 0xE0) lo = 0xA0;  // no overlong forms
-    if (b0 == 0xED) hi = 0x9F;  // no surrogates
-  } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-    need = 3, cp = b0 & 0x07;
-    if (b0 == 0xF0) lo = 0x90;
-    if (b0 == 0xF4) hi = 0x8F;  // nothing above U+10FFFF
-  } else {
-    return {};
-  }
-  for (size_t k = 1; k <= need; ++k) {
-    if (i + k >= s.size()) return {0, k, false};
-    unsigned char b = byte(i + k);
-    if (k == 1 ? (b < lo || b > hi) : (b < 0x80 || b > 0xBF)) return {0, k, false};
-    cp = (cp << 6) | (b & 0x3F);
-  }
-  return {cp, need + 1, true};
-}
 
 // The White_Space characters of Unicode.
 bool is_unicode_space(char32_t c) {
@@ -70,7 +34,7 @@ bool is_unicode_space(char32_t c) {
 std::string utf8_lossy(std::string_view s) {
   std::string out;
   for (size_t i = 0; i < s.size();) {
-    Decoded d = decode_utf8(s, i);
+    utf8::Decoded d = utf8::decode(s, i);
     if (d.valid) {
       out.append(s.substr(i, d.length));
     } else {
@@ -114,7 +78,7 @@ std::string folder_name(const fs::path& folder) {
   std::string text = folder.string();
   while (text.size() > 1 && text.back() == '/') text.pop_back();
   std::string last = fs::path(text).filename().string();
-  if (last.empty() || last == "." || last == ".." || last == "/" || !locale::is_valid_utf8(last)) return "unknown";
+  if (last.empty() || last == "." || last == ".." || last == "/" || !utf8::is_valid(last)) return "unknown";
   return last;
 }
 
@@ -149,7 +113,7 @@ void load_file(const fs::path& file, TextMap& raw) {
   std::string error;
   std::optional<std::string> bytes = read_whole_file(file, error);
   if (!bytes) TK_FATAL("Failed to read locale file: {} ({})", error, file.string());
-  if (!locale::is_valid_utf8(*bytes)) {
+  if (!utf8::is_valid(*bytes)) {
     TK_FATAL("Failed to read locale file: stream did not contain valid UTF-8 ({})", file.string());
   }
   std::string_view text = *bytes;
@@ -319,10 +283,10 @@ std::chrono::year_month_day local_today() {
 // [SECTION] Text helpers
 
 std::optional<std::string> display_name_from(std::string_view name_txt) {
-  if (!is_valid_utf8(name_txt)) return std::nullopt;
+  if (!utf8::is_valid(name_txt)) return std::nullopt;
   size_t begin = 0;
   while (begin < name_txt.size()) {
-    Decoded d = decode_utf8(name_txt, begin);
+    utf8::Decoded d = utf8::decode(name_txt, begin);
     if (!is_unicode_space(d.code_point)) break;
     begin += d.length;
   }
@@ -330,19 +294,10 @@ std::optional<std::string> display_name_from(std::string_view name_txt) {
   while (end > begin) {
     size_t start = end - 1;
     while (start > begin && (static_cast<unsigned char>(name_txt[start]) & 0xC0) == 0x80) --start;
-    if (!is_unicode_space(decode_utf8(name_txt, start).code_point)) break;
+    if (!is_unicode_space(utf8::decode(name_txt, start).code_point)) break;
     end = start;
   }
   return std::string(name_txt.substr(begin, end - begin));
-}
-
-bool is_valid_utf8(std::string_view bytes) {
-  for (size_t i = 0; i < bytes.size();) {
-    Decoded d = decode_utf8(bytes, i);
-    if (!d.valid) return false;
-    i += d.length;
-  }
-  return true;
 }
 
 }  // namespace locale

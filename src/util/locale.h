@@ -69,8 +69,6 @@ std::chrono::year_month_day local_today();
 // Unicode white space removed; nothing when it is not valid UTF-8.
 std::optional<std::string> display_name_from(std::string_view name_txt);
 
-// True when the bytes are valid UTF-8 (no overlong forms, no surrogates).
-bool is_valid_utf8(std::string_view bytes);
 
 }  // namespace locale
 }  // namespace tk

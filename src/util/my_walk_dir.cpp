@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "util/atomic_file.h"
+#include "util/utf8.h"
 
 namespace tk {
 namespace fs = std::filesystem;
@@ -34,43 +35,6 @@ std::optional<SplitName> split_file_name(const fs::path& p) {
 
 }  // namespace
 
-bool dir::is_valid_utf8(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    size_t n;
-    uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if ((c & 0xE0) == 0xC0) {
-      n = 1;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      n = 2;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      n = 3;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (i + n >= s.size()) return false;
-    for (size_t k = 1; k <= n; ++k) {
-      unsigned char d = static_cast<unsigned char>(s[i + k]);
-      if ((d & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (d & 0x3F);
-    }
-    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
-    if ((n == 1 && cp < 0x80) || (n == 2 && cp < 0x800) || (n == 3 && cp < 0x10000) || cp > 0x10FFFF ||
-        (cp >= 0xD800 && cp <= 0xDFFF)) {
-      return false;
-    }
-    i += n + 1;
-  }
-  return true;
-}
-
 std::optional<std::string> dir::file_stem_bytes(const fs::path& p) {
   std::optional<SplitName> s = split_file_name(p);
   if (!s) return std::nullopt;
@@ -79,7 +43,7 @@ std::optional<std::string> dir::file_stem_bytes(const fs::path& p) {
 
 std::string dir::sprite_name(const fs::path& p) {
   std::optional<std::string> stem = file_stem_bytes(p);
-  if (!stem || !is_valid_utf8(*stem)) return "unknown";
+  if (!stem || !utf8::is_valid(*stem)) return "unknown";
   return *stem;
 }
 
@@ -121,7 +85,7 @@ std::optional<Result<WalkEntry>> MyWalkDir::next_entry() {
     std::vector<fs::directory_entry> without_stem;
     for (fs::directory_entry& e : listing) {
       std::optional<std::string> stem = dir::file_stem_bytes(e.path());
-      if (stem && dir::is_valid_utf8(*stem)) {
+      if (stem && utf8::is_valid(*stem)) {
         groups[*stem].push_back(std::move(e));
       } else {
         without_stem.push_back(std::move(e));

@@ -60,7 +60,6 @@ std::optional<std::string> file_stem_bytes(const std::filesystem::path& p);
 std::string sprite_name(const std::filesystem::path& p);
 // The text after the last dot of the file name (same rule as the stem), or nothing.
 std::optional<std::string> extension(const std::filesystem::path& p);
-bool is_valid_utf8(std::string_view s);
 
 }  // namespace dir
 }  // namespace tk

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gen_draw.h"
+#include "util/utf8.h"
 
 namespace tk::gen {
 namespace {
@@ -265,14 +266,7 @@ std::string glyph_file_stem(uint32_t code) {
     case ':': return "colon";
     default: break;
   }
-  std::string s;
-  if (code < 0x80) {
-    s.push_back(char(code));
-  } else {
-    s.push_back(char(0xC0 | (code >> 6)));
-    s.push_back(char(0x80 | (code & 0x3F)));
-  }
-  return s;
+  return utf8::encode(code);
 }
 
 }  // namespace

@@ -1,0 +1,41 @@
+// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF. One
+// decoder for translation files, file names and save-file texts.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tk::utf8 {
+
+struct Decoded {
+  char32_t code_point = 0;
+  // Bytes consumed; for an invalid sequence, the length of its longest valid
+  // prefix (at least 1), so one replacement stands for one broken sequence.
+  size_t length = 1;
+  bool valid = false;
+};
+
+// The sequence starting at byte i (i < s.size()).
+Decoded decode(std::string_view s, size_t i);
+
+// The first invalid sequence of a text: its byte position and length.
+struct Fault {
+  size_t position = 0;
+  size_t length = 0;
+};
+std::optional<Fault> find_fault(std::string_view s);
+
+inline bool is_valid(std::string_view s) { return !find_fault(s).has_value(); }
+
+// Appends the encoding of one code point.
+void append(std::string& out, char32_t c);
+
+inline std::string encode(char32_t c) {
+  std::string s;
+  append(s, c);
+  return s;
+}
+
+}  // namespace tk::utf8
