@@ -135,12 +135,6 @@ namespace {
 
 constexpr float text_depth = -0.99f;
 
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-}
-
 void text(SpriteList& list, const Game& game, std::string_view s, int32_t x, int32_t y) {
   render_text::draw_text(list, s, float(x), float(y), text_depth, game.render_context.atlas, 1.0f, false);
 }
@@ -163,7 +157,7 @@ void add_summary(Game& game, SpriteList& list, IVec2 size) {
     t = 19;
   }
   std::string day = locale::text(game.locale, "UI_Text_Day", "text");
-  replace_all(day, "#day_number#", std::to_string(level.day_n));
+  locale::replace_all(day, "#day_number#", std::to_string(level.day_n));
   text(list, game, day, 4, t);
   text(list, game, run_heading(game), 4, t + 15);
   text(list, game, biome::title(level.biome, game.locale), 4, t + 30);

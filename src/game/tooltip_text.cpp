@@ -5,6 +5,7 @@
 
 #include "core/saturate.h"
 #include "game/tooltip.h"
+#include "util/locale.h"
 
 namespace tk::tooltip {
 
@@ -13,10 +14,7 @@ std::string fill_stat_placeholders(std::string_view line, const std::array<std::
                                                                     "#crit_chance#", "#crit_damage#", "#xp_rate#"};
   std::string out(line);
   for (size_t i = 0; i < placeholders.size(); ++i) {
-    std::string_view from = placeholders[i];
-    for (size_t at = out.find(from); at != std::string::npos; at = out.find(from, at + fragments[i].size())) {
-      out.replace(at, from.size(), fragments[i]);
-    }
+    locale::replace_all(out, placeholders[i], fragments[i]);
   }
   return out;
 }

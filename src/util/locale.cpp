@@ -45,12 +45,6 @@ std::string utf8_lossy(std::string_view s) {
   return out;
 }
 
-void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
-  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
-    text.replace(at, placeholder.size(), value);
-  }
-}
-
 // The whole file, or the system's error text.
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -298,6 +292,12 @@ std::optional<std::string> display_name_from(std::string_view name_txt) {
     end = start;
   }
   return std::string(name_txt.substr(begin, end - begin));
+}
+
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value) {
+  for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size())) {
+    text.replace(at, placeholder.size(), value);
+  }
 }
 
 }  // namespace locale

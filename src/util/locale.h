@@ -62,6 +62,10 @@ std::string format_date_iso(std::chrono::year_month_day date);
 // "Month_" + number) and "#year#" replaced, in that order.
 std::string format_date(std::chrono::year_month_day date, const Locale& locale);
 
+// Replaces every "#name#"-style placeholder in the text by its value, left to
+// right; a value is never searched again.
+void replace_all(std::string& text, std::string_view placeholder, std::string_view value);
+
 // Today's date in local time.
 std::chrono::year_month_day local_today();
 

@@ -7,6 +7,8 @@
 #include <fmt/format.h>
 
 #include "core/saturate.h"
+#include "game/tooltip.h"
+#include "util/locale.h"
 
 namespace tk::ui_buttons {
 namespace {
@@ -27,21 +29,6 @@ constexpr std::array<KindStats, tumkin::kind_count> kind_stats = {{
     {3.0f, 1.3f, true},    // BlunderbussTumkin
     {3.0f, 1.35f, false},  // WizardTumkin
 }};
-
-// "2.0", "0.35", "0.6": the whole part, one decimal, and a second decimal only
-// when it is not 0; digits are cut, never rounded up. All products in float.
-std::string format_decimal(float x) {
-  int32_t i = saturating_cast<int32_t>(std::floor(x));
-  int32_t d1 = saturating_cast<int32_t>(std::floor(10.0f * x)) % 10;
-  int32_t d2 = saturating_cast<int32_t>(std::floor(100.0f * x)) % 10;
-  return d2 > 0 ? fmt::format("{}.{}{}", i, d1, d2) : fmt::format("{}.{}", i, d1);
-}
-
-void replace_all(std::string& s, std::string_view from, std::string_view to) {
-  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) {
-    s.replace(at, from.size(), to);
-  }
-}
 
 bool is_space_at(std::string_view s, size_t at, size_t& len);
 
@@ -94,14 +81,14 @@ std::vector<std::string> fill_description_stats(const std::vector<std::string>& 
     while (true) {
       size_t nl = text.find('\n', start);
       std::string piece = text.substr(start, nl == std::string::npos ? std::string::npos : nl - start);
-      if (stats != nullptr) replace_all(piece, "#damage#", fmt::format("|{{damage}}{} ", stats->damage));
-      replace_all(piece, "#stun#",
-                  (stats != nullptr && stats->stuns) ? "|{stun}" + format_decimal(12.0f * 0.05f) + " " : "");
+      if (stats != nullptr) locale::replace_all(piece, "#damage#", fmt::format("|{{damage}}{} ", stats->damage));
+      locale::replace_all(piece, "#stun#",
+                  (stats != nullptr && stats->stuns) ? "|{stun}" + tooltip::format_decimal(12.0f * 0.05f) + " " : "");
       if (stats != nullptr) {
-        replace_all(piece, "#cooldown#", "|{cooldown}" + format_decimal(stats->cooldown_seconds) + " ");
-        replace_all(piece, "#crit_chance#", "");
-        replace_all(piece, "#crit_damage#", "");
-        replace_all(piece, "#xp_rate#", "");
+        locale::replace_all(piece, "#cooldown#", "|{cooldown}" + tooltip::format_decimal(stats->cooldown_seconds) + " ");
+        locale::replace_all(piece, "#crit_chance#", "");
+        locale::replace_all(piece, "#crit_damage#", "");
+        locale::replace_all(piece, "#xp_rate#", "");
       }
       std::string trimmed = trim(piece);
       if (!trimmed.empty()) out.push_back(std::move(trimmed));
