@@ -1,15 +1,13 @@
 #include "util/locale.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "lib/lib.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/utf8.h"
 
@@ -45,25 +43,14 @@ std::string utf8_lossy(std::string_view s) {
   return out;
 }
 
-// The whole file, or the system's error text.
+// The whole file as text, or the system's error text.
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) {
-    error = std::strerror(errno);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
+  if (!bytes) {
+    error = bytes.error();
     return std::nullopt;
   }
-  std::string bytes;
-  char chunk[65536];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes.append(chunk, n);
-  bool failed = std::ferror(f);
-  int err = errno;
-  std::fclose(f);
-  if (failed) {
-    error = std::strerror(err);
-    return std::nullopt;
-  }
-  return bytes;
+  return std::string(bytes.value().begin(), bytes.value().end());
 }
 
 // The name a folder goes by when its "name.txt" gives none: its last path
