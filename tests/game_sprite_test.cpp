@@ -38,10 +38,25 @@ TEST(SpriteName, InlineAndHeapNamesCopyAndMove) {
   EXPECT_EQ(copy.view(), "");
   moved = short_name;
   EXPECT_EQ(moved.view(), "font_5x5_numbers");
-  SpriteName exactly22(std::string(22, 'a'));
-  SpriteName exactly23(std::string(23, 'b'));
-  EXPECT_EQ(exactly22.view().size(), 22u);
-  EXPECT_EQ(exactly23.view(), std::string(23, 'b'));
+  moved = SpriteName(std::string(30, 'y'));
+  EXPECT_EQ(moved.view(), std::string(30, 'y'));
+  EXPECT_EQ(SpriteName().view(), "");
+}
+
+// Inline names are read with overlapping whole-word loads whose shifts depend on
+// the length, so every length up to the heap's is checked, each from a buffer
+// with different bytes just past the name.
+TEST(SpriteName, EveryLengthRoundTrips) {
+  const std::string source = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH";
+  for (size_t n = 0; n <= 40; ++n) {
+    const std::string_view text(source.data(), n);
+    SpriteName name(text);
+    EXPECT_EQ(name.view(), text) << n << " bytes";
+    SpriteName copy = name;
+    SpriteName moved = std::move(name);
+    EXPECT_EQ(copy.view(), text) << n << " bytes, copied";
+    EXPECT_EQ(moved.view(), text) << n << " bytes, moved";
+  }
 }
 
 TEST(Sprite, CullRule) {
@@ -98,25 +113,73 @@ TEST(Sprite, DrawOrder) {
   EXPECT_FALSE(Sprite::precedes(make("a", {0, 0}, {1, 1}, 0), make("b", {0, 0}, {1, 1}, NAN)));
 }
 
-// The long-list sort must give exactly what a stable sort with the comparison gives.
+// The long-list sort must give exactly what a stable sort with the comparison
+// gives, whichever key it builds: exact on whole pixels, coarse with fractions,
+// full depth keys when there are many depths, and wide keys for huge coordinates.
 TEST(Sprite, LongListsSortLikeAStableSortWithTheComparison) {
-  uint32_t state = 12345;
-  auto next = [&state] { return HashRng::next(state); };
-  for (size_t n : {2u, 19u, 20u, 21u, 64u, 3000u}) {
-    SpriteList list;
-    for (size_t i = 0; i < n; ++i) {
-      // Few distinct values, so every tie-break level is exercised; -0 and +0 tie.
-      float depth = float(int(next() % 5) - 2) * 0.25f;
-      if (next() % 7 == 0) depth = -0.0f;
-      float y = float(next() % 6) * (next() % 2 ? 8.0f : -8.0f);
-      float h = float(next() % 3) * 8.0f;
-      float x = float(int(next() % 5) - 2) * 3.5f;
-      list.push_back(make(std::to_string(i), {x, y}, {8, h}, depth));
+  using Shape = Sprite (*)(uint32_t& state, size_t i);
+  struct Case {
+    const char* what;
+    Shape shape;
+  };
+  const Case cases[] = {
+      {"few values, -0 and +0 depths, fractional x",
+       [](uint32_t& st, size_t i) {
+         auto next = [&st] { return HashRng::next(st); };
+         float depth = float(int(next() % 5) - 2) * 0.25f;
+         if (next() % 7 == 0) depth = -0.0f;
+         float y = float(next() % 6) * (next() % 2 ? 8.0f : -8.0f);
+         float h = float(next() % 3) * 8.0f;
+         float x = float(int(next() % 5) - 2) * 3.5f;
+         return make(std::to_string(i), {x, y}, {8, h}, depth);
+       }},
+      {"whole pixels, as the game draws",
+       [](uint32_t& st, size_t i) {
+         float x = float(int(HashRng::next(st) % 720) - 40);
+         float y = float(int(HashRng::next(st) % 440) - 40);
+         float depth = float(int(HashRng::next(st) % 5)) * -0.1f;
+         return make(std::to_string(i), {x, y}, {16, 16}, depth);
+       }},
+      {"fractional bottom edges a fraction of a pixel apart",
+       [](uint32_t& st, size_t i) {
+         float y = float(HashRng::next(st) % 40) * 0.25f;
+         float x = float(HashRng::next(st) % 4);
+         return make(std::to_string(i), {x, y}, {16, 16}, 0.0f);
+       }},
+      {"more depths than are ranked",
+       [](uint32_t& st, size_t i) {
+         float depth = float(int(HashRng::next(st) % 200) - 100) * 0.01f;
+         float y = float(HashRng::next(st) % 4);
+         float x = float(HashRng::next(st) % 4);
+         return make(std::to_string(i), {x, y}, {16, 16}, depth);
+       }},
+      {"huge and infinite coordinates",
+       [](uint32_t& st, size_t i) {
+         const float values[] = {-INFINITY, -3e9f, -2147483648.0f, -1.5f, 0.0f, 2.0f, 2147483520.0f, 5e9f, INFINITY};
+         float y = values[HashRng::next(st) % 9];
+         float x = values[HashRng::next(st) % 9];
+         float depth = float(int(HashRng::next(st) % 3)) * 0.5f;
+         return make(std::to_string(i), {x, y}, {0, 0}, depth);
+       }},
+      {"wide ranges on every part",
+       [](uint32_t& st, size_t i) {
+         float depth = float(int(HashRng::next(st) % 100)) * 0.01f;
+         float y = float(int(HashRng::next(st) % 2000000) - 1000000);
+         float x = float(int(HashRng::next(st) % 2000000) - 1000000);
+         // Names too long to keep inline: the sort moves heap names too.
+         return make("a_name_longer_than_the_inline_space_" + std::to_string(i), {x, y}, {16, 16}, depth);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (size_t n : {2u, 19u, 20u, 21u, 64u, 3000u}) {
+      uint32_t state = 12345;
+      SpriteList list;
+      for (size_t i = 0; i < n; ++i) list.push_back(c.shape(state, i));
+      SpriteList expected = list;
+      std::stable_sort(expected.begin(), expected.end(), Sprite::precedes);
+      Sprite::sort_for_drawing(list);
+      EXPECT_EQ(names(list), names(expected)) << c.what << ", " << n << " sprites";
     }
-    SpriteList expected = list;
-    std::stable_sort(expected.begin(), expected.end(), Sprite::precedes);
-    Sprite::sort_for_drawing(list);
-    EXPECT_EQ(names(list), names(expected)) << n << " sprites";
   }
 }
 

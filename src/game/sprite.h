@@ -4,6 +4,7 @@
 // all of them in one call. Nothing keeps sprites between frames.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,82 +19,113 @@ namespace tk {
 
 // A sprite's atlas name, 24 bytes: names up to 22 bytes (nearly all of them)
 // live inline, so appending a sprite does not allocate; longer ones go to the heap.
+// The bytes are kept as three 64-bit words and always copied word by word: the
+// frame's list copies sprites tens of thousands of times a frame, and byte-wise
+// copies of just-written names stall the processor's store forwarding.
 class SpriteName {
  public:
-  SpriteName() { set_inline("", 0); }
+  SpriteName() : w_{0, 0, 0} {}
+  // The text constructors write every word once in assign(), so none is zeroed first.
   SpriteName(std::string_view s) { assign(s); }
   SpriteName(const char* s) { assign(std::string_view(s)); }
   SpriteName(const std::string& s) { assign(std::string_view(s)); }
-  SpriteName(const SpriteName& o) { assign(o.view()); }
+  SpriteName(const SpriteName& o) {
+    if (o.on_heap()) {
+      assign(o.view());
+    } else {
+      copy_words(o);
+    }
+  }
   SpriteName(SpriteName&& o) noexcept {
-    std::memcpy(raw_, o.raw_, sizeof(raw_));
-    o.set_inline("", 0);
+    copy_words(o);
+    o.w_[2] = 0;
   }
   SpriteName& operator=(const SpriteName& o) {
     if (this != &o) {
       release();
-      assign(o.view());
+      if (o.on_heap()) {
+        assign(o.view());
+      } else {
+        copy_words(o);
+      }
     }
     return *this;
   }
   SpriteName& operator=(SpriteName&& o) noexcept {
     if (this != &o) {
       release();
-      std::memcpy(raw_, o.raw_, sizeof(raw_));
-      o.set_inline("", 0);
+      copy_words(o);
+      o.w_[2] = 0;
     }
     return *this;
   }
   ~SpriteName() { release(); }
 
   std::string_view view() const {
-    if (raw_[tag_at] != heap_tag) return std::string_view(reinterpret_cast<const char*>(raw_), raw_[tag_at]);
-    return std::string_view(heap_ptr(), heap_len());
+    if (!on_heap()) return std::string_view(reinterpret_cast<const char*>(w_), size_t(w_[2] >> 56));
+    return std::string_view(reinterpret_cast<const char*>(w_[0]), size_t(w_[1]));
   }
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   friend bool operator==(const SpriteName& a, std::string_view b) { return a.view() == b; }
 
  private:
-  // Bytes 0..22 hold an inline name, byte 23 its length; a heap name keeps its
-  // pointer in bytes 0..7, its length in bytes 8..11 and the heap tag in byte 23.
-  static constexpr size_t tag_at = 23;
+  // Inline: bytes 0..22 hold the name (zero after its end), byte 23 its length.
+  // Heap: word 0 is the pointer, word 1 the length, byte 23 the heap tag.
   static constexpr size_t max_inline = 22;
-  static constexpr uint8_t heap_tag = 0xFF;
+  static constexpr uint64_t heap_tag = 0xFF;
+  static_assert(std::endian::native == std::endian::little, "byte 23 is the top byte of word 2");
 
-  char* heap_ptr() const {
-    char* p;
-    std::memcpy(&p, raw_, sizeof(p));
-    return p;
+  bool on_heap() const { return (w_[2] >> 56) == heap_tag; }
+  void copy_words(const SpriteName& o) {
+    w_[0] = o.w_[0];
+    w_[1] = o.w_[1];
+    w_[2] = o.w_[2];
   }
-  uint32_t heap_len() const {
-    uint32_t n;
-    std::memcpy(&n, raw_ + 8, sizeof(n));
-    return n;
-  }
-  void set_inline(const char* s, size_t n) {
-    std::memcpy(raw_, s, n);
-    raw_[n] = 0;
-    raw_[tag_at] = uint8_t(n);
+  static uint64_t load(const char* p, size_t n) {
+    uint64_t v = 0;
+    std::memcpy(&v, p, n);
+    return v;
   }
   void assign(std::string_view s) {
-    if (s.size() <= max_inline) {
-      set_inline(s.data(), s.size());
+    const size_t n = s.size();
+    const char* p = s.data();
+    if (n > max_inline) {
+      char* heap = new char[n];
+      std::memcpy(heap, p, n);
+      w_[0] = reinterpret_cast<uint64_t>(heap);
+      w_[1] = n;
+      w_[2] = heap_tag << 56;
       return;
     }
-    char* p = new char[s.size()];
-    std::memcpy(p, s.data(), s.size());
-    uint32_t n = uint32_t(s.size());
-    std::memcpy(raw_, &p, sizeof(p));
-    std::memcpy(raw_ + 8, &n, sizeof(n));
-    raw_[tag_at] = heap_tag;
+    // Whole-word loads, the last one overlapping the one before and shifted down,
+    // so a name of any length takes a few loads and no byte loop.
+    uint64_t w0 = 0, w1 = 0, w2 = 0;
+    if (n > 16) {
+      w0 = load(p, 8);
+      w1 = load(p + 8, 8);
+      w2 = load(p + n - 8, 8) >> (8 * (24 - n));
+    } else if (n > 8) {
+      w0 = load(p, 8);
+      w1 = load(p + n - 8, 8) >> (8 * (16 - n));
+    } else if (n >= 4) {
+      w0 = load(p, 4) | load(p + n - 4, 4) << (8 * (n - 4));
+    } else if (n > 0) {
+      w0 = load(p, 1) | load(p + n / 2, 1) << (8 * (n / 2)) | load(p + n - 1, 1) << (8 * (n - 1));
+    }
+    // The first two words go out as one 16-byte store: the compiler copies them as
+    // one 16-byte load, which a pair of 8-byte stores could not forward.
+    using WordPair = uint64_t __attribute__((vector_size(16)));
+    const WordPair first = {w0, w1};
+    std::memcpy(w_, &first, sizeof(first));
+    w_[2] = w2 | uint64_t(n) << 56;
   }
   void release() {
-    if (raw_[tag_at] == heap_tag) delete[] heap_ptr();
-    set_inline("", 0);
+    if (on_heap()) delete[] reinterpret_cast<char*>(w_[0]);
+    w_[2] = 0;
   }
 
-  alignas(8) uint8_t raw_[24];
+  uint64_t w_[3];
 };
 static_assert(sizeof(SpriteName) == 24);
 
@@ -138,7 +170,20 @@ inline constexpr size_t insertion_sort_limit = 20;
 // True when some part of the sprite may lie inside the view. A zero width or
 // height counts as the whole view (the natural size is only known to the
 // renderer); edges touching the view count as inside; NaN coordinates do not.
-bool in_view(const Sprite& s);
+inline bool in_view(const Sprite& s) {
+  float w = s.size.x;
+  float h = s.size.y;
+  if (w == 0.0f || h == 0.0f) {
+    w = view_width;
+    h = view_height;
+  }
+  float left = s.position.x;
+  if (s.centre_x) left += w * -0.5f;
+  float top = s.position.y;
+  if (s.centre_y) top += h * -0.5f;
+  // & rather than &&: culled sprites come in no order, and one test is cheaper than a mispredicted branch.
+  return (left + w >= 0.0f) & (top <= view_height) & (left <= view_width) & (top + h >= 0.0f);
+}
 // Removes every sprite wholly outside the view, keeping the others' order.
 void cull_sprites(SpriteList& list);
 
