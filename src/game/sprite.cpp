@@ -6,6 +6,12 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#include <xmmintrin.h>
+#endif
 
 namespace tk {
 namespace {
@@ -34,13 +40,134 @@ FloorKey floor_key(float v, int32_t nan_as) {
   return {towards_zero - int32_t(back > v), back == v};
 }
 
-// The three parts of one sprite's sort key, before they are packed.
-struct KeyParts {
-  uint32_t depth;     // descending depth as an ascending key
-  int32_t bottom;     // bottom edge, rounded down
-  int32_t x;          // x, rounded down
-  uint32_t depth_id;  // which of the list's depths, numbered in order of first use
+// The parts of every sprite's sort key, a column each, before they are packed.
+struct KeyColumns {
+  explicit KeyColumns(size_t n) : depth(n), bottom(n), x(n), depth_id(n) {}
+  std::vector<uint32_t> depth;     // descending depth as an ascending key
+  std::vector<int32_t> bottom;     // bottom edge, rounded down
+  std::vector<int32_t> x;          // x, rounded down
+  std::vector<uint32_t> depth_id;  // which of the list's depths, numbered in order of first use
 };
+
+// The range of the bottom edges and of x over a list, and whether all were whole.
+struct PartRanges {
+  int32_t min_bottom = INT32_MAX;
+  int32_t max_bottom = INT32_MIN;
+  int32_t min_x = INT32_MAX;
+  int32_t max_x = INT32_MIN;
+  bool bottom_exact = true;
+  bool x_exact = true;
+
+  void add(FloorKey bottom, FloorKey x) {
+    min_bottom = std::min(min_bottom, bottom.value);
+    max_bottom = std::max(max_bottom, bottom.value);
+    min_x = std::min(min_x, x.value);
+    max_x = std::max(max_x, x.value);
+    bottom_exact &= bottom.exact;
+    x_exact &= x.exact;
+  }
+};
+
+void sprite_parts(const Sprite& s, size_t i, KeyColumns& c, PartRanges& ranges) {
+  const FloorKey bottom = floor_key(s.position.y + s.size.y, INT32_MAX);
+  const FloorKey x = floor_key(s.position.x, INT32_MIN);
+  c.depth[i] = ~ascending_key(s.depth);
+  c.bottom[i] = bottom.value;
+  c.x[i] = x.value;
+  ranges.add(bottom, x);
+}
+
+#if defined(__SSE2__)
+// The same parts for four sprites at a time. Coordinates outside the 32-bit range
+// (and NaN) are rare; a group with one is left to the one-by-one path.
+class FourAtATime {
+ public:
+  // False, with nothing written, when the group needs the one-by-one path.
+  bool parts(const Sprite* s, size_t i, KeyColumns& c) {
+    // Rows x, y, depth, (flags) of each sprite, turned into one column per field.
+    __m128 xs = _mm_loadu_ps(&s[0].position.x);
+    __m128 ys = _mm_loadu_ps(&s[1].position.x);
+    __m128 depths = _mm_loadu_ps(&s[2].position.x);
+    __m128 flags = _mm_loadu_ps(&s[3].position.x);
+    _MM_TRANSPOSE4_PS(xs, ys, depths, flags);
+    const __m128 sizes01 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&s[0].size)),
+                                        reinterpret_cast<const __m64*>(&s[1].size));
+    const __m128 sizes23 = _mm_loadh_pi(_mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(&s[2].size)),
+                                        reinterpret_cast<const __m64*>(&s[3].size));
+    const __m128 heights = _mm_shuffle_ps(sizes01, sizes23, _MM_SHUFFLE(3, 1, 3, 1));
+
+    const Floor bottom = floor4(_mm_add_ps(ys, heights));
+    const Floor x = floor4(xs);
+    if (_mm_movemask_epi8(_mm_or_si128(bottom.out_of_range, x.out_of_range)) != 0) return false;
+
+    // The depth key of ascending_key, inverted: adding +0 turns -0 into +0, NaN gets key 0.
+    const __m128 depth = _mm_add_ps(depths, _mm_setzero_ps());
+    const __m128i bits = _mm_castps_si128(depth);
+    const __m128i ascending = _mm_xor_si128(bits, _mm_or_si128(_mm_srai_epi32(bits, 31), _mm_set1_epi32(INT32_MIN)));
+    const __m128i nan = _mm_castps_si128(_mm_cmpunord_ps(depth, depth));
+    const __m128i key = _mm_andnot_si128(nan, _mm_xor_si128(ascending, _mm_set1_epi32(-1)));
+
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&c.depth[i]), key);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&c.bottom[i]), bottom.value);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(&c.x[i]), x.value);
+    min_bottom_ = min4(min_bottom_, bottom.value);
+    max_bottom_ = max4(max_bottom_, bottom.value);
+    min_x_ = min4(min_x_, x.value);
+    max_x_ = max4(max_x_, x.value);
+    bottom_exact_ = _mm_and_ps(bottom_exact_, bottom.exact);
+    x_exact_ = _mm_and_ps(x_exact_, x.exact);
+    return true;
+  }
+
+  // Folds the four lanes into the ranges of the one-by-one path.
+  void merge_into(PartRanges& ranges) const {
+    alignas(16) int32_t lanes[4][4];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), min_bottom_);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), max_bottom_);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[2]), min_x_);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[3]), max_x_);
+    for (int k = 0; k < 4; ++k) {
+      ranges.min_bottom = std::min(ranges.min_bottom, lanes[0][k]);
+      ranges.max_bottom = std::max(ranges.max_bottom, lanes[1][k]);
+      ranges.min_x = std::min(ranges.min_x, lanes[2][k]);
+      ranges.max_x = std::max(ranges.max_x, lanes[3][k]);
+    }
+    ranges.bottom_exact &= _mm_movemask_ps(bottom_exact_) == 0xF;
+    ranges.x_exact &= _mm_movemask_ps(x_exact_) == 0xF;
+  }
+
+ private:
+  struct Floor {
+    __m128i value;
+    __m128 exact;
+    __m128i out_of_range;
+  };
+  // floor_key for four values in range: truncate, step down where truncation went
+  // up. Truncation gives INT32_MIN for NaN and out-of-range values (and for -2^31
+  // itself, which the one-by-one path then handles just as well).
+  static Floor floor4(__m128 v) {
+    const __m128i truncated = _mm_cvttps_epi32(v);
+    const __m128 back = _mm_cvtepi32_ps(truncated);
+    const __m128i value = _mm_add_epi32(truncated, _mm_castps_si128(_mm_cmpgt_ps(back, v)));
+    return {value, _mm_cmpeq_ps(back, v), _mm_cmpeq_epi32(truncated, _mm_set1_epi32(INT32_MIN))};
+  }
+  static __m128i min4(__m128i a, __m128i b) {
+    const __m128i a_greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(a_greater, b), _mm_andnot_si128(a_greater, a));
+  }
+  static __m128i max4(__m128i a, __m128i b) {
+    const __m128i a_greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(a_greater, a), _mm_andnot_si128(a_greater, b));
+  }
+
+  __m128i min_bottom_ = _mm_set1_epi32(INT32_MAX);
+  __m128i max_bottom_ = _mm_set1_epi32(INT32_MIN);
+  __m128i min_x_ = _mm_set1_epi32(INT32_MAX);
+  __m128i max_x_ = _mm_set1_epi32(INT32_MIN);
+  __m128 bottom_exact_ = _mm_castsi128_ps(_mm_set1_epi32(-1));
+  __m128 x_exact_ = _mm_castsi128_ps(_mm_set1_epi32(-1));
+};
+#endif
 
 // Numbers the distinct depths of a list in order of first use, up to a limit.
 // A small hash table answers nearly every look-up with one predictable compare;
@@ -49,10 +176,19 @@ class DepthIds {
  public:
   static constexpr size_t limit = 64;  // more than this and depth keeps its full 32 bits
 
+  // An empty slot holds a depth that does not hash to it, so a look-up needs one compare.
+  DepthIds() {
+    for (uint32_t h = 0; h < slots_.size(); ++h) {
+      uint32_t stranger = 0;
+      while (slot_of(stranger) == h) ++stranger;
+      slots_[h] = Slot{stranger, none};
+    }
+  }
+
   // The depth's number, or `none` once the list has more than `limit` depths.
   uint32_t id(uint32_t depth) {
-    Slot& slot = slots_[(depth * 0x9E3779B1u) >> (32 - slot_bits)];
-    if (slot.id != none && slot.depth == depth) return slot.id;
+    Slot& slot = slots_[slot_of(depth)];
+    if (slot.depth == depth) return slot.id;
     if (overflowed_) return none;
     auto it = std::find(depths_.begin(), depths_.end(), depth);
     uint32_t id = uint32_t(it - depths_.begin());
@@ -73,11 +209,12 @@ class DepthIds {
 
  private:
   static constexpr int slot_bits = 7;
+  static uint32_t slot_of(uint32_t depth) { return (depth * 0x9E3779B1u) >> (32 - slot_bits); }
   struct Slot {
-    uint32_t depth = 0;
-    uint32_t id = none;
+    uint32_t depth;
+    uint32_t id;
   };
-  std::array<Slot, size_t(1) << slot_bits> slots_{};
+  std::array<Slot, size_t(1) << slot_bits> slots_;
   std::vector<uint32_t> depths_;
   bool overflowed_ = false;
 };
@@ -98,35 +235,32 @@ struct KeyLayout {
   int bits() const { return depth_bits + bottom_bits + x_bits; }
 };
 
-// The key layout of a list and every sprite's parts, in one sweep over the list.
+// The key layout of a list and every sprite's parts, from one sweep over the list
+// (four sprites at a time where the processor has SSE2).
 // The key is exact when every bottom edge and x is a whole number (nearly always:
 // the game draws on whole pixels). Otherwise it is coarse, and runs of equal keys
 // are sorted by the comparison itself afterwards. x is then left out unless every
 // bottom edge is whole: a coarse middle part would let x reorder sprites whose
 // bottom edges differ by less than a pixel. It is also left out when the three
 // parts would not fit in 64 bits.
-KeyLayout key_layout(const SpriteList& list, std::vector<KeyParts>& parts) {
+KeyLayout key_layout(const SpriteList& list, KeyColumns& c) {
   KeyLayout layout;
-  DepthIds ids;
-  bool bottom_exact = true;
-  bool x_exact = true;
-  int32_t min_bottom = INT32_MAX, max_bottom = INT32_MIN, min_x = INT32_MAX, max_x = INT32_MIN;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Sprite& s = list[i];
-    KeyParts& p = parts[i];
-    p.depth = ~ascending_key(s.depth);
-    const FloorKey bottom = floor_key(s.position.y + s.size.y, INT32_MAX);
-    const FloorKey x = floor_key(s.position.x, INT32_MIN);
-    p.bottom = bottom.value;
-    p.x = x.value;
-    bottom_exact &= bottom.exact;
-    x_exact &= x.exact;
-    min_bottom = std::min(min_bottom, p.bottom);
-    max_bottom = std::max(max_bottom, p.bottom);
-    min_x = std::min(min_x, p.x);
-    max_x = std::max(max_x, p.x);
-    p.depth_id = ids.id(p.depth);
+  PartRanges ranges;
+  size_t i = 0;
+#if defined(__SSE2__)
+  FourAtATime four;
+  for (; i + 4 <= list.size(); i += 4) {
+    if (!four.parts(&list[i], i, c)) {
+      for (size_t k = i; k < i + 4; ++k) sprite_parts(list[k], k, c, ranges);
+    }
   }
+  four.merge_into(ranges);
+#endif
+  for (; i < list.size(); ++i) sprite_parts(list[i], i, c, ranges);
+  // Depths are numbered apart from the sweep above: a look-up per sprite, over
+  // a column that is already in the cache.
+  DepthIds ids;
+  for (size_t k = 0; k < list.size(); ++k) c.depth_id[k] = ids.id(c.depth[k]);
   if (!ids.overflowed()) {
     // Rank the depths: the id of the k-th smallest depth gets k.
     const std::vector<uint32_t>& depths = ids.depths();
@@ -137,13 +271,13 @@ KeyLayout key_layout(const SpriteList& list, std::vector<KeyParts>& parts) {
     for (uint32_t rank = 0; rank < by_depth.size(); ++rank) layout.rank_of_id[by_depth[rank]] = rank;
     layout.depth_bits = std::bit_width(uint32_t(depths.size() - 1));
   }
-  layout.min_bottom = min_bottom;
-  layout.bottom_bits = std::bit_width(uint32_t(max_bottom) - uint32_t(min_bottom));
-  layout.max_x = max_x;
-  layout.x_bits = std::bit_width(uint32_t(max_x) - uint32_t(min_x));
-  const bool with_x = bottom_exact && layout.bits() <= 64;
+  layout.min_bottom = ranges.min_bottom;
+  layout.bottom_bits = std::bit_width(uint32_t(ranges.max_bottom) - uint32_t(ranges.min_bottom));
+  layout.max_x = ranges.max_x;
+  layout.x_bits = std::bit_width(uint32_t(ranges.max_x) - uint32_t(ranges.min_x));
+  const bool with_x = ranges.bottom_exact && layout.bits() <= 64;
   if (!with_x) layout.x_bits = 0;
-  layout.exact = with_x && x_exact;
+  layout.exact = with_x && ranges.x_exact;
   return layout;
 }
 
@@ -156,26 +290,33 @@ struct SortItem {
   uint32_t index;
 };
 
-// Packs every sprite's key and, in the same sweep, counts the digits of every
-// radix pass.
+// Packs every sprite's key, then counts the digits of every radix pass.
 template <class Key>
-void pack_keys(const KeyLayout& layout, const std::vector<KeyParts>& parts, std::vector<SortItem<Key>>& items,
+void pack_keys(const KeyLayout& layout, const KeyColumns& c, std::vector<SortItem<Key>>& items,
                std::vector<uint32_t>& counts, int passes) {
-  const int bottom_shift = layout.x_bits;
-  const int depth_shift = layout.x_bits + layout.bottom_bits;
-  // A part with no bits is zero everywhere; shifting it would overflow the key.
-  auto place = [](uint32_t part, int bits, int shift) { return bits > 0 ? Key(part) << shift : Key(0); };
-  const bool ranked = !layout.rank_of_id.empty();
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const KeyParts& p = parts[i];
-    const uint32_t depth = ranked ? layout.rank_of_id[p.depth_id] : p.depth;
-    Key key = place(depth, layout.depth_bits, depth_shift) |
-              place(uint32_t(p.bottom) - uint32_t(layout.min_bottom), layout.bottom_bits, bottom_shift) |
-              place(uint32_t(layout.max_x) - uint32_t(p.x), layout.x_bits, 0);
-    items[i] = SortItem<Key>{key, uint32_t(i)};
-    for (int pass = 0; pass < passes; ++pass, key >>= digit_bits) {
-      ++counts[size_t(pass) * digit_count + uint32_t(key & (digit_count - 1))];
-    }
+  // Each part is multiplied into place: by 2^shift, or by 0 when it has no bits
+  // (it is then the same for every sprite, or left out), where a shift by the
+  // key's whole width would be undefined.
+  auto scale = [](int bits, int shift) { return bits > 0 ? Key(1) << shift : Key(0); };
+  const Key depth_scale = scale(layout.depth_bits, layout.x_bits + layout.bottom_bits);
+  const Key bottom_scale = scale(layout.bottom_bits, layout.x_bits);
+  const Key x_scale = scale(layout.x_bits, 0);
+  const uint32_t min_bottom = uint32_t(layout.min_bottom);
+  const uint32_t max_x = uint32_t(layout.max_x);
+  const size_t n = items.size();
+  auto lower_parts = [&](size_t i) {
+    return Key(uint32_t(c.bottom[i]) - min_bottom) * bottom_scale + Key(max_x - uint32_t(c.x[i])) * x_scale;
+  };
+  if (layout.rank_of_id.empty()) {
+    for (size_t i = 0; i < n; ++i) items[i] = {Key(c.depth[i]) * depth_scale + lower_parts(i), uint32_t(i)};
+  } else {
+    const uint32_t* rank = layout.rank_of_id.data();
+    for (size_t i = 0; i < n; ++i) items[i] = {Key(rank[c.depth_id[i]]) * depth_scale + lower_parts(i), uint32_t(i)};
+  }
+  for (int pass = 0; pass < passes; ++pass) {
+    uint32_t* digits = &counts[size_t(pass) * digit_count];
+    const int shift = pass * digit_bits;
+    for (const SortItem<Key>& it : items) ++digits[uint32_t(it.key >> shift) & (digit_count - 1)];
   }
 }
 
@@ -214,55 +355,31 @@ void sort_equal_key_runs(std::vector<SortItem<Key>>& items, const SpriteList& li
   }
 }
 
-// Puts list[order[k]] at k for every k, following the permutation's cycles: no
-// second list of sprites, and the frame's list keeps its capacity. Each step of a
-// cycle waits for the sprite it moves, so a scout runs a few steps ahead along the
-// cycle and asks for those sprites early.
+// Moves the sprites into the order found, gathering them into a second list of
+// the same capacity, which then becomes the frame's list. Each read is known well
+// ahead, so the next few sprites are asked for early.
 template <class Key>
-void apply_order(SpriteList& list, std::vector<SortItem<Key>>& order) {
-  constexpr uint32_t placed = 0xFFFFFFFFu;
-  constexpr int scout_lead = 8;
-  auto fetch_early = [&list](size_t i) {
-    const char* p = reinterpret_cast<const char*>(&list[i]);
-    __builtin_prefetch(p);
-    __builtin_prefetch(p + sizeof(Sprite) - 1);
-  };
+void apply_order(SpriteList& list, const std::vector<SortItem<Key>>& order) {
+  constexpr size_t lead = 8;
+  SpriteList sorted;
+  sorted.reserve(list.capacity());
   for (size_t k = 0; k < order.size(); ++k) {
-    if (order[k].index == placed) continue;
-    if (order[k].index == k) {
-      order[k].index = placed;
-      continue;
+    if (k + lead < order.size()) {
+      const char* ahead = reinterpret_cast<const char*>(&list[order[k + lead].index]);
+      __builtin_prefetch(ahead);
+      __builtin_prefetch(ahead + sizeof(Sprite) - 1);
     }
-    uint32_t scout = uint32_t(k);
-    for (int step = 0; step < scout_lead && scout != placed; ++step) {
-      scout = order[scout].index;
-      if (scout != placed) fetch_early(scout);
-    }
-    Sprite held = std::move(list[k]);
-    size_t j = k;
-    for (;;) {
-      size_t from = order[j].index;
-      order[j].index = placed;
-      if (from == k) {
-        list[j] = std::move(held);
-        break;
-      }
-      if (scout != placed) {
-        scout = order[scout].index;
-        if (scout != placed) fetch_early(scout);
-      }
-      list[j] = std::move(list[from]);
-      j = from;
-    }
+    sorted.push_back(std::move(list[order[k].index]));
   }
+  list.swap(sorted);
 }
 
 template <class Key>
-void sort_by_keys(SpriteList& list, const KeyLayout& layout, const std::vector<KeyParts>& parts) {
+void sort_by_keys(SpriteList& list, const KeyLayout& layout, const KeyColumns& c) {
   const int passes = (layout.bits() + digit_bits - 1) / digit_bits;
   std::vector<SortItem<Key>> items(list.size());
   std::vector<uint32_t> counts(size_t(passes) * digit_count, 0);
-  pack_keys(layout, parts, items, counts, passes);
+  pack_keys(layout, c, items, counts, passes);
   radix_sort(items, counts, passes);
   if (!layout.exact) sort_equal_key_runs(items, list);
   apply_order(list, items);
@@ -295,12 +412,12 @@ void Sprite::sort_for_drawing(std::vector<Sprite>& list) {
   }
   // Longer lists: a stable radix sort on a key made from the comparison's three
   // parts, linear in the list's length, which matters at thousands of sprites a frame.
-  std::vector<KeyParts> parts(n);
-  const KeyLayout layout = key_layout(list, parts);
+  KeyColumns columns(n);
+  const KeyLayout layout = key_layout(list, columns);
   if (layout.bits() <= 32) {
-    sort_by_keys<uint32_t>(list, layout, parts);
+    sort_by_keys<uint32_t>(list, layout, columns);
   } else {
-    sort_by_keys<uint64_t>(list, layout, parts);
+    sort_by_keys<uint64_t>(list, layout, columns);
   }
 }
 
