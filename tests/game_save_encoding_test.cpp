@@ -74,6 +74,68 @@ TEST(SaveEncoding, GoldenBytesOfSmallRecords) {
   EXPECT_EQ(bytes_of(Hand{HandStartBoxCopy{{-2, 7}}}), cat({le32(6), le32(uint32_t(-2)), le32(7)}));
 }
 
+// Field order inside the larger records, written out byte by byte: a swap of
+// two fields of the same width keeps every size and every round trip intact
+// but would misread every save written before it. Floats are given as their
+// IEEE bits.
+TEST(SaveEncoding, GoldenBytesOfEntityEnemyAndComingChunk) {
+  const Entity tumkin = test::entity(EntityType::tumkin(TumkinKind::AxeTumkin), "Bo");
+  const Bytes tumkin_bytes = cat({
+      le32(9), le32(3),        // ty: Tumkin(AxeTumkin)
+      le32(0), le32(1),        // dir
+      le32(3),                 // cooldown
+      Bytes{1},                // attacking
+      le32(4),                 // anim
+      le32(0x41480000),        // xp 12.5
+      le32(0xDEADBEEF),        // seed
+      le64(0x4031400000000000),  // t_placed 17.25
+      le32(0x3F800000),        // pop 1.0
+      le32(30), le32(7), le32(5), le32(4), le32(1),  // spawn interval, phase, count, left; raids left
+      le32(2),                 // level_tier
+      le32(9),                 // kills
+      le32(0x42CB0000),        // damage_dealt 101.5
+      text("Bo"),              // name
+      Bytes{0, 1},             // crit, kill_coin_taken
+  });
+  EXPECT_EQ(bytes_of(tumkin), tumkin_bytes);
+
+  const Enemy king = test::enemy(EnemyType::king(Biome::Desert));
+  EXPECT_EQ(bytes_of(king), cat({
+                                le32(1), le32(0),                  // dir
+                                le32(uint32_t(-6)), le32(11),      // pos
+                                text("goblin"),                    // asset_name
+                                le32(5), le32(2), le32(1), le32(3), le32(4),  // speed, here, stun, stunned, immunity
+                                le32(0x41000000), le32(0x40D00000),  // max_hp 8.0, hp 6.5
+                                Bytes{1},                          // damaged
+                                le32(12), le32(2),                 // frame, frame_divisor
+                                le32(3),                           // pathing: flyer
+                                Bytes{1, 0, 250},                  // needs_blood, explodes, generations
+                                le32(999999),                      // life_damage
+                                le32(0x41C00000),                  // height 24.0
+                                le32(9), le32(3),                  // ty: King(Desert)
+                                le32(1),                           // level
+                                le64(0xC014000000000000),          // t_squish -5.0
+                                Bytes{1},                          // need_effect
+                            }));
+
+  ComingChunk coming;
+  coming.pos = {2, -1};
+  coming.d_start = 48.0f;
+  coming.t_start = 3.5;
+  coming.chunk.tiles[0] = {Tile::Lava, 3};
+  coming.chunk.entities[24] = tumkin;
+  coming.sounded = true;
+  Bytes tiles = cat({le32(10), le32(3), Bytes(24 * 4, 0)});
+  Bytes slots = cat({Bytes(24, 0), Bytes{1}, tumkin_bytes});
+  EXPECT_EQ(bytes_of(coming), cat({
+                                  le32(2), le32(uint32_t(-1)),  // pos
+                                  le32(0x42400000),             // d_start 48.0
+                                  le64(0x400C000000000000),     // t_start 3.5
+                                  tiles, slots,                 // chunk: 25 tiles, then 25 slots
+                                  Bytes{1},                     // sounded
+                              }));
+}
+
 TEST(SaveEncoding, RecordSizes) {
   Entity plain = test::entity(EntityType::House);
   EXPECT_EQ(bytes_of(plain).size(), 79u + 4);
