@@ -160,6 +160,9 @@ TEST(Keybinds, ReadingRules) {
       {"a list that is not an array", R"({"keybinds": {}})", "list"},
       {"not JSON", "keybinds = []", "parse error"},
       {"an empty file", "", "parse error"},
+      {"an action nested a million arrays deep",
+       R"({"keybinds": [[null, )" + std::string(1'000'000, '[') + std::string(1'000'000, ']') + "]]}",
+       "nested too deeply"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

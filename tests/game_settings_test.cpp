@@ -160,6 +160,8 @@ TEST(Settings, RejectedTexts) {
       {"a resolution without y", replace(d, ",\n    \"y\": 360", "")},
       {"trailing text", d + " x"},
       {"a second value", d + "{}"},
+      {"a boolean nested a million arrays deep",
+       replace(d, "\"crt\": true", "\"crt\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']'))},
       {"a top-level string", "\"settings\""},
       {"null", "null"},
   };

@@ -45,6 +45,23 @@ TEST(JsonRecord, ParseStrictRejects) {
   }
 }
 
+// Error texts print the offending value, which recurses once per level: a file
+// nested far deeper than any of ours must be rejected, not crash.
+TEST(JsonRecord, NestingIsLimitedTo127Levels) {
+  auto nested = [](size_t levels, const char* open, const char* close, const char* inner) {
+    std::string text;
+    for (size_t i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (size_t i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  EXPECT_NO_THROW(json_record::parse_strict(nested(127, "[", "]", "")));
+  EXPECT_NO_THROW(json_record::parse_strict(nested(126, "{\"a\": ", "}", "[]")));
+  EXPECT_THROW(json_record::parse_strict(nested(128, "[", "]", "")), Error);
+  EXPECT_THROW(json_record::parse_strict(nested(127, "{\"a\": ", "}", "[]")), Error);
+  EXPECT_THROW(json_record::parse_strict(nested(1'000'000, "[", "]", "")), Error);
+}
+
 TEST(JsonRecord, RecordFieldsFromObjectOrArray) {
   const std::string_view names[] = {"a", "b"};
   {

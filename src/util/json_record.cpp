@@ -7,6 +7,15 @@
 
 namespace tk::json_record {
 
+namespace {
+
+// Our files nest four levels at most. Printing a value (as the error texts do)
+// recurses once per level, so a hand-made file nested thousands deep would
+// otherwise overflow the stack instead of being rejected.
+constexpr int kMaxNesting = 127;
+
+}  // namespace
+
 Json parse_strict(std::string_view text) {
   // nlohmann skips a byte-order mark on its own; our files must not carry one.
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
@@ -14,9 +23,13 @@ Json parse_strict(std::string_view text) {
   }
   // One set of member names per object still open, innermost last.
   std::vector<std::set<std::string, std::less<>>> open_objects;
-  auto watch = [&open_objects](int /*depth*/, Json::parse_event_t event, Json& parsed) {
+  auto watch = [&open_objects](int depth, Json::parse_event_t event, Json& parsed) {
     switch (event) {
+      case Json::parse_event_t::array_start:
+        if (depth >= kMaxNesting) throw Error("the arrays and objects are nested too deeply");
+        break;
       case Json::parse_event_t::object_start:
+        if (depth >= kMaxNesting) throw Error("the arrays and objects are nested too deeply");
         open_objects.emplace_back();
         break;
       case Json::parse_event_t::key: {

@@ -5,7 +5,8 @@
 // - exactly one JSON value, with nothing but blank, tab, CR and LF around it;
 //   a leading UTF-8 byte-order mark is not skipped (the file is rejected), and
 //   an object that names a member twice rejects the file, at any depth
-//   (nlohmann itself would skip the mark and keep the last value);
+//   (nlohmann itself would skip the mark and keep the last value); arrays and
+//   objects nested more than 127 deep reject the file;
 // - a record is an object holding each of its fields exactly once (other
 //   members skipped) or an array of exactly its field values in declaration
 //   order;
