@@ -53,6 +53,26 @@ TEST(EntityTooltip, NewKnifeTumkinShowsItsPlainStats) {
   EXPECT_EQ(lines, expected);
 }
 
+// Relics that change stun, crit chance, crit damage and xp rate show in every
+// tumkin's English tooltip, not only in the kinds that stun by nature.
+TEST(EntityTooltip, EnglishTumkinTextsShowEveryChangedStat) {
+  for (uint32_t code = 0; code < tumkin::kind_count; ++code) {
+    TumkinKind kind = *tumkin::kind_from_code(code);
+    SCOPED_TRACE(tumkin::fmt_name(kind));
+    Fixture f;
+    f.level.relics = {Relic::Sapphire, Relic::Ruby, Relic::StingrayBarb, Relic::CrystalFlute};
+    f.place(1, 1, make_entity(EntityType::tumkin(kind)));
+    std::vector<std::string> lines = f.lines(1, 1);
+    ASSERT_GE(lines.size(), 4u);
+    const std::string& stats = lines[3];
+    EXPECT_NE(stats.find("|{stun}" + G), std::string::npos) << stats;
+    EXPECT_NE(stats.find("|{crit}" + G + "20% " + W), std::string::npos) << stats;
+    EXPECT_NE(stats.find("|{critdmg}" + G + "300% " + W), std::string::npos) << stats;
+    EXPECT_NE(stats.find("|{xp}" + R + "50% " + W), std::string::npos) << stats;
+    EXPECT_EQ(stats.find('#'), std::string::npos) << stats;
+  }
+}
+
 struct LevelCase {
   float xp;
   std::string line;
