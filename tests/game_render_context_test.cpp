@@ -203,6 +203,14 @@ TEST(RenderContextGl, CrtPassCurvesTheScreenAndDarkensTheCorners) {
   // Without CRT the same frame is flat green.
   px = f.draw({make("green", {0, 0}, {640, 360}, 0)}, false);
   EXPECT_EQ(pixel_at(px, size, 0, 0), (Rgba{0, 255, 0, 255}));
+  // The picture keeps its orientation: a box near the view's top-left corner
+  // shows near the window's top-left corner, not mirrored.
+  px = f.draw({make("null_character", {50, 40}, {100, 60}, 0)}, true);
+  Rgba box = pixel_at(px, size, 200, 140);
+  EXPECT_GT(box.r, 100);
+  EXPECT_EQ(box.g, 0);
+  EXPECT_EQ(pixel_at(px, size, 200, 720 - 140), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 1280 - 200, 140), (Rgba{0, 0, 0, 255}));
   // An empty list with CRT on gives a black picture.
   px = f.draw({}, true);
   EXPECT_EQ(pixel_at(px, size, 640, 360), (Rgba{0, 0, 0, 255}));
