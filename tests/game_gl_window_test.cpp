@@ -1,5 +1,6 @@
 #include "game/gl_window.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "game/gl.h"
@@ -36,6 +37,14 @@ TEST(GlWindow, CreatesAHiddenCoreContextWindowAndControlsIt) {
   gl.value().ClearColor(0, 0, 0, 1);
   gl.value().Clear(GL_COLOR_BUFFER_BIT);
   moved.swap();
+}
+
+TEST(GlWindow, KeysAreNotTakenAsTextInput) {
+  TK_REQUIRE_DISPLAY();
+  // With text input on, an input method may swallow key presses before they
+  // become key events; the game reads keys only.
+  GlWindow window = GlWindow::create("Tumkins", {320, 200});
+  EXPECT_FALSE(SDL_IsTextInputActive());
 }
 
 TEST(GlWindow, LoaderNamesAMissingEntryPoint) {

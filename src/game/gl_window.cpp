@@ -28,6 +28,10 @@ GlWindow GlWindow::create(std::string_view title, IVec2 size) {
   SDL_Window* window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
   if (!window) TK_FATAL("{}", SDL_GetError());
+  // SDL2 starts with text input on, which routes key presses through the
+  // system's input method, and an active one may swallow them before they
+  // become key events. The game reads keys only and discards text events.
+  SDL_StopTextInput();
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) TK_FATAL("{}", SDL_GetError());
   if (SDL_GL_MakeCurrent(window, context) != 0) TK_FATAL("{}", SDL_GetError());
