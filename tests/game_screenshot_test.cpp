@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "game/game.h"
 #include "game/open_url.h"
 #include "support/gl_test_window.h"
 #include "support/temp_dir.h"
 #include "support/fake_opener.h"
+#include "support/headless_game.h"
 #include "util/log.h"
 
 namespace tk {
@@ -144,6 +146,42 @@ TEST(ScreenshotGl, WindowPixelsComeBackTopRowFirst) {
   EXPECT_EQ(at(2, 2), (test::Rgba{0, 255, 0, 255}));
   EXPECT_EQ(at(30, 10), (test::Rgba{255, 0, 0, 255}));
   EXPECT_EQ(at(30, 40), (test::Rgba{0, 0, 255, 255}));
+}
+
+TEST(ScreenshotGl, TheWindowShotSavesTheFramePausesAndPlaysItsSound) {
+  TK_REQUIRE_DISPLAY();
+  test::FakeOpener opener(0);
+  test::HeadlessGame h;
+  const IVec2 size{48, 32};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  // The game's own renderer on a real window; released before the window goes.
+  h->render_context = RenderContext::create(gl);
+  h->render_context.window_size = size;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.Viewport(0, 0, size.x, size.y);
+  gl.ClearColor(1, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.Finish();
+  h->sound.budget = 0;
+  log::LogCapture logs;
+
+  screenshot::take_screenshot(h.game());
+  EXPECT_TRUE(h->paused);
+  EXPECT_EQ(h.sounds().events.back(), "event:/Events/Screenshot");
+  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator("screenshots")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(screenshot_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png)"))) << name;
+  std::string bytes = test::read_file(files[0]);
+  auto shot = image::decode_png(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot.value().width, size.x);
+  EXPECT_EQ(shot.value().height, size.y);
+  EXPECT_EQ(shot.value().get_pixel(5, 5), (Colour{1, 0, 0, 1}));
+  h->render_context = RenderContext::headless();
 }
 
 }  // namespace
