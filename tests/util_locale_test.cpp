@@ -143,6 +143,24 @@ TEST(Locale, LaterFilesWinAndSubFoldersAreWalked) {
   EXPECT_EQ(l.texts.size(), 3u);
 }
 
+// A linked folder is not walked: two links back to their own folder would
+// otherwise make the walk branch until the system gives up on the path.
+TEST(Locale, LinkedFoldersAreNotWalkedButLinkedFilesCount) {
+  test::TempCwd cwd;
+  test::write_file("lang/a.json", R"({"A": {"text": "a"}})");
+  test::write_file("elsewhere/b.json", R"({"B": {"text": "b"}})");
+  fs::create_directory_symlink(".", "lang/loop1");
+  fs::create_directory_symlink(".", "lang/loop2");
+  fs::create_directory_symlink("../elsewhere", "lang/linked");
+  fs::create_symlink("../elsewhere/b.json", "lang/b.json");
+
+  std::vector<fs::path> files;
+  EXPECT_EQ(locale::collect_json_files("lang", files), std::nullopt);
+  EXPECT_EQ(files, (std::vector<fs::path>{"lang/a.json", "lang/b.json"}));
+  Locale l = Locale::load("lang");
+  EXPECT_EQ(locale::text(l, "B", "text"), "b");
+}
+
 TEST(Locale, CollectingFromSomethingThatIsNotAFolderFindsNothing) {
   test::TempCwd cwd;
   test::write_file("file.json", "{}");

@@ -195,8 +195,10 @@ std::optional<std::string> collect_json_files(const fs::path& folder, std::vecto
   });
   for (const fs::directory_entry& entry : entries) {
     // An entry whose type cannot be read counts as a file: it is collected when
-    // its name ends in ".json", and reading it then reports the failure.
-    if (entry.is_directory(ec)) {
+    // its name ends in ".json", and reading it then reports the failure. A
+    // link is never followed into a folder (two links back to their own
+    // folder would make the walk branch without end); a linked file counts.
+    if (fs::is_directory(entry.symlink_status(ec))) {
       if (std::optional<std::string> error = collect_json_files(entry.path(), files)) return error;
     } else if (entry.path().extension() == ".json") {
       files.push_back(entry.path());

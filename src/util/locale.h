@@ -43,7 +43,8 @@ std::string text(const Locale& locale, std::string_view entry_key, std::string_v
 
 // Appends every file below `folder` (any depth) whose extension is exactly
 // "json". Each folder's entries are taken in byte order of their names, a
-// sub-folder's files at the sub-folder's place. A path that is not a folder
+// sub-folder's files at the sub-folder's place; a link to a folder is not
+// walked, a link to a file counts. A path that is not a folder
 // appends nothing. Returns the system's error text when a folder or an entry
 // cannot be read.
 std::optional<std::string> collect_json_files(const std::filesystem::path& folder,
