@@ -303,6 +303,31 @@ TEST(SettingsApply, HeadlessSetsVolumesAndStoresTheResolution) {
   EXPECT_EQ(record->volumes.size(), 4u);
 }
 
+// The window layer refuses a side below 1 or above 16384 (creating the window
+// at start would be fatal); the file keeps what it holds.
+TEST(Settings, WindowSizeFallsBackWhenTheWindowCouldNotTakeIt) {
+  struct Case {
+    IVec2 resolution;
+    IVec2 window;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {1280, 720}}, {{1, 1}, {1, 1}},           {{16384, 16384}, {16384, 16384}},
+      {{0, 720}, {640, 360}},     {{1280, -5}, {640, 360}},   {{16385, 720}, {640, 360}},
+      {{1920, 108000}, {640, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(to_debug_string(c.resolution));
+    Settings s = Settings::create("en");
+    s.fullscreen = false;
+    s.resolution = c.resolution;
+    EXPECT_EQ(s.window_size(), c.window);
+    RenderContext render = RenderContext::headless();
+    s.apply(nullptr, render, nullptr);
+    EXPECT_EQ(render.window_size, c.window);
+    EXPECT_EQ(s.resolution, c.resolution);
+  }
+}
+
 TEST(SettingsApply, WindowedAndFullscreen) {
   TK_REQUIRE_DISPLAY();
   GlWindow window = GlWindow::create("Tumkins test", {64, 64});

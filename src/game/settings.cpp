@@ -143,6 +143,13 @@ void Settings::save() const {
 
 void Settings::reset_to_defaults() { *this = create(locale); }
 
+IVec2 Settings::window_size() const {
+  // The largest window side the window layer creates.
+  constexpr int32_t kLargestSide = 16384;
+  auto usable = [](int32_t side) { return side >= 1 && side <= kLargestSide; };
+  return usable(resolution.x) && usable(resolution.y) ? resolution : IVec2{640, 360};
+}
+
 void Settings::apply(GlWindow* window, RenderContext& render, SoundContext* sound) const {
   TK_LOG("Applying settings");
   if (sound && sound->present()) {
@@ -156,12 +163,10 @@ void Settings::apply(GlWindow* window, RenderContext& render, SoundContext* soun
     if (std::optional<std::string> error = window->set_fullscreen(true)) TK_FATAL("{}", *error);
     size = window->size();
   } else {
-    // The file is not range-checked, and the window refuses a size below 1x1;
-    // a hand-edited resolution must not leave the game without a usable window.
-    if (size.x < 1 || size.y < 1) {
-      TK_LOG("Window size {} is not usable; using 640x360", to_debug_string(size));
-      size = {640, 360};
-    }
+    // The file is not range-checked; a hand-edited resolution must not leave
+    // the game without a usable window.
+    size = window_size();
+    if (size != resolution) TK_LOG("Window size {} is not usable; using 640x360", to_debug_string(resolution));
     if (window) {
       if (std::optional<std::string> error = window->set_fullscreen(false)) TK_FATAL("{}", *error);
       window->set_size(size);

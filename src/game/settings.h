@@ -74,6 +74,11 @@ struct Settings {
   // Every field back to its default but `locale`; logs like create().
   void reset_to_defaults();
 
+  // The size to open or size the window at: `resolution`, or 640x360 when the
+  // window layer would refuse it (a side below 1 or above 16384, which only a
+  // hand-edited file holds). `resolution` itself is left as it is.
+  IVec2 window_size() const;
+
   // Pushes the settings to the running game, in this order: logs "Applying
   // settings"; sets the four VCA volumes (field / 100, unclamped) when the
   // sound system is up; switches the window to fullscreen and takes its size,
@@ -81,7 +86,7 @@ struct Settings {
   // renderer's window size; sets the swap interval (1 with vsync, else 0). A
   // failing fullscreen switch is fatal; a refused swap interval is logged (some
   // drivers refuse it) and the game goes on. A resolution the window cannot
-  // take (a width or height below 1) gives a 640x360 window instead. Without a
+  // take gives a 640x360 window instead (see window_size). Without a
   // window (a headless game) the window steps are skipped and `resolution`
   // is the size stored.
   void apply(GlWindow* window, RenderContext& render, SoundContext* sound) const;
