@@ -11,7 +11,6 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "game/gl.h"
@@ -75,14 +74,16 @@ std::vector<Placed> make_scene(int n, uint32_t seed) {
   return scene;
 }
 
-// A few scenes to cycle through, so no two frames in a row are the same.
+// A few scenes to cycle through, so no two frames in a row are the same; all of
+// a size are made on first use, before any timing.
 const std::vector<Placed>& scene(int n, int frame) {
-  static std::map<std::pair<int, int>, std::vector<Placed>> scenes;
   constexpr int variants = 4;
-  const auto key = std::make_pair(n, frame % variants);
-  auto it = scenes.find(key);
-  if (it == scenes.end()) it = scenes.emplace(key, make_scene(n, uint32_t(key.second + 1))).first;
-  return it->second;
+  static std::map<int, std::vector<std::vector<Placed>>> scenes;
+  std::vector<std::vector<Placed>>& of_size = scenes[n];
+  if (of_size.empty()) {
+    for (int v = 0; v < variants; ++v) of_size.push_back(make_scene(n, uint32_t(v + 1)));
+  }
+  return of_size[size_t(frame % variants)];
 }
 
 void build_list(SpriteList& list, const std::vector<Placed>& placed) {

@@ -29,33 +29,19 @@ class SpriteName {
   SpriteName(std::string_view s) { assign(s); }
   SpriteName(const char* s) { assign(std::string_view(s)); }
   SpriteName(const std::string& s) { assign(std::string_view(s)); }
-  SpriteName(const SpriteName& o) {
-    if (o.on_heap()) {
-      assign(o.view());
-    } else {
-      copy_words(o);
-    }
-  }
-  SpriteName(SpriteName&& o) noexcept {
-    copy_words(o);
-    o.w_[2] = 0;
-  }
+  SpriteName(const SpriteName& o) { copy_from(o); }
+  SpriteName(SpriteName&& o) noexcept { take(o); }
   SpriteName& operator=(const SpriteName& o) {
     if (this != &o) {
       release();
-      if (o.on_heap()) {
-        assign(o.view());
-      } else {
-        copy_words(o);
-      }
+      copy_from(o);
     }
     return *this;
   }
   SpriteName& operator=(SpriteName&& o) noexcept {
     if (this != &o) {
       release();
-      copy_words(o);
-      o.w_[2] = 0;
+      take(o);
     }
     return *this;
   }
@@ -81,6 +67,19 @@ class SpriteName {
     w_[0] = o.w_[0];
     w_[1] = o.w_[1];
     w_[2] = o.w_[2];
+  }
+  // A heap name gets a copy of its own; an inline one is just its words.
+  void copy_from(const SpriteName& o) {
+    if (o.on_heap()) {
+      assign(o.view());
+    } else {
+      copy_words(o);
+    }
+  }
+  // Takes o's name, heap or inline, and leaves o empty.
+  void take(SpriteName& o) {
+    copy_words(o);
+    o.w_[2] = 0;
   }
   static uint64_t load(const char* p, size_t n) {
     uint64_t v = 0;
