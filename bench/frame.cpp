@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game.h"
-#include "game/render_text.h"
+#include "app/game.h"
+#include "render/render_text.h"
 #include "lib/lib.h"
 
 namespace tk {

@@ -3,8 +3,8 @@
 // appended to a list kept between iterations as the frame keeps its own.
 #include <benchmark/benchmark.h>
 
-#include "game/level.h"
-#include "game/ui/ui_world.h"
+#include "state/level.h"
+#include "ui/ui_world.h"
 
 namespace tk {
 namespace {

@@ -13,11 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "game/gl.h"
-#include "game/gl_window.h"
-#include "game/render_context.h"
-#include "game/resource_loading.h"
-#include "game/sprite.h"
+#include "platform/gl.h"
+#include "platform/gl_window.h"
+#include "render/render_context.h"
+#include "render/resource_loading.h"
+#include "render/sprite.h"
 #include "util/hash_rng.h"
 
 namespace tk {

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "game/level.h"
+#include "state/level.h"
 #include "util/hash_rng.h"
 
 namespace {

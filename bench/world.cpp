@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "game/def_public/type_entity.h"
-#include "game/world.h"
+#include "content/type_entity.h"
+#include "state/world.h"
 
 namespace tk {
 namespace {

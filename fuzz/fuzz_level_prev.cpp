@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "game/level.h"
-#include "game/level_prev.h"
+#include "state/level.h"
+#include "state/level_prev.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tk::Result<tk::LevelPrev> old = tk::LevelPrev::decode(std::span(data, size));

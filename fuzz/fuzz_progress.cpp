@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "game/progress.h"
+#include "state/progress.h"
 #include "lib/lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "game/settings.h"
+#include "state/settings.h"
 #include "lib/lib.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

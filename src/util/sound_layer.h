@@ -10,7 +10,7 @@
 // bus, buses that can be stopped, VCAs that scale groups of buses, global
 // parameters that hold a value, and a float mixer (util/sound_layer_mixer.h)
 // feeding an audio device through the `AudioOutput` interface (the SDL one
-// lives in game/audio_output_sdl). Like FMOD, the calls of the main thread are
+// lives in platform/audio_output_sdl). Like FMOD, the calls of the main thread are
 // queued and reach the mixer on `update`.
 //
 // `StudioSystem` is an interface so that tests can put a recording double

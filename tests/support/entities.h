@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "game/entity.h"
+#include "state/entity.h"
 #include "util/locale.h"
 
 namespace tk::test {

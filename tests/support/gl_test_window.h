@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "core/ivec2.h"
-#include "game/gl.h"
-#include "game/gl_window.h"
+#include "platform/gl.h"
+#include "platform/gl_window.h"
 
 namespace tk::test {
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
-#include "game/render_text.h"
+#include "app/game.h"
+#include "render/render_text.h"
 #include "support/temp_dir.h"
 #include "util/sound_context_recorder.h"
 

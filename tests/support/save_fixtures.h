@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/level.h"
+#include "state/level.h"
 
 namespace tk::test {
 

@@ -17,10 +17,10 @@
 #include <string>
 #include <vector>
 
-#include "game/def_private/biome.h"
-#include "game/def_public/tile.h"
-#include "game/def_public/type_entity.h"
-#include "game/enemy.h"
+#include "content/biome.h"
+#include "content/tile.h"
+#include "content/type_entity.h"
+#include "content/enemy.h"
 #include "gen_draw.h"
 
 namespace tk::gen {

@@ -16,7 +16,7 @@
 
 #include <fmt/format.h>
 
-#include "game/save_encoding.h"
+#include "state/save_encoding.h"
 #include "util/atomic_file.h"
 
 namespace tk {

@@ -1,0 +1,29 @@
+// The debug overlay's text: frame rates, sprite counts, the resolution and
+// each profiler section's share of the measured time. Game::draw_debug_overlay
+// draws these lines in the top-left corner while the overlay is on.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "core/ivec2.h"
+#include "util/profiler.h"
+#include "util/circular_buffer.h"
+
+namespace tk::debug_overlay {
+
+inline constexpr float left = 30.0f;
+inline constexpr float top = 30.0f;
+inline constexpr float line_height = 12.0f;
+inline constexpr float depth = -0.999f;
+
+// The overlay's lines from the top: the help line, sprite counts, the five
+// frame rates (whole numbers, from single-precision divisions), the
+// resolution, then one line per profiler section, largest share first.
+std::vector<std::string> lines(const Profiler& profiler, std::chrono::nanoseconds frame_dt,
+                               const CircularBuffer& frame_times, size_t sprites_drawn, size_t sprites_kept,
+                               IVec2 resolution);
+
+}  // namespace tk::debug_overlay

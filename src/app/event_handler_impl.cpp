@@ -1,0 +1,232 @@
+#include "app/event_handler_impl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "core/saturate.h"
+#include "app/game.h"
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
+
+namespace tk::event_handler_impl {
+
+// ---------------------------------------------------------------------------
+// [Steps]
+
+float seconds_f32(Duration d) {
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(d);
+  auto nanos = d - secs;
+  return static_cast<float>(secs.count()) + static_cast<float>(nanos.count()) / 1e9f;
+}
+
+Duration duration_from_seconds(float seconds) {
+  return Duration(saturating_cast<int64_t>(std::round(static_cast<double>(seconds) * 1e9)));
+}
+
+namespace {
+
+// 2^n for a whole n >= 0, in single precision.
+float power_of_two(int32_t n) { return std::ldexp(1.0f, n); }
+
+}  // namespace
+
+float step_interval(int32_t phase, int32_t speed, MenuState top, double now, double phase_started) {
+  float interval = base_step_seconds;
+  // Only the raid phases (delay before the raid, raid, raid over, tents
+  // retiring) run at the player's speed; shop and build do not.
+  if (phase >= 4 && phase <= 7) {
+    float a = speed > 4 ? power_of_two(speed - 4) : 1.0f;
+    float b = speed < 4 ? power_of_two(4 - speed) : 1.0f;
+    interval = (1.0f / (a / b)) * base_step_seconds;
+  }
+  if (top == MenuState::DefeatScreen) return std::numeric_limits<float>::infinity();
+  if (top == MenuState::BeingDefeated) {
+    double p = std::clamp((now - phase_started) / static_cast<double>(defeat_slowdown_seconds), 0.0, 1.0);
+    float r = std::max(static_cast<float>(1.0 - p), 0.000001f);
+    interval /= r;
+  }
+  return interval;
+}
+
+// ---------------------------------------------------------------------------
+// [Pacing]
+
+Duration frame_interval(bool vsync, int32_t fps_cap) {
+  if (vsync) return duration_from_seconds(0.016666668f);
+  if (fps_cap <= 0) return Duration::zero();
+  return duration_from_seconds(1.0f / static_cast<float>(fps_cap));
+}
+
+void sleep_until(lib::Instant target) {
+  using namespace std::chrono_literals;
+  lib::Instant now = lib::now();
+  Duration remaining = target > now ? std::chrono::duration_cast<Duration>(target - now) : Duration::zero();
+  if (remaining > 1ms) std::this_thread::sleep_for(remaining - 500us);
+  for (;;) {
+    now = lib::now();
+    if (target <= now || target - now <= 100us) return;
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Input]
+
+Vec2 window_to_view(float x, float y, int32_t window_width, int32_t window_height) {
+  float w = static_cast<float>(window_width);
+  float h = static_cast<float>(window_height);
+  float aspect = w / h;
+  float nx = 2.0f * x / w - 1.0f;
+  float ny = 2.0f * y / h - 1.0f;
+  constexpr float wide = 1.7777778f;
+  float sx = std::max(1.0f, aspect / wide);
+  float sy = std::max(1.0f, wide / aspect);
+  if (std::isnan(sx)) sx = 1.0f;
+  if (std::isnan(sy)) sy = 1.0f;
+  return {(sx * nx + 1.0f) * 0.5f * 640.0f, (sy * ny + 1.0f) * 0.5f * 360.0f};
+}
+
+void end_frame_input(FrameInput& input) {
+  input.actions_pressed.clear();
+  input.actions_released.clear();
+  input.left_pressed = false;
+  input.right_pressed = false;
+  input.left_released = false;
+  input.right_released = false;
+  input.wheel = 0;
+  input.mouse_prev = input.mouse;
+  input.mouse_delta = {};
+}
+
+void focus_gained(FrameInput& input) { input.unfocused = false; }
+
+void focus_lost(FrameInput& input) {
+  input.unfocused = true;
+  // A fixed order, whatever the set's: declaration order, then payload.
+  std::vector<Action> held(input.actions_held.begin(), input.actions_held.end());
+  std::sort(held.begin(), held.end(), [](const Action& a, const Action& b) {
+    if (a.kind != b.kind) return a.kind < b.kind;
+    if (a.kind == Action::Kind::BuildMenu) return a.index < b.index;
+    return a.direction < b.direction;
+  });
+  input.actions_released.insert(input.actions_released.end(), held.begin(), held.end());
+  input.actions_held.clear();
+}
+
+// ---------------------------------------------------------------------------
+// [Keys]
+
+std::vector<Action> actions_for_key(const Keybinds& bindings, const Key& key) {
+  return bindings.actions_for_key(key);
+}
+
+void rebind(Keybinds& keybinds, const Action& action, KeyCode code) {
+  // Bindings with a modifier are never released by a key-up, so a rebinding
+  // always stores the plain key.
+  const Key key{InputKey::keyboard(code), KeyMods{}};
+  keybinds.set_first_key(action, key);
+  if (action.kind == Action::Kind::Pause) keybinds.set_first_key(Action::Kind::Resume, key);
+  if (action.kind == Action::Kind::OpenShop) keybinds.set_first_key(Action::Kind::CloseShop, key);
+  keybinds.save();
+}
+
+void key_down(FrameInput& input, Keybinds& keybinds, std::optional<Action>& pending_rebind, uint32_t key_code,
+              KeyMods mods, const std::function<bool(const Action&)>& is_enabled) {
+  std::optional<Key> key = key::from_press(key_code, mods);
+  if (pending_rebind) {
+    if (!key) return;  // keep waiting for a key that has a name
+    Action action = *pending_rebind;
+    pending_rebind.reset();
+    rebind(keybinds, action, key->key.code);
+    return;
+  }
+  if (!key) return;
+  for (const Action& a : actions_for_key(keybinds, *key)) {
+    if (!is_enabled(a)) continue;
+    input.actions_pressed.push_back(a);
+    input.actions_held.insert(a);
+  }
+}
+
+void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code) {
+  std::optional<Key> key = key::from_release(key_code);
+  if (!key) return;
+  for (const Action& a : actions_for_key(keybinds, *key)) {
+    input.actions_released.push_back(a);
+    input.actions_held.erase(a);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// The game's mouse, wheel, resize and touch operations
+
+void on_resize(Game& game, float width, float height) {
+  IVec2 size{saturating_cast<int32_t>(width), saturating_cast<int32_t>(height)};
+  // In fullscreen too: the resolution then holds the fullscreen size.
+  game.settings.resolution = size;
+  game.settings.save();
+  game.render_context.window_size = size;
+}
+
+void on_mouse_motion(Game& game, float x, float y) {
+  IVec2 size = game.window ? game.window->size() : game.render_context.window_size;
+  Vec2 view = window_to_view(x, y, size.x, size.y);
+  game.input.mouse_delta = view - game.input.mouse;
+  game.input.mouse = view;
+}
+
+void on_mouse_wheel(Game& game, float /*x*/, float y) {
+  // A later wheel event of the same frame replaces the amount.
+  game.input.wheel = saturating_cast<int32_t>(y);
+}
+
+void on_mouse_down(Game& game, uint8_t button) {
+  FrameInput& in = game.input;
+  if (button == 0) {
+    in.left_held = true;
+    in.left_pressed = true;
+    in.left_press_pos = in.mouse;
+    game.last_click = lib::now();
+  } else if (button == 2) {
+    in.right_pressed = true;
+    in.right_held = true;
+    in.right_press_pos = in.mouse;
+  }
+}
+
+void on_mouse_up(Game& game, uint8_t button) {
+  FrameInput& in = game.input;
+  if (button == 0) {
+    in.left_held = false;
+    in.left_released = true;
+    game.last_click = lib::now();
+  } else if (button == 2) {
+    in.right_held = false;
+    in.right_released = true;
+  }
+}
+
+void on_touch(Game& game, uint8_t kind, float x, float y) {
+  switch (kind) {
+    case 1:
+      on_mouse_motion(game, x, y);
+      break;
+    case 2:
+      on_mouse_up(game, 0);
+      break;
+    case 3:
+      break;
+    default:
+      on_mouse_down(game, 0);
+      break;
+  }
+}
+
+}  // namespace tk::event_handler_impl

@@ -1,0 +1,431 @@
+#include "app/game.h"
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <system_error>
+
+#include "platform/audio_output_sdl.h"
+#include "sim/coin.h"
+#include "sim/effect.h"
+#include "app/debug_overlay.h"
+#include "platform/gl.h"
+#include "platform/locale_detect.h"
+#include "sim/wave_tick.h"
+#include "sim/damage.h"
+#include "render/render_text.h"
+#include "render/resource_loading.h"
+#include "render/screenshot.h"
+#include "content/tumkin.h"
+#include "ui/build.h"
+#include "ui/ui_main.h"
+#include "util/hash_rng.h"
+#include "util/log.h"
+
+namespace tk {
+
+// ---------------------------------------------------------------------------
+// [Construction]
+
+namespace {
+
+// The low 32 bits of the wall clock in nanoseconds since the Unix epoch; 1 for
+// a clock set before it.
+uint32_t clock_seed() {
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  if (since_epoch.count() < 0) return 1;
+  auto secs = std::chrono::duration_cast<std::chrono::seconds>(since_epoch);
+  auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch - secs);
+  return static_cast<uint32_t>(static_cast<uint64_t>(secs.count()) * 1'000'000'000u +
+                               static_cast<uint64_t>(nanos.count()));
+}
+
+}  // namespace
+
+// What the fixed start-up order builds before the object is assembled.
+struct Game::Parts {
+  GameConfig config;
+  Steam steam;
+  Settings settings;
+  Locale locale;
+  std::map<std::string, std::string> installed_locales;
+  std::optional<GlWindow> window;
+  RenderContext render_context;
+  SoundContext sound;
+  Profiler profiler;
+  uint32_t rng_free;
+  uint32_t rng_fx;
+  Level level;
+  Effects effects;
+  lib::Instant last_click;
+  lib::Instant anim_start;
+  Progress progress;
+  LevelStale level_stale;
+  std::chrono::year_month_day today;
+  Keybinds keybinds;
+  lib::Instant splash_start;
+  lib::Instant flash_start;
+  lib::Instant last_frame;
+  std::vector<CreditsLine> credits;
+};
+
+Game::Game(Parts&& p)
+    : config(p.config),
+      window(std::move(p.window)),
+      render_context(std::move(p.render_context)),
+      sound(std::move(p.sound)),
+      steam(std::move(p.steam)),
+      level_stale(std::move(p.level_stale)),
+      settings(std::move(p.settings)),
+      keybinds(std::move(p.keybinds)),
+      locale(std::move(p.locale)),
+      installed_locales(std::move(p.installed_locales)),
+      progress(std::move(p.progress)),
+      credits(std::move(p.credits)),
+      today(p.today),
+      level(std::move(p.level)),
+      effects(std::move(p.effects)),
+      rng_free(p.rng_free),
+      rng_fx(p.rng_fx),
+      daily_date(p.today),
+      last_frame(p.last_frame),
+      frame_target(p.last_frame),
+      profiler(std::move(p.profiler)),
+      anim_start(p.anim_start),
+      last_click(p.last_click),
+      splash_start(p.splash_start),
+      flash_start(p.flash_start) {}
+
+std::unique_ptr<Game> Game::create(const GameConfig& config) {
+  TK_LOG("Creating new game instance...");
+  Steam steam = Steam::init();
+
+  std::string detected = locale_detect::detect_locale();
+  Settings settings = Settings::load_or_new(detected);
+  std::filesystem::path locale_folder = std::filesystem::path("./locale") / settings.locale;
+  // A translation file that cannot be read or parsed is fatal inside the load.
+  Locale locale = Locale::load(locale_folder);
+  std::error_code ec;
+  std::filesystem::directory_iterator listing("./locale", ec);
+  if (ec) TK_FATAL("could not list the locale folder ./locale: {}", ec.message());
+  std::map<std::string, std::string> installed_locales;
+  locale::scan_locale_folders(std::move(listing), installed_locales);
+
+  TK_LOG("Window builder...");
+  std::optional<GlWindow> window;
+  std::optional<GlFunctions> gl_functions;
+  if (!config.headless) {
+    window.emplace(GlWindow::create("Tumkins", settings.window_size()));
+    Result<GlFunctions> loaded = gl::load(&GlWindow::proc_address);
+    if (!loaded) TK_FATAL("{}", loaded.error());
+    gl_functions.emplace(std::move(loaded.value()));
+  }
+  TK_LOG("Window cursor...");
+  if (window) window->hide_cursor();
+  TK_LOG("Render context...");
+  RenderContext render_context = gl_functions ? RenderContext::create(*gl_functions) : RenderContext::headless();
+  TK_LOG("Loading resources...");
+  resource_loading::load_assets(render_context, "./assets");
+  TK_LOG("Sound context...");
+  SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make());
+  sound.play_one_shot("event:/Events/SanityCheck");
+
+  Profiler profiler;
+  uint32_t rng_free = clock_seed();
+  uint32_t rng_fx = clock_seed();
+  Level level = Level::load("level.dat");
+  Effects effects;
+  lib::Instant stamp = lib::now();
+  lib::Instant last_click = stamp;
+  lib::Instant anim_start = stamp;
+  Progress progress = Progress::load();
+  LevelStale level_stale(config.path_worker);
+  std::chrono::year_month_day today = locale::local_today();
+  if (!today.ok()) TK_FATAL("today's local date is outside the calendar");
+  Keybinds keybinds = Keybinds::load_or_default();
+  stamp = lib::now();
+  lib::Instant splash_start = stamp;
+  lib::Instant flash_start = stamp;
+  lib::Instant last_frame = lib::now();
+  std::vector<CreditsLine> credits = credits::load_credits("./credits.md");
+
+  std::unique_ptr<Game> game(new Game(Parts{
+      config, std::move(steam), std::move(settings), std::move(locale), std::move(installed_locales),
+      std::move(window), std::move(render_context), std::move(sound), std::move(profiler), rng_free, rng_fx,
+      std::move(level), std::move(effects), last_click, anim_start, std::move(progress), std::move(level_stale),
+      today, std::move(keybinds), splash_start, flash_start, last_frame, std::move(credits)}));
+
+  // A run resumes with an empty hand: anything held goes back on the map.
+  build::return_held_entity(*game);
+  // A saved run never shows the tutorial again.
+  if (game->level.loaded) game->tutorial_stages = tutorial::all_stages(true);
+  game->settings.apply(game->window ? &*game->window : nullptr, game->render_context, &game->sound);
+  if (game->window) {
+    game->window->show();
+    // Both buffers black before the first frame.
+    const GlFunctions& gl = *game->render_context.gl();
+    for (int i = 0; i < 2; ++i) {
+      gl.ClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+      gl.Clear(GL_COLOR_BUFFER_BIT);
+      game->window->swap();
+    }
+  }
+  resource_loading::apply_asset_overrides(game->render_context, locale_folder);
+  return game;
+}
+
+Game::~Game() = default;
+
+// ---------------------------------------------------------------------------
+// EventHandler: the input operations
+
+void Game::init() {}
+
+void Game::on_resize(float width, float height) {
+  event_handler_impl::on_resize(*this, width, height);
+}
+
+void Game::on_mouse_motion(float x, float y) { event_handler_impl::on_mouse_motion(*this, x, y); }
+void Game::on_mouse_wheel(float x, float y) { event_handler_impl::on_mouse_wheel(*this, x, y); }
+void Game::on_mouse_down(uint8_t button) { event_handler_impl::on_mouse_down(*this, button); }
+void Game::on_mouse_up(uint8_t button) { event_handler_impl::on_mouse_up(*this, button); }
+
+void Game::on_key_down(uint32_t key_code, KeyMods mods) {
+  event_handler_impl::key_down(input, keybinds, pending_rebind, key_code, mods,
+                               [this](const Action& a) { return action::is_enabled(a, *this); });
+}
+
+void Game::on_key_up(uint32_t key_code, KeyMods /*mods*/) {
+  // Looked up without modifiers whatever is held.
+  event_handler_impl::key_up(input, keybinds, key_code);
+}
+
+void Game::on_focus_gained() { event_handler_impl::focus_gained(input); }
+void Game::on_focus_lost() { event_handler_impl::focus_lost(input); }
+
+action::EnabledState Game::enabled_state() const {
+  action::EnabledState st;
+  st.phase = static_cast<int32_t>(level.game_state);
+  st.top = menu_state::top(menu_stack).kind;
+  st.undo_history_empty = undo_history.is_empty();
+  st.speed = speed;
+  // Idle tumkins are counted by the route preview, which comes with the path search.
+  st.idle_tumkins = false;
+  st.tutorial = action::tutorial_gate_state(level, settings.tutorial, tutorial_stages, st.idle_tumkins);
+  // Which build-bar slots the tutorial allows is the tutorial's to say; until
+  // it exists every slot is allowed.
+  st.tutorial_allows_slot = [](int32_t) { return true; };
+  return st;
+}
+void Game::on_touch(uint8_t kind, float x, float y) { event_handler_impl::on_touch(*this, kind, x, y); }
+
+// ---------------------------------------------------------------------------
+// [Frame]
+
+float Game::step_interval() const {
+  return event_handler_impl::step_interval(static_cast<int32_t>(level.game_state), speed,
+                                           menu_state::top(menu_stack), lib::seconds_since_start(), phase_started);
+}
+
+void Game::frame() {
+  using event_handler_impl::run_steps;
+  if (!paused) tick_accumulator += frame_dt;
+  fake_tick_accumulator += frame_dt;
+  // All of a frame's ticks come before all of its fake ticks; the interval is
+  // taken again in between, since a tick may change the phase or the screen.
+  run_steps(tick_accumulator, step_interval(), [this] { tick(); });
+  run_steps(fake_tick_accumulator, step_interval(), [this] { fake_tick(); });
+
+  profiler.mark("Frame");
+  draw(event_handler_impl::seconds_f32(frame_dt));
+  if (screenshot_requested) {
+    screenshot_requested = false;
+    // After the frame was drawn and before the swap: the picture is the frame.
+    screenshot::take_screenshot(*this);
+  }
+
+  profiler.mark("Sleep");
+  if (!settings.vsync) {
+    if (config.fake_clock) {
+      if (*config.fake_clock < frame_target) *config.fake_clock = frame_target;
+    } else {
+      event_handler_impl::sleep_until(frame_target);
+    }
+  }
+  profiler.mark("Swap Buffers");
+  if (window) window->swap();
+
+  lib::Instant now = lib::now();
+  frame_dt = std::chrono::duration_cast<Duration>(now - last_frame);
+  last_frame = now;
+  frame_target = now + event_handler_impl::frame_interval(settings.vsync, settings.fps_cap);
+  frame_times.push(event_handler_impl::seconds_f32(frame_dt));
+  event_handler_impl::end_frame_input(input);
+}
+
+namespace {
+
+// Files every enemy's list index under its tile, in list order.
+void rebuild_enemy_positions(Game& game) {
+  game.enemy_positions = MultiMap<uint64_t>();
+  for (size_t i = 0; i < game.level.enemies.size(); ++i) {
+    game.enemy_positions.insert(game.level.enemies[i].pos, static_cast<uint64_t>(i));
+  }
+}
+
+}  // namespace
+
+void Game::tick() {
+  profiler.mark("Tick");
+  rebuild_enemy_positions(*this);
+  int32_t phase = static_cast<int32_t>(level.game_state);
+  if (phase >= 5 && phase <= 7 && !menu_stack.empty()) {
+    MenuState top = menu_stack.back();
+    if (top == MenuState::Game || top == MenuState::VictoryScreen || top == MenuState::BeingDefeated ||
+        top == MenuState::DefeatScreen) {
+      logic::tick(*this);
+    }
+  }
+  explosion::process_destroy_queue(*this);
+}
+
+void Game::fake_tick() {
+  profiler.mark("Fake Tick");
+  rebuild_enemy_positions(*this);
+  level.fake_tick += 1;
+  effect::age_effects(*this);
+  if (!menu_stack.empty() && menu_stack.back() == MenuState::Game) tumkin::face_targets(*this);
+}
+
+Sprite fade_square(float alpha) {
+  return Sprite{SpriteName("debug_square"), Colour{0.0f, 0.0f, 0.0f, alpha}, Vec2{640.0f, 360.0f}, IVec2{1, 1},
+                IVec2{0, 0},  Vec2{0.0f, 0.0f}, -1.0f, false, false};
+}
+
+void Game::draw(float dt) {
+  SpriteList& list = frame_sprites;
+  list.clear();
+  sound.budget = 0;
+  cheats_toggle(list);
+  coin::update_coins(*this, list);
+  logic::check_raid_end(*this);
+
+  profiler.mark("UI");
+  ui_main::show_ui(*this, list, dt);
+
+  profiler.mark("Effects");
+  Vec2 drag = camera_drag.dragging ? input.mouse - camera_drag.drag_start : Vec2{};
+  Vec2 offset{std::floor(camera.x + camera_shake.x + 0.5f - drag.x),
+              std::floor(camera.y + camera_shake.y + 0.5f - drag.y)};
+  for (const Effect& e : effects.effects) e.draw(offset, list);
+  levelns::draw_heart_notices(*this, list);
+  double now = lib::seconds_since_start();
+  levelns::prune_heart_notices(effects.heart_notices, now);
+  process_damage::draw_damage_numbers(*this, list);
+  effect::age_damage_numbers(effects.damage_numbers, now);
+  warning::draw_warnings(*this, list);
+
+  // The fade: 0.25 s to black, the deferred action, 0.25 s back.
+  if (fade.state == FadeState::FadingOut) {
+    float alpha = std::clamp(static_cast<float>((now - fade.start) * 4.0), 0.0f, 1.0f);
+    list.push_back(fade_square(alpha));
+    if (alpha >= 1.0f) {
+      std::function<void(Game&)> action = fade.action;
+      if (action) action(*this);
+      fade.state = FadeState::FadingIn;
+      fade.start = now;
+    }
+  } else if (fade.state == FadeState::FadingIn) {
+    // Fading in is never left by itself: its transparent square stays until the next fade.
+    float alpha = 1.0f - std::clamp(static_cast<float>((now - fade.start) * 4.0), 0.0f, 1.0f);
+    list.push_back(fade_square(alpha));
+  }
+  // The flash: a fade-in from black after start-up and the splash screen.
+  float since_flash = event_handler_impl::seconds_f32(std::chrono::duration_cast<Duration>(lib::now() - flash_start));
+  if (since_flash < 0.25f) list.push_back(fade_square(1.0f - 4.0f * since_flash));
+
+  draw_debug_overlay(list);
+
+  profiler.mark("Draw Sort");
+  tooltip::draw_top_tooltip(*this, list);
+  tooltip_requests.clear();
+  sprites_drawn = list.size();
+  cull_sprites(list);
+  sprites_kept = list.size();
+  Sprite::sort_for_drawing(list);
+
+  profiler.mark("RC Draw");
+  render_context.render_frame(list, settings.crt);
+
+  // Each frame the shake loses 30 % and turns to a random direction.
+  float u = HashRng::unit(rng_fx);
+  float angle = std::atan2(camera_shake.y, camera_shake.x) + u * 2.0f * std::numbers::pi_v<float> -
+                std::numbers::pi_v<float>;
+  float length = std::sqrt(camera_shake.x * camera_shake.x + camera_shake.y * camera_shake.y) * 0.7f;
+  camera_shake = Vec2{std::cos(angle) * length, std::sin(angle) * length};
+}
+
+void Game::cull_sprites(SpriteList& list) { sprite::cull_sprites(list); }
+
+void Game::play_sound(std::string_view event_path) { sound.play_one_shot(event_path); }
+
+// ---------------------------------------------------------------------------
+// [Cheats]
+
+namespace {
+
+// Six pixels of the main menu's title, with a ragged left and right edge.
+bool on_cheat_hot_spot(Vec2 m) {
+  return (m.x > 308.0f && m.x < 314.0f && m.y >= 77.0f && m.y <= 80.0f) ||
+         (m.x == 308.0f && m.y > 77.0f && m.y <= 80.0f) || (m.x == 314.0f && m.y >= 77.0f && m.y < 80.0f);
+}
+
+void draw_centred_label(Game& game, SpriteList& list, std::string_view key) {
+  std::string text = locale::text(game.locale, key, "text");
+  float width = render_text::measure_text(text, game.render_context.atlas);
+  render_text::draw_text(list, text, 320.0f - width / 2.0f, 20.0f, -1.0f, game.render_context.atlas, 1.0f, false);
+}
+
+}  // namespace
+
+void Game::cheats_toggle(SpriteList& list) {
+  if (menu_state::top(menu_stack) == MenuState::MainMenu) {
+    if (!on_cheat_hot_spot(input.mouse)) {
+      cheat_clicks = 0;
+    } else if (input.left_pressed) {
+      cheat_clicks += 1;
+      if (cheat_clicks == 5) {
+        cheats = !cheats;
+        cheat_clicks = 0;
+        play_sound("event:/Events/UpgradeBanish");
+        // Turning cheats off again leaves the level marked.
+        level.flags |= 1;
+      }
+    }
+  }
+  if (cheats) {
+    level.flags |= 1;
+    draw_centred_label(*this, list, "UI_Text_Cheats_Mode");
+  } else if ((level.flags & 1) != 0 &&
+             std::find(menu_stack.begin(), menu_stack.end(), MenuState(MenuState::Game)) != menu_stack.end()) {
+    draw_centred_label(*this, list, "UI_Text_Cheated_Level");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Debug]
+
+void Game::draw_debug_overlay(SpriteList& list) {
+  if (!debug_overlay) return;
+  std::vector<std::string> lines = debug_overlay::lines(profiler, frame_dt, frame_times, sprites_drawn,
+                                                        sprites_kept, settings.resolution);
+  float y = debug_overlay::top;
+  for (const std::string& line : lines) {
+    render_text::draw_text(list, line, debug_overlay::left, y, debug_overlay::depth, render_context.atlas, 1.0f,
+                           false);
+    y += debug_overlay::line_height;
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,232 @@
+// Game: the one game object. The platform builds it once (Game::create) and
+// drives it through the EventHandler operations; it owns every resource of the
+// program but the log and the start instant: window and OpenGL context,
+// renderer, sound, the path worker, the Steam handle, settings and key
+// bindings, the loaded language, the current level with its undo history,
+// long-term progress, the menu stack, per-frame input, timing and the debug
+// state. Everything in it is touched only by the main thread. Nothing is saved
+// when it is destroyed: every file is written by the operation that changes it.
+//
+// Sections of game.cpp: [Construction] the fixed start-up order, [Frame] the
+// frame with its ticks, fake ticks, drawing, pacing and swap, [Cheats] the
+// hidden cheats toggle, [Debug] the overlay. The mouse half of the input
+// events is in event_handler_impl.
+//
+// A few members carry another name in the interface's and the wave rules'
+// texts: `camera` is camera_position, `cheats` is cheat_mode, `rng_free` is
+// game_rng / rng_combat, `phase_started` is phase_changed_at, `today` is the
+// date the daily-run screen starts from.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "core/vec2.h"
+#include "platform/event_handler.h"
+#include "app/event_handler_impl.h"
+#include "content/requirement.h"
+#include "sim/effect.h"
+#include "sim/explosion.h"
+#include "platform/gl_window.h"
+#include "state/keybinds.h"
+#include "state/level.h"
+#include "sim/path_requests.h"
+#include "sim/heart_notice.h"
+#include "util/profiler.h"
+#include "state/progress.h"
+#include "render/render_context.h"
+#include "state/settings.h"
+#include "render/sprite.h"
+#include "platform/steam.h"
+#include "view/tooltip.h"
+#include "ui/tutorial.h"
+#include "ui/action.h"
+#include "ui/credits.h"
+#include "ui/menu/menu_state.h"
+#include "ui/menu/transitions.h"
+#include "ui/warning.h"
+#include "lib/lib.h"
+#include "util/circular_buffer.h"
+#include "util/locale.h"
+#include "util/multimap.h"
+#include "util/pool.h"
+#include "util/sound_context.h"
+
+namespace tk {
+
+// How the game object is built. The defaults are the real game; tests and
+// benchmarks build it headless.
+struct GameConfig {
+  // No window, no OpenGL: the render context keeps its atlas but draws nothing.
+  bool headless = false;
+  // The path worker computes each request as it is sent (for tests).
+  WorkerMode path_worker = WorkerMode::Thread;
+  // With a fake clock (lib::set_fake_clock), the frame limiter moves this
+  // instant to the frame's target instead of waiting for it.
+  lib::Instant* fake_clock = nullptr;
+  // Builds the sound context instead of the real set-up (tests pass a
+  // recording double). Called at the sound step of the start-up order.
+  std::function<SoundContext()> make_sound;
+};
+
+// A hover timer of the interface: whether the thing is hovered and since when.
+struct HoverState {
+  bool hovering = false;
+  lib::Instant since{};
+};
+
+// A right-button drag of the camera: where the pointer was when it began.
+struct CameraDrag {
+  bool dragging = false;
+  Vec2 drag_start{};
+};
+
+struct Game final : EventHandler {
+  using Duration = event_handler_impl::Duration;
+
+  // Builds the game in the fixed start-up order; fatal on the failures the
+  // game names (translation files, "./locale", window, OpenGL, shaders).
+  static std::unique_ptr<Game> create(const GameConfig& config = {});
+
+  Game(const Game&) = delete;
+  Game& operator=(const Game&) = delete;
+  // Joins the path worker; releases the window, the OpenGL context and SDL's
+  // video subsystem. Saves nothing.
+  ~Game() override;
+
+  // --- EventHandler ---------------------------------------------------------
+  void init() override;
+  void frame() override;
+  void on_resize(float width, float height) override;
+  void on_mouse_motion(float x, float y) override;
+  void on_mouse_wheel(float x, float y) override;
+  void on_mouse_down(uint8_t button) override;
+  void on_mouse_up(uint8_t button) override;
+  void on_key_down(uint32_t key_code, KeyMods mods) override;
+  void on_key_up(uint32_t key_code, KeyMods mods) override;
+  void on_focus_gained() override;
+  void on_focus_lost() override;
+  void on_touch(uint8_t kind, float x, float y) override;
+
+  // --- the frame ------------------------------------------------------------
+  // The shared interval of both clocks for the state at this moment (seconds).
+  float step_interval() const;
+  // One step of the wave clock (stops while paused) and of the fake clock
+  // (runs always, also while paused).
+  void tick();
+  void fake_tick();
+  // Everything drawn in a frame, into `frame_sprites`, then rendered.
+  void draw(float dt);
+  // The hidden cheats toggle of the main menu and the cheats labels.
+  void cheats_toggle(SpriteList& list);
+  void draw_debug_overlay(SpriteList& list);
+  // The frame's sprite list removed of everything wholly outside the view.
+  static void cull_sprites(SpriteList& list);
+
+  // The facts that decide whether an action may run now.
+  action::EnabledState enabled_state() const;
+
+  // The per-frame one-shot gate: while the frame's counter is at most 256 it
+  // counts the request and plays the event (when the sound system is up).
+  void play_sound(std::string_view event_path);
+
+  // --- platform and output --------------------------------------------------
+  GameConfig config;
+  std::optional<GlWindow> window;  // holds SDL's video subsystem and the OpenGL context; absent headless
+  RenderContext render_context;
+  SoundContext sound;
+
+  // --- services -------------------------------------------------------------
+  Steam steam;
+  LevelStale level_stale;
+
+  // --- settings, texts and long-term data ------------------------------------
+  Settings settings;
+  Keybinds keybinds;
+  Locale locale;
+  std::map<std::string, std::string> installed_locales;  // folder name -> display name
+  Progress progress;
+  std::vector<CreditsLine> credits;
+  std::chrono::year_month_day today{};
+
+  // --- the run --------------------------------------------------------------
+  Level level;
+  Pool<Level> undo_history{1024};
+  Effects effects;
+  MultiMap<uint64_t> enemy_positions;  // enemy indices by tile, rebuilt at every tick and fake tick
+  std::vector<Explosion> explosions;
+  std::vector<std::pair<TutorialStage, bool>> tutorial_stages = tutorial::all_stages(false);
+  uint32_t rng_free = 1;  // random choices outside the level's three saved streams
+  uint32_t rng_fx = 1;    // cosmetic randomness: shake, effects, coins, hit feedback
+
+  // --- interface state kept between frames ----------------------------------
+  std::vector<MenuState> menu_stack{MenuState::SplashScreen};
+  FadeTransition fade;
+  std::optional<RunType> pending_run;
+  std::optional<Action> pending_rebind;
+  event_handler_impl::FrameInput input;
+  Vec2 camera{40.0f, 40.0f};
+  Vec2 camera_shake{};
+  CameraDrag camera_drag;
+  std::vector<Warning> warnings;
+  std::vector<TooltipRequest> tooltip_requests;
+  double phase_started = -5.0;   // the level's last phase change (seconds since start)
+  double end_turn_time = -5.0;   // the last end of turn
+  double day_end_time = -5.0;    // the last end of day
+  double build_bar_time = -5.0;  // when the build bar began to slide in
+  bool cheats = false;
+  int32_t cheat_clicks = 0;
+  bool screenshot_requested = false;
+  uint64_t menu_selection = 0;  // keyboard-selected row of the list menu on screen
+  int32_t slider_repeats = 0;   // auto-repeats of a held stepper arrow
+  bool leaderboard_friends = false;
+  uint64_t leaderboard_page = 0;
+  std::chrono::year_month_day daily_date{};  // the daily-run screen's date
+  Biome chosen_map = Biome::Forest;          // the map last chosen on the campaign screens
+  Guild chosen_guild = Guild::Rogues;        // the guild last chosen
+  std::optional<std::vector<LeaderboardRow>> leaderboard_cache;  // the daily-run rows last received
+  // The cached set-up of the daily run of `daily_date` (`daily_setup`) joins
+  // with the daily-run set-up.
+  std::vector<Unlockable> newly_unlocked;  // what the last finished run unlocked
+  std::map<uint64_t, HoverState> menu_hover;                // list-menu rows
+  std::unordered_map<std::string, HoverState> hover_starts;  // small buttons, by label
+  bool shop_visited = false;
+  std::vector<std::pair<Entity, IVec2>> remembered_selection;
+
+  // --- timing and debugging -------------------------------------------------
+  Duration frame_dt = event_handler_impl::first_frame_dt;
+  Duration tick_accumulator{};
+  Duration fake_tick_accumulator{};
+  int32_t speed = 4;  // the raid runs 2^(speed - 4) times as fast; actions keep 1..7
+  bool paused = false;
+  lib::Instant last_frame{};
+  lib::Instant frame_target{};
+  CircularBuffer frame_times{100};
+  Profiler profiler;
+  bool debug_overlay = false;
+  size_t sprites_drawn = 0;
+  size_t sprites_kept = 0;
+  lib::Instant anim_start{};
+  lib::Instant last_click{};
+  lib::Instant splash_start{};
+  lib::Instant flash_start{};
+  // The last frame's sprites after culling and sorting; reused every frame.
+  SpriteList frame_sprites;
+
+ private:
+  struct Parts;
+  explicit Game(Parts&& parts);
+};
+
+// The fade square: a black cover over the whole view at the nearest depth.
+Sprite fade_square(float alpha);
+
+}  // namespace tk

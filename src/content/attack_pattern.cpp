@@ -1,0 +1,71 @@
+#include "content/attack_pattern.h"
+
+#include <array>
+
+#include "lib/lib.h"
+#include "util/name_table.h"
+
+namespace tk::attack_pattern {
+namespace {
+
+struct Pattern {
+  int n;  // cells per row
+  std::array<std::array<IVec2, 9>, 4> rows;
+};
+
+constexpr std::array<Pattern, count> patterns = {{
+    // pattern 0
+    {1, {{{{{0,1}}}, {{{0,-1}}}, {{{-1,0}}}, {{{1,0}}}}}},
+    // pattern 1
+    {2, {{{{{0,1}, {0,2}}}, {{{0,-1}, {0,-2}}}, {{{-1,0}, {-2,0}}}, {{{1,0}, {2,0}}}}}},
+    // pattern 2
+    {3, {{{{{0,1}, {0,2}, {0,3}}}, {{{0,-1}, {0,-2}, {0,-3}}}, {{{-1,0}, {-2,0}, {-3,0}}}, {{{1,0}, {2,0}, {3,0}}}}}},
+    // pattern 3
+    {5, {{{{{0,1}, {0,2}, {0,3}, {0,4}, {0,5}}}, {{{0,-1}, {0,-2}, {0,-3}, {0,-4}, {0,-5}}}, {{{-1,0}, {-2,0}, {-3,0}, {-4,0}, {-5,0}}}, {{{1,0}, {2,0}, {3,0}, {4,0}, {5,0}}}}}},
+    // pattern 4
+    {3, {{{{{0,1}, {1,1}, {-1,1}}}, {{{0,-1}, {-1,-1}, {1,-1}}}, {{{-1,0}, {-1,1}, {-1,-1}}}, {{{1,0}, {1,-1}, {1,1}}}}}},
+    // pattern 5
+    {5, {{{{{0,1}, {1,1}, {1,0}, {-1,1}, {-1,0}}}, {{{0,-1}, {-1,-1}, {-1,0}, {1,-1}, {1,0}}}, {{{-1,0}, {-1,1}, {0,1}, {-1,-1}, {0,-1}}}, {{{1,0}, {1,-1}, {0,-1}, {1,1}, {0,1}}}}}},
+    // pattern 6
+    {7, {{{{{0,1}, {0,2}, {1,2}, {-1,2}, {0,3}, {1,3}, {-1,3}}}, {{{0,-1}, {0,-2}, {-1,-2}, {1,-2}, {0,-3}, {-1,-3}, {1,-3}}}, {{{-1,0}, {-2,0}, {-2,1}, {-2,-1}, {-3,0}, {-3,1}, {-3,-1}}}, {{{1,0}, {2,0}, {2,-1}, {2,1}, {3,0}, {3,-1}, {3,1}}}}}},
+    // pattern 7
+    {9, {{{{{0,2}, {1,2}, {-1,2}, {0,3}, {1,3}, {-1,3}, {0,4}, {1,4}, {-1,4}}}, {{{0,-2}, {-1,-2}, {1,-2}, {0,-3}, {-1,-3}, {1,-3}, {0,-4}, {-1,-4}, {1,-4}}}, {{{-2,0}, {-2,1}, {-2,-1}, {-3,0}, {-3,1}, {-3,-1}, {-4,0}, {-4,1}, {-4,-1}}}, {{{2,0}, {2,-1}, {2,1}, {3,0}, {3,-1}, {3,1}, {4,0}, {4,-1}, {4,1}}}}}},
+    // pattern 8
+    {9, {{{{{0,3}, {1,3}, {-1,3}, {0,4}, {1,4}, {-1,4}, {0,5}, {1,5}, {-1,5}}}, {{{0,-3}, {-1,-3}, {1,-3}, {0,-4}, {-1,-4}, {1,-4}, {0,-5}, {-1,-5}, {1,-5}}}, {{{-3,0}, {-3,1}, {-3,-1}, {-4,0}, {-4,1}, {-4,-1}, {-5,0}, {-5,1}, {-5,-1}}}, {{{3,0}, {3,-1}, {3,1}, {4,0}, {4,-1}, {4,1}, {5,0}, {5,-1}, {5,1}}}}}},
+}};
+
+const Pattern& pattern(AttackPattern p) { return name_table::entry(patterns, p, "attack pattern"); }
+
+}  // namespace
+
+std::span<const IVec2> row(AttackPattern p, int rotation) {
+  TK_ASSERT(rotation >= 0 && rotation < 4, "rotation {} out of range", rotation);
+  const Pattern& pat = pattern(p);
+  return std::span<const IVec2>(pat.rows[rotation].data(), pat.n);
+}
+
+std::pair<std::vector<IVec2>, std::vector<IVec2>> offsets(AttackPattern p) {
+  std::span<const IVec2> display = row(p, 3);
+  std::pair<std::vector<IVec2>, std::vector<IVec2>> out;
+  out.first.assign(display.begin(), display.end());
+  for (int r = 0; r < 4; ++r) {
+    std::span<const IVec2> cells = row(p, r);
+    out.second.insert(out.second.end(), cells.begin(), cells.end());
+  }
+  return out;
+}
+
+AttackPattern of_tumkin(TumkinKind k) {
+  switch (k) {
+    case TumkinKind::KnifeTumkin: return AttackPattern::P0;
+    case TumkinKind::SpearTumkin: return AttackPattern::P1;
+    case TumkinKind::ArcherTumkin: return AttackPattern::P3;
+    case TumkinKind::AxeTumkin: return AttackPattern::P4;
+    case TumkinKind::FlailTumkin: return AttackPattern::P5;
+    case TumkinKind::BlunderbussTumkin: return AttackPattern::P6;
+    case TumkinKind::WizardTumkin: return AttackPattern::P7;
+  }
+  TK_FATAL("tumkin kind {} out of range", tumkin::code(k));
+}
+
+}  // namespace tk::attack_pattern

@@ -1,9 +1,0 @@
-#include "game/explosion.h"
-
-namespace tk::explosion {
-
-void process_destroy_queue(Game& /*game*/) {
-  // Removing queued entities and queueing their blasts comes with the wave simulation.
-}
-
-}  // namespace tk::explosion

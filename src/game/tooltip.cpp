@@ -1,9 +1,0 @@
-#include "game/tooltip.h"
-
-namespace tk::tooltip {
-
-void draw_top_tooltip(Game& /*game*/, SpriteList& /*list*/) {
-  // The tooltip's text block and shop layout are the in-game interface's to draw.
-}
-
-}  // namespace tk::tooltip

@@ -1,0 +1,101 @@
+#include "platform/gl_window.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "lib/lib.h"
+
+namespace tk {
+namespace {
+
+void set_attribute(SDL_GLattr attr, int value, const char* name) {
+  if (SDL_GL_SetAttribute(attr, value) != 0) TK_FATAL("couldn't set attribute {}: {}", name, SDL_GetError());
+}
+
+}  // namespace
+
+GlWindow GlWindow::create(std::string_view title, IVec2 size) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TK_FATAL("{}", SDL_GetError());
+  set_attribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE, "CONTEXT_PROFILE_MASK");
+  set_attribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3, "CONTEXT_MAJOR_VERSION");
+  set_attribute(SDL_GL_CONTEXT_MINOR_VERSION, 3, "CONTEXT_MINOR_VERSION");
+  // Sprites arrive sorted far to near, so the depth test never rejects one and a
+  // depth buffer would only cost fill rate (the off-screen CRT target has none
+  // either). Depths outside -1..1 are still clipped away by the clip volume.
+  set_attribute(SDL_GL_DEPTH_SIZE, 0, "DEPTH_SIZE");
+  std::string title_text(title);
+  SDL_Window* window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                        size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+  if (!window) TK_FATAL("{}", SDL_GetError());
+  // SDL2 starts with text input on, which routes key presses through the
+  // system's input method, and an active one may swallow them before they
+  // become key events. The game reads keys only and discards text events.
+  SDL_StopTextInput();
+  SDL_GLContext context = SDL_GL_CreateContext(window);
+  if (!context) TK_FATAL("{}", SDL_GetError());
+  if (SDL_GL_MakeCurrent(window, context) != 0) TK_FATAL("{}", SDL_GetError());
+  return GlWindow(window, context);
+}
+
+GlWindow::GlWindow(GlWindow&& o) noexcept : window_(o.window_), context_(o.context_) {
+  o.window_ = nullptr;
+  o.context_ = nullptr;
+}
+
+GlWindow& GlWindow::operator=(GlWindow&& o) noexcept {
+  if (this != &o) {
+    destroy();
+    window_ = o.window_;
+    context_ = o.context_;
+    o.window_ = nullptr;
+    o.context_ = nullptr;
+  }
+  return *this;
+}
+
+GlWindow::~GlWindow() { destroy(); }
+
+void GlWindow::destroy() {
+  if (!window_) return;
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  window_ = nullptr;
+  context_ = nullptr;
+}
+
+void GlWindow::make_current() {
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) TK_FATAL("{}", SDL_GetError());
+}
+
+void GlWindow::show() { SDL_ShowWindow(window_); }
+
+void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
+
+std::optional<std::string> GlWindow::set_swap_interval(int interval) {
+  if (SDL_GL_SetSwapInterval(interval) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
+}
+
+std::optional<std::string> GlWindow::set_fullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
+}
+
+IVec2 GlWindow::size() const {
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+void GlWindow::set_size(IVec2 size) { SDL_SetWindowSize(window_, size.x, size.y); }
+
+void GlWindow::hide_cursor() { SDL_ShowCursor(SDL_DISABLE); }
+
+void* GlWindow::proc_address(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+uint32_t GlWindow::id() const { return SDL_GetWindowID(window_); }
+
+}  // namespace tk

@@ -1,0 +1,374 @@
+#include "render/render_context.h"
+
+#include <cmath>
+#include <limits>
+
+#include "lib/lib.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Shaders
+
+constexpr const char* sprite_vertex_source = R"(#version 330 core
+layout(location = 0) in vec3 in_pos;
+layout(location = 1) in vec4 in_col;
+layout(location = 2) in vec2 in_uv;
+out vec4 v_col;
+out vec2 v_uv;
+// View y grows downwards; clip space y grows upwards.
+const mat4 flip_y = mat4(1.0, 0.0, 0.0, 0.0,
+                         0.0, -1.0, 0.0, 0.0,
+                         0.0, 0.0, 1.0, 0.0,
+                         0.0, 0.0, 0.0, 1.0);
+void main() {
+  v_col = in_col;
+  v_uv = in_uv;
+  gl_Position = flip_y * vec4(in_pos, 1.0);
+}
+)";
+
+constexpr const char* sprite_fragment_source = R"(#version 330 core
+uniform sampler2D tex;
+in vec4 v_col;
+in vec2 v_uv;
+out vec4 frag;
+void main() { frag = texture(tex, v_uv) * v_col; }
+)";
+
+constexpr const char* crt_vertex_source = R"(#version 330 core
+layout(location = 0) in vec2 in_pos;
+layout(location = 1) in vec2 in_uv;
+out vec2 v_uv;
+void main() {
+  gl_Position = vec4(in_pos, 0.0, 1.0);
+  v_uv = in_uv;
+}
+)";
+
+// A curved tube of red, green and blue phosphor dots: each output pixel sums the
+// 3x3 source pixels around it, each source pixel lighting three dots with a
+// smooth falloff; every second row is dimmed and the picture fades out at its
+// edges.
+constexpr const char* crt_fragment_source = R"(#version 330 core
+uniform sampler2D tex;
+in vec2 v_uv;
+out vec4 frag;
+const vec2 res = vec2(640.0, 360.0);
+const float aspect = 640.0 / 360.0;
+void main() {
+  // Barrel curvature: c * (1 + 0.005 |c|^2), in a square space.
+  vec2 c = (v_uv - 0.5) * 2.0;
+  c.x *= aspect;
+  c = c * 1.01 + c * (1.0 - 1.01) * (1.0 - dot(c, c) * 0.5);
+  c.x /= aspect;
+  vec2 w = c * 0.5 + 0.5;
+  vec2 p = w * res;
+  vec2 centre = floor(p) + 0.5;
+  vec3 sum = vec3(0.0);
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      vec2 q = centre + vec2(float(i), float(j));
+      if (q.x < 0.0 || q.y < 0.0 || q.x > res.x || q.y > res.y) continue;
+      vec2 red = q + 0.26 * vec2(1.0, 0.0);
+      vec2 green = q + 0.26 * vec2(-0.5, 0.8660254);
+      vec2 blue = q + 0.26 * vec2(-0.5, -0.8660254);
+      vec3 d = min(vec3(distance(p, red), distance(p, green), distance(p, blue)) * 0.94, vec3(1.0));
+      vec3 weight = (1.0 - 3.0 * d * d + 2.0 * d * d * d) * 1.3;
+      vec3 contribution = texture(tex, q / res).rgb * weight;
+      if (mod(floor(q.y), 2.0) == 0.0) contribution *= 0.85;
+      sum += contribution;
+    }
+  }
+  float v = 0.0;
+  if (p.x >= 0.0 && p.y >= 0.0 && p.x <= res.x && p.y <= res.y) {
+    float e = min(min(p.x, p.y), min(abs(p.x - res.x), abs(p.y - res.y)));
+    v = clamp(e / 2.0, 0.0, 1.0);
+    v = v * v * (3.0 - 2.0 * v);
+  }
+  frag = vec4(sum * v, 1.0);
+}
+)";
+
+// The compiler's or linker's message about a shader or a program, read with
+// the matching pair of getters.
+template <typename GetIv, typename GetInfoLog>
+std::string info_log(GLuint id, GetIv get_iv, GetInfoLog get_info_log) {
+  GLint length = 0;
+  get_iv(id, GL_INFO_LOG_LENGTH, &length);
+  std::string log(size_t(std::max(length, 1)), '\0');
+  GLsizei written = 0;
+  get_info_log(id, GLsizei(log.size()), &written, log.data());
+  log.resize(size_t(written));
+  return log;
+}
+
+GLuint compile_stage(const GlFunctions& gl, GLenum type, const char* source) {
+  GLuint shader = gl.CreateShader(type);
+  if (shader == 0) {
+    TK_FATAL("{}", type == GL_VERTEX_SHADER ? "cannot create vertex shader" : "cannot create fragment shader");
+  }
+  gl.ShaderSource(shader, 1, &source, nullptr);
+  gl.CompileShader(shader);
+  GLint ok = 0;
+  gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    TK_FATAL("{}", info_log(shader, gl.GetShaderiv, gl.GetShaderInfoLog));
+  }
+  return shader;
+}
+
+}  // namespace
+
+GLuint build_gl_program(const GlFunctions& gl, const char* vertex_source, const char* fragment_source) {
+  GLuint vs = compile_stage(gl, GL_VERTEX_SHADER, vertex_source);
+  GLuint fs = compile_stage(gl, GL_FRAGMENT_SHADER, fragment_source);
+  GLuint program = gl.CreateProgram();
+  if (program == 0) TK_FATAL("Cannot create program");
+  gl.AttachShader(program, vs);
+  gl.AttachShader(program, fs);
+  gl.LinkProgram(program);
+  GLint ok = 0;
+  gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    TK_FATAL("{}", info_log(program, gl.GetProgramiv, gl.GetProgramInfoLog));
+  }
+  gl.DetachShader(program, vs);
+  gl.DetachShader(program, fs);
+  gl.DeleteShader(vs);
+  gl.DeleteShader(fs);
+  return program;
+}
+
+namespace {
+
+GLuint gen(void(APIENTRY* fn)(GLsizei, GLuint*), const char* what) {
+  GLuint name = 0;
+  fn(1, &name);
+  if (name == 0) TK_FATAL("cannot create {}", what);
+  return name;
+}
+
+const char* gl_text(const GlFunctions& gl, GLenum name) {
+  const GLubyte* s = gl.GetString(name);
+  return s ? reinterpret_cast<const char*>(s) : "";
+}
+
+// Truncates toward zero; NaN gives 0, values past the 32-bit range the nearest limit.
+int32_t saturating_i32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return int32_t(v);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Creation
+
+RenderContext RenderContext::create(const GlFunctions& gl) {
+  TK_LOG("Creating new render context...");
+  TK_LOG("GL_VENDOR: {}", gl_text(gl, GL_VENDOR));
+  TK_LOG("GL_RENDERER: {}", gl_text(gl, GL_RENDERER));
+  TK_LOG("GL_VERSION: {}", gl_text(gl, GL_VERSION));
+  TK_LOG("GL_SHADING_LANGUAGE_VERSION: {}", gl_text(gl, GL_SHADING_LANGUAGE_VERSION));
+
+  RenderContext rc;
+  rc.gl_ = gl;
+
+  gl.Enable(GL_DEPTH_TEST);
+  gl.DepthFunc(GL_LEQUAL);
+  gl.Enable(GL_BLEND);
+  gl.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  gl.Disable(GL_CULL_FACE);
+
+  rc.sprite_vbo = gen(gl.GenBuffers, "sprite vertex buffer");
+  rc.sprite_ibo = gen(gl.GenBuffers, "sprite index buffer");
+  rc.sprite_vao = gen(gl.GenVertexArrays, "sprite vertex array");
+  gl.BindVertexArray(rc.sprite_vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, rc.sprite_vbo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, rc.sprite_ibo);
+  gl.VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(0));
+  gl.VertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(12));
+  gl.VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(SpriteVertex), reinterpret_cast<const void*>(28));
+  gl.EnableVertexAttribArray(0);
+  gl.EnableVertexAttribArray(1);
+  gl.EnableVertexAttribArray(2);
+
+  rc.sprite_program = build_gl_program(gl, sprite_vertex_source, sprite_fragment_source);
+
+  gl.ActiveTexture(GL_TEXTURE0);
+  {
+    // Transparent black everywhere, so unused atlas space never shows garbage.
+    std::vector<uint8_t> clear(size_t(atlas_size) * atlas_size * 4, 0);
+    rc.atlas_texture = gen(gl.GenTextures, "atlas texture");
+    gl.BindTexture(GL_TEXTURE_2D, rc.atlas_texture);
+    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  rc.offscreen_framebuffer = gen(gl.GenFramebuffers, "off-screen framebuffer");
+  gl.BindFramebuffer(GL_FRAMEBUFFER, rc.offscreen_framebuffer);
+  rc.offscreen_texture = gen(gl.GenTextures, "off-screen texture");
+  gl.BindTexture(GL_TEXTURE_2D, rc.offscreen_texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, view_width, view_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, rc.offscreen_texture, 0);
+  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+            "the off-screen framebuffer is incomplete");
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  rc.crt_program = build_gl_program(gl, crt_vertex_source, crt_fragment_source);
+
+  // Two triangles over the whole clip space: x, y, u, v.
+  static const float quad[24] = {-1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0, -1, 1, 0, 1, 1, -1, 1, 0, 1, 1, 1, 1};
+  rc.quad_vao = gen(gl.GenVertexArrays, "quad vertex array");
+  rc.quad_vbo = gen(gl.GenBuffers, "quad vertex buffer");
+  gl.BindVertexArray(rc.quad_vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, rc.quad_vbo);
+  gl.BufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  gl.VertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(0));
+  gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
+  gl.EnableVertexAttribArray(0);
+  gl.EnableVertexAttribArray(1);
+  gl.BindVertexArray(0);
+  gl.BindBuffer(GL_ARRAY_BUFFER, 0);
+
+  gl.ActiveTexture(GL_TEXTURE1);
+  gl.BindTexture(GL_TEXTURE_2D, rc.offscreen_texture);
+
+  TK_LOG("Render context created successfully.");
+  return rc;
+}
+
+RenderContext RenderContext::headless() { return RenderContext(); }
+
+// ---------------------------------------------------------------------------
+// [SECTION] The frame
+
+Viewport RenderContext::letterbox_viewport(IVec2 window_size) {
+  float w = float(window_size.x);
+  float h = float(window_size.y);
+  float sx = w / float(view_width);
+  float sy = h / float(view_height);
+  float s = std::isnan(sx) ? sy : (std::isnan(sy) ? sx : std::min(sx, sy));
+  float width = float(view_width) * s;
+  float height = float(view_height) * s;
+  float x = (w - width) * 0.5f;
+  float y = (h - height) * 0.5f;
+  return {saturating_i32(x), saturating_i32(y), saturating_i32(width), saturating_i32(height)};
+}
+
+void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
+  vertices_.clear();
+  indices_.clear();
+  for (const Sprite& s : sprites) push_sprite_quad(vertices_, indices_, s);
+  if (!gl_) return;
+  const GlFunctions& gl = *gl_;
+  Viewport vp = letterbox_viewport(window_size);
+  if (crt) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen_framebuffer);
+    gl.Viewport(0, 0, view_width, view_height);
+  } else {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+  }
+  gl.ClearColor(0, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  gl.UseProgram(sprite_program);
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindTexture(GL_TEXTURE_2D, atlas_texture);
+  gl.Uniform1i(gl.GetUniformLocation(sprite_program, "tex"), 0);
+  gl.BindVertexArray(sprite_vao);
+  gl.BindBuffer(GL_ARRAY_BUFFER, sprite_vbo);
+  gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sprite_ibo);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(SpriteVertex)), vertices_.data(),
+                GL_STREAM_DRAW);
+  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
+                GL_STREAM_DRAW);
+  gl.DrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
+
+  if (crt) {
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    gl.UseProgram(crt_program);
+    gl.ActiveTexture(GL_TEXTURE1);
+    gl.BindTexture(GL_TEXTURE_2D, offscreen_texture);
+    gl.Uniform1i(gl.GetUniformLocation(crt_program, "tex"), 1);
+    gl.BindVertexArray(quad_vao);
+    gl.DrawArrays(GL_TRIANGLES, 0, 6);
+    gl.BindVertexArray(0);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] One sprite's quad
+
+void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices,
+                                     const Sprite& s) {
+  const Rect* r = atlas.rect_of(s.name.view());
+  if (!r) {
+    if (!missing_names.contains(std::string(s.name.view()))) {
+      missing_names.insert(std::string(s.name.view()));
+      TK_LOG("{} not found", s.name.view());
+    }
+    r = atlas.rect_of("null_character");
+    if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
+  }
+  const float x = float(r->position.x);
+  const float y = float(r->position.y);
+  const int32_t wi = r->size.x;
+  const int32_t hi = r->size.y;
+  const float w = float(wi);
+  const float h = float(hi);
+  const float gx = float(s.grid.x);
+  const float gy = float(s.grid.y);
+
+  Vec2 size = s.size;
+  if (size.x == 0.0f && size.y == 0.0f) size = {w / gx, h / gy};
+  Vec2 corner = s.position;
+  if (s.centre_x) corner.x -= size.x / 2.0f;
+  if (s.centre_y) corner.y -= size.y / 2.0f;
+  const float left = corner.x / float(view_width) * 2.0f - 1.0f;
+  const float top = corner.y / float(view_height) * 2.0f - 1.0f;
+  const float ex = size.x / float(view_width) * 2.0f;
+  const float ey = size.y / float(view_height) * 2.0f;
+
+  // The cell's left and top edges move 0.01 atlas pixel inwards so nearest
+  // sampling never picks the neighbouring cell's pixels.
+  const float u0 = x + 0.01f + float(wi * s.cell.x) / gx;
+  const float v0 = y + 0.01f + float(hi * s.cell.y) / gy;
+  const float du = w / gx - 0.01f;
+  const float dv = h / gy - 0.01f;
+  const float inv = 1.0f / float(atlas_size);
+
+  const uint32_t b = uint32_t(vertices.size());
+  static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (const auto& c : corners) {
+    vertices.push_back(SpriteVertex{left + ex * c[0], top + ey * c[1], s.depth, s.colour.r, s.colour.g, s.colour.b,
+                                    s.colour.a, (u0 + du * c[0]) * inv, (v0 + dv * c[1]) * inv});
+  }
+  indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+void RenderContext::upload(Rect r, const Image& img) {
+  if (!gl_) return;
+  TK_ASSERT(img.bytes.size() >= size_t(std::max(r.size.x, 0)) * size_t(std::max(r.size.y, 0)) * 4,
+            "image of {} bytes uploaded into {}", img.bytes.size(), to_debug_string(r));
+  const GlFunctions& gl = *gl_;
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindTexture(GL_TEXTURE_2D, atlas_texture);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.position.x, r.position.y, r.size.x, r.size.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                   img.bytes.data());
+}
+
+}  // namespace tk

@@ -1,0 +1,100 @@
+// RenderContext: owns every OpenGL object of the game and turns the frame's
+// sorted sprite list into pixels with one indexed draw call from the single
+// 4096x4096 atlas: straight into the window, letterboxed to keep 640x360's
+// shape, or into a 640x360 off-screen target that a CRT pass then draws into
+// the window. It also holds the atlas allocator that asset loading fills.
+//
+// Sections: creation (shaders, buffers, textures), the frame, one sprite's quad,
+// the letterbox viewport. The CRT pass costs nine texture reads per window pixel.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "core/ivec2.h"
+#include "platform/gl.h"
+#include "render/sprite.h"
+#include "util/arena2d.h"
+#include "util/image.h"
+
+namespace tk {
+
+// Sprite vertex: 36 bytes, nine floats, tightly packed.
+struct SpriteVertex {
+  float x, y, z;        //  0..11 normalised device coordinates before the y flip; z = depth
+  float r, g, b, a;     // 12..27 the sprite's colour
+  float u, v;           // 28..35 atlas texture coordinates
+};
+static_assert(sizeof(SpriteVertex) == 36);
+
+// A viewport in window pixels, origin at the bottom-left as OpenGL counts.
+struct Viewport {
+  int32_t x = 0;
+  int32_t y = 0;
+  int32_t width = 0;
+  int32_t height = 0;
+
+  friend constexpr bool operator==(Viewport, Viewport) = default;
+};
+
+class RenderContext {
+ public:
+  static constexpr int32_t atlas_size = 4096;
+  static constexpr int32_t view_width = 640;
+  static constexpr int32_t view_height = 360;
+
+  // Creates programs, buffers, the cleared atlas and the off-screen target on the
+  // current context, logging the driver's strings. Shader and object failures are fatal.
+  static RenderContext create(const GlFunctions& gl);
+  // A context without OpenGL for headless games and tests: the atlas allocator
+  // and the sprite-quad building work, uploads and frames do nothing.
+  static RenderContext headless();
+
+  // Draws one frame into the back buffer (the caller swaps): through the
+  // off-screen target and the CRT pass when crt is on.
+  void render_frame(const SpriteList& sprites, bool crt);
+  // Appends four vertices and six indices for one sprite. A name the atlas lacks
+  // is logged once (name + " not found") and drawn as "null_character"; without
+  // that too it is a fatal error.
+  void push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices, const Sprite& s);
+  // Uploads the image's pixels into the atlas rectangle (rows from the top).
+  void upload(Rect r, const Image& img);
+
+  // Fits 640x360 into the window at the largest (possibly fractional) scale, centred.
+  static Viewport letterbox_viewport(IVec2 window_size);
+
+  bool has_gl() const { return gl_.has_value(); }
+  const GlFunctions* gl() const { return gl_ ? &*gl_ : nullptr; }
+
+  ArenaShelf16 atlas;
+  // Names already reported missing; never cleared, so each is logged once a run.
+  std::unordered_set<std::string> missing_names;
+  // Window size in pixels; kept up to date by the settings and the resize handler.
+  IVec2 window_size{view_width, view_height};
+
+  GLuint sprite_program = 0;
+  GLuint crt_program = 0;
+  GLuint sprite_vao = 0;
+  GLuint sprite_vbo = 0;
+  GLuint sprite_ibo = 0;
+  GLuint offscreen_framebuffer = 0;
+  GLuint quad_vao = 0;
+  GLuint quad_vbo = 0;
+  GLuint atlas_texture = 0;
+  GLuint offscreen_texture = 0;
+
+ private:
+  std::optional<GlFunctions> gl_;
+  // Reused each frame so the lists do not reallocate.
+  std::vector<SpriteVertex> vertices_;
+  std::vector<uint32_t> indices_;
+};
+
+// Compiles and links one program; a stage that does not compile or a program that
+// does not link is fatal with the driver's information log.
+GLuint build_gl_program(const GlFunctions& gl, const char* vertex_source, const char* fragment_source);
+
+}  // namespace tk

@@ -1,0 +1,181 @@
+#include "render/resource_loading.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "util/log.h"
+#include "util/my_walk_dir.h"
+
+namespace tk::resource_loading {
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LoadedFile {
+  std::string name;
+  std::string path;
+  std::vector<uint8_t> bytes;
+};
+
+// Every readable PNG under the root, in walk order; errors are logged and skipped.
+std::vector<LoadedFile> read_png_files(const fs::path& root) {
+  std::vector<LoadedFile> files;
+  MyWalkDir walk(root);
+  while (std::optional<Result<WalkEntry>> next = walk.next_entry()) {
+    if (!*next) {
+      TK_LOG("skipping asset: {}", next->error());
+      continue;
+    }
+    const WalkEntry& e = next->value();
+    if (e.is_folder || dir::extension(e.name_path()) != "png") continue;
+    Result<std::vector<uint8_t>> bytes = e.read_bytes();
+    if (!bytes) {
+      TK_LOG("skipping asset {}: {}", e.name_path().string(), bytes.error());
+      continue;
+    }
+    files.push_back(LoadedFile{dir::sprite_name(e.name_path()), e.name_path().string(), std::move(bytes).value()});
+  }
+  return files;
+}
+
+Image filled(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
+  Image img(w, h);
+  for (size_t i = 0; i < img.bytes.size(); i += 4) {
+    img.bytes[i] = r;
+    img.bytes[i + 1] = g;
+    img.bytes[i + 2] = b;
+    img.bytes[i + 3] = a;
+  }
+  return img;
+}
+
+void add_built_in_images(RenderContext& rc) {
+  Image debug_square(16, 16);
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 16; ++x) {
+      uint8_t* p = &debug_square.bytes[size_t(y * 16 + x) * 4];
+      bool magenta = (x + y) % 2 == 0;
+      p[0] = magenta ? 255 : 0;
+      p[1] = 0;
+      p[2] = magenta ? 255 : 0;
+      p[3] = 255;
+    }
+  }
+  add_sprite(rc, "debug_square", std::move(debug_square));
+  add_sprite(rc, " ", filled(7, 16, 255, 255, 255, 0));
+  add_sprite(rc, "\u00A0", filled(7, 16, 255, 255, 255, 0));
+  // The typographic apostrophe of translated texts looks like the plain one.
+  const Image* apostrophe = rc.atlas.find_image("'");
+  if (apostrophe) add_sprite(rc, "\u2019", *apostrophe);
+  add_sprite(rc, "pixel", filled(1, 1, 255, 255, 255, 255));
+}
+
+}  // namespace
+
+std::string duration_debug_text(std::chrono::nanoseconds d) {
+  uint64_t ns = uint64_t(std::max<int64_t>(d.count(), 0));
+  auto decimal = [](uint64_t whole, uint64_t frac, int digits, std::string_view unit) {
+    std::string text = std::to_string(whole);
+    if (frac != 0) {
+      std::string f = fmt::format("{:0{}}", frac, digits);
+      while (!f.empty() && f.back() == '0') f.pop_back();
+      text += "." + f;
+    }
+    return text + std::string(unit);
+  };
+  if (ns >= 1'000'000'000) return decimal(ns / 1'000'000'000, ns % 1'000'000'000, 9, "s");
+  if (ns >= 1'000'000) return decimal(ns / 1'000'000, ns % 1'000'000, 6, "ms");
+  if (ns >= 1'000) return decimal(ns / 1'000, ns % 1'000, 3, "µs");
+  return decimal(ns, 0, 0, "ns");
+}
+
+void add_sprite(RenderContext& rc, std::string_view name, Image img) {
+  Rect r = rc.atlas.alloc(name, img);
+  rc.upload(r, img);
+  rc.atlas.replace_image(name, std::move(img));
+}
+
+void load_assets(RenderContext& rc, const fs::path& root) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start = Clock::now();
+  std::vector<LoadedFile> files = read_png_files(root);
+
+  struct Named {
+    std::string name;
+    Image image;
+  };
+  std::vector<Named> shelf_images;  // exactly 16 high: the shelves
+  std::vector<Named> other_images;  // the packer
+  for (LoadedFile& f : files) {
+    Result<Image> img = image::decode_png(f.bytes);
+    if (!img) {
+      TK_LOG("skipping asset {}: {}", f.path, img.error());
+      continue;
+    }
+    std::vector<Named>& list = img.value().height == 16 ? shelf_images : other_images;
+    list.push_back(Named{std::move(f.name), std::move(img).value()});
+  }
+  // Largest first keeps the packer area dense.
+  std::stable_sort(other_images.begin(), other_images.end(), [](const Named& a, const Named& b) {
+    auto key = [](const Image& i) { return i.width * i.width + i.height * i.height; };
+    return key(a.image) > key(b.image);
+  });
+  Clock::time_point decoded = Clock::now();
+
+  for (Named& n : shelf_images) add_sprite(rc, n.name, std::move(n.image));
+  for (Named& n : other_images) add_sprite(rc, n.name, std::move(n.image));
+  add_built_in_images(rc);
+  for (auto [from, to] : glyph_renames) rc.atlas.rename_sprite(from, to);
+
+  Clock::time_point end = Clock::now();
+  TK_LOG("Loaded assets in {}, {}", duration_debug_text(end - start), duration_debug_text(decoded - start));
+}
+
+void replace_asset(RenderContext& rc, std::string_view name, const Image& img, const std::optional<fs::path>& file) {
+  const Rect* found = rc.atlas.rect_of(name);
+  if (!found) return;
+  Rect r = *found;
+  const int32_t x = r.position.x, y = r.position.y, w = r.size.x, h = r.size.y;
+  std::string problem;
+  if (img.width != w || img.height != h) {
+    problem = fmt::format("Dimension mismatch: existing {}x{}, new {}x{}", w, h, img.width, img.height);
+  } else if (int64_t(img.bytes.size()) != int64_t(w) * h * 4) {
+    problem = fmt::format("Buffer size mismatch: expected {} bytes, got {} bytes", int64_t(w) * h * 4, img.bytes.size());
+  } else if (y + h > RenderContext::atlas_size || x + w > RenderContext::atlas_size || x < 0 || y < 0) {
+    problem = fmt::format("Texture coordinates out of bounds: position ({}, {}), size {}x{}, atlas {}x{}", x, y, w, h,
+                          RenderContext::atlas_size, RenderContext::atlas_size);
+  } else if (w <= 0 || h <= 0) {
+    problem = fmt::format("Invalid dimensions: {}x{}", w, h);
+  } else if (img.bytes.empty()) {
+    problem = "Empty data buffer";
+  }
+  if (!problem.empty()) {
+    TK_LOG("ERROR: Cannot replace asset '{}' from '{}'. {}", name, file ? file->string() : std::string("unknown"),
+           problem);
+    return;
+  }
+  rc.upload(r, img);
+  rc.atlas.replace_image(name, img);
+}
+
+void apply_asset_overrides(RenderContext& rc, const fs::path& folder) {
+  for (LoadedFile& f : read_png_files(folder)) {
+    Result<Image> img = image::decode_png(f.bytes);
+    if (!img) {
+      TK_LOG("skipping asset override {}: {}", f.path, img.error());
+      continue;
+    }
+    TK_LOG("replacing asset: {} from {}", f.name, f.path);
+    replace_asset(rc, f.name, img.value(), fs::path(f.path));
+  }
+}
+
+void rebuild_atlas(RenderContext& rc, const fs::path& assets, const fs::path& locale_folder) {
+  rc.atlas = ArenaShelf16();
+  load_assets(rc, assets);
+  apply_asset_overrides(rc, locale_folder);
+}
+
+}  // namespace tk::resource_loading

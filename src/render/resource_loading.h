@@ -1,0 +1,59 @@
+// Asset loading: every PNG under "./assets", loose or inside zip archives, is
+// decoded, placed in the atlas, uploaded to the atlas texture and kept as a CPU
+// copy under its sprite name (the file stem, case kept). Then the built-in images
+// are added and the glyph files whose character a file name cannot hold are
+// renamed. A language may bring same-sized replacement images in its folder.
+//
+// These take the render context, which owns the atlas and its texture; the game
+// object passes its own.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "render/render_context.h"
+#include "util/image.h"
+
+namespace tk {
+struct Game;
+}
+
+namespace tk::resource_loading {
+
+// Loads every image under the root into the current atlas, then the built-ins
+// and the glyph renames, and logs "Loaded assets in <total>, <reading and decoding>".
+// Files that cannot be read or decoded and archives that cannot be opened are
+// logged and skipped; the rest still loads.
+void load_assets(RenderContext& rc, const std::filesystem::path& root);
+// Allocates the image's rectangle, uploads its pixels and keeps the image.
+void add_sprite(RenderContext& rc, std::string_view name, Image img);
+// Replaces existing sprites by same-named PNG files of the same size under the folder.
+void apply_asset_overrides(RenderContext& rc, const std::filesystem::path& folder);
+// Overwrites one existing sprite's pixels in place; a sprite the atlas lacks is
+// left alone, an image that does not fit is refused with an "ERROR: Cannot
+// replace asset" line.
+void replace_asset(RenderContext& rc, std::string_view name, const Image& img,
+                   const std::optional<std::filesystem::path>& file);
+// The atlas part of a language switch: a new empty allocator, all assets of the
+// assets folder again, then the language folder's overrides.
+void rebuild_atlas(RenderContext& rc, const std::filesystem::path& assets, const std::filesystem::path& locale_folder);
+
+// The language switch (app/locale_switch.cpp): stores the code in
+// the settings, loads "./locale/" + code as the game's translation, saves the
+// settings, and rebuilds the atlas from "assets" with the language's overrides.
+void set_locale(Game& game, const std::string& code);
+// The same without touching the settings (English until the next switch).
+void reload_locale(Game& game, const std::string& code);
+
+// The glyph files whose character a file name cannot hold, stored under a word.
+inline constexpr std::pair<std::string_view, std::string_view> glyph_renames[] = {
+    {"lt", "<"}, {"gt", ">"}, {"slash", "/"}, {"question", "?"}, {"colon", ":"}};
+
+// A duration as "1.5ms", "250µs", "2.000001s" or "15ns": the largest unit with a
+// non-zero whole part, trailing zeros of the fraction dropped.
+std::string duration_debug_text(std::chrono::nanoseconds d);
+
+}  // namespace tk::resource_loading

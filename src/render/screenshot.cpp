@@ -1,0 +1,106 @@
+#include "render/screenshot.h"
+
+#include <ctime>
+#include <system_error>
+#include <utility>
+
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
+#include "app/game.h"
+#include "platform/open_url.h"
+#include "lib/lib.h"
+#include "util/log.h"
+
+namespace tk::screenshot {
+
+std::string time_stamp(std::chrono::system_clock::time_point t) {
+  std::time_t seconds = std::chrono::system_clock::to_time_t(t);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return fmt::format("{:%Y-%m-%d_%H-%M-%S}", local);
+}
+
+void ensure_folder() {
+  std::error_code ec;
+  std::filesystem::create_directories(std::filesystem::path(folder_name), ec);
+  if (ec || !std::filesystem::is_directory(std::filesystem::path(folder_name), ec)) {
+    TK_FATAL("Failed to create screenshots directory");
+  }
+}
+
+std::filesystem::path free_path(std::string_view name) {
+  const std::filesystem::path folder(folder_name);
+  std::filesystem::path path = folder / fmt::format("{}.png", name);
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, ec)); ++n) {
+    path = folder / fmt::format("{}_{}.png", name, n);
+  }
+  return path;
+}
+
+std::optional<std::filesystem::path> save(const Image& image, std::string_view name) {
+  ensure_folder();
+  std::filesystem::path path = free_path(name);
+  if (std::optional<std::string> error = image.save_png(path.string())) {
+    TK_LOG("Error saving screenshot {}: {}", path.string(), *error);
+    return std::nullopt;
+  }
+  return path;
+}
+
+void open_folder() {
+  std::error_code ec;
+  std::filesystem::path folder = std::filesystem::canonical(std::filesystem::path(folder_name), ec);
+  // The file manager needs an absolute location; the relative name is the
+  // best left when the folder cannot be resolved.
+  std::string url = ec ? std::string(folder_name) : open_url::file_url(folder);
+  if (std::optional<std::string> error = open_url::open_url(url)) {
+    TK_LOG("Error opening screenshots folder: {}", *error);
+  } else {
+    TK_LOG("Opened screenshots folder");
+  }
+}
+
+void flip_vertically(Image& image) {
+  if (image.width <= 0 || image.height < 2) return;
+  // Whole rows are exchanged as bytes: a round trip through float colours
+  // could change a channel by one.
+  const size_t row = size_t(image.width) * 4;
+  for (int32_t y = 0; y < image.height / 2; ++y) {
+    auto top = image.bytes.begin() + std::ptrdiff_t(size_t(y) * row);
+    auto bottom = image.bytes.begin() + std::ptrdiff_t(size_t(image.height - 1 - y) * row);
+    std::swap_ranges(top, top + std::ptrdiff_t(row), bottom);
+  }
+}
+
+Image read_window_pixels(const GlFunctions& gl, IVec2 size) {
+  Image image(std::max(size.x, 0), std::max(size.y, 0));
+  if (image.width > 0 && image.height > 0) {
+    gl.ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.bytes.data());
+  }
+  flip_vertically(image);
+  return image;
+}
+
+
+void finish(Game& game) {
+  open_folder();
+  game.play_sound(sound_event);
+}
+
+void take_screenshot(Game& game) {
+  const GlFunctions* gl = game.render_context.gl();
+  if (gl == nullptr) {
+    TK_LOG("No window to take a screenshot of");
+    return;
+  }
+  Image image = read_window_pixels(*gl, game.render_context.window_size);
+  std::optional<std::filesystem::path> path =
+      save(image, "screenshot_" + time_stamp(std::chrono::system_clock::now()));
+  if (path) game.steam.add_screenshot(*path, image.width, image.height);
+  game.paused = true;
+  finish(game);
+}
+
+}  // namespace tk::screenshot

@@ -1,0 +1,70 @@
+// Screenshots: pictures of the game written as PNG files into the folder
+// "screenshots". This module takes the window screenshot (what the window
+// shows, read back from OpenGL after the frame was drawn) and holds what the
+// three kinds of picture share: the folder, the file names by local time, the
+// saving, and opening the folder in the file manager afterwards. The full-map
+// picture is view/full_map_screenshot, the atlas dump render/vram_dump.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/ivec2.h"
+#include "platform/gl.h"
+#include "util/image.h"
+
+namespace tk {
+
+struct Game;
+
+namespace screenshot {
+
+inline constexpr std::string_view folder_name = "screenshots";
+inline constexpr std::string_view sound_event = "event:/Events/Screenshot";
+
+// The local date and time as "2025-03-07_21-05-09".
+std::string time_stamp(std::chrono::system_clock::time_point t);
+
+// Creates the folder (with any missing parents) when it does not exist. A
+// folder that cannot be made (a file in the way, no permission) is fatal:
+// "Failed to create screenshots directory".
+void ensure_folder();
+
+// The folder joined with `name` + ".png". Two pictures of one kind within the
+// same second would get the same name; the first keeps it and later ones get
+// a counter, `name` + "_2.png", "_3.png" …, so none overwrites another.
+std::filesystem::path free_path(std::string_view name);
+
+// Makes sure the folder exists and writes the image under the first free name
+// (crash-safe: a temporary file renamed over the name). The path written, or
+// none when the PNG could not be written, which is logged
+// ("Error saving screenshot <path>: <reason>").
+std::optional<std::filesystem::path> save(const Image& image, std::string_view name);
+
+// Asks the file manager to open the folder (its absolute path; the plain name
+// when that cannot be resolved) and logs "Opened screenshots folder" or
+// "Error opening screenshots folder: " + the opener's error.
+void open_folder();
+
+// The steps every kind of picture ends with: open the folder, then play the
+// screenshot sound under the frame's sound budget.
+void finish(Game& game);
+
+// Exchanges row y with row h - 1 - y for the upper half (an odd middle row
+// stays): OpenGL hands the bottom row over first.
+void flip_vertically(Image& image);
+
+// The window's framebuffer, rows from the top: w x h RGBA bytes read back from
+// (0, 0) and flipped.
+Image read_window_pixels(const GlFunctions& gl, IVec2 size);
+
+// The window screenshot, taken by the frame after its drawing and before the
+// buffer swap: read the window, save as "screenshot_" + time stamp, hand the
+// file to Steam, pause the game, open the folder and play the sound.
+void take_screenshot(Game& game);
+
+}  // namespace screenshot
+}  // namespace tk

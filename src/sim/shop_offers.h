@@ -1,0 +1,35 @@
+// The shop's offers as the actions and the screenshots reach them: the full
+// list of the 162 items the shop can ever offer, in its fixed order, and the
+// refill of the offer slots. Drawing offers from the pools, prices, sightings
+// and prerequisites wait for the shop.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+#include "content/upgrade.h"
+
+namespace tk {
+
+struct Game;
+
+namespace upgrade {
+
+inline constexpr size_t full_item_count = 162;
+
+// The names of the full item list in its order: entity kinds (the seven tumkins
+// by their tumkin kind) and relics; no curse.
+extern const std::array<std::string_view, full_item_count> full_item_names;
+
+// The full item list, resolved once from the names (an unknown name is fatal).
+std::span<const Upgrade> full_item_list();
+
+// Refills every unlocked offer slot; `structured` is set for the first day's
+// fixed pattern of slot kinds. Waiting for the shop's offer draws: the slots
+// are left as they are.
+void refill_offers(Game& game, bool structured);
+
+}  // namespace upgrade
+}  // namespace tk

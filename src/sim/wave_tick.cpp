@@ -1,0 +1,37 @@
+#include "sim/wave_tick.h"
+
+#include <variant>
+
+#include "app/game.h"
+
+namespace tk::logic {
+
+void tick(Game& game) {
+  // The wave step (enemy movement, tumkin attacks, explosions, spawning) comes
+  // with the wave simulation; the frame loop's schedule and gating are in
+  // place, and the step is counted at its end as the wave rules expect.
+  game.level.tick += 1;
+}
+
+void check_raid_end(Game& /*game*/) {
+  // Deciding that a raid is over comes with the wave simulation.
+}
+
+int32_t population(const Game& game) {
+  const Level& level = game.level;
+  int32_t count = 0;
+  auto is_tumkin = [](const Entity& e) { return e.ty.kind == EntityType::Tumkin; };
+  for (IVec2 key : level.world.chunk_order()) {
+    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
+      if (slot && is_tumkin(*slot)) ++count;
+    }
+  }
+  auto count_items = [&](const std::vector<HeldItem>& items) {
+    for (const HeldItem& item : items) count += is_tumkin(item.entity) ? 1 : 0;
+  };
+  if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) count_items(moving->items);
+  if (const auto* multiple = std::get_if<Hand::BuildingMultiple>(&level.hand)) count_items(multiple->items);
+  return count;
+}
+
+}  // namespace tk::logic

@@ -1,0 +1,145 @@
+#include "state/level.h"
+
+#include "state/level_prev.h"
+#include "state/save_encoding.h"
+#include "util/atomic_file.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+auto level_visitor = [](auto& io, auto& level) { save_encoding::visit(io, level); };
+auto level_prev_visitor = [](auto& io, auto& level) { save_encoding::visit(io, level); };
+
+// TEMPORARY: stands in for the starting map of a run (`Biome::new_world` with
+// Forest, seed 69 and no texts) until map generation exists: the start chunk
+// at (0, 0) and its eight neighbours, all plain grass and empty.
+World temporary_start_world() {
+  World world = World::make(Chunk{});
+  for (int32_t y = -1; y <= 1; ++y) {
+    for (int32_t x = -1; x <= 1; ++x) {
+      if (x != 0 || y != 0) world.insert_chunk({x, y}, Chunk{});
+    }
+  }
+  return world;
+}
+
+}  // namespace
+
+// [Life cycle] ---------------------------------------------------------------
+
+Level Level::create() {
+  Level level;
+  level.world = temporary_start_world();
+  return level;
+}
+
+size_t Level::encoded_size() const {
+  bincode::Sizer sizer;
+  try {
+    level_visitor(sizer, *this);
+  } catch (const bincode::EncodeError&) {
+    // A level the writer refuses has no encoding; its size pass stops there.
+  }
+  return sizer.size();
+}
+
+Result<std::vector<uint8_t>> Level::encode() const { return bincode::encode(*this, level_visitor); }
+
+Result<Level> Level::decode(std::span<const uint8_t> bytes) { return bincode::decode<Level>(bytes, level_visitor); }
+
+Result<LevelPrev> LevelPrev::decode(std::span<const uint8_t> bytes) {
+  return bincode::decode<LevelPrev>(bytes, level_prev_visitor, bincode::Trailing::Refuse);
+}
+
+Result<LevelPrev> LevelPrev::read_file(const std::filesystem::path& file) {
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(file);
+  if (!bytes) return Result<LevelPrev>::err(bytes.error());
+  return decode(bytes.value());
+}
+
+std::optional<std::string> Level::write_file(const std::filesystem::path& file) const {
+  Result<std::vector<uint8_t>> bytes = encode();
+  if (!bytes) return bytes.error();
+  return atomic_file::write(file, bytes.value());
+}
+
+void Level::save(const std::filesystem::path& file) const {
+  if (std::optional<std::string> err = write_file(file)) TK_LOG("Error saving level: {}", *err);
+}
+
+Result<Level> Level::read_file(const std::filesystem::path& file) {
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(file);
+  if (!bytes) return Result<Level>::err(bytes.error());
+  Result<Level> level = decode(bytes.value());
+  if (level) return level;
+  TK_LOG("failed to deserialize {} {}, trying old format", file.string(), level.error());
+  Result<LevelPrev> old = LevelPrev::decode(bytes.value());
+  if (!old) {
+    TK_LOG("failed to deserialize old format {} {}", file.string(), old.error());
+    return Result<Level>::err(old.error());
+  }
+  return Result<Level>::ok(to_level(std::move(old).value()));
+}
+
+Level Level::load(const std::filesystem::path& file) {
+  Result<Level> read = read_file(file);
+  if (!read) {
+    TK_LOG("failed to load {} {}", file.string(), read.error());
+    return create();
+  }
+  Level level = std::move(read).value();
+  level.apply_load_changes();
+  TK_LOG("loaded level: day {}, Guild_{}, Biome_{}", level.day_n, guild::fmt_name(level.guild),
+         biome::fmt_name(level.biome));
+  return level;
+}
+
+void Level::apply_load_changes() {
+  loaded = true;
+  fake_tick = 0;
+  level::reset_entity_drop_offsets(world);
+  // Coins and drops in flight are not saved: a drop under way counts as begun
+  // long ago, and the shown counters catch up with the real ones.
+  for (ComingChunk& c : coming_chunks) c.t_start = -5.0;
+  disp_gold = gold;
+  disp_lives = lives;
+  disp_banish = banish_credits;
+  if (game_state::is_shop(game_state)) game_state = GameState::Build;
+}
+
+Level Level::to_level(LevelPrev old) {
+  Level level = std::move(old.common);
+  level.flags = (old.ach_fl_has_used_shop ? level_flag::used_shop : 0) |
+                (old.ach_fl_exceed_10_income ? level_flag::income_11 : 0);
+  // A date wins over the random flag; old random runs did not keep a seed.
+  if (old.daily_date) {
+    level.run_type = RunDaily{*old.daily_date};
+  } else if (old.random_run) {
+    level.run_type = RunRandom{420};
+  } else {
+    level.run_type = RunCampaign{level.biome, level.guild};
+  }
+  // The old file had no random states; these fixed ones are not the new
+  // level's 123, 456, 789 on purpose, so old runs keep the values they always got.
+  level.rng_shop = 456;
+  level.rng_world = 789;
+  level.rng_other = 123;
+  return level;
+}
+
+// [Helpers] --------------------------------------------------------------------
+
+void level::reset_entity_drop_offsets(World& world) {
+  for (IVec2 pos : world.chunk_order()) {
+    for (std::optional<Entity>& slot : world.chunk_mut(pos)->entities) {
+      if (slot) slot->t_placed = -5.0;
+    }
+  }
+}
+
+void level::write_unit_variant(std::vector<uint8_t>& buffer, uint32_t code) {
+  for (int i = 0; i < 4; ++i) buffer.push_back(static_cast<uint8_t>(code >> (8 * i)));
+}
+
+}  // namespace tk

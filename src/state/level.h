@@ -1,0 +1,170 @@
+// Level: everything the game stores about the run in progress, written whole
+// to "level.dat" (the run as it stands) and "level_endturn.dat" (the run as it
+// was when the last end of day began). Exactly one lives in the game object;
+// a new run, a load and an undo each replace it whole.
+//
+// Sections: [Phase] [Record] [Life cycle]
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/ivec2.h"
+#include "state/coming_chunk.h"
+#include "content/biome.h"
+#include "content/relic.h"
+#include "content/type_entity.h"
+#include "content/upgrade.h"
+#include "content/enemy.h"
+#include "content/guild.h"
+#include "content/map_key_hash.h"
+#include "content/mode.h"
+#include "state/progress.h"
+#include "state/stats.h"
+#include "ui/build.h"
+#include "state/world.h"
+#include "util/pool.h"
+#include "util/result.h"
+
+namespace tk {
+
+// [Phase]
+// The level phase. The numbering is what the phase machine, the frame and the
+// actions rely on; the save file has codes of its own (state/save_encoding).
+enum class GameState : uint8_t {
+  ShopSlideIn = 0,
+  ShopOpen = 1,
+  ShopSlideOut = 2,
+  Build = 3,
+  PreRaid = 4,
+  Raid = 5,
+  RaidOver = 6,
+  TentsRetiring = 7,
+  EndOfDay = 8,
+};
+
+namespace game_state {
+inline constexpr uint32_t count = 9;
+constexpr bool is_shop(GameState s) { return static_cast<uint8_t>(s) <= 2; }
+}  // namespace game_state
+
+// Bits of `Level::flags`.
+namespace level_flag {
+inline constexpr uint64_t cheated = 1;
+inline constexpr uint64_t used_shop = 2;
+inline constexpr uint64_t income_11 = 4;
+}  // namespace level_flag
+
+struct LevelPrev;  // state/level_prev
+struct Game;       // app/game
+
+// [Record]
+// The 39 fields in the order of the file. The defaults are those of a new
+// level; `Level::create` adds the start world.
+struct Level {
+  int32_t gold = 30;
+  int32_t lives = 10;
+  int32_t banish_credits = 3;
+  // What the top bar shows: a gain reaches them when its flying coin lands.
+  int32_t disp_gold = 30;
+  int32_t disp_lives = 10;
+  int32_t disp_banish = 3;
+  uint32_t tick = 0;       // wave ticks run
+  uint32_t fake_tick = 0;  // fake ticks run: the animation clock
+  int32_t reroll_cost = 3;
+  int32_t day_n = 0;
+  float t = 0.0f;  // animation time of item icons, coming chunks and previews; never changed
+  Biome biome = Biome::Forest;
+  Guild guild = Guild::Rogues;
+  World world;
+  std::vector<Enemy> enemies;  // in spawn order
+  std::vector<std::optional<ShopEntry>> choices_upgrade = std::vector<std::optional<ShopEntry>>(4);
+  std::vector<ComingChunk> coming_chunks;
+  IVec2 last_hover_tile{0, 0};
+  Hand hand;
+  bool same_square_flag = true;
+  bool has_clicked_flag = false;
+  bool upgrades_in = true;   // kept for the file only
+  uint64_t n_selected = 0;   // kept for the file only
+  Stats stats;
+  std::vector<EntityType> build_menu;
+  std::vector<Relic> relics;  // in the order acquired
+  std::vector<Upgrade> banished;
+  bool is_highlight = false;  // kept for the file only
+  bool loaded = false;        // the run can be continued from the main menu
+  Progress progress_snapshot;
+  GameState game_state = GameState::Raid;
+  std::unordered_map<SightingKey, uint32_t, SightingKeyHash> upgrade_sightings;
+  bool free_reroll = false;
+  int32_t relic_slots = 6;
+  uint64_t flags = 0;  // level_flag bits; unknown bits are carried along
+  RunType run_type = RunCampaign{Biome::Forest, Guild::Rogues};
+  uint32_t rng_shop = 123;
+  uint32_t rng_world = 456;
+  uint32_t rng_other = 789;
+
+  // Field by field; floats by value. For tests and round trips.
+  friend bool operator==(const Level&, const Level&) = default;
+
+  // [Life cycle]
+  // `Level::new`: the defaults above and the start world.
+  static Level create();
+
+  // Writes the file; a failure is logged ("Error saving level: ...") and the
+  // level in memory stays as it is.
+  void save(const std::filesystem::path& file) const;
+  // Encodes the whole level into one exact-size buffer and writes it in one
+  // piece (atomically: the old file survives any failure).
+  std::optional<std::string> write_file(const std::filesystem::path& file) const;
+  // The level of the file with the load changes applied, or a new level when
+  // the file cannot be read in either format. Never fails; logs why.
+  static Level load(const std::filesystem::path& file);
+  // The current format, else the previous one converted.
+  static Result<Level> read_file(const std::filesystem::path& file);
+  // The previous format's record as a level: fields 1 to 34 as they are, the
+  // flags from the two old achievement flags, the run type from the old daily
+  // date and random flag, and fixed random states.
+  static Level to_level(LevelPrev old);
+
+  size_t encoded_size() const;
+  // Fails only for a record the file cannot hold (a daily date outside
+  // 0000-01-01 .. 9999-12-31).
+  Result<std::vector<uint8_t>> encode() const;
+  static Result<Level> decode(std::span<const uint8_t> bytes);
+
+  // A deep copy for the undo history: shares nothing with this level.
+  Level clone() const { return *this; }
+
+  // What a successful load changes: loaded, clocks, pop-in times, displayed
+  // counters and the shop phases (the shop is not reopened on load).
+  void apply_load_changes();
+
+  // The one way the game changes the phase (sim/level_phase.cpp): stamps the
+  // game's `phase_started`, sets the phase, commits the coming chunks when
+  // leaving the end of the day, then runs the new phase's entry actions.
+  static void set_game_state(Game& game, GameState phase);
+};
+
+namespace level {
+// Sets every entity's appearance time to -5.0 so that nothing pops in again.
+void reset_entity_drop_offsets(World& world);
+// Appends the u32 code of an enumeration variant without payload.
+void write_unit_variant(std::vector<uint8_t>& buffer, uint32_t code);
+
+inline constexpr const char* file_name = "level.dat";
+// Snapshots the undo history keeps.
+inline constexpr size_t undo_capacity = 1024;
+inline constexpr const char* endturn_file_name = "level_endturn.dat";
+}  // namespace level
+
+// The undo history: the newest `level::undo_capacity` snapshots made with
+// `Level::clone`, the oldest forgotten first.
+using UndoHistory = Pool<Level>;
+inline UndoHistory new_undo_history() { return UndoHistory(level::undo_capacity); }
+
+}  // namespace tk

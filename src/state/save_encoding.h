@@ -1,0 +1,445 @@
+// The byte layout of the save files: one `visit(io, record)` per saved record,
+// used by the size pass, the writer and the reader alike (util/bincode), and
+// by the save-file dump tool. A record's layout is its fields in declaration
+// order; an enumeration is its u32 variant code, then its payload.
+//
+// Sections: [Enumerations] [Map records] [Wave records] [Shop and run records]
+//           [Progress] [Level] [Previous level format]
+#pragma once
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "state/coming_chunk.h"
+#include "state/level.h"
+#include "state/level_prev.h"
+#include "state/progress.h"
+#include "util/bincode.h"
+
+namespace tk::save_encoding {
+
+// The number of variants the reader accepts for each enumeration.
+inline constexpr uint32_t relic_count = 125;
+inline constexpr uint32_t pathing_count = 4;
+inline constexpr uint32_t shop_phase_count = 3;
+inline constexpr uint32_t phase_code_count = 7;  // 0..5 the other phases, 6 the shop phases
+
+// A variant of a std::variant for the visit: on reading it is made afresh,
+// on writing the one held is used.
+template <typename Alt, typename IO, typename V>
+auto& alternative(V& v) {
+  if constexpr (IO::reading) {
+    return v.template emplace<Alt>();
+  } else {
+    return std::get<Alt>(v);
+  }
+}
+
+// [Enumerations] ---------------------------------------------------------------
+
+// The enumerations saved as their bare code: the variants the reader accepts
+// and the name a bad code is reported under.
+struct UnitEnum {
+  uint32_t variants = 0;
+  std::string_view name;
+};
+template <typename E>
+inline constexpr UnitEnum unit_enum_info{};
+template <>
+inline constexpr UnitEnum unit_enum_info<Biome>{biome::count, "Biome"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Guild>{guild::count, "Guild"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Relic>{relic_count, "Relic"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Rarity>{rarity::count, "Rarity"};
+template <>
+inline constexpr UnitEnum unit_enum_info<TumkinKind>{tumkin::kind_count, "TumkinKind"};
+template <>
+inline constexpr UnitEnum unit_enum_info<Pathing>{pathing_count, "Pathing"};
+
+template <typename IO, typename T>
+void visit(IO& io, T& e) requires(unit_enum_info<std::remove_const_t<T>>.variants > 0) {
+  constexpr UnitEnum info = unit_enum_info<std::remove_const_t<T>>;
+  bincode::unit_enum(io, e, info.variants, info.name);
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& v) requires std::same_as<std::remove_const_t<T>, IVec2> {
+  io.i32(v.x, "x");
+  io.i32(v.y, "y");
+}
+
+// King carries its biome, the two slimes their generation.
+template <typename IO, typename T>
+void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, EnemyType> {
+  uint32_t code = io.tag(IO::reading ? 0 : e.code(), EnemyType::kind_count, "EnemyType");
+  if constexpr (IO::reading) e = EnemyType(static_cast<EnemyType::Kind>(code));
+  if (code == EnemyType::King) visit(io, e.king_biome);
+  if (code == EnemyType::Slime || code == EnemyType::LavaSlime) io.u32(e.generation, "generation");
+}
+
+// Tumkin carries its tumkin kind, Spawner its enemy type, Ruins its biome.
+template <typename IO, typename T>
+void visit(IO& io, T& t) requires std::same_as<std::remove_const_t<T>, EntityType> {
+  uint32_t code = io.tag(IO::reading ? 0 : t.code(), EntityType::kind_count, "EntityType");
+  if constexpr (IO::reading) t = EntityType(static_cast<EntityType::Kind>(code));
+  if (code == EntityType::Tumkin) visit(io, t.tumkin_kind);
+  if (code == EntityType::Spawner) visit(io, t.enemy_type);
+  if (code == EntityType::Ruins) visit(io, t.ruins_biome);
+}
+
+// The phase's file code differs from its number: phases 3..8 are codes 0..5,
+// the three shop phases share code 6 followed by a sub-code 0..2.
+template <typename IO, typename T>
+void visit(IO& io, T& s) requires std::same_as<std::remove_const_t<T>, GameState> {
+  uint32_t number = IO::reading ? 0 : static_cast<uint32_t>(s);
+  uint32_t code = io.tag(number <= 2 ? 6 : number - 3, phase_code_count, "level phase");
+  if (code == 6) {
+    uint32_t sub = io.tag(number, shop_phase_count, "shop phase");
+    if constexpr (IO::reading) s = static_cast<GameState>(sub);
+  } else if constexpr (IO::reading) {
+    s = static_cast<GameState>(code + 3);
+  }
+}
+
+// [Map records] ----------------------------------------------------------------
+
+// The kinds without payload store none, and read back with payload 0.
+template <typename IO, typename T>
+void visit(IO& io, T& tile) requires std::same_as<std::remove_const_t<T>, Tile> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(tile.kind), Tile::kind_count, "tile kind");
+  if constexpr (IO::reading) {
+    tile.kind = static_cast<Tile::Kind>(code);
+    tile.payload = 0;
+  }
+  if (Tile::has_payload(static_cast<Tile::Kind>(code))) io.u32(tile.payload, "payload");
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Entity> {
+  visit(io, e.ty);
+  io.enter("dir");
+  visit(io, e.dir);
+  io.leave();
+  io.i32(e.cooldown, "cooldown");
+  io.boolean(e.attacking, "attacking");
+  io.i32(e.anim, "anim");
+  io.f32(e.xp, "xp");
+  io.u32(e.seed, "seed");
+  io.f64(e.t_placed, "t_placed");
+  io.f32(e.pop, "pop");
+  io.u32(e.spawn_interval, "spawn_interval");
+  io.u32(e.spawn_phase, "spawn_phase");
+  io.u32(e.spawn_count, "spawn_count");
+  io.u32(e.spawns_left, "spawns_left");
+  io.u32(e.raids_left, "raids_left");
+  io.i32(e.level_tier, "level_tier");
+  io.u32(e.kills, "kills");
+  io.f32(e.damage_dealt, "damage_dealt");
+  io.text(e.name, "name");
+  io.boolean(e.crit, "crit");
+  io.boolean(e.kill_coin_taken, "kill_coin_taken");
+}
+
+// The 25 tiles, then the 25 optional entity slots, both in cell order.
+template <typename IO, typename T>
+void visit(IO& io, T& chunk) requires std::same_as<std::remove_const_t<T>, Chunk> {
+  io.enter("tiles");
+  for (auto& tile : chunk.tiles) visit(io, tile);
+  io.leave();
+  io.enter("entities");
+  for (auto& slot : chunk.entities) {
+    bincode::option(io, slot, [](auto& io, auto& e) { visit(io, e); }, "entity slot");
+  }
+  io.leave();
+}
+
+// A map from chunk coordinate to chunk. Written in the world's own order; a
+// reader accepts any order, and a repeated coordinate replaces the earlier chunk.
+template <typename IO, typename T>
+void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World> {
+  size_t n = io.count(IO::reading ? 0 : world.chunk_count(), "world");
+  io.enter("world");
+  if constexpr (IO::reading) {
+    // The world keeps its coordinates sorted; handing it the chunks in that
+    // order keeps a large file in any order from costing quadratic time. The
+    // sort is stable, so of a repeated coordinate the last chunk still wins.
+    std::vector<std::pair<IVec2, Chunk>> read;
+    read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
+    for (size_t i = 0; i < n; ++i) {
+      auto& [pos, chunk] = read.emplace_back();
+      visit(io, pos);
+      visit(io, chunk);
+    }
+    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
+      return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    });
+    world = World();
+    for (auto& [pos, chunk] : read) world.insert_chunk(pos, std::move(chunk));
+  } else {
+    for (IVec2 pos : world.chunk_order()) {
+      visit(io, pos);
+      visit(io, *world.chunk(pos));
+    }
+  }
+  io.leave();
+}
+
+// [Wave records] ----------------------------------------------------------------
+
+template <typename IO, typename T>
+void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
+  io.enter("dir");
+  visit(io, e.dir);
+  io.leave();
+  io.enter("pos");
+  visit(io, e.pos);
+  io.leave();
+  io.text(e.asset_name, "asset_name");
+  io.i32(e.speed, "speed");
+  io.i32(e.ticks_here, "ticks_here");
+  io.i32(e.ticks_stun, "ticks_stun");
+  io.i32(e.ticks_stunned, "ticks_stunned");
+  io.i32(e.ticks_stun_immunity, "ticks_stun_immunity");
+  io.f32(e.max_hp, "max_hp");
+  io.f32(e.hp, "hp");
+  io.boolean(e.damaged, "damaged");
+  io.i32(e.frame, "frame");
+  io.i32(e.frame_divisor, "frame_divisor");
+  visit(io, e.pathing);
+  io.boolean(e.needs_blood, "needs_blood");
+  io.boolean(e.explodes, "explodes");
+  io.u8(e.generations, "generations");
+  io.u32(e.life_damage, "life_damage");
+  io.f32(e.height, "height");
+  visit(io, e.ty);
+  io.i32(e.level, "level");
+  io.f64(e.t_squish, "t_squish");
+  io.boolean(e.need_effect, "need_effect");
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& c) requires std::same_as<std::remove_const_t<T>, ComingChunk> {
+  io.enter("pos");
+  visit(io, c.pos);
+  io.leave();
+  io.f32(c.d_start, "d_start");
+  io.f64(c.t_start, "t_start");
+  io.enter("chunk");
+  visit(io, c.chunk);
+  io.leave();
+  io.boolean(c.sounded, "sounded");
+}
+
+// [Shop and run records] ---------------------------------------------------------
+
+// Code 0 an entity kind, code 1 a relic.
+template <typename IO, typename T>
+void visit(IO& io, T& u) requires std::same_as<std::remove_const_t<T>, Upgrade> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(u.item.index()), 2, "Upgrade");
+  if (code == 0) visit(io, alternative<EntityType, IO>(u.item));
+  if (code == 1) visit(io, alternative<Relic, IO>(u.item));
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& s) requires std::same_as<std::remove_const_t<T>, ShopEntry> {
+  visit(io, s.item);
+  io.u32(s.price, "price");
+  io.boolean(s.locked, "locked");
+}
+
+// Code 0 an item, code 1 a slot marker (rarity and number).
+template <typename IO, typename T>
+void visit(IO& io, T& k) requires std::same_as<std::remove_const_t<T>, SightingKey> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(k.key.index()), 2, "SightingKey");
+  if (code == 0) visit(io, alternative<Upgrade, IO>(k.key));
+  if (code == 1) {
+    auto& marker = alternative<SlotMarker, IO>(k.key);
+    visit(io, marker.rarity);
+    io.u64(marker.number, "number");
+  }
+}
+
+// Codes 1, 2, 7 and 8 carry an entity kind, a relic, a guild and a biome.
+template <typename IO, typename T>
+void visit(IO& io, T& k) requires std::same_as<std::remove_const_t<T>, StatKey> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(k.kind), StatKey::kind_count, "StatKey");
+  if constexpr (IO::reading) {
+    k.kind = static_cast<StatKey::Kind>(code);
+    k.payload = std::monostate{};
+  }
+  switch (code) {
+    case StatKey::EntityType: visit(io, alternative<EntityType, IO>(k.payload)); break;
+    case StatKey::Relic: visit(io, alternative<Relic, IO>(k.payload)); break;
+    case StatKey::Guild: visit(io, alternative<Guild, IO>(k.payload)); break;
+    case StatKey::Biome: visit(io, alternative<Biome, IO>(k.payload)); break;
+    default: break;
+  }
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& item) requires std::same_as<std::remove_const_t<T>, HeldItem> {
+  visit(io, item.entity);
+  io.enter("cell");
+  visit(io, item.cell);
+  io.leave();
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& hand) requires std::same_as<std::remove_const_t<T>, Hand> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(hand.index()), Hand::variant_count, "Hand");
+  auto items = [](auto& io, auto& list) {
+    bincode::list(io, list, [](auto& io, auto& item) { visit(io, item); }, "held items");
+  };
+  switch (code) {
+    case 0: alternative<HandEmpty, IO>(hand); break;
+    case 1: items(io, alternative<HandMoving, IO>(hand).items); break;
+    case 2: {
+      auto& b = alternative<HandBuilding, IO>(hand);
+      visit(io, b.entity);
+      io.u64(b.slot, "slot");
+      break;
+    }
+    case 3: {
+      auto& b = alternative<HandBuildingImmediateDrag, IO>(hand);
+      visit(io, b.entity);
+      io.u64(b.slot, "slot");
+      break;
+    }
+    case 4: visit(io, alternative<HandStartBox, IO>(hand).point); break;
+    case 5: alternative<HandCopyReady, IO>(hand); break;
+    case 6: visit(io, alternative<HandStartBoxCopy, IO>(hand).point); break;
+    case 7: items(io, alternative<HandBuildingMultiple, IO>(hand).items); break;
+  }
+}
+
+// A calendar date as the text YYYY-MM-DD.
+template <typename IO, typename T>
+void visit_date(IO& io, T& date, std::string_view what) {
+  if constexpr (IO::reading) {
+    size_t at = io.position();
+    std::string text;
+    io.text(text, what);
+    std::optional<std::chrono::year_month_day> parsed = run_type::parse_date(text);
+    if (!parsed) io.fail_at(at, "invalid date text \"" + text + "\", expected a calendar date YYYY-MM-DD");
+    date = *parsed;
+  } else {
+    std::optional<std::string> text = run_type::date_text(date);
+    if (!text) throw bincode::EncodeError("the daily run's date cannot be saved as YYYY-MM-DD");
+    io.text(*text, what);
+  }
+}
+
+// Code 0 Campaign (biome, then guild), 1 Daily (date text), 2 Random (seed).
+template <typename IO, typename T>
+void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType> {
+  uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(run.index()), RunType::variant_count, "RunType");
+  switch (code) {
+    case 0: {
+      auto& c = alternative<RunCampaign, IO>(run);
+      visit(io, c.biome);
+      visit(io, c.guild);
+      break;
+    }
+    case 1: visit_date(io, alternative<RunDaily, IO>(run).date, "date"); break;
+    case 2: io.u32(alternative<RunRandom, IO>(run).seed, "seed"); break;
+  }
+}
+
+// [Progress] -------------------------------------------------------------------
+
+template <typename IO, typename T>
+void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress> {
+  auto day = [](auto& io, auto& v) { io.u32(v, "day"); };
+  bincode::map(
+      io, p.maps_day_survived, [](auto& io, auto& b) { visit(io, b); }, day, "maps_day_survived");
+  bincode::map(
+      io, p.guilds_day_survived, [](auto& io, auto& g) { visit(io, g); }, day, "guilds_day_survived");
+  bincode::map(
+      io, p.map_guilds_day_survived,
+      [](auto& io, auto& pair) {
+        visit(io, pair.first);
+        visit(io, pair.second);
+      },
+      day, "map_guilds_day_survived");
+}
+
+// [Level] ----------------------------------------------------------------------
+
+// Fields 1 to 34, shared by the current and the previous level format.
+template <typename IO, typename T>
+void visit_common_fields(IO& io, T& l) {
+  io.i32(l.gold, "gold");
+  io.i32(l.lives, "lives");
+  io.i32(l.banish_credits, "banish_credits");
+  io.i32(l.disp_gold, "disp_gold");
+  io.i32(l.disp_lives, "disp_lives");
+  io.i32(l.disp_banish, "disp_banish");
+  io.u32(l.tick, "tick");
+  io.u32(l.fake_tick, "fake_tick");
+  io.i32(l.reroll_cost, "reroll_cost");
+  io.i32(l.day_n, "day_n");
+  io.f32(l.t, "t");
+  visit(io, l.biome);
+  visit(io, l.guild);
+  visit(io, l.world);
+  bincode::list(io, l.enemies, [](auto& io, auto& e) { visit(io, e); }, "enemies");
+  bincode::list(
+      io, l.choices_upgrade,
+      [](auto& io, auto& slot) { bincode::option(io, slot, [](auto& io, auto& s) { visit(io, s); }, "offer"); },
+      "choices_upgrade");
+  bincode::list(io, l.coming_chunks, [](auto& io, auto& c) { visit(io, c); }, "coming_chunks");
+  io.enter("last_hover_tile");
+  visit(io, l.last_hover_tile);
+  io.leave();
+  visit(io, l.hand);
+  io.boolean(l.same_square_flag, "same_square_flag");
+  io.boolean(l.has_clicked_flag, "has_clicked_flag");
+  io.boolean(l.upgrades_in, "upgrades_in");
+  io.u64(l.n_selected, "n_selected");
+  bincode::map(
+      io, l.stats, [](auto& io, auto& k) { visit(io, k); }, [](auto& io, auto& v) { io.u32(v, "count"); }, "stats");
+  bincode::list(io, l.build_menu, [](auto& io, auto& t) { visit(io, t); }, "build_menu");
+  bincode::list(io, l.relics, [](auto& io, auto& r) { visit(io, r); }, "relics");
+  bincode::list(io, l.banished, [](auto& io, auto& u) { visit(io, u); }, "banished");
+  io.boolean(l.is_highlight, "is_highlight");
+  io.boolean(l.loaded, "loaded");
+  io.enter("progress_snapshot");
+  visit(io, l.progress_snapshot);
+  io.leave();
+  visit(io, l.game_state);
+  bincode::map(
+      io, l.upgrade_sightings, [](auto& io, auto& k) { visit(io, k); }, [](auto& io, auto& v) { io.u32(v, "count"); },
+      "upgrade_sightings");
+  io.boolean(l.free_reroll, "free_reroll");
+  io.i32(l.relic_slots, "relic_slots");
+}
+
+template <typename IO, typename T>
+void visit(IO& io, T& l) requires std::same_as<std::remove_const_t<T>, Level> {
+  visit_common_fields(io, l);
+  io.u64(l.flags, "flags");
+  visit(io, l.run_type);
+  io.u32(l.rng_shop, "rng_shop");
+  io.u32(l.rng_world, "rng_world");
+  io.u32(l.rng_other, "rng_other");
+}
+
+// [Previous level format] ----------------------------------------------------------
+
+template <typename IO, typename T>
+void visit(IO& io, T& l) requires std::same_as<std::remove_const_t<T>, LevelPrev> {
+  visit_common_fields(io, l.common);
+  io.boolean(l.random_run, "random_run");
+  bincode::option(
+      io, l.daily_date, [](auto& io, auto& d) { visit_date(io, d, "daily_date"); }, "daily_date");
+  io.boolean(l.ach_fl_has_used_shop, "ach_fl_has_used_shop");
+  io.boolean(l.ach_fl_exceed_10_income, "ach_fl_exceed_10_income");
+}
+
+}  // namespace tk::save_encoding

@@ -1,0 +1,306 @@
+#include "state/world.h"
+
+#include <algorithm>
+
+#include "lib/lib.h"
+
+namespace tk {
+namespace {
+
+// The world order of chunk coordinates: ascending y, then ascending x.
+bool world_order_less(IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+}  // namespace
+
+World World::make(Chunk chunk) {
+  World w;
+  w.insert_chunk({0, 0}, std::move(chunk));
+  return w;
+}
+
+const Chunk* World::chunk(IVec2 chunk_pos) const {
+  auto it = chunks_.find(chunk_pos);
+  return it == chunks_.end() ? nullptr : &it->second;
+}
+
+Chunk* World::chunk_mut(IVec2 chunk_pos) {
+  auto it = chunks_.find(chunk_pos);
+  return it == chunks_.end() ? nullptr : &it->second;
+}
+
+void World::insert_chunk(IVec2 chunk_pos, Chunk chunk) {
+  auto [it, inserted] = chunks_.insert_or_assign(chunk_pos, std::move(chunk));
+  (void)it;
+  if (inserted) {
+    order_.insert(std::lower_bound(order_.begin(), order_.end(), chunk_pos, world_order_less), chunk_pos);
+  }
+}
+
+Tile World::tile(int32_t x, int32_t y) const {
+  const Chunk* c = chunk(chunk::chunk_of(x, y));
+  if (c == nullptr) return Tile{Tile::NoTile, 0};
+  int32_t i = chunk::cell_index(x, y);
+  TK_ASSERT(i >= 0 && i < Chunk::cell_count, "cell index {} out of range", i);
+  return c->tiles[i];
+}
+
+Tile* World::tile_mut(int32_t x, int32_t y) {
+  Chunk* c = chunk_mut(chunk::chunk_of(x, y));
+  if (c == nullptr) return nullptr;
+  int32_t i = chunk::cell_index(x, y);
+  if (i < 0 || i >= Chunk::cell_count) return nullptr;
+  return &c->tiles[i];
+}
+
+const std::optional<Entity>* World::slot(int32_t x, int32_t y) const {
+  const Chunk* c = chunk(chunk::chunk_of(x, y));
+  if (c == nullptr) return nullptr;
+  int32_t i = chunk::cell_index(x, y);
+  TK_ASSERT(i >= 0 && i < Chunk::cell_count, "cell index {} out of range", i);
+  return &c->entities[i];
+}
+
+std::optional<Entity>* World::slot_mut(int32_t x, int32_t y) {
+  Chunk* c = chunk_mut(chunk::chunk_of(x, y));
+  if (c == nullptr) return nullptr;
+  int32_t i = chunk::cell_index(x, y);
+  TK_ASSERT(i >= 0 && i < Chunk::cell_count, "cell index {} out of range", i);
+  return &c->entities[i];
+}
+
+const Entity* World::entity(int32_t x, int32_t y) const {
+  const std::optional<Entity>* s = slot(x, y);
+  return (s != nullptr && s->has_value()) ? &**s : nullptr;
+}
+
+Entity* World::entity_mut(int32_t x, int32_t y) {
+  std::optional<Entity>* s = slot_mut(x, y);
+  return (s != nullptr && s->has_value()) ? &**s : nullptr;
+}
+
+size_t EntityTypeHash::operator()(const EntityType& t) const noexcept {
+  uint64_t key = t.kind;
+  switch (t.kind) {
+    case EntityType::Tumkin: key |= uint64_t(tumkin::code(t.tumkin_kind)) << 8; break;
+    case EntityType::Ruins: key |= uint64_t(biome::code(t.ruins_biome)) << 8; break;
+    case EntityType::Spawner: {
+      const EnemyType& e = t.enemy_type;
+      key |= uint64_t(e.kind) << 8;
+      if (e.kind == EnemyType::King) key |= uint64_t(biome::code(e.king_biome)) << 16;
+      if (e.kind == EnemyType::Slime || e.kind == EnemyType::LavaSlime) key |= uint64_t(e.generation) << 24;
+      break;
+    }
+    default: break;
+  }
+  return std::hash<uint64_t>{}(key * 0x9E3779B97F4A7C15ull);
+}
+
+namespace world {
+namespace {
+
+// Adds every cell whose slot holds a kind for which `pick` holds.
+template <typename Pick>
+void add_cells_holding(const World& w, CellSet& out, Pick pick) {
+  for (IVec2 c : w.chunk_order()) {
+    const Chunk& ch = *w.chunk(c);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const std::optional<Entity>& s = ch.entities[i];
+      if (s.has_value() && pick(s->ty.kind)) out.insert(chunk::cell_of(c, i));
+    }
+  }
+}
+
+template <typename Pick>
+void add_cells_on(const World& w, CellSet& out, Pick pick) {
+  for (IVec2 c : w.chunk_order()) {
+    const Chunk& ch = *w.chunk(c);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      if (pick(ch.tiles[i].kind)) out.insert(chunk::cell_of(c, i));
+    }
+  }
+}
+
+constexpr std::array<IVec2, 8> eight_neighbours = {
+    {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+}  // namespace
+
+bool is_crop(EntityType::Kind k) {
+  switch (k) {
+    case EntityType::Sunflower:
+    case EntityType::Wheat:
+    case EntityType::Coffee:
+    case EntityType::Beans:
+    case EntityType::Rice:
+    case EntityType::Cactus:
+    case EntityType::Foxglove:
+    case EntityType::Pumpkin:
+    case EntityType::Lotus:
+    case EntityType::Peppers:
+    case EntityType::Garlic:
+    case EntityType::Cotton:
+    case EntityType::Huckleberries:
+    case EntityType::Corn:
+    case EntityType::Tulsi:
+    case EntityType::Rose:
+    case EntityType::Hops:
+    case EntityType::Yams: return true;
+    default: return false;
+  }
+}
+
+void weed_positions(const World& w, CellSet& out) {
+  add_cells_holding(w, out, [](EntityType::Kind k) {
+    return k == EntityType::Lantana || k == EntityType::Bamboo || k == EntityType::WildBamboo ||
+           k == EntityType::Daisies;
+  });
+}
+
+void stone_positions(const World& w, CellSet& out) {
+  add_cells_holding(w, out, [](EntityType::Kind k) {
+    switch (k) {
+      case EntityType::Rock:
+      case EntityType::DesertRock:
+      case EntityType::CaveRock:
+      case EntityType::SnowRock:
+      case EntityType::Ruins:
+      case EntityType::Tombstone:
+      case EntityType::SteppeRock:
+      case EntityType::Crystal: return true;
+      default: return false;
+    }
+  });
+}
+
+void tree_positions(const World& w, CellSet& out) {
+  add_cells_holding(w, out, [](EntityType::Kind k) {
+    switch (k) {
+      case EntityType::Tree:
+      case EntityType::DeadTree:
+      case EntityType::Spruce:
+      case EntityType::Palm:
+      case EntityType::Mangrove:
+      case EntityType::Bamboo:
+      case EntityType::Mushroom:
+      case EntityType::WildBamboo:
+      case EntityType::Bodhi:
+      case EntityType::MagicTree:
+      case EntityType::SteppeTree:
+      case EntityType::TreeHouse: return true;
+      default: return false;
+    }
+  });
+}
+
+void cells_next_to_tumkins(const World& w, CellSet& out) {
+  for (IVec2 c : w.chunk_order()) {
+    const Chunk& ch = *w.chunk(c);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const std::optional<Entity>& s = ch.entities[i];
+      if (!s.has_value() || s->ty.kind != EntityType::Tumkin) continue;
+      IVec2 p = chunk::cell_of(c, i);
+      for (IVec2 o : eight_neighbours) out.insert(p + o);
+    }
+  }
+}
+
+void hedge_positions(const World& w, CellSet& out) {
+  add_cells_holding(w, out, [](EntityType::Kind k) { return k == EntityType::Hedge; });
+}
+
+void ruins_positions(const World& w, CellSet& out) {
+  add_cells_holding(w, out, [](EntityType::Kind k) { return k == EntityType::Ruins; });
+}
+
+void swamp_tile_positions(const World& w, CellSet& out) {
+  add_cells_on(w, out, [](Tile::Kind t) { return t == Tile::Swamp; });
+}
+
+void fertile_tile_positions(const World& w, CellSet& out) {
+  add_cells_on(w, out, [](Tile::Kind t) { return Tile::is_fertile(t); });
+}
+
+void entity_types_present(const World& w, KindSet& out) {
+  for (IVec2 c : w.chunk_order()) {
+    for (const std::optional<Entity>& s : w.chunk(c)->entities) {
+      if (s.has_value()) out.insert(s->ty);
+    }
+  }
+}
+
+void positions_with_neighbours(std::span<const IVec2> cells, CellSet& out) {
+  for (IVec2 p : cells) {
+    out.insert(p + IVec2{1, 0});
+    out.insert(p + IVec2{0, -1});
+    out.insert(p + IVec2{-1, 0});
+    out.insert(p + IVec2{0, 1});
+    out.insert(p);
+  }
+}
+
+int32_t spawner_path_class(const EnemyType& e) {
+  switch (e.kind) {
+    case EnemyType::Witch:
+    case EnemyType::Pixie:
+    case EnemyType::BigPixie: return mover::flyer;
+    case EnemyType::Lumberjack:
+    case EnemyType::Ankou:
+    case EnemyType::ArmouredLumberjack: return mover::tree_cutter;
+    case EnemyType::Miner: return mover::miner;
+    case EnemyType::King: return e.king_biome == Biome::EnchantedForest ? mover::flyer : mover::walker;
+    default: return mover::walker;
+  }
+}
+
+std::vector<std::pair<IVec2, int32_t>> iter_spawner_path_classes(IVec2 chunk_pos, const Chunk& c) {
+  std::vector<std::pair<IVec2, int32_t>> out;
+  for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+    const std::optional<Entity>& s = c.entities[i];
+    if (s.has_value() && s->ty.kind == EntityType::Spawner) {
+      out.emplace_back(chunk::cell_of(chunk_pos, i), spawner_path_class(s->ty.enemy_type));
+    }
+  }
+  return out;
+}
+
+TumkinsNearFoxgloves::TumkinsNearFoxgloves(const World& w, std::span<const IVec2> offsets)
+    : world_(&w), offsets_(offsets) {}
+
+std::optional<IVec2> TumkinsNearFoxgloves::next() {
+  auto order = world_->chunk_order();
+  while (ci_ < order.size()) {
+    const Chunk& ch = *world_->chunk(order[ci_]);
+    if (!at_foxglove_) {
+      // Find the next foxglove at or after slot si_.
+      for (; si_ < Chunk::cell_count; ++si_) {
+        const std::optional<Entity>& s = ch.entities[si_];
+        if (s.has_value() && s->ty.kind == EntityType::Foxglove) break;
+      }
+      if (si_ == Chunk::cell_count) {
+        ++ci_;
+        si_ = 0;
+        continue;
+      }
+      at_foxglove_ = true;
+      oi_ = 0;
+    }
+    IVec2 f = chunk::cell_of(order[ci_], si_);
+    while (oi_ < offsets_.size()) {
+      IVec2 p = f + offsets_[oi_++];
+      const Entity* e = world_->entity(p.x, p.y);
+      if (e != nullptr && e->ty.kind == EntityType::Tumkin) return p;
+    }
+    at_foxglove_ = false;
+    ++si_;
+  }
+  return std::nullopt;
+}
+
+std::vector<IVec2> TumkinsNearFoxgloves::collect() {
+  std::vector<IVec2> out;
+  while (auto p = next()) out.push_back(*p);
+  return out;
+}
+
+}  // namespace world
+}  // namespace tk

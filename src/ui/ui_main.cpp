@@ -1,0 +1,52 @@
+#include "ui/ui_main.h"
+
+#include <algorithm>
+
+#include "app/game.h"
+#include "ui/ui_world.h"
+
+namespace tk::ui_main {
+namespace {
+
+// The actions every screen performs: ToggleDebug up to RotateCCW in their
+// declaration order, each once per frame when pressed (pressed twice in one
+// frame still performs once). None of them is ever disabled.
+void perform_frame_actions(Game& game) {
+  const std::vector<Action>& pressed = game.input.actions_pressed;
+  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
+  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
+  for (uint8_t code = first; code <= last; ++code) {
+    const auto kind = static_cast<Action::Kind>(code);
+    if (std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; })) {
+      Action(kind).perform(game);
+    }
+  }
+}
+
+}  // namespace
+
+void show_ui(Game& game, SpriteList& list, float /*dt*/) {
+  // The world view comes first. Until the screens exist it is drawn under
+  // every screen; the HUD, the menus and the build input come with the
+  // in-game interface and the menus.
+  ui_world::draw_world_overlays(game, list);
+  perform_frame_actions(game);
+}
+
+void draw_relic_slots(const Game& game, SpriteList& list, float x, float y) {
+  for (int32_t i = 0; i < game.level.relic_slots; ++i) {
+    list.push_back(Sprite{
+        .name = "relic_slot",
+        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+        .size = {0.0f, 0.0f},
+        .grid = {1, 1},
+        .cell = {0, 0},
+        .position = {float(24 * i + 15) + x, 28.0f + y},
+        .depth = -0.94f,
+        .centre_x = true,
+        .centre_y = true,
+    });
+  }
+}
+
+}  // namespace tk::ui_main

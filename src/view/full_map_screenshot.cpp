@@ -1,0 +1,215 @@
+#include "view/full_map_screenshot.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <variant>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "core/saturate.h"
+#include "content/type_entity.h"
+#include "app/game.h"
+#include "content/guild.h"
+#include "sim/income.h"
+#include "sim/wave_tick.h"
+#include "render/render_text.h"
+#include "render/screenshot.h"
+#include "ui/ui_main.h"
+#include "ui/ui_world.h"
+#include "util/locale.h"
+#include "util/log.h"
+
+namespace tk::full_map_screenshot {
+
+// ---------------------------------------------------------------------------
+// [Canvas]
+
+std::optional<Canvas> canvas_for(const World& world) {
+  std::span<const IVec2> keys = world.chunk_order();
+  if (keys.empty()) return std::nullopt;
+  IVec2 lo = keys.front();
+  IVec2 hi = keys.front();
+  for (IVec2 k : keys) {
+    lo = {std::min(lo.x, k.x), std::min(lo.y, k.y)};
+    hi = {std::max(hi.x, k.x), std::max(hi.y, k.y)};
+  }
+  const int32_t extra = chunk_pixels + 2 * margin;
+  return Canvas{
+      .size = {(hi.x - lo.x) * chunk_pixels + extra, (hi.y - lo.y) * chunk_pixels + extra},
+      .origin = {lo.x * chunk_pixels - margin, lo.y * chunk_pixels - margin},
+  };
+}
+
+Vec2 view_offset(Vec2 camera, Vec2 shake, Vec2 drag_delta) {
+  return {std::floor(camera.x + shake.x + 0.5f - drag_delta.x), std::floor(camera.y + shake.y + 0.5f - drag_delta.y)};
+}
+
+void remove_view_only_sprites(SpriteList& list) {
+  std::erase_if(list, [](const Sprite& s) { return s.name == "debug_square" || s.name == "boss_indicator"; });
+}
+
+void move_onto_canvas(SpriteList& list, Vec2 view, IVec2 origin) {
+  const float ox = float(origin.x);
+  const float oy = float(origin.y);
+  for (Sprite& s : list) {
+    s.position.x = s.position.x + view.x - ox + -320.0f;
+    s.position.y = s.position.y + view.y - oy + -180.0f;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Summary]
+
+std::string income_text(std::string_view gold_text, uint32_t income) {
+  size_t width = gold_text.empty() ? 0 : gold_text.size() - 1;
+  return fmt::format("|cA8CA58FF+{:>{}}", income, width);
+}
+
+int32_t housing(const World& world, std::span<const Relic> relics) {
+  const int32_t per_home = relic::is_owned(relics, Relic::BunkBed) ? 2 : 1;
+  const bool barrels = relic::is_owned(relics, Relic::PhilosophersSpoon);
+  int32_t total = 0;
+  for (IVec2 key : world.chunk_order()) {
+    const Chunk* chunk = world.chunk(key);
+    for (const std::optional<Entity>& slot : chunk->entities) {
+      if (!slot) continue;
+      switch (slot->ty.kind) {
+        case EntityType::House:
+        case EntityType::Caravan:
+        case EntityType::Tent:
+        case EntityType::TreeHouse: total += per_home; break;
+        case EntityType::Barrel: total += barrels ? per_home : 0; break;
+        default: break;
+      }
+    }
+  }
+  return total;
+}
+
+uint32_t income_total(float world_income, std::span<const float> relic_incomes) {
+  float sum = world_income;
+  for (float r : relic_incomes) sum += r;
+  return sum > 0.0f ? saturating_cast<uint32_t>(sum) : 0u;
+}
+
+Sprite build_bar_frame(int32_t j, int32_t h, bool filled) {
+  return Sprite{
+      .name = filled ? "button_out" : "button_in",
+      .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+      .size = {0.0f, 0.0f},
+      .grid = {1, 1},
+      .cell = {0, 0},
+      .position = {float(36 * j + 4), float(h - 40)},
+      .depth = -0.97f,
+      .centre_x = false,
+      .centre_y = false,
+  };
+}
+
+// ---------------------------------------------------------------------------
+// [Painting]
+
+void paint(const SpriteList& list, const ArenaShelf16& atlas, Image& canvas) {
+  for (const Sprite& s : list) {
+    const Image* img = atlas.find_image(s.name.view());
+    if (img == nullptr || s.grid.x <= 0 || s.grid.y <= 0) continue;
+    const int32_t cw = img->width / s.grid.x;
+    const int32_t ch = img->height / s.grid.y;
+    // A cell outside the sheet has no pixels to copy.
+    if (s.cell.x < 0 || s.cell.y < 0 || s.cell.x >= s.grid.x || s.cell.y >= s.grid.y) continue;
+    int32_t dx = saturating_cast<int32_t>(s.position.x);
+    int32_t dy = saturating_cast<int32_t>(s.position.y);
+    if (s.centre_x) dx -= cw / 2;
+    if (s.centre_y) dy -= ch / 2;
+    canvas.blit_tinted(*img, dx, dy, s.cell.x * cw, s.cell.y * ch, (s.cell.x + 1) * cw, (s.cell.y + 1) * ch,
+                       s.colour);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Taking]
+
+namespace {
+
+constexpr float text_depth = -0.99f;
+
+void text(SpriteList& list, const Game& game, std::string_view s, int32_t x, int32_t y) {
+  render_text::draw_text(list, s, float(x), float(y), text_depth, game.render_context.atlas, 1.0f, false);
+}
+
+std::string run_heading(const Game& game) {
+  const Level& level = game.level;
+  if (const auto* campaign = std::get_if<RunType::Campaign>(&level.run_type)) {
+    return guild::title(campaign->guild, game.locale);
+  }
+  if (std::holds_alternative<RunType::Daily>(level.run_type)) return locale::text(game.locale, "UI_Mode_Daily", "heading");
+  return locale::text(game.locale, "UI_Mode_Random", "heading");
+}
+
+void add_summary(Game& game, SpriteList& list, IVec2 size) {
+  const Level& level = game.level;
+  // Left column: the run's date for a daily run, day, run kind and biome.
+  int32_t t = 4;
+  if (const auto* daily = std::get_if<RunType::Daily>(&level.run_type)) {
+    text(list, game, locale::format_date(daily->date, game.locale), 4, 4);
+    t = 19;
+  }
+  std::string day = locale::text(game.locale, "UI_Text_Day", "text");
+  locale::replace_all(day, "#day_number#", std::to_string(level.day_n));
+  text(list, game, day, 4, t);
+  text(list, game, run_heading(game), 4, t + 15);
+  text(list, game, biome::title(level.biome, game.locale), 4, t + 30);
+
+  // Right column: the counters, the income's digits under the gold's.
+  std::vector<float> relic_incomes;
+  for (size_t i = 0; i < level.relics.size(); ++i) relic_incomes.push_back(income::relic_income(level, i));
+  const uint32_t income = income_total(income::total_income(level, 0.0f), relic_incomes);
+  const std::string gold = fmt::format("${}", level.gold);
+  auto kills = level.stats.find(StatKey(StatKey::Kills));
+  const int32_t x = size.x - 64;
+  text(list, game, gold, x, 4);
+  text(list, game, income_text(gold, income), x, 14);
+  text(list, game, fmt::format("|{{hp}}{}", level.lives), x, 24);
+  text(list, game,
+       fmt::format("|{{population}}{}/{}", logic::population(game), housing(level.world, level.relics)), x, 34);
+  text(list, game, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
+  text(list, game, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
+
+  ui_main::draw_relic_slots(game, list, -1.0f, float(size.y - 82));
+  draw_build_bar(list, size.y, level.build_menu.size(), [&](int32_t j, float bx, float by) {
+    level.build_menu[size_t(j)].draw_icon(list, bx, by, -0.98f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  });
+}
+
+}  // namespace
+
+void take_full_map_screenshot(Game& game) {
+  std::optional<Canvas> canvas = canvas_for(game.level.world);
+  // Every level holds at least its home chunk; an empty world has nothing to show.
+  if (!canvas) return;
+  Image image(canvas->size.x, canvas->size.y);
+  image.fill({0.0f, 0.0f, 0.0f, 1.0f});
+
+  // The world as the view draws it this frame, but every chunk of it: the view
+  // leaves out the chunks it cannot see. Enemies and the predicted routes
+  // join it when the wave simulation draws them.
+  SpriteList list;
+  const Vec2 g = ui_world::view_offset(game);
+  ui_world::draw_world(game.level, g, list, game.render_context.atlas, false);
+  TK_LOG("o: {}", to_debug_string(g));
+  remove_view_only_sprites(list);
+  move_onto_canvas(list, g, canvas->origin);
+  add_summary(game, list, canvas->size);
+  Sprite::sort_for_drawing(list);
+  paint(list, game.render_context.atlas, image);
+
+  std::optional<std::filesystem::path> path = screenshot::save(
+      image, "screenshot_" + screenshot::time_stamp(std::chrono::system_clock::now()) + "_fullmap");
+  if (path) TK_LOG("Full map screenshot saved to {}", path->string());
+  screenshot::finish(game);
+  if (path) game.steam.add_screenshot(*path, canvas->size.x, canvas->size.y);
+}
+
+}  // namespace tk::full_map_screenshot

@@ -1,0 +1,42 @@
+// The tooltip queue: parts of the interface push requests during the frame,
+// and once per frame the one with the highest priority is drawn.
+// The two tooltip layouts wait for the in-game interface.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/upgrade.h"
+#include "render/sprite.h"
+
+namespace tk {
+
+struct Game;
+
+struct TooltipRequest {
+  std::vector<std::string> lines;  // text lines with markup, wrapped when drawn
+  std::optional<Upgrade> preview;  // the item whose icon, frame and tiles go beside the text in the shop layout
+  int32_t priority = 0;  // larger wins; among equals the latest pushed
+  bool centred = false;
+};
+
+namespace tooltip {
+
+// Draws the highest-priority request of the frame. Waiting for the in-game
+// interface: draws nothing yet. The frame empties the queue right after.
+void draw_top_tooltip(Game& game, SpriteList& list);
+
+// The line with "#damage#", "#cooldown#", "#stun#", "#crit_chance#",
+// "#crit_damage#" and "#xp_rate#" replaced, in that order, by the six
+// fragments (view/tooltip_text.cpp).
+std::string fill_stat_placeholders(std::string_view line, const std::array<std::string, 6>& fragments);
+// floor(v), ".", the tenths digit, then the hundredths digit only when it is
+// not 0: "0.35", "1.5", "2.0". Digits are cut, never rounded.
+std::string format_decimal(float v);
+
+}  // namespace tooltip
+}  // namespace tk

@@ -1,0 +1,176 @@
+#include "app/event_handler_impl.h"
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace tk {
+namespace {
+
+using event_handler_impl::Duration;
+using event_handler_impl::run_steps;
+using event_handler_impl::step_interval;
+
+constexpr float base = 0.033333335f;
+
+TEST(StepInterval, SpeedOnlyInRaidPhasesAndDefeatSlowdown) {
+  struct Case {
+    const char* what;
+    int32_t phase;
+    int32_t speed;
+    MenuState top;
+    double since_phase_change;
+    float expected;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"build, normal speed", 3, 4, MenuState::Game, 0.0, base},
+      {"build ignores speed 7", 3, 7, MenuState::Game, 0.0, base},
+      {"shop ignores speed 1", 1, 1, MenuState::Game, 0.0, base},
+      {"end of day ignores speed", 8, 7, MenuState::Game, 0.0, base},
+      {"delay before raid at speed 5", 4, 5, MenuState::Game, 0.0, base / 2.0f},
+      {"raid at speed 4", 5, 4, MenuState::Game, 0.0, base},
+      {"raid at speed 7", 5, 7, MenuState::Game, 0.0, base / 8.0f},
+      {"raid over at speed 1", 6, 1, MenuState::Game, 0.0, base * 8.0f},
+      {"tents retiring at speed 3", 7, 3, MenuState::Game, 0.0, base * 2.0f},
+      {"defeat screen stops both clocks", 3, 4, MenuState::DefeatScreen, 0.0, inf},
+      {"defeat screen in a raid", 5, 7, MenuState::DefeatScreen, 10.0, inf},
+      {"being defeated, at the phase change", 5, 4, MenuState::BeingDefeated, 0.0, base},
+      {"being defeated, halfway", 5, 4, MenuState::BeingDefeated, 0.95, base / 0.5f},
+      {"being defeated, done", 5, 4, MenuState::BeingDefeated, 1.9, base / 0.000001f},
+      {"being defeated, long after", 5, 4, MenuState::BeingDefeated, 60.0, base / 0.000001f},
+      {"being defeated, clock before the change", 5, 4, MenuState::BeingDefeated, -3.0, base},
+      {"main menu", 0, 4, MenuState::MainMenu, 0.0, base},
+  };
+  for (const Case& c : cases) {
+    double started = 100.0;
+    float got = step_interval(c.phase, c.speed, c.top, started + c.since_phase_change, started);
+    if (std::isinf(c.expected)) {
+      EXPECT_TRUE(std::isinf(got)) << c.what;
+    } else {
+      EXPECT_NEAR(got, c.expected, c.expected * 1e-5f) << c.what;
+    }
+  }
+}
+
+// Runs `frames` frames of `dt` each through the accumulator and returns the
+// steps of each frame.
+std::vector<int> steps_per_frame(Duration dt, int frames, float interval, Duration& acc) {
+  std::vector<int> steps;
+  for (int i = 0; i < frames; ++i) {
+    acc += dt;
+    steps.push_back(run_steps(acc, interval, [] {}));
+  }
+  return steps;
+}
+
+TEST(RunSteps, StepsPerFrameOverAFakeClock) {
+  using namespace std::chrono_literals;
+  const Duration frame_60 = 16'666'667ns;
+  struct Case {
+    const char* what;
+    Duration dt;
+    int frames;
+    float interval;
+    int min_per_frame;
+    int max_per_frame;
+    int total_min;
+    int total_max;
+  };
+  const Case cases[] = {
+      {"speed 4 at 60 fps alternates 0 and 1", frame_60, 60, base, 0, 1, 29, 30},
+      {"speed 7 raid at 60 fps runs about 4", frame_60, 60, base / 8.0f, 3, 5, 239, 240},
+      {"speed 1 raid at 60 fps", frame_60, 80, base * 8.0f, 0, 1, 4, 5},
+      {"infinite interval never steps", 1s, 10, std::numeric_limits<float>::infinity(), 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    Duration acc{};
+    std::vector<int> steps = steps_per_frame(c.dt, c.frames, c.interval, acc);
+    int total = 0;
+    for (int n : steps) {
+      EXPECT_GE(n, c.min_per_frame) << c.what;
+      EXPECT_LE(n, c.max_per_frame) << c.what;
+      total += n;
+    }
+    EXPECT_GE(total, c.total_min) << c.what;
+    EXPECT_LE(total, c.total_max) << c.what;
+    if (!std::isinf(c.interval)) {
+      EXPECT_LT(event_handler_impl::seconds_f32(acc), c.interval) << c.what;
+    }
+  }
+}
+
+TEST(RunSteps, AStallCostsExactlyOneStepAndDropsTheBacklog) {
+  using namespace std::chrono_literals;
+  Duration acc = 10ms;
+  acc += 3s;
+  EXPECT_EQ(run_steps(acc, base, [] {}), 1);
+  EXPECT_EQ(acc, Duration::zero());
+
+  // Just below the limit after a step: everything is worked off.
+  acc = 500ms + 33'333'335ns;
+  EXPECT_EQ(run_steps(acc, base, [] {}), 15);
+}
+
+TEST(RunSteps, AnAccumulatorThatRoundsUpToTheIntervalStopsAtZero) {
+  // 33,333,334 ns reads as the interval in single precision but is one
+  // nanosecond short of it: the step runs and the accumulator must not wrap.
+  Duration acc{33'333'334};
+  ASSERT_GE(event_handler_impl::seconds_f32(acc), base);
+  EXPECT_EQ(run_steps(acc, base, [] {}), 1);
+  EXPECT_EQ(acc, Duration::zero());
+}
+
+TEST(RunSteps, ZeroOrNanIntervalRunsNothing) {
+  using namespace std::chrono_literals;
+  Duration acc = 100ms;
+  EXPECT_EQ(run_steps(acc, 0.0f, [] {}), 0);
+  EXPECT_EQ(run_steps(acc, std::nanf(""), [] {}), 0);
+  EXPECT_EQ(acc, 100ms);
+}
+
+TEST(FrameInterval, VsyncCapAndNoCap) {
+  using namespace std::chrono_literals;
+  EXPECT_EQ(event_handler_impl::frame_interval(true, 30), Duration{16'666'668});
+  EXPECT_NEAR(static_cast<double>(event_handler_impl::frame_interval(false, 120).count()), 8'333'333.0, 1.0);
+  EXPECT_EQ(event_handler_impl::frame_interval(false, 0), Duration::zero());
+  EXPECT_EQ(event_handler_impl::frame_interval(false, -5), Duration::zero());
+}
+
+TEST(SleepUntil, EndsCloseAfterTheTargetAndReturnsAtOnceForThePast) {
+  using namespace std::chrono_literals;
+  lib::Instant target = lib::now() + 5ms;
+  event_handler_impl::sleep_until(target);
+  lib::Instant after = lib::now();
+  EXPECT_GE(after, target - 100us);
+
+  lib::Instant before = lib::now();
+  event_handler_impl::sleep_until(before - 1s);
+  EXPECT_LT(lib::now() - before, 50ms);
+}
+
+TEST(WindowToView, LetterboxInverse) {
+  struct Case {
+    float x, y;
+    int32_t w, h;
+    float vx, vy;
+  };
+  const Case cases[] = {
+      {960, 540, 1920, 1080, 320, 180},
+      {0, 0, 1280, 720, 0, 0},
+      {1280, 720, 1280, 720, 640, 360},
+      {1280, 540, 2560, 1080, 320, 180},
+  };
+  for (const Case& c : cases) {
+    Vec2 v = event_handler_impl::window_to_view(c.x, c.y, c.w, c.h);
+    EXPECT_NEAR(v.x, c.vx, 1e-3f);
+    EXPECT_NEAR(v.y, c.vy, 1e-3f);
+  }
+  // Wider than 16:9: the left edge of the window lies on the left bar.
+  EXPECT_LT(event_handler_impl::window_to_view(0, 540, 2560, 1080).x, 0.0f);
+}
+
+}  // namespace
+}  // namespace tk

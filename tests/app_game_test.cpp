@@ -1,0 +1,472 @@
+// The game object built headless: start-up order and its log lines, the
+// fallbacks for missing files, the frame's clocks, drawing order pieces (flash,
+// fade, cheats, debug overlay) and the mouse half of the input.
+#include "app/game.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/headless_game.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+using namespace std::chrono_literals;
+
+// True when `wanted` appears in `messages` in this order (each as a prefix of
+// some message, later ones after earlier ones).
+::testing::AssertionResult in_order(const std::vector<std::string>& messages, const std::vector<std::string>& wanted) {
+  size_t at = 0;
+  for (const std::string& w : wanted) {
+    auto it = std::find_if(messages.begin() + static_cast<ptrdiff_t>(at), messages.end(),
+                           [&](const std::string& m) { return m.starts_with(w); });
+    if (it == messages.end()) {
+      std::string all;
+      for (const std::string& m : messages) all += "  " + m + "\n";
+      return ::testing::AssertionFailure() << "missing (in order): \"" << w << "\"\nlog:\n" << all;
+    }
+    at = static_cast<size_t>(it - messages.begin()) + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(GameStartUp, StepsLogInTheFixedOrder) {
+  log::LogCapture capture;
+  test::HeadlessGame h;
+  EXPECT_TRUE(in_order(capture.messages(), {
+                                               "Creating new game instance...",
+                                               "initializing steam",
+                                               "Failed to initialize Steam: ",
+                                               "Window builder...",
+                                               "Window cursor...",
+                                               "Render context...",
+                                               "Loading resources...",
+                                               "Sound context...",
+                                               "Initializing sound context...",
+                                               "Sound context initialized successfully.",
+                                               "Applying settings",
+                                           }));
+  // The sanity check went out through the one-shot gate.
+  EXPECT_EQ(h.sounds().events, std::vector<std::string>{"event:/Events/SanityCheck"});
+  EXPECT_EQ(h->sound.budget, 1);
+}
+
+TEST(GameStartUp, InitialStateOfTheGameObject) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  EXPECT_EQ(g.menu_stack, std::vector<MenuState>{MenuState::SplashScreen});
+  EXPECT_FALSE(g.level.loaded);
+  ASSERT_EQ(g.tutorial_stages.size(), 7u);
+  for (const auto& [stage, done] : g.tutorial_stages) EXPECT_FALSE(done);
+  EXPECT_EQ(g.tutorial_stages.front().first, TutorialStage::MoveCamera);
+  EXPECT_EQ(g.tutorial_stages.back().first, TutorialStage::CheckShop);
+  EXPECT_EQ(g.camera, (Vec2{40, 40}));
+  EXPECT_EQ(g.speed, 4);
+  EXPECT_EQ(g.frame_dt, std::chrono::nanoseconds(16'666'001));
+  EXPECT_EQ(g.phase_started, -5.0);
+  EXPECT_TRUE(g.undo_history.is_empty());
+  EXPECT_EQ(g.undo_history.capacity(), 1024u);
+  EXPECT_EQ(g.installed_locales.count("en"), 1u);
+  EXPECT_TRUE(g.today.ok());
+  EXPECT_EQ(g.daily_date, g.today);
+}
+
+TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
+  test::HeadlessOptions options;
+  options.credits = false;
+  options.files = {{"credits.md", "# Tumkins\n## Made by\nsomeone\n"}};
+  test::HeadlessGame h(options);
+  ASSERT_EQ(h->credits.size(), 3u);
+  EXPECT_EQ(h->credits[0].kind, 3);
+  EXPECT_EQ(h->credits[2].text, "someone");
+}
+
+TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {
+  test::HeadlessOptions options;
+  options.prepare = [](const std::filesystem::path& dir) {
+    Level level = Level::create();
+    level.hand = Hand::Building{};
+    ASSERT_FALSE(level.write_file(dir / "level.dat").has_value());
+  };
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(h->level.loaded);
+  for (const auto& [stage, done] : h->tutorial_stages) EXPECT_TRUE(done);
+  EXPECT_TRUE(h->level.hand.is_empty());
+  // Putting the hand back changed the world's path data.
+  EXPECT_EQ(h->level_stale.change_number, 1u);
+}
+
+TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
+  log::LogCapture capture;
+  test::HeadlessOptions options;
+  options.credits = false;
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(capture.contains("could not load credits file: "));
+  EXPECT_TRUE(h->credits.empty());
+  EXPECT_FALSE(h->level.loaded);
+  // The game runs on.
+  h.frames(10);
+  EXPECT_GT(h->level.fake_tick, 0u);
+}
+
+TEST(GameStartUp, MissingBanksRunSilentButPlaysStillCount) {
+  log::LogCapture capture;
+  test::HeadlessOptions options;
+  options.sound_failures = {"FMOD_Studio_System_LoadBankFile"};
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(capture.contains("Error initializing sound context: FMOD_Studio_System_LoadBankFile"));
+  EXPECT_FALSE(h->sound.present());
+  EXPECT_TRUE(h.sounds().events.empty());
+  EXPECT_EQ(h->sound.budget, 1);  // the sanity check still counted
+  h.frames(2);
+}
+
+TEST(GameStartUpDeath, MissingLocaleFolderIsFatalBeforeAnyWindow) {
+  EXPECT_EXIT(
+      {
+        test::HeadlessOptions options;
+        options.locale = false;
+        test::HeadlessGame h(options);
+      },
+      ::testing::ExitedWithCode(101), "locale");
+}
+
+TEST(GameStartUpDeath, MalformedTranslationFileIsFatal) {
+  EXPECT_EXIT(
+      {
+        test::HeadlessOptions options;
+        options.locale = false;
+        options.prepare = [](const std::filesystem::path& dir) {
+          std::filesystem::create_directories(dir / "locale" / "en");
+          test::write_file(dir / "locale" / "en" / "broken.json", "{ \"a\": { \"b\": ");
+          test::write_file(dir / "settings.json", "");
+        };
+        test::HeadlessGame h(options);
+      },
+      ::testing::ExitedWithCode(101), "broken.json");
+}
+
+// --- the frame's clocks -----------------------------------------------------
+
+TEST(GameFrame, FirstFrameShowsTheFlashFromBlack) {
+  test::HeadlessGame h;
+  h.frame();
+  const SpriteList& s = h.sprites();
+  auto square = std::find_if(s.begin(), s.end(), [](const Sprite& sp) {
+    return sp.name == "debug_square" && sp.depth == -1.0f && sp.size == Vec2{640, 360};
+  });
+  ASSERT_NE(square, s.end());
+  EXPECT_FLOAT_EQ(square->colour.a, 1.0f);
+  EXPECT_EQ(square->colour.r, 0.0f);
+  // 0.25 s later the flash is gone.
+  h.advance(300ms);
+  h.frame();
+  h.frame();
+  EXPECT_TRUE(std::none_of(h.sprites().begin(), h.sprites().end(),
+                           [](const Sprite& sp) { return sp.name == "debug_square"; }));
+}
+
+TEST(GameFrame, FakeTicksRunWhilePausedAndStopUnderTheDefeatScreen) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.settings.fps_cap = 60;
+  g.level.game_state = GameState::Build;
+  h.frames(2);  // settle: frames now come 1/60 s apart
+  struct Case {
+    const char* what;
+    bool paused;
+    MenuState top;
+    int frames;
+    uint32_t min_fake, max_fake;
+  };
+  const Case cases[] = {
+      {"normal: about one fake tick every other frame", false, MenuState::Game, 60, 29, 31},
+      {"paused: fake ticks go on", true, MenuState::Game, 60, 29, 31},
+      {"defeat screen: no fake tick", false, MenuState::DefeatScreen, 60, 0, 0},
+  };
+  for (const Case& c : cases) {
+    g.paused = c.paused;
+    g.menu_stack = {MenuState::Game, c.top};
+    g.tick_accumulator = {};
+    g.fake_tick_accumulator = {};
+    uint32_t before = g.level.fake_tick;
+    h.frames(c.frames);
+    uint32_t ran = g.level.fake_tick - before;
+    EXPECT_GE(ran, c.min_fake) << c.what;
+    EXPECT_LE(ran, c.max_fake) << c.what;
+    if (c.paused) {
+      EXPECT_EQ(g.tick_accumulator, std::chrono::nanoseconds::zero()) << c.what;
+    }
+  }
+  // The defeat screen let both accumulators grow; the first frame after it
+  // runs one step and drops the rest.
+  EXPECT_GT(g.fake_tick_accumulator, 500ms);
+  g.menu_stack = {MenuState::Game};
+  uint32_t before = g.level.fake_tick;
+  h.frame();
+  EXPECT_EQ(g.level.fake_tick - before, 1u);
+  EXPECT_EQ(g.fake_tick_accumulator, std::chrono::nanoseconds::zero());
+}
+
+// Wave ticks counted by the level over a second of frames at 60 a second, by
+// phase, speed and screen: the speed counts only in the raid phases, the
+// defeat screen stops the clock and the defeat slow-down stretches it.
+TEST(GameFrame, WaveTicksBySpeedPhaseAndScreen) {
+  struct Case {
+    const char* what;
+    GameState phase;
+    int32_t speed;
+    MenuState top;
+    bool paused;
+    uint32_t min_ticks, max_ticks;
+  };
+  const Case cases[] = {
+      {"raid at speed 4", GameState::Raid, 4, MenuState::Game, false, 29, 31},
+      {"raid at speed 7", GameState::Raid, 7, MenuState::Game, false, 238, 242},
+      {"raid at speed 1", GameState::Raid, 1, MenuState::Game, false, 3, 4},
+      {"raid, paused", GameState::Raid, 4, MenuState::Game, true, 0, 0},
+      {"build ignores speed (no wave tick outside the raid)", GameState::Build, 7, MenuState::Game, false, 0, 0},
+      {"raid under the pause menu: no wave tick", GameState::Raid, 4, MenuState::PauseMenu, false, 0, 0},
+      {"raid under the victory screen", GameState::RaidOver, 4, MenuState::VictoryScreen, false, 29, 31},
+      {"tents retiring at speed 5", GameState::TentsRetiring, 5, MenuState::Game, false, 59, 61},
+      {"defeat screen", GameState::Raid, 4, MenuState::DefeatScreen, false, 0, 0},
+      // 1/30 s stretched by 1 / (1 - t / 1.9) over the first second: about 22 ticks.
+      {"being defeated slows to a stop", GameState::Raid, 4, MenuState::BeingDefeated, false, 18, 23},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    Game& g = h.game();
+    g.settings.fps_cap = 60;
+    h.frames(2);
+    g.level.game_state = c.phase;
+    g.speed = c.speed;
+    g.paused = c.paused;
+    g.menu_stack = {MenuState::Game, c.top};
+    g.phase_started = lib::seconds_since_start();
+    g.tick_accumulator = {};
+    uint32_t before = g.level.tick;
+    h.frames(60);
+    uint32_t ran = g.level.tick - before;
+    EXPECT_GE(ran, c.min_ticks) << c.what;
+    EXPECT_LE(ran, c.max_ticks) << c.what;
+  }
+}
+
+TEST(GameFrame, AStallCostsOneStep) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  h.frames(2);
+  uint32_t before = g.level.fake_tick;
+  h.advance(3s);  // the frame after the stall measures it
+  h.frame();
+  h.frame();
+  EXPECT_EQ(g.level.fake_tick - before, 1u);
+}
+
+TEST(GameFrame, PacingTargetsTheCapFromTheEndOfTheFrame) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.settings.vsync = false;
+  g.settings.fps_cap = 120;
+  h.frame();
+  lib::Instant end = g.last_frame;
+  EXPECT_EQ(g.frame_target - end, event_handler_impl::frame_interval(false, 120));
+  h.frame();
+  // The limiter waited (on the fake clock) until the target.
+  EXPECT_EQ(g.frame_dt, event_handler_impl::frame_interval(false, 120));
+}
+
+// --- drawing ---------------------------------------------------------------
+
+TEST(GameDraw, FadeOutReachesBlackRunsItsActionAndFadesIn) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  h.advance(1s);
+  h.frame();
+  int ran = 0;
+  g.fade.state = FadeState::FadingOut;
+  g.fade.start = lib::seconds_since_start();
+  g.fade.action = [&](Game&) { ++ran; };
+  h.frame();  // ~8 ms in: nearly transparent, action not yet run
+  EXPECT_EQ(ran, 0);
+  h.advance(250ms);
+  h.frame();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(g.fade.state, FadeState::FadingIn);
+  h.advance(1s);
+  h.frame();
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(g.fade.state, FadeState::FadingIn);  // never left by itself
+}
+
+TEST(GameDraw, FiveClicksOnTheHotSpotToggleCheats) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.menu_stack = {MenuState::MainMenu};
+  g.render_context.window_size = {640, 360};
+  auto click = [&] {
+    g.on_mouse_down(0);
+    h.frame();
+    g.on_mouse_up(0);
+    h.frame();
+  };
+  g.on_mouse_motion(310, 78);
+  for (int i = 0; i < 4; ++i) click();
+  EXPECT_FALSE(g.cheats);
+  EXPECT_EQ(g.cheat_clicks, 4);
+  // Moving off the spot restarts the count.
+  g.on_mouse_motion(200, 200);
+  h.frame();
+  EXPECT_EQ(g.cheat_clicks, 0);
+  g.on_mouse_motion(310, 78);
+  h.sounds().events.clear();
+  for (int i = 0; i < 5; ++i) click();
+  EXPECT_TRUE(g.cheats);
+  EXPECT_EQ(g.level.flags & 1, 1u);
+  EXPECT_EQ(h.sounds().events, std::vector<std::string>{"event:/Events/UpgradeBanish"});
+  h.texts().clear();
+  h.frame();
+  EXPECT_EQ(h.texts().texts().size(), 1u);
+  // Off again: the level stays marked, and its label shows once a game is on the stack.
+  for (int i = 0; i < 5; ++i) click();
+  EXPECT_FALSE(g.cheats);
+  EXPECT_EQ(g.level.flags & 1, 1u);
+  g.menu_stack = {MenuState::Game};
+  h.texts().clear();
+  h.frame();
+  ASSERT_EQ(h.texts().texts().size(), 1u);
+  EXPECT_EQ(h.texts().texts()[0], locale::text(g.locale, "UI_Text_Cheated_Level", "text"));
+}
+
+TEST(GameDraw, CheatsHotSpotHasRaggedEdgesAndWorksOnlyOnTheMainMenu) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  struct Case {
+    Vec2 mouse;
+    bool on;
+  };
+  const Case cases[] = {
+      {{310, 78}, true},   {{308.5f, 77}, true}, {{313.5f, 80}, true}, {{308, 78}, true},  {{308, 80}, true},
+      {{308, 77}, false},  {{314, 77}, true},    {{314, 79}, true},    {{314, 80}, false}, {{310, 76.9f}, false},
+      {{310, 80.1f}, false}, {{307.9f, 78}, false}, {{314.1f, 78}, false},
+  };
+  SpriteList list;
+  for (const Case& c : cases) {
+    g.menu_stack = {MenuState::MainMenu};
+    g.cheat_clicks = 2;
+    g.input.mouse = c.mouse;
+    g.input.left_pressed = true;
+    g.cheats_toggle(list);
+    EXPECT_EQ(g.cheat_clicks, c.on ? 3 : 0) << c.mouse.x << ", " << c.mouse.y;
+  }
+  // An empty stack counts as the main menu; any other screen leaves the count alone.
+  g.menu_stack.clear();
+  g.input.mouse = {310, 78};
+  g.cheat_clicks = 2;
+  g.cheats_toggle(list);
+  EXPECT_EQ(g.cheat_clicks, 3);
+  g.menu_stack = {MenuState::Game};
+  g.input.mouse = {0, 0};
+  g.cheats_toggle(list);
+  EXPECT_EQ(g.cheat_clicks, 3);
+}
+
+TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  h.frame();
+  g.debug_overlay = true;
+  g.settings.resolution = {1280, 720};
+  h.texts().clear();
+  h.frame();
+  const auto& t = h.texts().texts();
+  ASSERT_GE(t.size(), 9u);
+  EXPECT_EQ(t[0], "RESET WITH F10 CLOSE WITH F1");
+  EXPECT_TRUE(t[1].starts_with("SPRITES: "));
+  EXPECT_EQ(t[8], "RESOLUTION 1280X720");
+  // The overlay's own glyphs count in the next frame.
+  size_t before = g.sprites_drawn;
+  h.frame();
+  EXPECT_GT(g.sprites_drawn, before);
+  // Profiler sections follow the fixed lines; off again, nothing is drawn.
+  EXPECT_GT(h.texts().texts().size(), 9u);
+  g.debug_overlay = false;
+  h.texts().clear();
+  h.frame();
+  EXPECT_TRUE(h.texts().texts().empty());
+}
+
+TEST(GameDraw, F1TogglesTheOverlayAndF10EmptiesTheProfiler) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  h.frames(3);
+  ASSERT_FALSE(g.profiler.totals.empty());
+  auto press = [&](KeyCode code) {
+    g.on_key_down(static_cast<uint32_t>(code), KeyMods{});
+    g.on_key_up(static_cast<uint32_t>(code), KeyMods{});
+  };
+  press(KeyCode::F1);
+  h.texts().clear();
+  h.frame();
+  EXPECT_TRUE(g.debug_overlay);
+  EXPECT_TRUE(h.texts().drew("RESET WITH F10 CLOSE WITH F1"));
+  press(KeyCode::F10);
+  h.frame();
+  // Emptied during the frame's interface pass: only the sections marked since are left.
+  EXPECT_EQ(g.profiler.totals.count("Tick"), 0u);
+  EXPECT_EQ(g.profiler.totals.count("Fake Tick"), 0u);
+  press(KeyCode::F1);
+  h.frame();
+  EXPECT_FALSE(g.debug_overlay);
+}
+
+// --- input ---------------------------------------------------------------
+
+TEST(GameInput, ButtonsAreSeenByOneFrameAndHeldStays) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.render_context.window_size = {1920, 1080};
+  g.on_mouse_motion(960, 540);
+  EXPECT_EQ(g.input.mouse, (Vec2{320, 180}));
+  g.on_mouse_down(0);
+  g.on_mouse_down(2);
+  g.on_mouse_down(1);  // the middle button does nothing
+  g.on_mouse_wheel(0, 1);
+  g.on_mouse_wheel(0, -1);
+  EXPECT_TRUE(g.input.left_pressed);
+  EXPECT_TRUE(g.input.right_pressed);
+  EXPECT_EQ(g.input.wheel, -1);
+  EXPECT_EQ(g.input.left_press_pos, (Vec2{320, 180}));
+  h.frame();
+  EXPECT_FALSE(g.input.left_pressed);
+  EXPECT_FALSE(g.input.right_pressed);
+  EXPECT_TRUE(g.input.left_held);
+  EXPECT_EQ(g.input.wheel, 0);
+  EXPECT_EQ(g.input.mouse_prev, (Vec2{320, 180}));
+  g.on_mouse_up(0);
+  EXPECT_TRUE(g.input.left_released);
+  EXPECT_FALSE(g.input.left_held);
+  g.on_mouse_wheel(0, 0.5f);
+  EXPECT_EQ(g.input.wheel, 0);
+  g.on_focus_lost();
+  EXPECT_TRUE(g.input.unfocused);
+  g.on_focus_gained();
+  EXPECT_FALSE(g.input.unfocused);
+}
+
+TEST(GameInput, ResizeSavesTheResolutionAtOnce) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.on_resize(1280, 720);
+  EXPECT_EQ(g.render_context.window_size, (IVec2{1280, 720}));
+  std::string json = test::read_file(h.folder() / "settings.json");
+  EXPECT_NE(json.find("1280"), std::string::npos);
+  EXPECT_NE(json.find("720"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tk

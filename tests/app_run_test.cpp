@@ -1,0 +1,115 @@
+// The real game binary, started from a fresh working folder.
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/child_process.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+test::ChildOptions game_options(const fs::path& dir) {
+  test::ChildOptions options;
+  options.program = fs::path(TK_RUN_DIR) / "tumkins";
+  options.working_dir = dir;
+  options.stdout_file = dir / "stdout.txt";
+  options.stderr_file = dir / "stderr.txt";
+  // The real video driver, on the display the test script provides.
+  options.unset_env = {"SDL_VIDEODRIVER"};
+  return options;
+}
+
+std::vector<fs::path> log_files(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir / "log", ec)) files.push_back(entry.path());
+  return files;
+}
+
+// Waits until the one log file holds the text; returns its contents.
+std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  std::string contents;
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::vector<fs::path> files = log_files(dir);
+    if (files.size() == 1) {
+      contents = test::read_file(files[0]);
+      if (contents.find(text) != std::string::npos) return contents;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return contents;
+}
+
+TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
+  test::TempCwd cwd;
+  // A run folder: translations, art, banks and credits as the build lays them out.
+  test::prepare_run_folder(cwd.path(), {});
+  test::ChildProcess game(game_options(cwd.path()));
+  std::string log = wait_for_log_text(cwd.path(), "Running game...");
+  ASSERT_NE(log.find("Running game..."), std::string::npos)
+      << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
+
+  std::vector<fs::path> files = log_files(cwd.path());
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(std::regex_match(files[0].filename().string(),
+                               std::regex(R"(game_\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.log)")))
+      << files[0];
+  // The version line is the first, stamped when the log opened.
+  EXPECT_TRUE(std::regex_search(
+      log, std::regex(R"(^\[0\.0\d\d\] \[src/app/run\.cpp:\d+\] Starting game version 1\.3\.2\n)")))
+      << log;
+  EXPECT_TRUE(std::regex_search(log, std::regex(R"(\n\[\d+\.\d{3}\] \[src/platform/platform_sdl\.cpp:\d+\] Running game\.\.\.\n)")))
+      << log;
+
+  // The game object was built in its order and opened the window first.
+  for (const char* line : {"Creating new game instance...", "Window builder...", "Render context...",
+                           "Loading resources...", "Sound context...", "Applying settings"}) {
+    EXPECT_NE(log.find(line), std::string::npos) << line;
+  }
+
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+  // Every log line went to standard output too.
+  EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), test::read_file(log_files(cwd.path())[0]));
+}
+
+TEST(GameBinary, MissingLocaleFolderEndsTheGameBeforeAnyWindow) {
+  test::TempCwd cwd;
+  test::HeadlessOptions options;
+  options.locale = false;
+  test::prepare_run_folder(cwd.path(), options);
+  test::ChildProcess game(game_options(cwd.path()));
+  int status = game.wait(std::chrono::seconds(20));
+  EXPECT_EQ(status, 101) << test::read_file(cwd.path() / "stderr.txt");
+  std::vector<fs::path> files = log_files(cwd.path());
+  ASSERT_EQ(files.size(), 1u);
+  std::string log = test::read_file(files[0]);
+  EXPECT_NE(log.find("PANIC: "), std::string::npos) << log;
+  EXPECT_EQ(log.find("Window builder..."), std::string::npos) << log;
+}
+
+TEST(GameBinary, LogFolderThatIsAFileIsFatal) {
+  test::TempCwd cwd;
+  test::write_file(cwd.path() / "log", "not a folder");
+  test::ChildProcess game(game_options(cwd.path()));
+  int status = game.wait(std::chrono::seconds(20));
+  EXPECT_NE(status, 0);
+  EXPECT_NE(status, -1) << "still running";
+  EXPECT_NE(test::read_file(cwd.path() / "stderr.txt").find("PANIC: Failed to create log directory"),
+            std::string::npos)
+      << test::read_file(cwd.path() / "stderr.txt");
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,241 @@
+#include "render/render_context.h"
+
+#include <gtest/gtest.h>
+
+#include "support/gl_test_window.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+using test::pixel_at;
+using test::Rgba;
+
+Sprite make(std::string_view name, Vec2 pos, Vec2 size, float depth, IVec2 grid = {1, 1}, IVec2 cell = {0, 0}) {
+  return Sprite{.name = name,
+                .colour = {1, 1, 1, 1},
+                .size = size,
+                .grid = grid,
+                .cell = cell,
+                .position = pos,
+                .depth = depth,
+                .centre_x = false,
+                .centre_y = false};
+}
+
+Image solid(int32_t w, int32_t h, Colour c) {
+  Image img(w, h);
+  img.fill(c);
+  return img;
+}
+
+TEST(RenderContext, LetterboxViewport) {
+  struct Case {
+    IVec2 window;
+    Viewport expected;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {0, 0, 1280, 720}},
+      {{1920, 1080}, {0, 0, 1920, 1080}},
+      {{1000, 1000}, {0, 218, 1000, 562}},  // scale 1.5625; y 218.75 and height 562.5 truncated
+      {{0, 0}, {0, 0, 0, 0}},
+      {{640, 360}, {0, 0, 640, 360}},
+      {{2000, 360}, {680, 0, 640, 360}},
+      {{800, 600}, {0, 75, 800, 450}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RenderContext::letterbox_viewport(c.window), c.expected) << to_debug_string(c.window);
+  }
+}
+
+TEST(RenderContext, SpriteQuadGeometry) {
+  RenderContext rc = RenderContext::headless();
+  rc.atlas.alloc("pad", Image(100, 200));  // puts the sheet below at packer (100, 0) = atlas (1124, 0)
+  Rect sheet = rc.atlas.alloc("sheet", Image(48, 20));
+  ASSERT_EQ(sheet, (Rect{{1124, 0}, {48, 20}}));
+  std::vector<SpriteVertex> v;
+  std::vector<uint32_t> idx;
+  Sprite s = make("sheet", {320, 180}, {0, 0}, 0.25f, {3, 1}, {2, 0});
+  s.centre_x = true;
+  rc.push_sprite_quad(v, idx, s);
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(idx, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
+  // Natural size is one cell: 16x20, centred horizontally at 320.
+  EXPECT_FLOAT_EQ(v[0].x, 312.0f / 640 * 2 - 1);
+  EXPECT_NEAR(v[2].x, 328.0f / 640 * 2 - 1, 1e-6);
+  EXPECT_FLOAT_EQ(v[0].y, 0.0f);
+  EXPECT_FLOAT_EQ(v[2].y, 20.0f / 360 * 2);
+  EXPECT_EQ(v[1].z, 0.25f);
+  // The cell's left edge moves 0.01 atlas pixel inwards; its right edge stays exact.
+  EXPECT_FLOAT_EQ(v[0].u, (1124.01f + 32) / 4096);
+  EXPECT_FLOAT_EQ(v[1].u, (1124.0f + 48) / 4096);
+  EXPECT_FLOAT_EQ(v[0].v, 0.01f / 4096);
+  EXPECT_FLOAT_EQ(v[3].v, 20.0f / 4096);
+  // A second sprite's indices start after the first one's vertices.
+  rc.push_sprite_quad(v, idx, make("sheet", {0, 0}, {5, 5}, 0));
+  EXPECT_EQ(std::vector<uint32_t>(idx.begin() + 6, idx.end()), (std::vector<uint32_t>{4, 5, 6, 4, 6, 7}));
+}
+
+TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
+  RenderContext rc = RenderContext::headless();
+  Rect null_rect = rc.atlas.alloc("null_character", Image(7, 16));
+  log::LogCapture capture;
+  std::vector<SpriteVertex> v;
+  std::vector<uint32_t> idx;
+  for (int frame = 0; frame < 3; ++frame) rc.push_sprite_quad(v, idx, make("no_such_sprite", {0, 0}, {0, 0}, 0));
+  int lines = 0;
+  for (const std::string& m : capture.messages()) lines += m == "no_such_sprite not found";
+  EXPECT_EQ(lines, 1);
+  EXPECT_FLOAT_EQ(v[1].u, float(null_rect.position.x + 7) / 4096);
+}
+
+TEST(RenderContextDeathTest, MissingNameWithoutNullCharacterIsFatal) {
+  EXPECT_EXIT(
+      {
+        RenderContext rc = RenderContext::headless();
+        std::vector<SpriteVertex> v;
+        std::vector<uint32_t> idx;
+        rc.push_sprite_quad(v, idx, make("ghost", {0, 0}, {0, 0}, 0));
+      },
+      testing::ExitedWithCode(101), "ghost not found and there is no null_character");
+}
+
+// A window with a render context and a few known images in the atlas.
+struct DrawFixture {
+  GlWindow window;
+  GlFunctions gl;
+  RenderContext rc;
+
+  explicit DrawFixture(IVec2 size)
+      : window(GlWindow::create("Tumkins test", size)),
+        gl(gl::load(&GlWindow::proc_address).value()),
+        rc(RenderContext::create(gl)) {
+    window.show();
+    rc.window_size = size;
+    add("null_character", solid(4, 16, {1, 0, 0, 1}));
+    add("green", solid(32, 32, {0, 1, 0, 1}));
+    Image sheet(2, 1);  // two cells: white, blue
+    sheet.set_pixel(0, 0, {1, 1, 1, 1});
+    sheet.set_pixel(1, 0, {0, 0, 1, 1});
+    add("sheet", sheet);
+  }
+  void add(std::string_view name, const Image& img) {
+    Rect r = rc.atlas.alloc(name, img);
+    rc.upload(r, img);
+    rc.atlas.replace_image(name, img);
+  }
+  std::vector<uint8_t> draw(SpriteList list, bool crt) {
+    sprite::cull_sprites(list);
+    Sprite::sort_for_drawing(list);
+    rc.render_frame(list, crt);
+    return test::read_window(gl, rc.window_size);
+  }
+};
+
+TEST(RenderContextGl, DrawsSpritesLetterboxedAndInDrawOrder) {
+  TK_REQUIRE_DISPLAY();
+  log::LogCapture capture;
+  DrawFixture f({640, 360});
+  EXPECT_TRUE(capture.contains("GL_RENDERER: "));
+  EXPECT_TRUE(capture.contains("Render context created successfully."));
+
+  SpriteList list = {
+      make("green", {10, 10}, {0, 0}, 0),
+      make("sheet", {100, 50}, {20, 20}, 0, {2, 1}, {1, 0}),           // the blue cell, scaled up
+      make("green", {100, 60}, {10, 10}, -0.5f),                        // nearer: over the blue
+      make("unknown_name", {200, 0}, {0, 0}, 0),                        // drawn as null_character
+      make("green", {300, 300}, {16, 16}, -1.01f),                      // clipped away
+  };
+  list[2].colour = {1, 1, 1, 0.5f};
+  IVec2 size{640, 360};
+  std::vector<uint8_t> px = f.draw(list, false);
+  EXPECT_EQ(pixel_at(px, size, 10, 10), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 41, 41), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 42, 42), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 105, 52), (Rgba{0, 0, 255, 255}));
+  Rgba blended = pixel_at(px, size, 105, 65);  // half-transparent green over blue
+  EXPECT_NEAR(blended.g, 128, 2);
+  EXPECT_NEAR(blended.b, 127, 2);
+  EXPECT_EQ(pixel_at(px, size, 201, 5), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 305, 305), (Rgba{0, 0, 0, 255}));
+  EXPECT_TRUE(capture.contains("unknown_name not found"));
+
+  // An empty list still clears the frame.
+  px = f.draw({}, false);
+  EXPECT_EQ(pixel_at(px, size, 10, 10), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(RenderContextGl, ScalesIntoTheLetterboxOfALargerWindow) {
+  TK_REQUIRE_DISPLAY();
+  IVec2 size{1000, 1000};
+  DrawFixture f(size);
+  // Scale 1.5625, bars of 218 rows above and below.
+  std::vector<uint8_t> px = f.draw({make("green", {0, 0}, {64, 64}, 0)}, false);
+  EXPECT_EQ(pixel_at(px, size, 2, 1000 - 218 - 562 + 2), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 98, 222), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 102, 222), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 2, 210), (Rgba{0, 0, 0, 255}));  // in the bar
+}
+
+TEST(RenderContextGl, CrtPassCurvesTheScreenAndDarkensTheCorners) {
+  TK_REQUIRE_DISPLAY();
+  IVec2 size{1280, 720};
+  DrawFixture f(size);
+  // A green field over the whole view.
+  std::vector<uint8_t> px = f.draw({make("green", {0, 0}, {640, 360}, 0)}, true);
+  Rgba centre = pixel_at(px, size, 640, 360);
+  EXPECT_EQ(centre.r, 0);
+  EXPECT_GT(centre.g, 100);
+  EXPECT_EQ(centre.b, 0);
+  // The barrel curve pushes the corners outside the picture: black.
+  EXPECT_EQ(pixel_at(px, size, 0, 0), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 1279, 719), (Rgba{0, 0, 0, 255}));
+  // Rows alternate in brightness (scanlines) on a field dim enough not to
+  // saturate: two source rows apart look alike, neighbours differ.
+  SpriteList dim = {make("green", {0, 0}, {640, 360}, 0)};
+  dim[0].colour = {1, 0.25f, 1, 1};
+  px = f.draw(dim, true);
+  int g0 = pixel_at(px, size, 640, 360).g;
+  int g1 = pixel_at(px, size, 640, 362).g;
+  int g2 = pixel_at(px, size, 640, 364).g;
+  EXPECT_NE(g0, g1);
+  EXPECT_NEAR(g0, g2, 3);
+  // Without CRT the same frame is flat green.
+  px = f.draw({make("green", {0, 0}, {640, 360}, 0)}, false);
+  EXPECT_EQ(pixel_at(px, size, 0, 0), (Rgba{0, 255, 0, 255}));
+  // The picture keeps its orientation: a box near the view's top-left corner
+  // shows near the window's top-left corner, not mirrored.
+  px = f.draw({make("null_character", {50, 40}, {100, 60}, 0)}, true);
+  Rgba box = pixel_at(px, size, 200, 140);
+  EXPECT_GT(box.r, 100);
+  EXPECT_EQ(box.g, 0);
+  EXPECT_EQ(pixel_at(px, size, 200, 720 - 140), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(pixel_at(px, size, 1280 - 200, 140), (Rgba{0, 0, 0, 255}));
+  // An empty list with CRT on gives a black picture.
+  px = f.draw({}, true);
+  EXPECT_EQ(pixel_at(px, size, 640, 360), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(RenderContextGlDeathTest, ShaderFailuresAreFatalWithTheDriversLog) {
+  TK_REQUIRE_DISPLAY();
+  EXPECT_EXIT(
+      {
+        GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+        GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+        build_gl_program(gl, "#version 330 core\nvoid main() { gl_Position = nonsense; }\n",
+                         "#version 330 core\nvoid main() {}\n");
+      },
+      testing::ExitedWithCode(101), "fatal error at src/render/render_context.cpp:[0-9]+: .*nonsense");
+  EXPECT_EXIT(
+      {
+        GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+        GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+        // Both stages compile; linking fails because main is missing from the vertex stage.
+        build_gl_program(gl, "#version 330 core\nvoid helper() {}\n",
+                         "#version 330 core\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n");
+      },
+      testing::ExitedWithCode(101), "fatal error at src/render/render_context.cpp:[0-9]+: .*main");
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,175 @@
+#include "render/resource_loading.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "support/zip_writer.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ZipMethod;
+
+Image solid(int32_t w, int32_t h, uint8_t r, uint8_t g = 0, uint8_t b = 0) {
+  Image img(w, h);
+  img.fill({r / 255.0f, g / 255.0f, b / 255.0f, 1});
+  return img;
+}
+
+std::vector<uint8_t> png(const Image& img) { return image::encode_png(img).value(); }
+
+void write_png(const fs::path& p, const Image& img) {
+  std::vector<uint8_t> bytes = png(img);
+  test::write_file(p, std::string(bytes.begin(), bytes.end()));
+}
+
+uint8_t red_of(const RenderContext& rc, std::string_view name) {
+  auto it = rc.atlas.images().find(name);
+  return it == rc.atlas.images().end() ? 0 : it->second.bytes.at(0);
+}
+
+TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
+  test::TempCwd cwd;
+  fs::create_directories("assets/font");
+  fs::create_directories("assets/sprites/deep");
+  write_png("assets/font/A.png", solid(6, 16, 1));
+  write_png("assets/font/lt.png", solid(5, 16, 2));
+  write_png("assets/font/'.png", solid(3, 16, 3));
+  write_png("assets/font/null_character.png", solid(7, 16, 4));
+  write_png("assets/sprites/Tower.png", solid(32, 48, 5));  // the case of the name is kept
+  write_png("assets/sprites/deep/big.png", solid(100, 100, 6));
+  write_png("assets/sprites/pixel.png", solid(4, 4, 7));   // replaced by the built-in
+  write_png("assets/sprites/Coin.PNG", solid(4, 4, 8));    // not loaded: the extension test is exact
+  test::write_file("assets/sprites/notes.txt", "ignored");
+  test::write_file("assets/sprites/broken.png", "\x89PNG\r\n\x1a\n truncated");
+  std::vector<uint8_t> half = png(solid(8, 8, 9));
+  half.resize(half.size() / 2);
+  test::write_file("assets/sprites/half.png", std::string(half.begin(), half.end()));
+  test::write_zip("assets/pack.zip", {
+      {"zipped/stored.png", png(solid(10, 10, 20)), ZipMethod::Stored},
+      {"zipped/deflate.png", png(solid(11, 10, 21)), ZipMethod::Deflate},
+      {"zipped/bzip2.png", png(solid(12, 10, 22)), ZipMethod::Bzip2},
+      {"zipped/lzma.png", png(solid(13, 10, 23)), ZipMethod::Lzma},
+      {"zipped/zstd.png", png(solid(14, 10, 24)), ZipMethod::Zstd},
+      {"zipped/damaged.png", png(solid(64, 64, 25)), ZipMethod::Deflate, true},
+      {"zipped/after_damage.png", png(solid(15, 10, 26)), ZipMethod::Zstd},
+  });
+  test::write_file("assets/bad.zip", "not a zip");
+  write_png("assets/beside_bad_zip.png", solid(2, 2, 27));
+
+  log::LogCapture capture;
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, "assets");
+
+  struct Expect {
+    const char* name;
+    uint8_t red;
+  };
+  const Expect loaded[] = {{"A", 1},        {"<", 2},        {"'", 3},          {"null_character", 4},
+                           {"Tower", 5},    {"big", 6},      {"pixel", 255},    {"stored", 20},
+                           {"deflate", 21}, {"bzip2", 22},   {"lzma", 23},      {"zstd", 24},
+                           {"after_damage", 26}, {"beside_bad_zip", 27}};
+  for (const Expect& e : loaded) {
+    EXPECT_NE(rc.atlas.rect_of(e.name), nullptr) << e.name;
+    EXPECT_EQ(red_of(rc, e.name), e.red) << e.name;
+  }
+  for (const char* absent : {"lt", "Coin", "tower", "notes", "broken", "half", "damaged"}) {
+    EXPECT_EQ(rc.atlas.rect_of(absent), nullptr) << absent;
+  }
+  // Every failure names its file.
+  for (const char* file : {"broken.png", "half.png", "damaged.png", "bad.zip"}) {
+    bool named = false;
+    for (const std::string& m : capture.messages()) named |= m.find(file) != std::string::npos;
+    EXPECT_TRUE(named) << file;
+  }
+  // 16-high images sit on the shelves; the large ones are packed biggest first.
+  EXPECT_LT(rc.atlas.rect_of("A")->position.x, 1024);
+  EXPECT_EQ(*rc.atlas.rect_of("big"), (Rect{{1024, 0}, {100, 100}}));
+  // Built-ins.
+  const Image& debug = rc.atlas.images().find("debug_square")->second;
+  EXPECT_EQ(debug.width, 16);
+  EXPECT_EQ((std::vector<uint8_t>(debug.bytes.begin(), debug.bytes.begin() + 8)),
+            (std::vector<uint8_t>{255, 0, 255, 255, 0, 0, 0, 255}));
+  for (const char* space : {" ", "\u00A0"}) {
+    const Image& img = rc.atlas.images().find(space)->second;
+    EXPECT_EQ(img.width, 7);
+    EXPECT_EQ(img.height, 16);
+    EXPECT_EQ((std::vector<uint8_t>(img.bytes.begin(), img.bytes.begin() + 4)),
+              (std::vector<uint8_t>{255, 255, 255, 0}));
+  }
+  EXPECT_EQ(red_of(rc, "\u2019"), 3);  // a copy of the apostrophe
+  EXPECT_EQ(rc.atlas.rect_of("pixel")->size, (IVec2{1, 1}));
+  EXPECT_TRUE(capture.contains("Loaded assets in "));
+}
+
+TEST(ResourceLoading, NoAssetsFolderLoadsOnlyBuiltIns) {
+  test::TempCwd cwd;
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, "assets");
+  EXPECT_NE(rc.atlas.rect_of("pixel"), nullptr);
+  EXPECT_NE(rc.atlas.rect_of(" "), nullptr);
+  EXPECT_EQ(rc.atlas.rect_of("\u2019"), nullptr);  // neither "'" nor "null_character" exists
+}
+
+TEST(ResourceLoading, LocaleOverridesReplaceSameSizedSprites) {
+  test::TempCwd cwd;
+  fs::create_directories("assets");
+  fs::create_directories("locale/de");
+  fs::create_directories("locale/fr");
+  write_png("assets/banner.png", solid(100, 20, 1));
+  write_png("assets/logo.png", solid(100, 20, 2));
+  write_png("locale/de/banner.png", solid(100, 20, 50));
+  write_png("locale/de/logo.png", solid(101, 20, 51));
+  write_png("locale/de/unknown_sprite.png", solid(3, 3, 52));
+  test::write_file("locale/de/name.txt", "Deutsch");
+  log::LogCapture capture;
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, "assets");
+  Rect before = *rc.atlas.rect_of("banner");
+  resource_loading::apply_asset_overrides(rc, "locale/de");
+  EXPECT_EQ(red_of(rc, "banner"), 50);
+  EXPECT_EQ(*rc.atlas.rect_of("banner"), before);
+  EXPECT_EQ(red_of(rc, "logo"), 2);
+  EXPECT_TRUE(capture.contains("replacing asset: banner from locale/de/banner.png"));
+  EXPECT_TRUE(capture.contains("replacing asset: logo from locale/de/logo.png"));
+  EXPECT_TRUE(capture.contains(
+      "ERROR: Cannot replace asset 'logo' from 'locale/de/logo.png'. Dimension mismatch: existing 100x20, new 101x20"));
+  EXPECT_TRUE(capture.contains("replacing asset: unknown_sprite from locale/de/unknown_sprite.png"));
+  EXPECT_FALSE(capture.contains("'unknown_sprite'"));
+  EXPECT_EQ(rc.atlas.rect_of("unknown_sprite"), nullptr);
+
+  // A switch to another language rebuilds the atlas: the German banner is gone.
+  resource_loading::rebuild_atlas(rc, "assets", "locale/fr");
+  EXPECT_EQ(red_of(rc, "banner"), 1);
+}
+
+TEST(ResourceLoading, ReplaceAssetChecks) {
+  RenderContext rc = RenderContext::headless();
+  resource_loading::add_sprite(rc, "s", solid(4, 4, 1));
+  Image short_bytes = solid(4, 4, 2);
+  short_bytes.bytes.resize(10);
+  log::LogCapture capture;
+  resource_loading::replace_asset(rc, "s", short_bytes, std::nullopt);
+  EXPECT_TRUE(capture.contains(
+      "ERROR: Cannot replace asset 's' from 'unknown'. Buffer size mismatch: expected 64 bytes, got 10 bytes"));
+  EXPECT_EQ(red_of(rc, "s"), 1);
+  resource_loading::replace_asset(rc, "s", solid(4, 4, 3), fs::path("x.png"));
+  EXPECT_EQ(red_of(rc, "s"), 3);
+}
+
+TEST(ResourceLoading, DurationText) {
+  using std::chrono::nanoseconds;
+  struct Case {
+    int64_t ns;
+    const char* text;
+  };
+  const Case cases[] = {{15, "15ns"},          {0, "0ns"},          {250'000, "250µs"},
+                        {1'500'000, "1.5ms"},  {2'000'000, "2ms"},  {123'456'789, "123.456789ms"},
+                        {2'000'000'001, "2.000000001s"}, {1'250, "1.25µs"}};
+  for (const Case& c : cases) EXPECT_EQ(resource_loading::duration_debug_text(nanoseconds(c.ns)), c.text);
+}
+
+}  // namespace
+}  // namespace tk

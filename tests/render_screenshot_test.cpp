@@ -1,0 +1,188 @@
+#include "render/screenshot.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "platform/open_url.h"
+#include "support/gl_test_window.h"
+#include "support/temp_dir.h"
+#include "support/fake_opener.h"
+#include "support/headless_game.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+Image numbered(int32_t w, int32_t h) {
+  Image img(w, h);
+  for (size_t i = 0; i < img.bytes.size(); ++i) img.bytes[i] = uint8_t(i * 7 + 3);
+  return img;
+}
+
+TEST(Screenshot, TimeStampIsLocalTimeWithDashes) {
+  setenv("TZ", "UTC", 1);
+  tzset();
+  // 2025-03-07 21:05:09 UTC
+  auto t = std::chrono::sys_days{std::chrono::year{2025} / 3 / 7} + std::chrono::hours{21} + std::chrono::minutes{5} +
+           std::chrono::seconds{9};
+  EXPECT_EQ(screenshot::time_stamp(std::chrono::system_clock::time_point(t)), "2025-03-07_21-05-09");
+  setenv("TZ", "UTC-2", 1);  // two hours east of UTC
+  tzset();
+  EXPECT_EQ(screenshot::time_stamp(std::chrono::system_clock::time_point(t)), "2025-03-07_23-05-09");
+}
+
+TEST(Screenshot, NamesInOneSecondGetACounterInsteadOfOverwriting) {
+  test::TempCwd cwd;
+  Image a = numbered(3, 2);
+  Image b = numbered(5, 1);
+  Image c = numbered(1, 1);
+  auto pa = screenshot::save(a, "screenshot_2025-03-07_21-05-09");
+  auto pb = screenshot::save(b, "screenshot_2025-03-07_21-05-09");
+  auto pc = screenshot::save(c, "screenshot_2025-03-07_21-05-09_fullmap");
+  ASSERT_TRUE(pa && pb && pc);
+  EXPECT_EQ(pa->string(), "screenshots/screenshot_2025-03-07_21-05-09.png");
+  EXPECT_EQ(pb->string(), "screenshots/screenshot_2025-03-07_21-05-09_2.png");
+  EXPECT_EQ(pc->string(), "screenshots/screenshot_2025-03-07_21-05-09_fullmap.png");
+  EXPECT_EQ(screenshot::free_path("screenshot_2025-03-07_21-05-09").string(),
+            "screenshots/screenshot_2025-03-07_21-05-09_3.png");
+  // Each file holds its own picture, and no temporary file is left behind.
+  for (auto [path, img] : {std::pair{*pa, &a}, std::pair{*pb, &b}, std::pair{*pc, &c}}) {
+    std::string bytes = test::read_file(path);
+    auto decoded = image::decode_png(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(decoded) << path;
+    EXPECT_EQ(decoded.value().width, img->width);
+    EXPECT_EQ(decoded.value().bytes, img->bytes);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("screenshots"), fs::directory_iterator()), 3);
+}
+
+TEST(Screenshot, FolderIsCreatedWithItsParentsOrTheGameStops) {
+  test::TempCwd cwd;
+  screenshot::ensure_folder();
+  EXPECT_TRUE(fs::is_directory("screenshots"));
+  screenshot::ensure_folder();  // already there: nothing to do
+  fs::remove("screenshots");
+  test::write_file("screenshots", "a file in the way");
+  EXPECT_EXIT(screenshot::ensure_folder(), testing::ExitedWithCode(101), "Failed to create screenshots directory");
+}
+
+TEST(Screenshot, AFileThatCannotBeWrittenIsLoggedAndNothingIsReturned) {
+  test::TempCwd cwd;
+  log::LogCapture logs;
+  const std::string too_long(300, 'a');  // longer than a file name may be
+  EXPECT_FALSE(screenshot::save(numbered(2, 2), too_long));
+  EXPECT_TRUE(logs.contains("Error saving screenshot screenshots/" + too_long + ".png: "));
+  EXPECT_TRUE(fs::is_empty("screenshots"));
+}
+
+TEST(Screenshot, FlipExchangesRowsAndKeepsAnOddMiddleRow) {
+  struct Case {
+    int32_t w, h;
+  };
+  for (Case c : {Case{0, 3}, Case{3, 0}, Case{2, 1}, Case{2, 2}, Case{3, 3}, Case{1, 4}}) {
+    Image img = numbered(c.w, c.h);
+    Image flipped = img;
+    screenshot::flip_vertically(flipped);
+    for (int32_t y = 0; y < c.h; ++y) {
+      for (int32_t x = 0; x < c.w; ++x) {
+        for (int32_t k = 0; k < 4; ++k) {
+          ASSERT_EQ(flipped.bytes[size_t((y * c.w + x) * 4 + k)], img.bytes[size_t(((c.h - 1 - y) * c.w + x) * 4 + k)])
+              << c.w << "x" << c.h << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
+TEST(Screenshot, FileUrlEncodesWhatTheOpenerCouldMisread) {
+  EXPECT_EQ(open_url::file_url("/home/ann/Tumkins/screenshots"), "file:///home/ann/Tumkins/screenshots");
+  EXPECT_EQ(open_url::file_url("/tmp/my games/100%/caf\xc3\xa9"), "file:///tmp/my%20games/100%25/caf%C3%A9");
+}
+
+TEST(Screenshot, OpeningTheFolderHandsItsAbsoluteUrlToTheFileManager) {
+  test::TempCwd cwd;
+  screenshot::ensure_folder();
+  test::FakeOpener opener(0);
+  log::LogCapture logs;
+  screenshot::open_folder();
+  // The opener runs detached from the game; it reports only a failure to start it.
+  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  EXPECT_EQ(opener.wait_opened(1), open_url::file_url(fs::canonical("screenshots")) + "\n");
+}
+
+TEST(ScreenshotGl, WindowPixelsComeBackTopRowFirst) {
+  TK_REQUIRE_DISPLAY();
+  const IVec2 size{64, 48};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  window.show();
+  // A red top half and a blue bottom half with a green square at the top left.
+  gl.Viewport(0, 0, size.x, size.y);
+  gl.ClearColor(0, 0, 1, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.Enable(GL_SCISSOR_TEST);
+  auto fill = [&](int x, int y, int w, int h, float r, float g, float b) {
+    using Scissor = void(APIENTRY*)(GLint, GLint, GLsizei, GLsizei);
+    auto scissor = reinterpret_cast<Scissor>(GlWindow::proc_address("glScissor"));
+    scissor(x, size.y - y - h, w, h);
+    gl.ClearColor(r, g, b, 1);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+  };
+  fill(0, 0, size.x, size.y / 2, 1, 0, 0);
+  fill(0, 0, 8, 8, 0, 1, 0);
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.Finish();
+
+  Image shot = screenshot::read_window_pixels(gl, size);
+  ASSERT_EQ(shot.width, size.x);
+  ASSERT_EQ(shot.height, size.y);
+  EXPECT_EQ(shot.bytes, test::read_window(gl, size));
+  auto at = [&](int x, int y) { return test::pixel_at(shot.bytes, size, x, y); };
+  EXPECT_EQ(at(2, 2), (test::Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(at(30, 10), (test::Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(at(30, 40), (test::Rgba{0, 0, 255, 255}));
+}
+
+TEST(ScreenshotGl, TheWindowShotSavesTheFramePausesAndPlaysItsSound) {
+  TK_REQUIRE_DISPLAY();
+  test::FakeOpener opener(0);
+  test::HeadlessGame h;
+  const IVec2 size{48, 32};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  // The game's own renderer on a real window; released before the window goes.
+  h->render_context = RenderContext::create(gl);
+  h->render_context.window_size = size;
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.Viewport(0, 0, size.x, size.y);
+  gl.ClearColor(1, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.Finish();
+  h->sound.budget = 0;
+  log::LogCapture logs;
+
+  screenshot::take_screenshot(h.game());
+  EXPECT_TRUE(h->paused);
+  EXPECT_EQ(h.sounds().events.back(), "event:/Events/Screenshot");
+  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator("screenshots")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string name = files[0].filename().string();
+  EXPECT_TRUE(std::regex_match(name, std::regex(R"(screenshot_\d{4}-\d\d-\d\d_\d\d-\d\d-\d\d\.png)"))) << name;
+  std::string bytes = test::read_file(files[0]);
+  auto shot = image::decode_png(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+  ASSERT_TRUE(shot);
+  EXPECT_EQ(shot.value().width, size.x);
+  EXPECT_EQ(shot.value().height, size.y);
+  EXPECT_EQ(shot.value().get_pixel(5, 5), (Colour{1, 0, 0, 1}));
+  h->render_context = RenderContext::headless();
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,368 @@
+#include "state/save_encoding.h"
+
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "support/save_fixtures.h"
+
+namespace tk {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using test::le32;
+using test::le64;
+
+// Encodes one record on its own.
+template <typename T>
+Bytes bytes_of(const T& record) {
+  return bincode::encode(record, [](auto& io, auto& r) { save_encoding::visit(io, r); }).value();
+}
+
+template <typename T>
+Result<T> decode_as(const Bytes& b) {
+  return bincode::decode<T>(b, [](auto& io, auto& r) { save_encoding::visit(io, r); });
+}
+
+Bytes cat(std::initializer_list<Bytes> parts) {
+  Bytes out;
+  for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+Bytes text(std::string_view s) { return cat({le64(s.size()), Bytes(s.begin(), s.end())}); }
+
+TEST(SaveEncoding, GoldenBytesOfSmallRecords) {
+  EXPECT_EQ(bytes_of(IVec2{3, -1}), (Bytes{0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(bytes_of(RunType{RunCampaign{Biome::Forest, Guild::Rogues}}), cat({le32(0), le32(1), le32(0)}));
+  using namespace std::chrono;
+  EXPECT_EQ(bytes_of(RunType{RunDaily{year(2025) / August / day(6)}}), cat({le32(1), text("2025-08-06")}));
+  EXPECT_EQ(bytes_of(RunType{RunRandom{420}}), cat({le32(2), le32(420)}));
+
+  EXPECT_EQ(bytes_of(GameState::ShopOpen), cat({le32(6), le32(1)}));
+  EXPECT_EQ(bytes_of(GameState::ShopSlideIn), cat({le32(6), le32(0)}));
+  EXPECT_EQ(bytes_of(GameState::Raid), le32(2));
+  EXPECT_EQ(bytes_of(GameState::Build), le32(0));
+  EXPECT_EQ(bytes_of(GameState::EndOfDay), le32(5));
+
+  EXPECT_EQ(bytes_of(Tile{Tile::ToxicWaste, 3}), cat({le32(7), le32(3)}));
+  EXPECT_EQ(bytes_of(Tile{Tile::Fertile, 3}), le32(6)) << "kinds without payload store none";
+
+  EXPECT_EQ(bytes_of(EntityType::tumkin(TumkinKind::ArcherTumkin)), cat({le32(9), le32(2)}));
+  EXPECT_EQ(bytes_of(EntityType::spawner(EnemyType::king(Biome::Forest))), cat({le32(10), le32(9), le32(1)}));
+  EXPECT_EQ(bytes_of(EntityType::spawner(EnemyType::lava_slime(3))), cat({le32(10), le32(31), le32(3)}));
+  EXPECT_EQ(bytes_of(EntityType::spawner(EnemyType(EnemyType::Wisp))), cat({le32(10), le32(43)}));
+  EXPECT_EQ(bytes_of(EntityType::ruins(Biome::Sewers)), cat({le32(39), le32(12)}));
+  EXPECT_EQ(bytes_of(EntityType(EntityType::Crystal)), le32(71));
+
+  EXPECT_EQ(bytes_of(Upgrade::relic(Relic::Dice)), cat({le32(1), le32(8)}));
+  EXPECT_EQ(bytes_of(Upgrade::entity(EntityType::House)), cat({le32(0), le32(21)}));
+  ShopEntry offer{Upgrade::relic(Relic::Dice), 7, true};
+  EXPECT_EQ(bytes_of(offer), cat({le32(1), le32(8), le32(7), Bytes{1}}));
+  EXPECT_EQ(bytes_of(offer).size() + 1, 14u) << "a present slot takes 14 or more bytes";
+
+  EXPECT_EQ(bytes_of(SightingKey{SlotMarker{Rarity::Rare, 5}}), cat({le32(1), le32(2), le64(5)}));
+  EXPECT_EQ(bytes_of(SightingKey{Upgrade::relic(Relic::Dice)}), cat({le32(0), le32(1), le32(8)}));
+
+  EXPECT_EQ(bytes_of(StatKey{StatKey::Kills}), le32(0));
+  EXPECT_EQ(bytes_of(StatKey{StatKey::Guild, Guild::Monks}), cat({le32(7), le32(18)}));
+  EXPECT_EQ(bytes_of(StatKey{StatKey::EntityType, EntityType::tumkin(TumkinKind::WizardTumkin)}),
+            cat({le32(1), le32(9), le32(6)}));
+
+  EXPECT_EQ(bytes_of(Hand{}), le32(0));
+  EXPECT_EQ(bytes_of(Hand{HandCopyReady{}}), le32(5));
+  EXPECT_EQ(bytes_of(Hand{HandStartBoxCopy{{-2, 7}}}), cat({le32(6), le32(uint32_t(-2)), le32(7)}));
+}
+
+// Field order inside the larger records, written out byte by byte: a swap of
+// two fields of the same width keeps every size and every round trip intact
+// but would misread every save written before it. Floats are given as their
+// IEEE bits.
+TEST(SaveEncoding, GoldenBytesOfEntityEnemyAndComingChunk) {
+  const Entity tumkin = test::entity(EntityType::tumkin(TumkinKind::AxeTumkin), "Bo");
+  const Bytes tumkin_bytes = cat({
+      le32(9), le32(3),        // ty: Tumkin(AxeTumkin)
+      le32(0), le32(1),        // dir
+      le32(3),                 // cooldown
+      Bytes{1},                // attacking
+      le32(4),                 // anim
+      le32(0x41480000),        // xp 12.5
+      le32(0xDEADBEEF),        // seed
+      le64(0x4031400000000000),  // t_placed 17.25
+      le32(0x3F800000),        // pop 1.0
+      le32(30), le32(7), le32(5), le32(4), le32(1),  // spawn interval, phase, count, left; raids left
+      le32(2),                 // level_tier
+      le32(9),                 // kills
+      le32(0x42CB0000),        // damage_dealt 101.5
+      text("Bo"),              // name
+      Bytes{0, 1},             // crit, kill_coin_taken
+  });
+  EXPECT_EQ(bytes_of(tumkin), tumkin_bytes);
+
+  const Enemy king = test::enemy(EnemyType::king(Biome::Desert));
+  EXPECT_EQ(bytes_of(king), cat({
+                                le32(1), le32(0),                  // dir
+                                le32(uint32_t(-6)), le32(11),      // pos
+                                text("goblin"),                    // asset_name
+                                le32(5), le32(2), le32(1), le32(3), le32(4),  // speed, here, stun, stunned, immunity
+                                le32(0x41000000), le32(0x40D00000),  // max_hp 8.0, hp 6.5
+                                Bytes{1},                          // damaged
+                                le32(12), le32(2),                 // frame, frame_divisor
+                                le32(3),                           // pathing: flyer
+                                Bytes{1, 0, 250},                  // needs_blood, explodes, generations
+                                le32(999999),                      // life_damage
+                                le32(0x41C00000),                  // height 24.0
+                                le32(9), le32(3),                  // ty: King(Desert)
+                                le32(1),                           // level
+                                le64(0xC014000000000000),          // t_squish -5.0
+                                Bytes{1},                          // need_effect
+                            }));
+
+  ComingChunk coming;
+  coming.pos = {2, -1};
+  coming.d_start = 48.0f;
+  coming.t_start = 3.5;
+  coming.chunk.tiles[0] = {Tile::Lava, 3};
+  coming.chunk.entities[24] = tumkin;
+  coming.sounded = true;
+  Bytes tiles = cat({le32(10), le32(3), Bytes(24 * 4, 0)});
+  Bytes slots = cat({Bytes(24, 0), Bytes{1}, tumkin_bytes});
+  EXPECT_EQ(bytes_of(coming), cat({
+                                  le32(2), le32(uint32_t(-1)),  // pos
+                                  le32(0x42400000),             // d_start 48.0
+                                  le64(0x400C000000000000),     // t_start 3.5
+                                  tiles, slots,                 // chunk: 25 tiles, then 25 slots
+                                  Bytes{1},                     // sounded
+                              }));
+}
+
+TEST(SaveEncoding, RecordSizes) {
+  Entity plain = test::entity(EntityType::House);
+  EXPECT_EQ(bytes_of(plain).size(), 79u + 4);
+  Entity tumkin = test::entity(EntityType::tumkin(TumkinKind::SpearTumkin), "Ann Oak");
+  EXPECT_EQ(bytes_of(tumkin).size(), 79u + 7 + 8);
+  EXPECT_EQ(bytes_of(test::entity(EntityType::spawner(EnemyType::slime(2)))).size(), 79u + 12);
+
+  Enemy e = test::enemy(EnemyType::king(Biome::Desert));
+  EXPECT_EQ(bytes_of(e).size(), 89u + e.asset_name.size() + 8);
+
+  // A chunk of 25 plain tiles and empty cells: 100 bytes of tiles, 25 zero bytes.
+  Chunk empty{};
+  Bytes chunk = bytes_of(empty);
+  ASSERT_EQ(chunk.size(), 125u);
+  EXPECT_EQ(Bytes(chunk.end() - 25, chunk.end()), Bytes(25, 0));
+
+  Hand moving{HandMoving{{{plain, {1, 2}}, {tumkin, {3, 4}}}}};
+  EXPECT_EQ(bytes_of(moving).size(), 4u + 8 + (83 + 8) + (94 + 8));
+  Hand building{HandBuilding{plain, 3}};
+  EXPECT_EQ(bytes_of(building), cat({le32(2), bytes_of(plain), le64(3)}));
+}
+
+TEST(SaveEncoding, EveryRecordRoundTrips) {
+  Level level = test::rich_level();
+  Bytes bytes = level.encode().value();
+  EXPECT_EQ(bytes.size(), level.encoded_size());
+  Result<Level> back = Level::decode(bytes);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), level);
+  // Save, load, save: the same bytes, whatever order the maps hold their entries in.
+  EXPECT_EQ(back.value().encode().value(), bytes);
+}
+
+TEST(SaveEncoding, AGoldenSmallLevel) {
+  // A new level's record around a world of one empty chunk.
+  Level level;
+  level.world = World::make(Chunk{});
+  Bytes expected = cat({
+      le32(30), le32(10), le32(3), le32(30), le32(10), le32(3),  // counters
+      le32(0), le32(0), le32(3), le32(0), le32(0),               // ticks, reroll cost, day, t = 0.0
+      le32(1), le32(0),                                          // Forest, Rogues
+      le64(1), le32(0), le32(0), Bytes(100, 0), Bytes(25, 0),    // world: chunk (0, 0), 25 grass tiles, 25 empty cells
+      le64(0),                                                   // enemies
+      le64(4), Bytes{0, 0, 0, 0},                                // four empty offer slots
+      le64(0),                                                   // coming chunks
+      le32(0), le32(0),                                          // last hover tile
+      le32(0),                                                   // empty hand
+      Bytes{1, 0, 1}, le64(0),                                   // same square, clicked, upgrades in; n_selected
+      le64(0), le64(0), le64(0), le64(0),                        // stats, build menu, relics, banished
+      Bytes{0, 0},                                               // is_highlight, loaded
+      le64(0), le64(0), le64(0),                                 // progress snapshot
+      le32(2),                                                   // raid
+      le64(0),                                                   // sightings
+      Bytes{0}, le32(6),                                         // free reroll, relic slots
+      le64(0),                                                   // flags
+      le32(0), le32(1), le32(0),                                 // Campaign(Forest, Rogues)
+      le32(123), le32(456), le32(789),                           // random states
+  });
+  EXPECT_EQ(level.encode().value(), expected);
+}
+
+TEST(SaveEncoding, ANewLevelBeginsWithTheFixedPrefix) {
+  Bytes bytes = Level::create().encode().value();
+  Bytes prefix = cat({le32(30), le32(10), le32(3), le32(30), le32(10), le32(3), le32(0), le32(0), le32(3), le32(0),
+                      le32(0), le32(1), le32(0), le64(9)});
+  ASSERT_GE(bytes.size(), prefix.size());
+  EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + 60), prefix);
+}
+
+TEST(SaveEncoding, TrailingBytesAreIgnoredAndMissingOnesFail) {
+  Bytes bytes = Level::create().encode().value();
+  bytes.push_back(0x5A);
+  EXPECT_TRUE(Level::decode(bytes));
+  bytes.resize(bytes.size() - 2);
+  Result<Level> r = Level::decode(bytes);
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("unexpected end of file"), std::string::npos) << r.error();
+}
+
+TEST(SaveEncoding, ADateTheFileCannotHoldIsAnEncodeError) {
+  Level level;
+  using namespace std::chrono;
+  level.run_type = RunDaily{year(12025) / 1 / 1};
+  Result<Bytes> r = level.encode();
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("date"), std::string::npos);
+  level.run_type = RunDaily{year(2025) / 2 / 30};
+  EXPECT_FALSE(level.encode());
+}
+
+// Where each named field of a record begins in its encoding.
+class Probe : public bincode::Sizer {
+ public:
+  // The writer's order of map entries, so offsets inside maps match the file.
+  static constexpr bool orders_map_entries = true;
+  std::multimap<std::string, size_t> at;
+  void u8(uint8_t v, std::string_view n = {}) { mark(n), Sizer::u8(v); }
+  void u32(uint32_t v, std::string_view n = {}) { mark(n), Sizer::u32(v); }
+  void i32(int32_t v, std::string_view n = {}) { mark(n), Sizer::i32(v); }
+  void u64(uint64_t v, std::string_view n = {}) { mark(n), Sizer::u64(v); }
+  void f32(float v, std::string_view n = {}) { mark(n), Sizer::f32(v); }
+  void f64(double v, std::string_view n = {}) { mark(n), Sizer::f64(v); }
+  void boolean(bool v, std::string_view n = {}) { mark(n), Sizer::boolean(v); }
+  void text(std::string_view s, std::string_view n = {}) { mark(n), Sizer::text(s); }
+  size_t count(size_t c, std::string_view n = {}) { return mark(n), Sizer::count(c); }
+  uint32_t tag(uint32_t c, uint32_t v, std::string_view n = {}) { return mark(n), Sizer::tag(c, v); }
+  bool option_tag(bool p, std::string_view n = {}) { return mark(n), Sizer::option_tag(p); }
+
+  size_t first(const std::string& name) const {
+    auto it = at.find(name);
+    if (it == at.end()) throw std::runtime_error("no field " + name);
+    return it->second;
+  }
+
+ private:
+  void mark(std::string_view n) { at.emplace(std::string(n), size()); }
+};
+
+TEST(SaveEncoding, EveryRejectionAsATableOverCraftedBytes) {
+  const Level level = test::rich_level();
+  const Bytes good = level.encode().value();
+  Probe probe;
+  save_encoding::visit(probe, level);
+  ASSERT_EQ(probe.size(), good.size());
+
+  struct Case {
+    std::string field;  // where the patch goes (first occurrence)
+    size_t skip;        // bytes after the field's start
+    Bytes patch;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"Biome", 0, le32(14), "unknown Biome code 14, expected one of 14 variants (at byte 44)"},
+      {"Guild", 0, le32(25), "unknown Guild code 25, expected one of 25 variants (at byte 48)"},
+      {"world", 0, le64(1ull << 40), "count 1099511627776 of world is more than the"},
+      {"tile kind", 0, le32(18), "unknown tile kind code 18, expected one of 18 variants"},
+      {"entity slot", 0, Bytes{2}, "invalid option tag 2 of entity slot"},
+      {"EntityType", 0, le32(72), "unknown EntityType code 72, expected one of 72 variants"},
+      {"TumkinKind", 0, le32(7), "unknown TumkinKind code 7, expected one of 7 variants"},
+      {"EnemyType", 0, le32(53), "unknown EnemyType code 53, expected one of 53 variants"},
+      {"name", 8, Bytes{0xFF}, "invalid UTF-8 in text name: byte sequence [ff] at position 0"},
+      {"name", 0, le64(1ull << 62), "unexpected end of file: text name of 4611686018427387904 bytes"},
+      {"attacking", 0, Bytes{2}, "invalid bool byte 2 in attacking"},
+      {"Pathing", 0, le32(4), "unknown Pathing code 4, expected one of 4 variants"},
+      {"offer", 0, Bytes{7}, "invalid option tag 7 of offer"},
+      {"Upgrade", 0, le32(2), "unknown Upgrade code 2, expected one of 2 variants"},
+      {"Relic", 0, le32(125), "unknown Relic code 125, expected one of 125 variants"},
+      {"Hand", 0, le32(8), "unknown Hand code 8, expected one of 8 variants"},
+      {"StatKey", 0, le32(14), "unknown StatKey code 14, expected one of 14 variants"},
+      {"loaded", 0, Bytes{2}, "invalid bool byte 2 in loaded"},
+      {"level phase", 0, le32(7), "unknown level phase code 7, expected one of 7 variants"},
+      {"SightingKey", 0, le32(2), "unknown SightingKey code 2, expected one of 2 variants"},
+      {"Rarity", 0, le32(4), "unknown Rarity code 4, expected one of 4 variants"},
+      {"RunType", 0, le32(3), "unknown RunType code 3, expected one of 3 variants"},
+      {"free_reroll", 0, Bytes{255}, "invalid bool byte 255 in free_reroll"},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    size_t at = probe.first(c.field) + c.skip;
+    std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+    Result<Level> r = Level::decode(bytes);
+    ASSERT_FALSE(r) << c.field;
+    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.field << ": " << r.error();
+  }
+}
+
+TEST(SaveEncoding, PhaseAndDateRejections) {
+  Level level;
+  level.game_state = GameState::ShopSlideOut;
+  using namespace std::chrono;
+  level.run_type = RunDaily{year(2024) / 2 / 29};
+  Bytes good = level.encode().value();
+  Probe probe;
+  save_encoding::visit(probe, level);
+
+  struct Case {
+    std::string field;
+    size_t skip;
+    Bytes patch;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"shop phase", 0, le32(3), "unknown shop phase code 3, expected one of 3 variants"},
+      {"date", 8, Bytes{'2', '0', '2', '5', '-', '0', '2', '-', '2', '9'}, "invalid date text \"2025-02-29\""},
+      {"date", 8, Bytes{'2', '0', '2', '4', '/', '0', '2', '-', '2', '9'}, "invalid date text"},
+      {"date", 8, Bytes{'2', '0', '2', '4', '-', '1', '3', '-', '0', '1'}, "invalid date text"},
+      {"date", 0, le64(9), "invalid date text \"2024-02-2\""},
+  };
+  for (const Case& c : cases) {
+    Bytes bytes = good;
+    size_t at = probe.first(c.field) + c.skip;
+    std::copy(c.patch.begin(), c.patch.end(), bytes.begin() + static_cast<ptrdiff_t>(at));
+    Result<Level> r = Level::decode(bytes);
+    ASSERT_FALSE(r) << c.field;
+    EXPECT_NE(r.error().find(c.error), std::string::npos) << c.field << ": " << r.error();
+  }
+}
+
+TEST(SaveEncoding, RepeatedMapKeysKeepTheLastEntry) {
+  Progress p;
+  Bytes bytes = cat({le64(2), le32(1), le32(4), le32(1), le32(9), le64(0), le64(0)});
+  Result<Progress> r = Progress::decode(bytes);
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r.value().maps_day_survived.size(), 1u);
+  EXPECT_EQ(r.value().maps_day_survived.at(Biome::Forest), 9u);
+}
+
+TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
+  Chunk a{};
+  a.tiles[0] = {Tile::Sand, 0};
+  Chunk b{};
+  b.tiles[0] = {Tile::Snow, 0};
+  auto entry = [](IVec2 pos, const Chunk& c) { return cat({bytes_of(pos), bytes_of(c)}); };
+  Bytes bytes = cat({le64(4), entry({5, 2}, a), entry({-1, 0}, a), entry({5, 2}, b), entry({0, -3}, b)});
+  Result<World> w = decode_as<World>(bytes);
+  ASSERT_TRUE(w) << w.error();
+  EXPECT_EQ(w.value().chunk_count(), 3u);
+  EXPECT_EQ(w.value().chunk({5, 2})->tiles[0].kind, Tile::Snow);
+  EXPECT_EQ(std::vector<IVec2>(w.value().chunk_order().begin(), w.value().chunk_order().end()),
+            (std::vector<IVec2>{{0, -3}, {-1, 0}, {5, 2}}));
+}
+
+TEST(SaveEncoding, TilesWithoutPayloadReadBackWithPayloadZero) {
+  Result<Tile> t = decode_as<Tile>(le32(Tile::Sand));
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t.value(), (Tile{Tile::Sand, 0}));
+}
+
+}  // namespace
+}  // namespace tk

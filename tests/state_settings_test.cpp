@@ -1,0 +1,357 @@
+#include "state/settings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "platform/gl_window.h"
+#include "render/render_context.h"
+#include "support/gl_test_window.h"
+#include "support/temp_dir.h"
+#include "util/log.h"
+#include "util/sound_context_recorder.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The defaults as the game writes them: 21 lines, no line break at the end.
+constexpr std::string_view kDefaultsText = R"({
+  "crt": true,
+  "screen_shake": true,
+  "fullscreen": true,
+  "enable_tumkin_warning": true,
+  "scroll_background": true,
+  "vol_master": 75,
+  "vol_sfx": 75,
+  "vol_music": 75,
+  "vol_ambient": 75,
+  "tutorial": true,
+  "fps_cap": 120,
+  "vsync": false,
+  "damage_numbers": true,
+  "resolution": {
+    "x": 640,
+    "y": 360
+  },
+  "locale": "en",
+  "edge_scrolling": false
+})";
+
+// Every field away from its default, to see each one read back.
+constexpr std::string_view kChangedArray =
+    R"([false, false, false, false, false, 1, 2, 3, 4, false, 60, true, false, [1280, 720], "de", true])";
+
+void expect_changed(const Settings& s) {
+  EXPECT_FALSE(s.crt);
+  EXPECT_FALSE(s.screen_shake);
+  EXPECT_FALSE(s.fullscreen);
+  EXPECT_FALSE(s.enable_tumkin_warning);
+  EXPECT_FALSE(s.scroll_background);
+  EXPECT_EQ(s.vol_master, 1);
+  EXPECT_EQ(s.vol_sfx, 2);
+  EXPECT_EQ(s.vol_music, 3);
+  EXPECT_EQ(s.vol_ambient, 4);
+  EXPECT_FALSE(s.tutorial);
+  EXPECT_EQ(s.fps_cap, 60);
+  EXPECT_TRUE(s.vsync);
+  EXPECT_FALSE(s.damage_numbers);
+  EXPECT_EQ(s.resolution, (IVec2{1280, 720}));
+  EXPECT_EQ(s.locale, "de");
+  EXPECT_TRUE(s.edge_scrolling);
+}
+
+// What the test's folder holds, but the log folder.
+std::vector<std::string> files_here() {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(".")) {
+    if (e.path().filename() != "log") names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string replace(std::string text, std::string_view from, std::string_view to) {
+  size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+TEST(Settings, DefaultsAreWrittenExactlyAndReadBack) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  Settings s = Settings::create("en");
+  EXPECT_TRUE(capture.contains("Creating new settings instance for language: en"));
+  ASSERT_EQ(s.write_file(), std::nullopt);
+  std::string written = test::read_file("settings.json");
+  EXPECT_EQ(written, kDefaultsText);
+  EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 20);
+
+  Result<Settings> loaded = Settings::load();
+  ASSERT_TRUE(loaded) << loaded.error();
+  EXPECT_TRUE(capture.contains("Loaded settings: locale en"));
+  ASSERT_EQ(loaded.value().write_file(), std::nullopt);
+  EXPECT_EQ(test::read_file("settings.json"), kDefaultsText);
+  // No temporary file is left beside it.
+  EXPECT_EQ(files_here(), std::vector<std::string>{"settings.json"});
+}
+
+TEST(Settings, AcceptedForms) {
+  const std::string defaults(kDefaultsText);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the array form", std::string(kChangedArray)},
+      {"the object form in another key order with extra members",
+       R"({"edge_scrolling": true, "locale": "de", "resolution": {"y": 720, "x": 1280}, "damage_numbers": false,
+           "vsync": true, "fps_cap": 60, "tutorial": false, "vol_ambient": 4, "vol_music": 3, "vol_sfx": 2,
+           "vol_master": 1, "scroll_background": false, "enable_tumkin_warning": false, "fullscreen": false,
+           "screen_shake": false, "crt": false, "future_option": {"any": ["thing"]}})"},
+      {"the array form with whitespace around it", " \r\n\t" + std::string(kChangedArray) + "\r\n \t"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result<Settings> s = Settings::parse(c.text);
+    ASSERT_TRUE(s) << s.error();
+    expect_changed(s.value());
+  }
+}
+
+TEST(Settings, ValuesOutsideTheMenusRangesAreKept) {
+  std::string text(kDefaultsText);
+  text = replace(text, "\"vol_master\": 75", "\"vol_master\": 150");
+  text = replace(text, "\"fps_cap\": 120", "\"fps_cap\": -5");
+  text = replace(text, "\"x\": 640", "\"x\": -640");
+  Result<Settings> s = Settings::parse(text);
+  ASSERT_TRUE(s) << s.error();
+  EXPECT_EQ(s.value().vol_master, 150);
+  EXPECT_EQ(s.value().fps_cap, -5);
+  EXPECT_EQ(s.value().resolution, (IVec2{-640, 360}));
+}
+
+TEST(Settings, RejectedTexts) {
+  const std::string d(kDefaultsText);
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"empty", ""},
+      {"not JSON", "crt = true"},
+      {"a byte-order mark", "\xEF\xBB\xBF" + d},
+      {"a missing key", replace(d, "  \"crt\": true,\n", "")},
+      {"a repeated key", replace(d, "\"crt\": true,", "\"crt\": true, \"crt\": true,")},
+      {"a repeated key inside resolution", replace(d, "\"y\": 360", "\"y\": 360, \"x\": 1")},
+      {"fifteen array elements", R"([true, true, true, true, true, 75, 75, 75, 75, true, 120, false, true, [640, 360], "en"])"},
+      {"seventeen array elements", R"([true, true, true, true, true, 75, 75, 75, 75, true, 120, false, true, [640, 360], "en", false, 1])"},
+      {"a fraction in an integer field", replace(d, "\"vol_sfx\": 75", "\"vol_sfx\": 75.0")},
+      {"an exponent in an integer field", replace(d, "\"vol_sfx\": 75", "\"vol_sfx\": 7.5e1")},
+      {"an integer past 32 bits", replace(d, "\"fps_cap\": 120", "\"fps_cap\": 2147483648")},
+      {"a quoted boolean", replace(d, "\"vsync\": false", "\"vsync\": \"false\"")},
+      {"a number for a boolean", replace(d, "\"vsync\": false", "\"vsync\": 0")},
+      {"a number for the locale", replace(d, "\"locale\": \"en\"", "\"locale\": 1")},
+      {"a resolution of three numbers", replace(d, "\"resolution\": {\n    \"x\": 640,\n    \"y\": 360\n  }",
+                                                "\"resolution\": [640, 360, 1]")},
+      {"a resolution without y", replace(d, ",\n    \"y\": 360", "")},
+      {"trailing text", d + " x"},
+      {"a second value", d + "{}"},
+      {"a boolean nested a million arrays deep",
+       replace(d, "\"crt\": true", "\"crt\": " + std::string(1'000'000, '[') + std::string(1'000'000, ']'))},
+      {"a top-level string", "\"settings\""},
+      {"null", "null"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Result<Settings> s = Settings::parse(c.text);
+    EXPECT_FALSE(s);
+    EXPECT_FALSE(s.error().empty());
+  }
+}
+
+TEST(Settings, NoFileGivesDefaultsAndWritesNothing) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  Settings s = Settings::load_or_new("rus");
+  EXPECT_EQ(s.locale, "rus");
+  EXPECT_EQ(s.vol_master, 75);
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_TRUE(capture.contains("Creating new settings instance for language: rus"));
+  EXPECT_TRUE(files_here().empty());
+}
+
+TEST(Settings, RejectedFileFallsBackWholeAndIsKeptAsABackup) {
+  test::TempCwd cwd;
+  // One missing key rejects everything, not only that field.
+  std::string text = replace(std::string(kDefaultsText), "  \"vsync\": false,\n", "");
+  text = replace(text, "\"vol_music\": 75", "\"vol_music\": 10");
+  test::write_file("settings.json", text);
+  log::LogCapture capture;
+  Settings s = Settings::load_or_new("de");
+  EXPECT_EQ(s.vol_music, 75);
+  EXPECT_EQ(s.locale, "de");
+  EXPECT_TRUE(capture.contains("Creating new settings instance for language: de"));
+
+  // The file itself stays until the next save; a copy is kept beside it.
+  EXPECT_EQ(test::read_file("settings.json"), text);
+  std::vector<fs::path> backups;
+  for (const auto& e : fs::directory_iterator(".")) {
+    if (e.path().filename().string().starts_with("settings_backup_")) backups.push_back(e.path().filename());
+  }
+  ASSERT_EQ(backups.size(), 1u);
+  EXPECT_EQ(backups[0].extension(), ".json");
+  EXPECT_EQ(test::read_file(backups[0]), text);
+  EXPECT_TRUE(capture.contains(backups[0].string()));
+
+  s.save();
+  EXPECT_EQ(test::read_file(backups[0]), text);
+  EXPECT_EQ(Settings::load().value().locale, "de");
+
+  // A second rejection in the same second does not overwrite the first copy.
+  test::write_file("settings.json", "{");
+  Settings::load_or_new("de");
+  int copies = 0;
+  for (const auto& e : fs::directory_iterator(".")) copies += e.path().filename().string().starts_with("settings_backup_");
+  EXPECT_EQ(copies, 2);
+}
+
+TEST(Settings, EmptyFileFallsBackWithoutABackup) {
+  test::TempCwd cwd;
+  test::write_file("settings.json", "");
+  log::LogCapture capture;
+  Settings s = Settings::load_or_new("en");
+  EXPECT_EQ(s.fps_cap, 120);
+  EXPECT_TRUE(capture.contains("settings.json is empty"));
+  EXPECT_EQ(files_here(), std::vector<std::string>{"settings.json"});
+}
+
+TEST(Settings, ExtraKeyIsDroppedAndArrayResolutionBecomesAnObjectOnSave) {
+  test::TempCwd cwd;
+  std::string text = replace(std::string(kDefaultsText), "\"crt\": true,", "\"crt\": true, \"old_option\": 3,");
+  text = replace(text, "{\n    \"x\": 640,\n    \"y\": 360\n  }", "[1280, 720]");
+  test::write_file("settings.json", text);
+  Settings s = Settings::load_or_new("en");
+  s.save();
+  std::string expected = replace(std::string(kDefaultsText), "\"x\": 640", "\"x\": 1280");
+  expected = replace(expected, "\"y\": 360", "\"y\": 720");
+  EXPECT_EQ(test::read_file("settings.json"), expected);
+}
+
+TEST(Settings, ResetKeepsTheLanguageOnly) {
+  Result<Settings> changed = Settings::parse(kChangedArray);
+  ASSERT_TRUE(changed);
+  Settings s = changed.value();
+  log::LogCapture capture;
+  s.reset_to_defaults();
+  EXPECT_TRUE(capture.contains("Creating new settings instance for language: de"));
+  Settings expected = Settings::create("de");
+  EXPECT_EQ(s.locale, "de");
+  EXPECT_TRUE(s.fullscreen);
+  EXPECT_EQ(s.resolution, (IVec2{640, 360}));
+  EXPECT_EQ(s.vol_ambient, expected.vol_ambient);
+  EXPECT_EQ(s.edge_scrolling, expected.edge_scrolling);
+  EXPECT_EQ(s.vsync, expected.vsync);
+}
+
+TEST(Settings, SaveFailureIsLoggedAndTheOldFileStays) {
+  test::TempCwd cwd;
+  // A folder where the file should be: the rename over it fails.
+  fs::create_directory("settings.json");
+  Settings s = Settings::create("en");
+  log::LogCapture capture;
+  s.save();
+  EXPECT_TRUE(capture.contains("Error saving settings: "));
+  EXPECT_TRUE(fs::is_directory("settings.json"));
+  // Only the folder is left: no temporary file.
+  EXPECT_EQ(files_here(), std::vector<std::string>{"settings.json"});
+
+  // A language code that is not UTF-8 cannot be serialised: an error, not a torn file.
+  fs::remove("settings.json");
+  s.locale = "\xFF";
+  EXPECT_NE(s.write_file(), std::nullopt);
+  EXPECT_FALSE(fs::exists("settings.json"));
+}
+
+TEST(SettingsApply, HeadlessSetsVolumesAndStoresTheResolution) {
+  Settings s = Settings::create("en");
+  s.vol_master = 150;  // not clamped
+  s.vol_sfx = 0;
+  s.vol_music = 50;
+  s.vol_ambient = 100;
+  s.resolution = {1280, 720};
+  auto record = std::make_shared<SoundRecord>();
+  SoundContext sound = recording_sound_context(record);
+  RenderContext render = RenderContext::headless();
+  log::LogCapture capture;
+  s.apply(nullptr, render, &sound);
+  EXPECT_TRUE(capture.contains("Applying settings"));
+  using Volume = std::pair<std::string, float>;
+  EXPECT_EQ(record->volumes, (std::vector<Volume>{{"vca:/Master", vca_volume(1.5f)},
+                                                  {"vca:/SFX", vca_volume(0.0f)},
+                                                  {"vca:/Music", vca_volume(0.5f)},
+                                                  {"vca:/Ambience", vca_volume(1.0f)}}));
+  EXPECT_EQ(render.window_size, (IVec2{1280, 720}));
+
+  // Without a sound context only the window size changes.
+  s.resolution = {-1, 720};
+  s.apply(nullptr, render, nullptr);
+  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
+  EXPECT_EQ(record->volumes.size(), 4u);
+}
+
+// The window layer refuses a side below 1 or above 16384 (creating the window
+// at start would be fatal); the file keeps what it holds.
+TEST(Settings, WindowSizeFallsBackWhenTheWindowCouldNotTakeIt) {
+  struct Case {
+    IVec2 resolution;
+    IVec2 window;
+  };
+  const Case cases[] = {
+      {{1280, 720}, {1280, 720}}, {{1, 1}, {1, 1}},           {{16384, 16384}, {16384, 16384}},
+      {{0, 720}, {640, 360}},     {{1280, -5}, {640, 360}},   {{16385, 720}, {640, 360}},
+      {{1920, 108000}, {640, 360}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(to_debug_string(c.resolution));
+    Settings s = Settings::create("en");
+    s.fullscreen = false;
+    s.resolution = c.resolution;
+    EXPECT_EQ(s.window_size(), c.window);
+    RenderContext render = RenderContext::headless();
+    s.apply(nullptr, render, nullptr);
+    EXPECT_EQ(render.window_size, c.window);
+    EXPECT_EQ(s.resolution, c.resolution);
+  }
+}
+
+TEST(SettingsApply, WindowedAndFullscreen) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  RenderContext render = RenderContext::headless();
+  Settings s = Settings::create("en");
+  s.fullscreen = false;
+  s.resolution = {320, 200};
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(window.size(), (IVec2{320, 200}));
+  EXPECT_EQ(render.window_size, (IVec2{320, 200}));
+
+  // A size the window cannot take gives the view's own size, not a failure.
+  s.resolution = {0, -5};
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(window.size(), (IVec2{640, 360}));
+  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
+
+  // Fullscreen stores whatever size the window then has; vsync may be refused
+  // by the driver, which is logged, not fatal.
+  s.fullscreen = true;
+  s.vsync = true;
+  s.apply(&window, render, nullptr);
+  EXPECT_EQ(render.window_size, window.size());
+}
+
+}  // namespace
+}  // namespace tk
