@@ -159,7 +159,7 @@ struct Game final : EventHandler {
 
   // --- the run --------------------------------------------------------------
   Level level;
-  Pool<Level> undo_history{1024};
+  UndoHistory undo_history = new_undo_history();
   Effects effects;
   MultiMap<uint64_t> enemy_positions;  // enemy indices by tile, rebuilt at every tick and fake tick
   std::vector<Explosion> explosions;

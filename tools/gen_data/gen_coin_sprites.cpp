@@ -12,8 +12,6 @@
 namespace tk::gen {
 namespace {
 
-constexpr Px ink{34, 28, 40, 255};
-
 // A five-frame spin of a round picture: the picture squeezed horizontally to
 // 100, 60, 20, 60 and 100 percent, the middle frame showing its edge.
 Image spin(const Image& face, Px edge) {
@@ -52,15 +50,6 @@ Image bell_face() {
                    {{'k', Px{90, 70, 110, 255}}, {'y', Px{200, 180, 230, 255}}, {'w', Px{245, 240, 255, 255}}});
 }
 
-// A text icon: an 8-wide picture placed under three empty rows, one clear
-// column each side, 16 rows in all.
-Image icon(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette) {
-  Image pic = pixel_map(rows, palette);
-  Image out(pic.width + 2, 16);
-  stamp(out, pic, 1, 5);
-  return out;
-}
-
 constexpr Px red{214, 70, 60, 255};
 constexpr Px steel{200, 206, 220, 255};
 constexpr Px yellow{250, 210, 70, 255};
@@ -75,28 +64,28 @@ void write_coin_sprites(const std::filesystem::path& folder) {
   save_sprite(folder, "heart", spin(heart_face(), Px{110, 20, 30, 255}));
   save_sprite(folder, "banish_bell", spin(bell_face(), Px{90, 70, 110, 255}));
 
-  save_sprite(folder, "skull", icon({".bbbbb.", "bbbbbbb", "bkbbbkb", "bbbkbbb", ".bbbbb.", ".b.b.b."},
+  save_sprite(folder, "skull", text_icon({".bbbbb.", "bbbbbbb", "bkbbbkb", "bbbkbbb", ".bbbbb.", ".b.b.b."},
                                     {{'b', bone}, {'k', ink}}));
-  save_sprite(folder, "damage", icon({"......s", ".....s.", "....s..", "k..s...", ".ks....", ".kk....", "k..k..."},
+  save_sprite(folder, "damage", text_icon({"......s", ".....s.", "....s..", "k..s...", ".ks....", ".kk....", "k..k..."},
                                      {{'s', steel}, {'k', ink}}));
-  save_sprite(folder, "cooldown", icon({".kkkkk.", "k..w..k", "k..w..k", "k..www.k", "k.....k", ".kkkkk."},
+  save_sprite(folder, "cooldown", text_icon({".kkkkk.", "k..w..k", "k..w..k", "k..www.k", "k.....k", ".kkkkk."},
                                        {{'k', ink}, {'w', steel}}));
-  save_sprite(folder, "stun", icon({"...y...", "..yyy..", "yyyyyyy", ".yyyyy.", ".yy.yy.", "y.....y"},
+  save_sprite(folder, "stun", text_icon({"...y...", "..yyy..", "yyyyyyy", ".yyyyy.", ".yy.yy.", "y.....y"},
                                    {{'y', yellow}}));
-  save_sprite(folder, "crit", icon({"r.....r", ".r...r.", "..rrr..", "..rrr..", ".r...r.", "r.....r"},
+  save_sprite(folder, "crit", text_icon({"r.....r", ".r...r.", "..rrr..", "..rrr..", ".r...r.", "r.....r"},
                                    {{'r', red}}));
-  save_sprite(folder, "critdmg", icon({"r..r..r", ".r.r.r.", "..rrr..", "rrrrrrr", "..rrr..", ".r.r.r."},
+  save_sprite(folder, "critdmg", text_icon({"r..r..r", ".r.r.r.", "..rrr..", "rrrrrrr", "..rrr..", ".r.r.r."},
                                       {{'r', red}}));
-  save_sprite(folder, "xp", icon({"b.....b", ".b...b.", "..b.b..", "...b...", "..b.b..", ".b...b."},
+  save_sprite(folder, "xp", text_icon({"b.....b", ".b...b.", "..b.b..", "...b...", "..b.b..", ".b...b."},
                                  {{'b', blue}}));
-  save_sprite(folder, "level", icon({"...y...", "..yyy..", ".yyyyy.", "...y...", "...y...", "...y..."},
+  save_sprite(folder, "level", text_icon({"...y...", "..yyy..", ".yyyyy.", "...y...", "...y...", "...y..."},
                                     {{'y', yellow}}));
-  save_sprite(folder, "hp", icon({".rr.rr.", "rrrrrrr", "rrrrrrr", ".rrrrr.", "..rrr..", "...r..."}, {{'r', red}}));
-  save_sprite(folder, "armor", icon({"sssssss", "swwwwws", "swwwwws", ".swwws.", "..sws..", "...s..."},
+  save_sprite(folder, "hp", text_icon({".rr.rr.", "rrrrrrr", "rrrrrrr", ".rrrrr.", "..rrr..", "...r..."}, {{'r', red}}));
+  save_sprite(folder, "armor", text_icon({"sssssss", "swwwwws", "swwwwws", ".swwws.", "..sws..", "...s..."},
                                     {{'s', ink}, {'w', steel}}));
-  save_sprite(folder, "speed", icon({"..ggg..", ".g...g.", "g..g..g", "g...g.g", ".g...g.", "..ggg.."},
+  save_sprite(folder, "speed", text_icon({"..ggg..", ".g...g.", "g..g..g", "g...g.g", ".g...g.", "..ggg.."},
                                     {{'g', green}}));
-  save_sprite(folder, "goblins", icon({"..ggg..", ".gkgkg.", ".ggggg.", "..ggg..", ".ggggg.", "gg...gg"},
+  save_sprite(folder, "goblins", text_icon({"..ggg..", ".gkgkg.", ".ggggg.", "..ggg..", ".ggggg.", "gg...gg"},
                                       {{'g', green}, {'k', ink}}));
 }
 

@@ -35,6 +35,13 @@ Image pixel_map(std::initializer_list<std::string_view> rows, std::initializer_l
   return pixel_map(std::vector<std::string_view>(rows), palette);
 }
 
+Image text_icon(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette) {
+  Image pic = pixel_map(rows, palette);
+  Image out(pic.width + 2, 16);
+  stamp(out, pic, 1, 5);
+  return out;
+}
+
 void put(Image& img, int32_t x, int32_t y, Px c) {
   if (x < 0 || y < 0 || x >= img.width || y >= img.height) return;
   uint8_t* p = &img.bytes[(size_t(y) * size_t(img.width) + size_t(x)) * 4];

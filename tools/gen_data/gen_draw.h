@@ -21,12 +21,20 @@ struct Px {
 inline constexpr Px clear{0, 0, 0, 0};
 inline constexpr Px white{255, 255, 255, 255};
 inline constexpr Px black{0, 0, 0, 255};
+// The two dark lines of the game's art: `ink` draws map pieces and icons,
+// `outline` the interface's frames and buttons.
+inline constexpr Px ink{34, 28, 40, 255};
+inline constexpr Px outline{28, 24, 36, 255};
 
 // One picture from rows of characters: each character picks a colour from the
 // palette; '.' and ' ' are transparent. Rows may differ in length (short rows
 // are padded with transparency).
 Image pixel_map(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette);
 Image pixel_map(const std::vector<std::string_view>& rows, std::initializer_list<std::pair<char, Px>> palette);
+
+// A small icon that sits inside a line of text: the picture under three
+// empty rows like the glyphs, one clear column each side, 16 rows in all.
+Image text_icon(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette);
 
 void put(Image& img, int32_t x, int32_t y, Px c);
 void fill_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c);

@@ -28,8 +28,6 @@ namespace {
 
 // [Colours and small helpers]
 
-constexpr Px ink{34, 28, 40, 255};
-
 Px rgb(int r, int g, int b, int a = 255) {
   auto c = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
   return Px{c(r), c(g), c(b), c(a)};

@@ -8,7 +8,6 @@
 namespace tk::gen {
 namespace {
 
-constexpr Px outline{28, 24, 36, 255};
 constexpr Px frame_light{214, 196, 150, 255};
 constexpr Px frame_mid{160, 132, 92, 255};
 constexpr Px frame_dark{96, 72, 52, 255};

@@ -10,19 +10,11 @@
 namespace tk::gen {
 namespace {
 
-constexpr Px ink{34, 28, 40, 255};
 constexpr Px skin{236, 196, 150, 255};
 constexpr Px tunic{90, 130, 200, 255};
 constexpr Px gold{244, 196, 64, 255};
 constexpr Px wood{120, 84, 52, 255};
 constexpr Px wood_light{168, 124, 82, 255};
-
-Image text_icon(std::initializer_list<std::string_view> rows, std::initializer_list<std::pair<char, Px>> palette) {
-  Image pic = pixel_map(rows, palette);
-  Image out(pic.width + 2, 16);
-  stamp(out, pic, 1, 5);
-  return out;
-}
 
 }  // namespace
 

@@ -12,8 +12,6 @@
 namespace tk::gen {
 namespace {
 
-constexpr Px outline{28, 24, 36, 255};
-
 struct FrameColours {
   Px light, mid, dark, well;
 };
