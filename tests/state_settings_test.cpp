@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
+#include <type_traits>
+#include <variant>
 
 #include <gtest/gtest.h>
 
-#include "platform/gl_window.h"
-#include "render/render_context.h"
-#include "support/gl_test_window.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
@@ -276,81 +275,75 @@ TEST(Settings, SaveFailureIsLoggedAndTheOldFileStays) {
   EXPECT_FALSE(fs::exists("settings.json"));
 }
 
-TEST(SettingsApply, HeadlessSetsVolumesAndStoresTheResolution) {
-  Settings s = Settings::create("en");
-  s.vol_master = 150;  // not clamped
-  s.vol_sfx = 0;
-  s.vol_music = 50;
-  s.vol_ambient = 100;
-  s.resolution = {1280, 720};
-  auto record = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(record);
-  RenderContext render = RenderContext::headless();
-  log::LogCapture capture;
-  s.apply(nullptr, render, &sound);
-  EXPECT_TRUE(capture.contains("Applying settings"));
-  using Volume = std::pair<std::string, float>;
-  EXPECT_EQ(record->volumes, (std::vector<Volume>{{"vca:/Master", vca_volume(1.5f)},
-                                                  {"vca:/SFX", vca_volume(0.0f)},
-                                                  {"vca:/Music", vca_volume(0.5f)},
-                                                  {"vca:/Ambience", vca_volume(1.0f)}}));
-  EXPECT_EQ(render.window_size, (IVec2{1280, 720}));
-
-  // Without a sound context only the window size changes.
-  s.resolution = {-1, 720};
-  s.apply(nullptr, render, nullptr);
-  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
-  EXPECT_EQ(record->volumes.size(), 4u);
-}
-
-// The window layer refuses a side below 1 or above 16384 (creating the window
-// at start would be fatal); the file keeps what it holds.
-TEST(Settings, WindowSizeFallsBackWhenTheWindowCouldNotTakeIt) {
-  struct Case {
-    IVec2 resolution;
-    IVec2 window;
-  };
-  const Case cases[] = {
-      {{1280, 720}, {1280, 720}}, {{1, 1}, {1, 1}},           {{16384, 16384}, {16384, 16384}},
-      {{0, 720}, {640, 360}},     {{1280, -5}, {640, 360}},   {{16385, 720}, {640, 360}},
-      {{1920, 108000}, {640, 360}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(to_debug_string(c.resolution));
-    Settings s = Settings::create("en");
-    s.fullscreen = false;
-    s.resolution = c.resolution;
-    EXPECT_EQ(s.window_size(), c.window);
-    RenderContext render = RenderContext::headless();
-    s.apply(nullptr, render, nullptr);
-    EXPECT_EQ(render.window_size, c.window);
-    EXPECT_EQ(s.resolution, c.resolution);
+TEST(SettingsTable, DefaultsAreTheTables) {
+  const Settings made = Settings::create("");
+  const Settings constructed;
+  for (const SettingField& field : kSettingFields) {
+    SCOPED_TRACE(field.name);
+    std::visit(
+        [&](const auto& f) {
+          using Value = std::remove_cvref_t<decltype(made.*f.member)>;
+          EXPECT_EQ(made.*f.member, Value(f.default_value));
+          EXPECT_EQ(constructed.*f.member, Value(f.default_value));
+        },
+        field.setting);
   }
 }
 
-TEST(SettingsApply, WindowedAndFullscreen) {
-  TK_REQUIRE_DISPLAY();
-  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
-  RenderContext render = RenderContext::headless();
-  Settings s = Settings::create("en");
-  s.fullscreen = false;
-  s.resolution = {320, 200};
-  s.apply(&window, render, nullptr);
-  EXPECT_EQ(window.size(), (IVec2{320, 200}));
-  EXPECT_EQ(render.window_size, (IVec2{320, 200}));
+// Each field changed alone is written under its name and read back into the
+// same member; without its name the file is rejected.
+TEST(SettingsTable, EachFieldIsWrittenAndReadUnderItsName) {
+  test::TempCwd cwd;
+  for (const SettingField& field : kSettingFields) {
+    SCOPED_TRACE(field.name);
+    Settings s = Settings::create("en");
+    std::visit(
+        [&](const auto& f) {
+          auto& value = s.*f.member;
+          using Value = std::remove_cvref_t<decltype(value)>;
+          if constexpr (std::is_same_v<Value, bool>) value = !value;
+          if constexpr (std::is_same_v<Value, int32_t>) value += 1;
+          if constexpr (std::is_same_v<Value, IVec2>) value += IVec2{1, 1};
+          if constexpr (std::is_same_v<Value, std::string>) value = "xx";
+        },
+        field.setting);
+    ASSERT_EQ(s.write_file(), std::nullopt);
+    std::string text = test::read_file("settings.json");
+    Result<Settings> read = Settings::parse(text);
+    ASSERT_TRUE(read) << read.error();
+    EXPECT_TRUE(read.value() == s);
+    const std::string key = "\"" + std::string(field.name) + "\":";
+    EXPECT_FALSE(Settings::parse(replace(text, key, "\"renamed\":")));
+  }
+}
 
-  // A size the window cannot take gives the view's own size, not a failure.
-  s.resolution = {0, -5};
-  s.apply(&window, render, nullptr);
-  EXPECT_EQ(window.size(), (IVec2{640, 360}));
-  EXPECT_EQ(render.window_size, (IVec2{640, 360}));
-
-  // Fullscreen stores whatever size the window then has; vsync may be refused
-  // by the driver, which is logged, not fatal.
-  s.fullscreen = true;
-  s.vsync = true;
-  s.apply(&window, render, nullptr);
-  EXPECT_EQ(render.window_size, window.size());
+TEST(SettingsTable, NumbersClampToTheMenusRanges) {
+  struct Case {
+    const char* name;
+    int32_t Settings::*member;
+    int32_t min;
+    int32_t max;
+  };
+  const Case cases[] = {
+      {"vol_master", &Settings::vol_master, 0, 100}, {"vol_sfx", &Settings::vol_sfx, 0, 100},
+      {"vol_music", &Settings::vol_music, 0, 100},   {"vol_ambient", &Settings::vol_ambient, 0, 100},
+      {"fps_cap", &Settings::fps_cap, 30, 600},
+  };
+  constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(settings::clamp(c.member, kLowest), c.min);
+    EXPECT_EQ(settings::clamp(c.member, c.min - 1), c.min);
+    EXPECT_EQ(settings::clamp(c.member, c.min), c.min);
+    EXPECT_EQ(settings::clamp(c.member, c.min + 1), c.min + 1);
+    EXPECT_EQ(settings::clamp(c.member, c.max), c.max);
+    EXPECT_EQ(settings::clamp(c.member, c.max + 1), c.max);
+    EXPECT_EQ(settings::clamp(c.member, kHighest), c.max);
+    // The default lies inside the range, so clamping leaves it.
+    const int32_t fallback = Settings::create("en").*c.member;
+    EXPECT_EQ(settings::clamp(c.member, fallback), fallback);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "sim/coin.h"
 #include "sim/effect.h"
 #include "app/debug_overlay.h"
+#include "app/settings_apply.h"
 #include "platform/gl.h"
 #include "platform/locale_detect.h"
 #include "sim/wave_tick.h"
@@ -160,7 +161,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   build::return_held_entity(*game);
   // A saved run never shows the tutorial again.
   if (game->level.loaded) game->tutorial_stages = tutorial::all_stages(true);
-  game->settings.apply(game->window ? &*game->window : nullptr, game->render_context, &game->sound);
+  settings::apply(game->settings, game->window ? &*game->window : nullptr, game->render_context, &game->sound);
   if (game->window) {
     game->window->show();
     // Both buffers black before the first frame.

@@ -1,16 +1,15 @@
 #include "state/settings.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <type_traits>
 
 #include <fmt/format.h>
 
-#include "platform/gl_window.h"
-#include "render/render_context.h"
 #include "lib/lib.h"
 #include "util/atomic_file.h"
 #include "util/json_record.h"
 #include "util/log.h"
-#include "util/sound_context.h"
 
 namespace tk {
 namespace {
@@ -19,47 +18,59 @@ constexpr const char* kFileName = "settings.json";
 
 using json_record::Json;
 
+// A slip in the table (a repeated name or member, a default outside its own
+// range) would otherwise only show as a wrong file.
+constexpr bool table_is_consistent() {
+  for (size_t i = 0; i < kSettingFields.size(); ++i) {
+    const SettingField& field = kSettingFields[i];
+    if (const NumberSetting* number = std::get_if<NumberSetting>(&field.setting)) {
+      if (number->min > number->max || number->default_value < number->min ||
+          number->default_value > number->max) {
+        return false;
+      }
+    }
+    for (size_t j = 0; j < i; ++j) {
+      if (kSettingFields[j].name == field.name) return false;
+      bool same_member = std::visit(
+          [](const auto& a, const auto& b) {
+            if constexpr (std::is_same_v<decltype(a), decltype(b)>) return a.member == b.member;
+            return false;
+          },
+          kSettingFields[j].setting, field.setting);
+      if (same_member) return false;
+    }
+  }
+  return true;
+}
+static_assert(table_is_consistent());
+
+// The file's keys, in table order, for the strict record reader.
+constexpr std::array<std::string_view, kSettingFields.size()> kFieldNames = [] {
+  std::array<std::string_view, kSettingFields.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = kSettingFields[i].name;
+  return names;
+}();
+
+void read_value(const Json& value, bool& out) { out = json_record::read_bool(value); }
+void read_value(const Json& value, int32_t& out) { out = json_record::read_i32(value); }
+void read_value(const Json& value, IVec2& out) { out = json_record::read_ivec2(value); }
+void read_value(const Json& value, std::string& out) { out = json_record::read_string(value); }
+
 Json to_document(const Settings& s) {
   Json j = Json::object();
-  j["crt"] = s.crt;
-  j["screen_shake"] = s.screen_shake;
-  j["fullscreen"] = s.fullscreen;
-  j["enable_tumkin_warning"] = s.enable_tumkin_warning;
-  j["scroll_background"] = s.scroll_background;
-  j["vol_master"] = s.vol_master;
-  j["vol_sfx"] = s.vol_sfx;
-  j["vol_music"] = s.vol_music;
-  j["vol_ambient"] = s.vol_ambient;
-  j["tutorial"] = s.tutorial;
-  j["fps_cap"] = s.fps_cap;
-  j["vsync"] = s.vsync;
-  j["damage_numbers"] = s.damage_numbers;
-  j["resolution"] = s.resolution;
-  j["locale"] = s.locale;
-  j["edge_scrolling"] = s.edge_scrolling;
+  for (const SettingField& field : kSettingFields) {
+    std::visit([&](const auto& f) { j[std::string(field.name)] = s.*f.member; }, field.setting);
+  }
   return j;
 }
 
 Settings from_document(const Json& j) {
-  using namespace json_record;
-  std::vector<const Json*> f = record_fields(j, Settings::kFieldNames);
+  std::vector<const Json*> values = json_record::record_fields(j, kFieldNames);
   Settings s;
-  s.crt = read_bool(*f[0]);
-  s.screen_shake = read_bool(*f[1]);
-  s.fullscreen = read_bool(*f[2]);
-  s.enable_tumkin_warning = read_bool(*f[3]);
-  s.scroll_background = read_bool(*f[4]);
-  s.vol_master = read_i32(*f[5]);
-  s.vol_sfx = read_i32(*f[6]);
-  s.vol_music = read_i32(*f[7]);
-  s.vol_ambient = read_i32(*f[8]);
-  s.tutorial = read_bool(*f[9]);
-  s.fps_cap = read_i32(*f[10]);
-  s.vsync = read_bool(*f[11]);
-  s.damage_numbers = read_bool(*f[12]);
-  s.resolution = read_ivec2(*f[13]);
-  s.locale = read_string(*f[14]);
-  s.edge_scrolling = read_bool(*f[15]);
+  // In table order, so the first bad value is the one named.
+  for (size_t i = 0; i < kSettingFields.size(); ++i) {
+    std::visit([&](const auto& f) { read_value(*values[i], s.*f.member); }, kSettingFields[i].setting);
+  }
   return s;
 }
 
@@ -95,6 +106,17 @@ void keep_rejected_file(const std::string& why) {
 }
 
 }  // namespace
+
+Settings::Settings() {
+  for (const SettingField& field : kSettingFields) {
+    std::visit(
+        [this](const auto& f) {
+          using Value = std::remove_reference_t<decltype(this->*f.member)>;
+          this->*f.member = Value(f.default_value);
+        },
+        field.setting);
+  }
+}
 
 Settings Settings::create(std::string_view locale_code) {
   TK_LOG("Creating new settings instance for language: {}", locale_code);
@@ -150,34 +172,16 @@ IVec2 Settings::window_size() const {
   return usable(resolution.x) && usable(resolution.y) ? resolution : IVec2{640, 360};
 }
 
-void Settings::apply(GlWindow* window, RenderContext& render, SoundContext* sound) const {
-  TK_LOG("Applying settings");
-  if (sound && sound->present()) {
-    sound->set_vca_volume("vca:/Master", static_cast<float>(vol_master) / 100.0f);
-    sound->set_vca_volume("vca:/SFX", static_cast<float>(vol_sfx) / 100.0f);
-    sound->set_vca_volume("vca:/Music", static_cast<float>(vol_music) / 100.0f);
-    sound->set_vca_volume("vca:/Ambience", static_cast<float>(vol_ambient) / 100.0f);
+namespace settings {
+
+int32_t clamp(int32_t Settings::*member, int32_t value) {
+  for (const SettingField& field : kSettingFields) {
+    const NumberSetting* number = std::get_if<NumberSetting>(&field.setting);
+    if (number && number->member == member) return std::clamp(value, number->min, number->max);
   }
-  IVec2 size = resolution;
-  if (window && fullscreen) {
-    if (std::optional<std::string> error = window->set_fullscreen(true)) TK_FATAL("{}", *error);
-    size = window->size();
-  } else {
-    // The file is not range-checked; a hand-edited resolution must not leave
-    // the game without a usable window.
-    size = window_size();
-    if (size != resolution) TK_LOG("Window size {} is not usable; using 640x360", to_debug_string(resolution));
-    if (window) {
-      if (std::optional<std::string> error = window->set_fullscreen(false)) TK_FATAL("{}", *error);
-      window->set_size(size);
-    }
-  }
-  render.window_size = size;
-  if (window) {
-    if (std::optional<std::string> error = window->set_swap_interval(vsync ? 1 : 0)) {
-      TK_LOG("Setting the swap interval to {} failed: {}", vsync ? 1 : 0, *error);
-    }
-  }
+  TK_FATAL("a number setting missing from the settings table");
 }
+
+}  // namespace settings
 
 }  // namespace tk

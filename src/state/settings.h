@@ -1,11 +1,14 @@
 // The player's settings and "settings.json" in the working directory.
 //
 // Read once at start-up, written whole after every change (no pending-change
-// flag, nothing saved at exit), pushed to the window, the swap interval and the
-// sound mixer by apply(). The file is the sixteen fields below as one object in
-// declaration order, two blanks per level, no line break at the end; on
-// reading, the array of the sixteen values in order is accepted too, and any
-// fault rejects the whole file (see util/json_record.h).
+// flag, nothing saved at exit); app/settings_apply pushes them to the window,
+// the swap interval and the sound mixer. Each field is described once, in
+// kSettingFields: its name in the file, its default and, for the numbers the
+// menus step, their range. The file is those fields as one object in table
+// order, two blanks per level, no line break at the end; on reading, the array
+// of the sixteen values in order is accepted too, and any fault rejects the
+// whole file (see util/json_record.h). Values are not checked against the
+// ranges on reading: a hand-edited file keeps what it holds.
 #pragma once
 
 #include <array>
@@ -13,41 +16,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "core/ivec2.h"
 #include "util/result.h"
 
 namespace tk {
 
-class GlWindow;
-class RenderContext;
-struct SoundContext;
-
 struct Settings {
-  // Defaults in one place: create() starts from these.
-  bool crt = true;                    // draw through the CRT pass
-  bool screen_shake = true;           // shake the camera when the game asks for it
-  bool fullscreen = true;             // fullscreen instead of a window of `resolution`
-  bool enable_tumkin_warning = true;  // the world overlay's yellow warning markers
-  bool scroll_background = true;      // the map behind the title menus drifts down
-  int32_t vol_master = 75;            // percent (the menus keep 0..100; the file is not checked)
-  int32_t vol_sfx = 75;
-  int32_t vol_music = 75;
-  int32_t vol_ambient = 75;
-  bool tutorial = true;
-  int32_t fps_cap = 120;  // frames per second when vsync is off (menus keep 30..600)
-  bool vsync = false;     // swap interval 1 instead of 0
-  bool damage_numbers = true;
-  IVec2 resolution{640, 360};  // window size when not fullscreen; also the last size resized to
-  std::string locale;          // folder name under "./locale/"
-  bool edge_scrolling = false;
+  bool crt;                    // draw through the CRT pass
+  bool screen_shake;           // shake the camera when the game asks for it
+  bool fullscreen;             // fullscreen instead of a window of `resolution`
+  bool enable_tumkin_warning;  // the world overlay's yellow warning markers
+  bool scroll_background;      // the map behind the title menus drifts down
+  int32_t vol_master;          // percent
+  int32_t vol_sfx;
+  int32_t vol_music;
+  int32_t vol_ambient;
+  bool tutorial;
+  int32_t fps_cap;  // frames per second when vsync is off
+  bool vsync;       // swap interval 1 instead of 0
+  bool damage_numbers;
+  IVec2 resolution;    // window size when not fullscreen; also the last size resized to
+  std::string locale;  // folder name under "./locale/"
+  bool edge_scrolling;
 
-  // Key names in the file, in declaration order.
-  static constexpr std::array<std::string_view, 16> kFieldNames = {
-      "crt",      "screen_shake", "fullscreen",     "enable_tumkin_warning", "scroll_background", "vol_master",
-      "vol_sfx",  "vol_music",    "vol_ambient",    "tutorial",              "fps_cap",           "vsync",
-      "damage_numbers", "resolution", "locale", "edge_scrolling",
-  };
+  // Every field at its default from kSettingFields (an empty `locale`).
+  Settings();
 
   // The defaults with the given language code. Logs
   // "Creating new settings instance for language: " and the code.
@@ -79,17 +74,62 @@ struct Settings {
   // hand-edited file holds). `resolution` itself is left as it is.
   IVec2 window_size() const;
 
-  // Pushes the settings to the running game, in this order: logs "Applying
-  // settings"; sets the four VCA volumes (field / 100, unclamped) when the
-  // sound system is up; switches the window to fullscreen and takes its size,
-  // or back to a window of `resolution` and takes that; stores the size as the
-  // renderer's window size; sets the swap interval (1 with vsync, else 0). A
-  // failing fullscreen switch is fatal; a refused swap interval is logged (some
-  // drivers refuse it) and the game goes on. A resolution the window cannot
-  // take gives a 640x360 window instead (see window_size). Without a
-  // window (a headless game) the window steps are skipped and `resolution`
-  // is the size stored.
-  void apply(GlWindow* window, RenderContext& render, SoundContext* sound) const;
+  friend bool operator==(const Settings&, const Settings&) = default;
 };
+
+// The kinds of field, each with where it lives in Settings and its default.
+struct FlagSetting {
+  bool Settings::*member;
+  bool default_value;
+};
+// A number the menus keep within [min, max].
+struct NumberSetting {
+  int32_t Settings::*member;
+  int32_t default_value;
+  int32_t min;
+  int32_t max;
+};
+struct SizeSetting {
+  IVec2 Settings::*member;
+  IVec2 default_value;
+};
+struct TextSetting {
+  std::string Settings::*member;
+  std::string_view default_value;
+};
+
+struct SettingField {
+  std::string_view name;  // the key in the file
+  std::variant<FlagSetting, NumberSetting, SizeSetting, TextSetting> setting;
+};
+
+// Every setting, in the file's order. The array form of the file is read in
+// this order, so a new field goes at the end.
+inline constexpr std::array<SettingField, 16> kSettingFields = {{
+    {"crt", FlagSetting{&Settings::crt, true}},
+    {"screen_shake", FlagSetting{&Settings::screen_shake, true}},
+    {"fullscreen", FlagSetting{&Settings::fullscreen, true}},
+    {"enable_tumkin_warning", FlagSetting{&Settings::enable_tumkin_warning, true}},
+    {"scroll_background", FlagSetting{&Settings::scroll_background, true}},
+    {"vol_master", NumberSetting{&Settings::vol_master, 75, 0, 100}},
+    {"vol_sfx", NumberSetting{&Settings::vol_sfx, 75, 0, 100}},
+    {"vol_music", NumberSetting{&Settings::vol_music, 75, 0, 100}},
+    {"vol_ambient", NumberSetting{&Settings::vol_ambient, 75, 0, 100}},
+    {"tutorial", FlagSetting{&Settings::tutorial, true}},
+    {"fps_cap", NumberSetting{&Settings::fps_cap, 120, 30, 600}},
+    {"vsync", FlagSetting{&Settings::vsync, false}},
+    {"damage_numbers", FlagSetting{&Settings::damage_numbers, true}},
+    {"resolution", SizeSetting{&Settings::resolution, {640, 360}}},
+    {"locale", TextSetting{&Settings::locale, ""}},
+    {"edge_scrolling", FlagSetting{&Settings::edge_scrolling, false}},
+}};
+
+namespace settings {
+
+// `value` within the range kSettingFields gives the number at `member`; for
+// the menus, since the file itself is not checked.
+int32_t clamp(int32_t Settings::*member, int32_t value);
+
+}  // namespace settings
 
 }  // namespace tk

@@ -13,6 +13,7 @@
 #include "content/upgrade.h"
 #include "view/full_map_screenshot.h"
 #include "app/game.h"
+#include "app/settings_apply.h"
 #include "sim/path_requests.h"
 #include "render/resource_loading.h"
 #include "ui/action.h"
@@ -218,7 +219,7 @@ void Action::perform(Game& game) const {
     case Kind::ResetDebug: game.profiler.reset(); break;
     case Kind::ToggleFullscreen:
       game.settings.fullscreen = !game.settings.fullscreen;
-      game.settings.apply(game.window ? &*game.window : nullptr, game.render_context, &game.sound);
+      settings::apply(game.settings, game.window ? &*game.window : nullptr, game.render_context, &game.sound);
       game.settings.save();
       break;
     case Kind::ReloadLocale: {

@@ -1,0 +1,28 @@
+// Pushing the player's settings into the running game: the sound mixer's
+// volumes, the window and the swap interval. Kept out of the settings record
+// so the record knows nothing of the window, the renderer or the sound.
+#pragma once
+
+#include "state/settings.h"
+
+namespace tk {
+
+class GlWindow;
+class RenderContext;
+struct SoundContext;
+
+namespace settings {
+
+// In this order: logs "Applying settings"; sets the four VCA volumes (field /
+// 100, unclamped) when the sound system is up; switches the window to
+// fullscreen and takes its size, or back to a window of `resolution` and takes
+// that; stores the size as the renderer's window size; sets the swap interval
+// (1 with vsync, else 0). A failing fullscreen switch is fatal; a refused swap
+// interval is logged (some drivers refuse it) and the game goes on. A
+// resolution the window cannot take gives a 640x360 window instead (see
+// Settings::window_size). Without a window (a headless game) the window steps
+// are skipped and `resolution` is the size stored.
+void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundContext* sound);
+
+}  // namespace settings
+}  // namespace tk
