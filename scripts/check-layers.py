@@ -16,8 +16,9 @@ LAYERS = [
     ["state"],
     ["sim"],
     ["view"],
-    ["ui"],
-    ["app"],
+    # The interface is immediate-mode over the game object: ui draws and acts
+    # on `Game`, app builds it and runs the frame that calls the interface.
+    ["ui", "app"],
 ]
 
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
