@@ -33,7 +33,7 @@ struct AudioDriverEnv {
 // Passes the SDL device through, counting the frames it pulls, so the test
 // waits for the device instead of for the clock.
 struct CountingOutput : fmod::AudioOutput {
-  explicit CountingOutput(std::shared_ptr<std::atomic<size_t>> frames) : frames(std::move(frames)) {}
+  explicit CountingOutput(std::shared_ptr<std::atomic<size_t>> counter) : frames(std::move(counter)) {}
   fmod::Result open(int rate, int channels, fmod::PullFrames pull) override {
     return inner->open(rate, channels, [this, pull, channels](std::span<int16_t> out) {
       pull(out);

@@ -39,9 +39,9 @@ void visit(IO& io, S& s) {
   io.boolean(s.flag, "flag");
   io.text(s.name, "name");
   bincode::unit_enum(io, s.colour, 3, "Colour");
-  bincode::option(io, s.maybe, [](auto& io, auto& v) { io.u32(v); }, "maybe");
-  bincode::list(io, s.list, [](auto& io, auto& v) { io.i32(v); }, "list");
-  bincode::map(io, s.table, [](auto& io, auto& k) { io.u32(k); }, [](auto& io, auto& v) { io.u32(v); }, "table");
+  bincode::option(io, s.maybe, [](auto& sub, auto& v) { sub.u32(v); }, "maybe");
+  bincode::list(io, s.list, [](auto& sub, auto& v) { sub.i32(v); }, "list");
+  bincode::map(io, s.table, [](auto& sub, auto& k) { sub.u32(k); }, [](auto& sub, auto& v) { sub.u32(v); }, "table");
   io.u8(s.byte, "byte");
 }
 

@@ -26,7 +26,7 @@ struct Result {
 // A computation that holds request `held` until released, and records every
 // request it computes.
 struct Latch {
-  explicit Latch(uint64_t held) : held(held) {}
+  explicit Latch(uint64_t count) : held(count) {}
 
   Result compute(Request request) {
     std::unique_lock guard(lock);

@@ -154,7 +154,7 @@ void visit(IO& io, T& chunk) requires std::same_as<std::remove_const_t<T>, Chunk
   io.leave();
   io.enter("entities");
   for (auto& slot : chunk.entities) {
-    bincode::option(io, slot, [](auto& io, auto& e) { visit(io, e); }, "entity slot");
+    bincode::option(io, slot, [](auto& sub, auto& e) { visit(sub, e); }, "entity slot");
   }
   io.leave();
 }
@@ -293,8 +293,8 @@ void visit(IO& io, T& item) requires std::same_as<std::remove_const_t<T>, HeldIt
 template <typename IO, typename T>
 void visit(IO& io, T& hand) requires std::same_as<std::remove_const_t<T>, Hand> {
   uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(hand.index()), Hand::variant_count, "Hand");
-  auto items = [](auto& io, auto& list) {
-    bincode::list(io, list, [](auto& io, auto& item) { visit(io, item); }, "held items");
+  auto items = [](auto& sub, auto& list) {
+    bincode::list(sub, list, [](auto& inner, auto& item) { visit(inner, item); }, "held items");
   };
   switch (code) {
     case 0: alternative<HandEmpty, IO>(hand); break;
@@ -355,16 +355,16 @@ void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType
 
 template <typename IO, typename T>
 void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress> {
-  auto day = [](auto& io, auto& v) { io.u32(v, "day"); };
+  auto day = [](auto& sub, auto& v) { sub.u32(v, "day"); };
   bincode::map(
-      io, p.maps_day_survived, [](auto& io, auto& b) { visit(io, b); }, day, "maps_day_survived");
+      io, p.maps_day_survived, [](auto& sub, auto& b) { visit(sub, b); }, day, "maps_day_survived");
   bincode::map(
-      io, p.guilds_day_survived, [](auto& io, auto& g) { visit(io, g); }, day, "guilds_day_survived");
+      io, p.guilds_day_survived, [](auto& sub, auto& g) { visit(sub, g); }, day, "guilds_day_survived");
   bincode::map(
       io, p.map_guilds_day_survived,
-      [](auto& io, auto& pair) {
-        visit(io, pair.first);
-        visit(io, pair.second);
+      [](auto& sub, auto& pair) {
+        visit(sub, pair.first);
+        visit(sub, pair.second);
       },
       day, "map_guilds_day_survived");
 }
@@ -388,12 +388,12 @@ void visit_common_fields(IO& io, T& l) {
   visit(io, l.biome);
   visit(io, l.guild);
   visit(io, l.world);
-  bincode::list(io, l.enemies, [](auto& io, auto& e) { visit(io, e); }, "enemies");
+  bincode::list(io, l.enemies, [](auto& sub, auto& e) { visit(sub, e); }, "enemies");
   bincode::list(
       io, l.choices_upgrade,
-      [](auto& io, auto& slot) { bincode::option(io, slot, [](auto& io, auto& s) { visit(io, s); }, "offer"); },
+      [](auto& sub, auto& slot) { bincode::option(sub, slot, [](auto& inner, auto& s) { visit(inner, s); }, "offer"); },
       "choices_upgrade");
-  bincode::list(io, l.coming_chunks, [](auto& io, auto& c) { visit(io, c); }, "coming_chunks");
+  bincode::list(io, l.coming_chunks, [](auto& sub, auto& c) { visit(sub, c); }, "coming_chunks");
   io.enter("last_hover_tile");
   visit(io, l.last_hover_tile);
   io.leave();
@@ -403,10 +403,10 @@ void visit_common_fields(IO& io, T& l) {
   io.boolean(l.upgrades_in, "upgrades_in");
   io.u64(l.n_selected, "n_selected");
   bincode::map(
-      io, l.stats, [](auto& io, auto& k) { visit(io, k); }, [](auto& io, auto& v) { io.u32(v, "count"); }, "stats");
-  bincode::list(io, l.build_menu, [](auto& io, auto& t) { visit(io, t); }, "build_menu");
-  bincode::list(io, l.relics, [](auto& io, auto& r) { visit(io, r); }, "relics");
-  bincode::list(io, l.banished, [](auto& io, auto& u) { visit(io, u); }, "banished");
+      io, l.stats, [](auto& sub, auto& k) { visit(sub, k); }, [](auto& sub, auto& v) { sub.u32(v, "count"); }, "stats");
+  bincode::list(io, l.build_menu, [](auto& sub, auto& t) { visit(sub, t); }, "build_menu");
+  bincode::list(io, l.relics, [](auto& sub, auto& r) { visit(sub, r); }, "relics");
+  bincode::list(io, l.banished, [](auto& sub, auto& u) { visit(sub, u); }, "banished");
   io.boolean(l.is_highlight, "is_highlight");
   io.boolean(l.loaded, "loaded");
   io.enter("progress_snapshot");
@@ -414,7 +414,7 @@ void visit_common_fields(IO& io, T& l) {
   io.leave();
   visit(io, l.game_state);
   bincode::map(
-      io, l.upgrade_sightings, [](auto& io, auto& k) { visit(io, k); }, [](auto& io, auto& v) { io.u32(v, "count"); },
+      io, l.upgrade_sightings, [](auto& sub, auto& k) { visit(sub, k); }, [](auto& sub, auto& v) { sub.u32(v, "count"); },
       "upgrade_sightings");
   io.boolean(l.free_reroll, "free_reroll");
   io.i32(l.relic_slots, "relic_slots");
@@ -437,7 +437,7 @@ void visit(IO& io, T& l) requires std::same_as<std::remove_const_t<T>, LevelPrev
   visit_common_fields(io, l.common);
   io.boolean(l.random_run, "random_run");
   bincode::option(
-      io, l.daily_date, [](auto& io, auto& d) { visit_date(io, d, "daily_date"); }, "daily_date");
+      io, l.daily_date, [](auto& sub, auto& d) { visit_date(sub, d, "daily_date"); }, "daily_date");
   io.boolean(l.ach_fl_has_used_shop, "ach_fl_has_used_shop");
   io.boolean(l.ach_fl_exceed_10_income, "ach_fl_exceed_10_income");
 }

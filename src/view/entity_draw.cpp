@@ -231,41 +231,41 @@ RangeCells range_cells(const Entity& e, std::span<const Relic> relics) {
 uint32_t EntityType::frame_count() const { return uint32_t(entity::sheet_layout(*this).grid.y); }
 
 std::string Entity::sprite_name(bool hovered, std::span<const Relic> relics) const {
-  std::string name = ty.asset_name(relics);
+  std::string sheet = ty.asset_name(relics);
   switch (ty.kind) {
     case EntityType::Rock: case EntityType::DesertRock: case EntityType::CaveRock: case EntityType::Tree:
     case EntityType::DeadTree: case EntityType::Spruce: case EntityType::Palm: case EntityType::Mushroom:
     case EntityType::Tombstone: case EntityType::SteppeRock: case EntityType::SteppeTree:
-      if (seed % 2 == 1) name += "2";
+      if (seed % 2 == 1) sheet += "2";
       break;
     case EntityType::Tumkin:
-      if (attacking) name += "_attack";
+      if (attacking) sheet += "_attack";
       if (xp >= 100.0f) {
-        name += "_level3";
+        sheet += "_level3";
       } else if (xp >= 10.0f) {
-        name += "_level2";
+        sheet += "_level2";
       }
       break;
     case EntityType::Spawner:
-      if (hovered) name += "_highlight";
+      if (hovered) sheet += "_highlight";
       break;
     case EntityType::Cactus:
       if (xp >= 100.0f) {
-        name += "3";
+        sheet += "3";
       } else if (xp >= 10.0f) {
-        name += "2";
+        sheet += "2";
       }
       break;
     case EntityType::MagicTree:
-      name += char('1' + seed % 6);
+      sheet += char('1' + seed % 6);
       break;
     case EntityType::Crystal:
-      name += char('1' + seed % 3);
+      sheet += char('1' + seed % 3);
       break;
     default:
       break;
   }
-  return name;
+  return sheet;
 }
 
 void Entity::draw(Vec2 place, float depth, Colour colour, SpriteList& sprites, uint32_t anim_tick, bool hovered,
@@ -338,10 +338,10 @@ void Entity::draw(Vec2 place, float depth, Colour colour, SpriteList& sprites, u
 void Entity::draw_range(int32_t x, int32_t y, float depth, Vec2 camera, SpriteList& sprites, uint32_t anim_tick,
                         std::span<const Relic> relics) const {
   entity::RangeCells cells = entity::range_cells(*this, relics);
-  auto push = [&](const std::vector<IVec2>& offsets, std::string_view name) {
+  auto push = [&](const std::vector<IVec2>& offsets, std::string_view sheet) {
     for (IVec2 o : offsets) {
       Sprite s;
-      s.name = name;
+      s.name = sheet;
       s.colour = {1.0f, 1.0f, 1.0f, 1.0f};
       s.size = {0.0f, 0.0f};
       s.grid = {1, 6};
