@@ -13,6 +13,7 @@
 #include "content/upgrade.h"
 #include "view/full_map_screenshot.h"
 #include "app/game.h"
+#include "sim/level_phase.h"
 #include "sim/path_requests.h"
 #include "render/resource_loading.h"
 #include "ui/action.h"
@@ -59,18 +60,20 @@ void open_shop(Game& game) {
   build::return_held_entity(game);
   game.shop_visited = true;
   mark_tutorial_stage(game, TutorialStage::CheckShop);
-  Level::set_game_state(game, GameState::ShopSlideIn);
+  SimContext ctx = game.sim_context();
+  level::set_game_state(ctx, GameState::ShopSlideIn);
   game.play_sound("event:/Events/ShopEnter");
 }
 
 void end_turn(Game& game) {
-  level_stale::wait_path_result(game);
+  level_stale::wait_path_result(game.level_stale);
   game.speed = 4;  // every raid starts at normal speed
   mark_tutorial_stage(game, TutorialStage::StartRound);
   // Undo reaches back only within one build phase.
   game.undo_history.clear();
   build::return_held_entity(game);
-  Level::set_game_state(game, GameState::PreRaid);
+  SimContext ctx = game.sim_context();
+  level::set_game_state(ctx, GameState::PreRaid);
   game.play_sound("event:/Events/UiBuildMenuAppear");
   game.sound.set_parameter("parameter:/Raid", 1.0f);
 }
@@ -87,7 +90,7 @@ void undo(Game& game) {
   level.disp_gold = level.gold;
   level.disp_lives = level.lives;
   level.disp_banish = level.banish_credits;
-  level_stale::mark_stale(game);
+  level_stale::mark_stale(game.level_stale);
   level.save(level::file_name);
 }
 
@@ -157,7 +160,11 @@ void cheat_step(Game& game, Action::Kind kind) {
       level.banish_credits += 100;
       level.disp_banish += 100;
       break;
-    case Action::Kind::CheatReroll: upgrade::refill_offers(game, false); break;
+    case Action::Kind::CheatReroll: {
+      SimContext ctx = game.sim_context();
+      upgrade::refill_offers(ctx, false);
+      break;
+    }
     case Action::Kind::CheatLives:
       level.lives += 1;
       level.disp_lives += 1;
@@ -196,7 +203,11 @@ void Action::perform(Game& game) const {
     case Kind::MoveCamera2:
     case Kind::BuildMenu: break;
     case Kind::OpenShop: open_shop(game); break;
-    case Kind::CloseShop: Level::set_game_state(game, GameState::ShopSlideOut); break;
+    case Kind::CloseShop: {
+      SimContext ctx = game.sim_context();
+      level::set_game_state(ctx, GameState::ShopSlideOut);
+      break;
+    }
     case Kind::EndTurn: end_turn(game); break;
     case Kind::Undo: undo(game); break;
     case Kind::IdleTumkin: idle_tumkin(game); break;
