@@ -32,7 +32,8 @@ TEST(CoinGame, GoldCoinCountsAtOnceAndShowsWhenItLands) {
   level.gold = 999;
   level.disp_gold = 999;
   level.run_type = RunCampaign{Biome::Forest, Guild::Rogues};
-  coin::spawn_gold_coin(h.game(), {162, 10});
+  SimContext ctx = h->sim_context();
+  coin::spawn_gold_coin(ctx, {162, 10});
   EXPECT_EQ(level.gold, 1000);
   EXPECT_EQ(level.disp_gold, 999);
   EXPECT_EQ(level.stats.at(StatKey::GoldCoins), 1u);
@@ -55,7 +56,8 @@ TEST(CoinGame, GoldCoinCountsAtOnceAndShowsWhenItLands) {
 
   // The achievement is handled once per process.
   log::LogCapture again;
-  coin::spawn_gold_coin(h.game(), {100, 100});
+  SimContext later = h->sim_context();
+  coin::spawn_gold_coin(later, {100, 100});
   EXPECT_FALSE(again.contains("HAVE_1000_GOLD"));
 }
 
@@ -65,7 +67,8 @@ TEST(CoinGame, AchievementsOnlyFromCleanCampaignRuns) {
     log::LogCapture log;
     h->level.run_type = RunRandom{7};
     h->level.lives = 29;
-    coin::spawn_life_coin(h.game(), {36, 10});
+    SimContext ctx = h->sim_context();
+    coin::spawn_life_coin(ctx, {36, 10});
     EXPECT_EQ(h->effects.achievements_sent.count(Achievement::HAVE_30_HP), 1u);
     EXPECT_FALSE(log.contains("HAVE_30_HP"));
   }
@@ -73,7 +76,8 @@ TEST(CoinGame, AchievementsOnlyFromCleanCampaignRuns) {
     test::HeadlessGame h;
     h->level.flags |= level_flag::cheated;
     h->level.banish_credits = 999;
-    coin::spawn_banish_coin(h.game(), {550, 10});
+    SimContext ctx = h->sim_context();
+    coin::spawn_banish_coin(ctx, {550, 10});
     EXPECT_EQ(h->level.banish_credits, 1000);
     EXPECT_TRUE(h->effects.achievements_sent.empty());
   }
@@ -84,8 +88,9 @@ TEST(CoinGame, TwoLifeCoinsLandingTogetherEachSetTheHealthParameter) {
   Level& level = h->level;
   level.lives = 5;
   level.disp_lives = 5;
-  coin::spawn_life_coin(h.game(), {36, 10});
-  coin::spawn_life_coin(h.game(), {36, 10});
+  SimContext ctx = h->sim_context();
+  coin::spawn_life_coin(ctx, {36, 10});
+  coin::spawn_life_coin(ctx, {36, 10});
   EXPECT_EQ(level.lives, 7);
   size_t before = h.sounds().parameters.size();
   h.advance(2s);
@@ -104,7 +109,8 @@ TEST(CoinGame, TwoLifeCoinsLandingTogetherEachSetTheHealthParameter) {
 TEST(CoinGame, FlyingCoinIsDrawnOnItsWay) {
   test::HeadlessGame h;
   h->level.world = World::make(Chunk{});
-  coin::spawn_banish_coin(h.game(), {300, 200});
+  SimContext ctx = h->sim_context();
+  coin::spawn_banish_coin(ctx, {300, 200});
   h.advance(100ms);
   h.frame();
   auto bells = std::count_if(h.sprites().begin(), h.sprites().end(),
@@ -123,7 +129,8 @@ TEST(CoinGame, DayEndPaysChurchHousesAndBells) {
   *level.world.slot_mut(3, 0) = make_entity(EntityType::Sawmill);
   *level.world.slot_mut(4, 0) = make_entity(EntityType::Tree);
   int32_t banish = level.banish_credits;
-  coin::day_end_coins(h.game());
+  SimContext ctx = h->sim_context();
+  coin::day_end_coins(ctx);
   // One from the piggy bell, three from the temple bell, one for the blessed house.
   EXPECT_EQ(level.banish_credits, banish + 5);
   EXPECT_EQ(count(h.sounds().events, "event:/Events/Sawmill"), 1u);
@@ -152,7 +159,8 @@ TEST(CoinGame, DayIncomePaysWholeGoldAndChanceForTheFraction) {
   EXPECT_FLOAT_EQ(income::tile_income(level, 0, 0), 2.0f);
   EXPECT_FLOAT_EQ(income::total_income(level, 0.0f), 4.0f + 1.0f / 3.0f);
   int32_t gold = level.gold;
-  income::pay_day_income(h.game());
+  SimContext ctx = h->sim_context();
+  income::pay_day_income(ctx);
   // Daisies are paid by their own rule, not here.
   EXPECT_EQ(level.gold, gold + 4);
   EXPECT_EQ(count(h.sounds().events, "event:/Events/UnlockItem"), 1u);

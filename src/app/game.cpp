@@ -14,13 +14,13 @@
 #include "platform/gl.h"
 #include "platform/locale_detect.h"
 #include "sim/wave_tick.h"
-#include "sim/damage.h"
+#include "view/damage_number_draw.h"
 #include "render/render_text.h"
 #include "render/resource_loading.h"
 #include "render/screenshot.h"
-#include "content/tumkin.h"
 #include "ui/build.h"
 #include "ui/ui_main.h"
+#include "ui/ui_world.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
 
@@ -280,23 +280,27 @@ void rebuild_enemy_positions(Game& game) {
 void Game::tick() {
   profiler.mark("Tick");
   rebuild_enemy_positions(*this);
+  SimContext ctx = sim_context();
   int32_t phase = static_cast<int32_t>(level.game_state);
   if (phase >= 5 && phase <= 7 && !menu_stack.empty()) {
     MenuState top = menu_stack.back();
     if (top == MenuState::Game || top == MenuState::VictoryScreen || top == MenuState::BeingDefeated ||
         top == MenuState::DefeatScreen) {
-      logic::tick(*this);
+      logic::tick(ctx);
     }
   }
-  explosion::process_destroy_queue(*this);
+  explosion::process_destroy_queue(ctx);
 }
 
 void Game::fake_tick() {
   profiler.mark("Fake Tick");
   rebuild_enemy_positions(*this);
   level.fake_tick += 1;
-  effect::age_effects(*this);
-  if (!menu_stack.empty() && menu_stack.back() == MenuState::Game) tumkin::face_targets(*this);
+  effect::age_effects(effects.effects);
+  if (!menu_stack.empty() && menu_stack.back() == MenuState::Game) {
+    SimContext ctx = sim_context();
+    tumkin::face_targets(ctx);
+  }
 }
 
 Sprite fade_square(float alpha) {
@@ -309,8 +313,9 @@ void Game::draw(float dt) {
   list.clear();
   sound.budget = 0;
   cheats_toggle(list);
-  coin::update_coins(*this, list);
-  logic::check_raid_end(*this);
+  SimContext ctx = sim_context();
+  coin::update_coins(ctx, list);
+  logic::check_raid_end(ctx);
 
   profiler.mark("UI");
   ui_main::show_ui(*this, list, dt);
@@ -323,7 +328,7 @@ void Game::draw(float dt) {
   levelns::draw_heart_notices(*this, list);
   double now = lib::seconds_since_start();
   levelns::prune_heart_notices(effects.heart_notices, now);
-  process_damage::draw_damage_numbers(*this, list);
+  process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now, list);
   effect::age_damage_numbers(effects.damage_numbers, now);
   warning::draw_warnings(*this, list);
 
@@ -370,6 +375,20 @@ void Game::draw(float dt) {
 void Game::cull_sprites(SpriteList& list) { sprite::cull_sprites(list); }
 
 void Game::play_sound(std::string_view event_path) { sound.play_one_shot(event_path); }
+
+SimContext Game::sim_context() {
+  return SimContext{.level = level,
+                    .effects = effects,
+                    .sound = sound,
+                    .paths = level_stale,
+                    .rng_fx = rng_fx,
+                    .phase_started = phase_started,
+                    .now = lib::seconds_since_start(),
+                    .camera = camera,
+                    .view_offset = ui_world::view_offset(*this),
+                    .cheats = cheats,
+                    .send_achievement = [this](const Achievement& a) { steam.set_achievement(a.api_name()); }};
+}
 
 // ---------------------------------------------------------------------------
 // [Cheats]

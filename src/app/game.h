@@ -39,6 +39,7 @@
 #include "state/keybinds.h"
 #include "state/level.h"
 #include "sim/path_requests.h"
+#include "sim/sim_context.h"
 #include "sim/heart_notice.h"
 #include "util/profiler.h"
 #include "state/progress.h"
@@ -137,6 +138,9 @@ struct Game final : EventHandler {
   // The per-frame one-shot gate: while the frame's counter is at most 256 it
   // counts the request and plays the event (when the sound system is up).
   void play_sound(std::string_view event_path);
+
+  // What the rules of sim/ may touch, as of now. Built afresh for each call.
+  SimContext sim_context();
 
   // --- platform and output --------------------------------------------------
   GameConfig config;

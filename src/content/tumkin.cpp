@@ -30,8 +30,4 @@ std::string random_name(uint32_t& state, const Locale& locale) {
          locale::text(locale, "last_name_suffix", fmt::format("{}", d));
 }
 
-void face_targets(Game& /*game*/) {
-  // Facing each tumkin toward its target comes with the wave simulation.
-}
-
 }  // namespace tk::tumkin

@@ -11,7 +11,6 @@
 namespace tk {
 
 struct Locale;  // util/locale
-struct Game;
 
 enum class TumkinKind : uint8_t {
   KnifeTumkin = 0,
@@ -55,9 +54,6 @@ inline constexpr std::array<uint32_t, 4> name_part_counts = {33, 18, 48, 34};
 // A new tumkin name, "<A><B> <C><D>": four translated parts picked by four
 // steps of `state`, which it advances in place.
 std::string random_name(uint32_t& state, const Locale& locale);
-// Turns every tumkin toward its current target; each fake tick calls it while
-// the game screen is on top. Waiting for the wave simulation's targeting.
-void face_targets(Game& game);
 
 }  // namespace tumkin
 }  // namespace tk

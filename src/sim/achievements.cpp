@@ -6,7 +6,7 @@
 
 #include <fmt/format.h>
 
-#include "app/game.h"
+#include "sim/sim_context.h"
 
 namespace tk {
 namespace {
@@ -52,14 +52,14 @@ std::string Achievement::api_name() const {
 
 namespace tk::achievements {
 
-void unlock(Game& game, const Achievement& a) {
-  if (game.cheats) return;
-  if (game.level.flags & level_flag::cheated) return;
+void unlock(SimContext& ctx, const Achievement& a) {
+  if (ctx.cheats) return;
+  if (ctx.level.flags & level_flag::cheated) return;
   // Handled once per process, whatever the run: a daily or random run uses
   // the achievement up without sending it.
-  if (!game.effects.achievements_sent.insert(a).second) return;
-  if (!std::holds_alternative<RunCampaign>(game.level.run_type)) return;
-  game.steam.set_achievement(a.api_name());
+  if (!ctx.effects.achievements_sent.insert(a).second) return;
+  if (!std::holds_alternative<RunCampaign>(ctx.level.run_type)) return;
+  if (ctx.send_achievement) ctx.send_achievement(a);
 }
 
 }  // namespace tk::achievements

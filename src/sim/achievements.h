@@ -16,7 +16,7 @@
 
 namespace tk {
 
-struct Game;
+struct SimContext;
 
 struct Achievement {
   enum Kind : uint8_t {
@@ -67,8 +67,8 @@ namespace achievements {
 
 // The one gate of every award: nothing in cheats mode or in a level marked
 // cheated; each achievement is handled once per process; only campaign runs
-// reach Steam.
-void unlock(Game& game, const Achievement& a);
+// are sent on (to Steam).
+void unlock(SimContext& ctx, const Achievement& a);
 
 }  // namespace achievements
 }  // namespace tk

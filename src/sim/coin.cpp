@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/game.h"
 #include "lib/lib.h"
+#include "sim/sim_context.h"
 
 namespace tk {
 namespace {
@@ -71,31 +71,31 @@ Sprite coin_sprite(const Coin& c, double elapsed, float duration) {
 }
 
 // [Landing]
-void update_coins(Game& game, SpriteList& sprites) {
-  std::vector<Coin>& coins = game.effects.coins;
-  double now = lib::seconds_since_start();
+void update_coins(SimContext& ctx, SpriteList& sprites) {
+  std::vector<Coin>& coins = ctx.effects.coins;
+  double now = ctx.now;
   // From the last to the first, so a landed coin can take the last one's place.
   for (size_t i = coins.size(); i-- > 0;) {
     const Coin& c = coins[i];
     float duration = Coin::flight_time(c.kind, c.pos);
     double elapsed = now - c.t_start;
     if (duration < static_cast<float>(elapsed)) {
-      Level& level = game.level;
+      Level& level = ctx.level;
       switch (c.kind) {
         case Coin::Gold:
           level.disp_gold += 1;
           break;
         case Coin::Life:
           level.disp_lives += 1;
-          if (game.sound.present()) {
-            game.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
+          if (ctx.sound.present()) {
+            ctx.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
           }
           break;
         case Coin::Banish:
           level.disp_banish += 1;
           break;
       }
-      game.play_sound(info(c.kind).landing_sound);
+      ctx.sound.play_one_shot(info(c.kind).landing_sound);
       coins[i] = std::move(coins.back());
       coins.pop_back();
       continue;

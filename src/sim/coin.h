@@ -14,7 +14,7 @@
 
 namespace tk {
 
-struct Game;
+struct SimContext;
 
 struct Coin {
   enum Kind : uint8_t { Gold = 0, Life = 1, Banish = 2 };
@@ -36,17 +36,17 @@ namespace coin {
 
 // Each raises its level counter by 1 at once and sends a coin from `position`
 // (view pixels). A gold coin also counts in the GoldCoins statistic.
-void spawn_gold_coin(Game& game, Vec2 position);
-void spawn_life_coin(Game& game, Vec2 position);
-void spawn_banish_coin(Game& game, Vec2 position);
+void spawn_gold_coin(SimContext& ctx, Vec2 position);
+void spawn_life_coin(SimContext& ctx, Vec2 position);
+void spawn_banish_coin(SimContext& ctx, Vec2 position);
 
 // The coins of the end of a day: the day's income, the church bonus of houses
 // and the bell relics; sawmills next to trees play their sound.
-void day_end_coins(Game& game);
+void day_end_coins(SimContext& ctx);
 
 // Once per frame: lands the coins whose flight is over (displayed counter,
 // landing sound) and draws the others.
-void update_coins(Game& game, SpriteList& sprites);
+void update_coins(SimContext& ctx, SpriteList& sprites);
 
 // A flying coin's sprite `elapsed` seconds into a flight of `duration`.
 Sprite coin_sprite(const Coin& c, double elapsed, float duration);

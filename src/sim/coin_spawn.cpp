@@ -5,40 +5,38 @@
 
 #include "sim/achievements.h"
 #include "sim/coin.h"
-#include "app/game.h"
 #include "sim/income.h"
+#include "sim/sim_context.h"
 #include "state/stats.h"
-#include "ui/ui_world.h"
 #include "util/hash_rng.h"
 
 namespace tk::coin {
 namespace {
 
 // The real counter a coin raises at once, and the achievement a high count earns.
-void spawn(Game& game, Vec2 position, Coin::Kind kind) {
+void spawn(SimContext& ctx, Vec2 position, Coin::Kind kind) {
   // Three cosmetic draws: the offset (-8 .. 8 on each axis), then the spin.
-  uint32_t a = HashRng::next(game.rng_fx);
-  uint32_t b = HashRng::next(game.rng_fx);
+  uint32_t a = HashRng::next(ctx.rng_fx);
+  uint32_t b = HashRng::next(ctx.rng_fx);
   float dx = (2.0f * (float(a) * 0x1p-32f) - 1.0f) * 8.0f;
   float dy = (2.0f * (float(b) * 0x1p-32f) - 1.0f) * 8.0f;
-  double t_start = lib::seconds_since_start();
-  uint32_t rng = HashRng::next(game.rng_fx);
-  game.effects.coins.push_back(Coin{{position.x + dx, position.y + dy}, t_start, rng, kind});
+  uint32_t rng = HashRng::next(ctx.rng_fx);
+  ctx.effects.coins.push_back(Coin{{position.x + dx, position.y + dy}, ctx.now, rng, kind});
 
-  Level& level = game.level;
+  Level& level = ctx.level;
   switch (kind) {
     case Coin::Gold:
       stats::increment(level.stats, StatKey::GoldCoins, 1);
       level.gold += 1;
-      if (level.gold >= 1000) achievements::unlock(game, Achievement::HAVE_1000_GOLD);
+      if (level.gold >= 1000) achievements::unlock(ctx, Achievement::HAVE_1000_GOLD);
       break;
     case Coin::Life:
       level.lives += 1;
-      if (level.lives >= 30) achievements::unlock(game, Achievement::HAVE_30_HP);
+      if (level.lives >= 30) achievements::unlock(ctx, Achievement::HAVE_30_HP);
       break;
     case Coin::Banish:
       level.banish_credits += 1;
-      if (level.banish_credits >= 1000) achievements::unlock(game, Achievement::HAVE_1000_BANISHES);
+      if (level.banish_credits >= 1000) achievements::unlock(ctx, Achievement::HAVE_1000_BANISHES);
       break;
   }
 }
@@ -64,14 +62,14 @@ bool is_tree(const EntityType& t) {
 
 }  // namespace
 
-void spawn_gold_coin(Game& game, Vec2 position) { spawn(game, position, Coin::Gold); }
-void spawn_life_coin(Game& game, Vec2 position) { spawn(game, position, Coin::Life); }
-void spawn_banish_coin(Game& game, Vec2 position) { spawn(game, position, Coin::Banish); }
+void spawn_gold_coin(SimContext& ctx, Vec2 position) { spawn(ctx, position, Coin::Gold); }
+void spawn_life_coin(SimContext& ctx, Vec2 position) { spawn(ctx, position, Coin::Life); }
+void spawn_banish_coin(SimContext& ctx, Vec2 position) { spawn(ctx, position, Coin::Banish); }
 
-void day_end_coins(Game& game) {
-  income::pay_day_income(game);
+void day_end_coins(SimContext& ctx) {
+  income::pay_day_income(ctx);
 
-  Level& level = game.level;
+  Level& level = ctx.level;
   const World& world = level.world;
   constexpr IVec2 around[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
   constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
@@ -96,7 +94,7 @@ void day_end_coins(Game& game) {
       } else if (ty.kind == EntityType::Sawmill) {
         for (IVec2 o : sides) {
           if (holds(cell + o, is_tree)) {
-            game.play_sound("event:/Events/Sawmill");
+            ctx.sound.play_one_shot("event:/Events/Sawmill");
             break;
           }
         }
@@ -106,24 +104,23 @@ void day_end_coins(Game& game) {
 
   for (size_t i = 0; i < level.relics.size(); ++i) {
     if (level.relics[i] == Relic::PiggyBell) {
-      spawn_banish_coin(game, {24.0f * float(i) + 15.0f, 28.0f});
+      spawn_banish_coin(ctx, {24.0f * float(i) + 15.0f, 28.0f});
       break;
     }
   }
   for (size_t i = 0; i < level.relics.size(); ++i) {
     if (level.relics[i] == Relic::TempleBell) {
-      for (int k = 0; k < 3; ++k) spawn_banish_coin(game, {24.0f * float(i) + 15.0f, 28.0f});
+      for (int k = 0; k < 3; ++k) spawn_banish_coin(ctx, {24.0f * float(i) + 15.0f, 28.0f});
       break;
     }
   }
 
-  Vec2 offset = ui_world::view_offset(game);
+  Vec2 offset = ctx.view_offset;
   for (IVec2 cell : blessed) {
-    spawn_banish_coin(game, {float(16 * cell.x + 8 + 320) - offset.x, float(16 * cell.y + 8 + 180) - offset.y});
+    spawn_banish_coin(ctx, {float(16 * cell.x + 8 + 320) - offset.x, float(16 * cell.y + 8 + 180) - offset.y});
   }
   // Blessed houses pop again.
-  double now = lib::seconds_since_start();
-  for (IVec2 cell : blessed) level.world.entity_mut(cell.x, cell.y)->t_placed = now;
+  for (IVec2 cell : blessed) level.world.entity_mut(cell.x, cell.y)->t_placed = ctx.now;
 }
 
 }  // namespace tk::coin

@@ -1,16 +1,14 @@
 // Damage and the floating damage numbers as the frame reaches them.
-// Waiting for the wave simulation: the damage rules and the number sprites.
+// Waiting for the wave simulation: the damage rules. The numbers are drawn by
+// view/damage_number_draw.
 #pragma once
 
 #include <cstdint>
 
 #include "core/ivec2.h"
 #include "core/vec2.h"
-#include "render/sprite.h"
 
 namespace tk {
-
-struct Game;
 
 // One floating number of the damage-number pool.
 struct DamageNumber {
@@ -25,11 +23,4 @@ struct DamageNumber {
   bool is_empty() const { return style == empty; }
 };
 
-namespace process_damage {
-
-// Appends the sprites of the floating numbers; nothing while the
-// damage-number setting is off. Draws nothing until the wave simulation exists.
-void draw_damage_numbers(Game& game, SpriteList& list);
-
-}  // namespace process_damage
 }  // namespace tk

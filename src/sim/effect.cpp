@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/game.h"
-
 namespace tk {
 namespace {
 
@@ -29,8 +27,6 @@ void Effect::draw(Vec2 world_offset, SpriteList& sprites) const {
 namespace effect {
 
 float damage_number_lifetime(uint8_t style) { return style == 0 ? 0.7f : 1.6f; }
-
-void age_effects(Game& game) { age_effects(game.effects.effects); }
 
 void age_effects(RandomPool<Effect>& pool) {
   for (Effect& e : pool) {

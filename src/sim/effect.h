@@ -21,8 +21,6 @@
 
 namespace tk {
 
-struct Game;
-
 // One animated one-shot sprite: its sheet rows are shown one after another,
 // `divisor` fake ticks each, and it dies after the last.
 struct Effect {
@@ -59,7 +57,6 @@ struct Effects {
 namespace effect {
 
 // Once per fake tick: every live effect ages by one tick and dies after its last row.
-void age_effects(Game& game);
 void age_effects(RandomPool<Effect>& pool);
 
 // How long a floating number of a style lives: 0.7 s for a hit, 1.6 s for a

@@ -2,7 +2,7 @@
 
 namespace tk::explosion {
 
-void process_destroy_queue(Game& /*game*/) {
+void process_destroy_queue(SimContext& /*ctx*/) {
   // Removing queued entities and queueing their blasts comes with the wave simulation.
 }
 

@@ -5,7 +5,7 @@
 
 namespace tk {
 
-struct Game;
+struct SimContext;
 
 // One pending blast. Its cell, damage, due tick and effects come with the
 // wave simulation; the game object keeps the list of them, empty at start.
@@ -15,7 +15,7 @@ namespace explosion {
 
 // Removes the entities queued for destruction and queues the resulting
 // explosions; called after every tick, whether or not the wave step ran.
-void process_destroy_queue(Game& game);
+void process_destroy_queue(SimContext& ctx);
 
 }  // namespace explosion
 }  // namespace tk

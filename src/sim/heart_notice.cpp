@@ -4,10 +4,6 @@
 
 namespace tk::levelns {
 
-void draw_heart_notices(Game& /*game*/, SpriteList& /*list*/) {
-  // The broken-heart animation is the in-game interface's to draw.
-}
-
 void prune_heart_notices(std::vector<HeartNotice>& notices, double now) {
   std::erase_if(notices, [&](const HeartNotice& n) { return now - n.time > heart_notice_seconds; });
 }

@@ -8,11 +8,10 @@
 
 #include "core/saturate.h"
 #include "sim/coin.h"
-#include "app/game.h"
-#include "state/level.h"
+#include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
+#include "state/level.h"
 #include "state/world.h"
-#include "lib/lib.h"
 #include "util/hash_rng.h"
 
 namespace tk::income {
@@ -205,8 +204,8 @@ float relic_income(const Level& level, size_t i) {
 // ---------------------------------------------------------------------------
 // [Paying]
 
-void pay_day_income(Game& game) {
-  Level& level = game.level;
+void pay_day_income(SimContext& ctx) {
+  Level& level = ctx.level;
   std::vector<IVec2> cells;
   for (IVec2 c : level.world.chunk_order()) {
     const Chunk& chunk = *level.world.chunk(c);
@@ -223,13 +222,12 @@ void pay_day_income(Game& game) {
       for (int32_t k = 0; k < n; ++k) cells.push_back(cell);
     }
   }
-  Vec2 offset = game.camera;
+  Vec2 offset = ctx.camera;
   for (IVec2 cell : cells) {
-    coin::spawn_gold_coin(game, {float(16 * cell.x + 8 + 320) - offset.x, float(16 * cell.y + 8 + 180) - offset.y});
+    coin::spawn_gold_coin(ctx, {float(16 * cell.x + 8 + 320) - offset.x, float(16 * cell.y + 8 + 180) - offset.y});
   }
-  double now = lib::seconds_since_start();
   for (IVec2 cell : cells) {
-    if (Entity* e = level.world.entity_mut(cell.x, cell.y)) e->t_placed = now;
+    if (Entity* e = level.world.entity_mut(cell.x, cell.y)) e->t_placed = ctx.now;
   }
 
   std::vector<size_t> slots;
@@ -238,9 +236,9 @@ void pay_day_income(Game& game) {
     int32_t n = coins_for(relic_income(level, i), level.rng_other);
     for (int32_t k = 0; k < n; ++k) slots.push_back(i);
   }
-  for (size_t i : slots) coin::spawn_gold_coin(game, {24.0f * float(i) + 15.0f, 28.0f});
+  for (size_t i : slots) coin::spawn_gold_coin(ctx, {24.0f * float(i) + 15.0f, 28.0f});
 
-  if (!cells.empty() || !slots.empty()) game.play_sound("event:/Events/UnlockItem");
+  if (!cells.empty() || !slots.empty()) ctx.sound.play_one_shot("event:/Events/UnlockItem");
 }
 
 }  // namespace tk::income

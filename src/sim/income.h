@@ -9,7 +9,7 @@
 
 namespace tk {
 
-struct Game;
+struct SimContext;
 struct Level;
 
 namespace income {
@@ -27,7 +27,7 @@ int32_t count_crops(const Level& level);
 // Pays the day: coins from every earning cell (not Daisies) and from the relic
 // slots (not Jackhammer and Sundial, paid by their own rules), drawing the
 // fractions from the level's rng_other; earning cells pop; one sound.
-void pay_day_income(Game& game);
+void pay_day_income(SimContext& ctx);
 
 }  // namespace income
 }  // namespace tk

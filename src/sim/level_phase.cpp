@@ -1,15 +1,14 @@
-// Level::set_game_state: the phase change with its exit and entry actions. The
-// per-frame phase machine, retiring the tents and the end-of-day step come with
-// the wave simulation.
-#include "app/game.h"
-#include "state/level.h"
-#include "lib/lib.h"
+#include "sim/level_phase.h"
 
-namespace tk {
+#include <utility>
 
-void Level::set_game_state(Game& game, GameState phase) {
-  game.phase_started = lib::seconds_since_start();
-  Level& level = game.level;
+#include "sim/sim_context.h"
+
+namespace tk::level {
+
+void set_game_state(SimContext& ctx, GameState phase) {
+  ctx.phase_started = ctx.now;
+  Level& level = ctx.level;
   const GameState old = level.game_state;
   level.game_state = phase;
   if (old == GameState::EndOfDay && phase != GameState::EndOfDay) {
@@ -17,17 +16,17 @@ void Level::set_game_state(Game& game, GameState phase) {
     level.coming_chunks.clear();
   }
   switch (phase) {
-    case GameState::ShopSlideOut: game.play_sound("event:/Events/ShopExit"); break;
+    case GameState::ShopSlideOut: ctx.sound.play_one_shot("event:/Events/ShopExit"); break;
     case GameState::TentsRetiring:
       // Retiring the tents waits for the wave simulation.
       break;
     case GameState::EndOfDay:
       // The end-of-day step (day count, coins, progress) waits for the wave
       // simulation; the save of the day's start is made here already.
-      level.save(level::endturn_file_name);
+      level.save(endturn_file_name);
       break;
     default: break;
   }
 }
 
-}  // namespace tk
+}  // namespace tk::level

@@ -2,24 +2,20 @@
 
 #include <utility>
 
-#include "app/game.h"
-
 namespace tk {
 
 LevelStale::LevelStale(WorkerMode mode) : worker(pathfinding::compute_path_maps, mode) {}
 
 namespace level_stale {
 
-void mark_stale(Game& game) {
-  LevelStale& ls = game.level_stale;
+void mark_stale(LevelStale& ls) {
   ++ls.change_number;
   if (ls.current) ls.previous = std::move(ls.current);
   ls.current.reset();
   ls.request_pending = true;
 }
 
-void send_path_request(Game& game) {
-  LevelStale& ls = game.level_stale;
+void send_path_request(LevelStale& ls) {
   if (!ls.request_pending) return;
   ls.request_pending = false;
   // The request's world snapshot waits for the path search; its number is the
@@ -39,15 +35,13 @@ void take_result(LevelStale& ls, PathMaps maps) {
 
 }  // namespace
 
-void poll_path_result(Game& game) {
-  LevelStale& ls = game.level_stale;
+void poll_path_result(LevelStale& ls) {
   while (std::optional<PathMaps> maps = ls.worker.try_recv()) take_result(ls, std::move(*maps));
 }
 
-void wait_path_result(Game& game) {
-  LevelStale& ls = game.level_stale;
+void wait_path_result(LevelStale& ls) {
   if (ls.current) return;
-  if (ls.request_pending) send_path_request(game);
+  if (ls.request_pending) send_path_request(ls);
   while (ls.awaiting) take_result(ls, ls.worker.recv());
 }
 

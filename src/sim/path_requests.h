@@ -17,8 +17,6 @@
 
 namespace tk {
 
-struct Game;
-
 struct LevelStale {
   std::optional<PathMaps> current;   // maps of the newest answered request
   std::optional<PathMaps> previous;  // the maps current before the last world change
@@ -38,13 +36,13 @@ namespace level_stale {
 
 // The world changed: the change number goes up, the current maps become the
 // previous ones, and a new request follows later.
-void mark_stale(Game& game);
+void mark_stale(LevelStale& ls);
 // Sends a request when the world has changed since the last one.
-void send_path_request(Game& game);
+void send_path_request(LevelStale& ls);
 // Takes a result from the worker without waiting; the newest becomes current.
-void poll_path_result(Game& game);
+void poll_path_result(LevelStale& ls);
 // When the current maps are stale, blocks until the worker answers the newest request.
-void wait_path_result(Game& game);
+void wait_path_result(LevelStale& ls);
 
 }  // namespace level_stale
 }  // namespace tk

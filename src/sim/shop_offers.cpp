@@ -51,6 +51,6 @@ std::span<const Upgrade> full_item_list() {
   return items;
 }
 
-void refill_offers(Game& /*game*/, bool /*structured*/) {}
+void refill_offers(SimContext& /*ctx*/, bool /*structured*/) {}
 
 }  // namespace tk::upgrade

@@ -13,7 +13,7 @@
 
 namespace tk {
 
-struct Game;
+struct SimContext;
 
 namespace upgrade {
 
@@ -29,7 +29,7 @@ std::span<const Upgrade> full_item_list();
 // Refills every unlocked offer slot; `structured` is set for the first day's
 // fixed pattern of slot kinds. Waiting for the shop's offer draws: the slots
 // are left as they are.
-void refill_offers(Game& game, bool structured);
+void refill_offers(SimContext& ctx, bool structured);
 
 }  // namespace upgrade
 }  // namespace tk

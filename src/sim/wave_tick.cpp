@@ -2,23 +2,23 @@
 
 #include <variant>
 
-#include "app/game.h"
+#include "sim/sim_context.h"
+#include "state/level.h"
 
 namespace tk::logic {
 
-void tick(Game& game) {
+void tick(SimContext& ctx) {
   // The wave step (enemy movement, tumkin attacks, explosions, spawning) comes
   // with the wave simulation; the frame loop's schedule and gating are in
   // place, and the step is counted at its end as the wave rules expect.
-  game.level.tick += 1;
+  ctx.level.tick += 1;
 }
 
-void check_raid_end(Game& /*game*/) {
+void check_raid_end(SimContext& /*ctx*/) {
   // Deciding that a raid is over comes with the wave simulation.
 }
 
-int32_t population(const Game& game) {
-  const Level& level = game.level;
+int32_t population(const Level& level) {
   int32_t count = 0;
   auto is_tumkin = [](const Entity& e) { return e.ty.kind == EntityType::Tumkin; };
   for (IVec2 key : level.world.chunk_order()) {
@@ -35,3 +35,11 @@ int32_t population(const Game& game) {
 }
 
 }  // namespace tk::logic
+
+namespace tk::tumkin {
+
+void face_targets(SimContext& /*ctx*/) {
+  // Facing each tumkin toward its target comes with the wave simulation.
+}
+
+}  // namespace tk::tumkin

@@ -61,7 +61,6 @@ inline constexpr uint64_t income_11 = 4;
 }  // namespace level_flag
 
 struct LevelPrev;  // state/level_prev
-struct Game;       // app/game
 
 // [Record]
 // The 39 fields in the order of the file. The defaults are those of a new
@@ -143,11 +142,6 @@ struct Level {
   // What a successful load changes: loaded, clocks, pop-in times, displayed
   // counters and the shop phases (the shop is not reopened on load).
   void apply_load_changes();
-
-  // The one way the game changes the phase (sim/level_phase.cpp): stamps the
-  // game's `phase_started`, sets the phase, commits the coming chunks when
-  // leaving the end of the day, then runs the new phase's entry actions.
-  static void set_game_state(Game& game, GameState phase);
 };
 
 namespace level {

@@ -14,6 +14,7 @@
 #include "view/full_map_screenshot.h"
 #include "app/game.h"
 #include "app/settings_apply.h"
+#include "sim/level_phase.h"
 #include "sim/path_requests.h"
 #include "render/resource_loading.h"
 #include "ui/action.h"
@@ -60,18 +61,20 @@ void open_shop(Game& game) {
   build::return_held_entity(game);
   game.shop_visited = true;
   mark_tutorial_stage(game, TutorialStage::CheckShop);
-  Level::set_game_state(game, GameState::ShopSlideIn);
+  SimContext ctx = game.sim_context();
+  level::set_game_state(ctx, GameState::ShopSlideIn);
   game.play_sound("event:/Events/ShopEnter");
 }
 
 void end_turn(Game& game) {
-  level_stale::wait_path_result(game);
+  level_stale::wait_path_result(game.level_stale);
   game.speed = 4;  // every raid starts at normal speed
   mark_tutorial_stage(game, TutorialStage::StartRound);
   // Undo reaches back only within one build phase.
   game.undo_history.clear();
   build::return_held_entity(game);
-  Level::set_game_state(game, GameState::PreRaid);
+  SimContext ctx = game.sim_context();
+  level::set_game_state(ctx, GameState::PreRaid);
   game.play_sound("event:/Events/UiBuildMenuAppear");
   game.sound.set_parameter("parameter:/Raid", 1.0f);
 }
@@ -88,7 +91,7 @@ void undo(Game& game) {
   level.disp_gold = level.gold;
   level.disp_lives = level.lives;
   level.disp_banish = level.banish_credits;
-  level_stale::mark_stale(game);
+  level_stale::mark_stale(game.level_stale);
   level.save(level::file_name);
 }
 
@@ -158,7 +161,11 @@ void cheat_step(Game& game, Action::Kind kind) {
       level.banish_credits += 100;
       level.disp_banish += 100;
       break;
-    case Action::Kind::CheatReroll: upgrade::refill_offers(game, false); break;
+    case Action::Kind::CheatReroll: {
+      SimContext ctx = game.sim_context();
+      upgrade::refill_offers(ctx, false);
+      break;
+    }
     case Action::Kind::CheatLives:
       level.lives += 1;
       level.disp_lives += 1;
@@ -197,7 +204,11 @@ void Action::perform(Game& game) const {
     case Kind::MoveCamera2:
     case Kind::BuildMenu: break;
     case Kind::OpenShop: open_shop(game); break;
-    case Kind::CloseShop: Level::set_game_state(game, GameState::ShopSlideOut); break;
+    case Kind::CloseShop: {
+      SimContext ctx = game.sim_context();
+      level::set_game_state(ctx, GameState::ShopSlideOut);
+      break;
+    }
     case Kind::EndTurn: end_turn(game); break;
     case Kind::Undo: undo(game); break;
     case Kind::IdleTumkin: idle_tumkin(game); break;

@@ -23,7 +23,7 @@ void return_held_entity(Game& game) {
     changes_world = true;
   }
   hand = Hand::Empty{};
-  if (changes_world) level_stale::mark_stale(game);
+  if (changes_world) level_stale::mark_stale(game.level_stale);
 }
 
 void pick_up_entity(Game& game, int32_t x, int32_t y) {
@@ -33,7 +33,7 @@ void pick_up_entity(Game& game, int32_t x, int32_t y) {
   moving.items.push_back({std::move(**slot), IVec2{x, y}});
   slot->reset();
   game.level.hand = std::move(moving);
-  level_stale::mark_stale(game);
+  level_stale::mark_stale(game.level_stale);
   game.play_sound("event:/Events/PickupObject");
 }
 

@@ -7,3 +7,11 @@ void draw_warnings(Game& /*game*/, SpriteList& /*list*/) {
 }
 
 }  // namespace tk::warning
+
+namespace tk::levelns {
+
+void draw_heart_notices(Game& /*game*/, SpriteList& /*list*/) {
+  // The broken-heart animation is the in-game interface's to draw.
+}
+
+}  // namespace tk::levelns

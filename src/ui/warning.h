@@ -25,4 +25,12 @@ namespace warning {
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning
+
+namespace levelns {
+
+// Appends the heart notices' sprites (sim/heart_notice). Waiting for the
+// in-game interface: draws nothing yet.
+void draw_heart_notices(Game& game, SpriteList& list);
+
+}  // namespace levelns
 }  // namespace tk

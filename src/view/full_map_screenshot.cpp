@@ -173,7 +173,7 @@ void add_summary(Game& game, SpriteList& list, IVec2 size) {
   text(list, game, income_text(gold, income), x, 14);
   text(list, game, fmt::format("|{{hp}}{}", level.lives), x, 24);
   text(list, game,
-       fmt::format("|{{population}}{}/{}", logic::population(game), housing(level.world, level.relics)), x, 34);
+       fmt::format("|{{population}}{}/{}", logic::population(game.level), housing(level.world, level.relics)), x, 34);
   text(list, game, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
   text(list, game, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
 

@@ -1,0 +1,49 @@
+// SimContext: everything the rules of a run may touch, gathered for one call.
+// The game object builds one each time it calls a rule (Game::sim_context);
+// a test builds one from local records without a window:
+//
+//   Level level = Level::create();
+//   Effects effects;
+//   auto record = std::make_shared<SoundRecord>();
+//   SoundContext sound = recording_sound_context(record);
+//   LevelStale paths(WorkerMode::Synchronous);
+//   uint32_t rng_fx = 1;
+//   double phase_started = -5.0;
+//   SimContext ctx{level, effects, sound, paths, rng_fx, phase_started, lib::seconds_since_start()};
+//
+// The references outlive the context; the values are those of the moment it
+// was built, so build a fresh one for each call rather than keeping one.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "core/vec2.h"
+#include "sim/achievements.h"
+#include "sim/effect.h"
+#include "sim/path_requests.h"
+#include "state/level.h"
+#include "util/sound_context.h"
+
+namespace tk {
+
+struct SimContext {
+  Level& level;
+  Effects& effects;
+  // One-shot sounds go through play_one_shot, which keeps the frame's budget.
+  SoundContext& sound;
+  LevelStale& paths;
+  uint32_t& rng_fx;          // cosmetic randomness: coin offsets and spins
+  double& phase_started;     // stamped by every phase change
+  double now = 0.0;          // seconds since start
+  // Map coins start from the cell's place in the view. The day's income takes
+  // the bare camera, the other coins the drawn view offset (shake and drag
+  // included), which is why both are carried.
+  Vec2 camera{};
+  Vec2 view_offset{};
+  bool cheats = false;
+  // Sends an achievement on (the game forwards it to Steam); empty sends nothing.
+  std::function<void(const Achievement&)> send_achievement;
+};
+
+}  // namespace tk
