@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "sim/sim_context.h"
+#include "sim/tumkin_stats.h"
 #include "state/level.h"
 
 namespace tk::logic {
@@ -19,15 +20,9 @@ void check_raid_end(SimContext& /*ctx*/) {
 }
 
 int32_t population(const Level& level) {
-  int32_t count = 0;
-  auto is_tumkin = [](const Entity& e) { return e.ty.kind == EntityType::Tumkin; };
-  for (IVec2 key : level.world.chunk_order()) {
-    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
-      if (slot && is_tumkin(*slot)) ++count;
-    }
-  }
+  int32_t count = tumkin::count_tumkins(level.world);
   auto count_items = [&](const std::vector<HeldItem>& items) {
-    for (const HeldItem& item : items) count += is_tumkin(item.entity) ? 1 : 0;
+    for (const HeldItem& item : items) count += item.entity.ty.kind == EntityType::Tumkin ? 1 : 0;
   };
   if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) count_items(moving->items);
   if (const auto* multiple = std::get_if<Hand::BuildingMultiple>(&level.hand)) count_items(multiple->items);
