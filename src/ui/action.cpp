@@ -8,7 +8,7 @@
 #include "content/type_entity.h"
 #include "app/game.h"
 #include "state/level.h"
-#include "ui/ui_buttons.h"
+#include "content/description_text.h"
 #include "lib/lib.h"
 
 namespace tk {
@@ -162,7 +162,7 @@ std::vector<std::string> tooltip(const Action& a, const Level& level, const Loca
   std::optional<std::string> category = kind.category_label(level.relics, locale);
   std::string description = locale::text(locale, kind.locale_key(), "tooltip");
   std::string text = category ? *category + "\n" + description : description;
-  return ui_buttons::fill_description_stats({text}, kind);
+  return type_entity::fill_description_stats({text}, kind);
 }
 
 TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,

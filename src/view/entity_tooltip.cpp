@@ -10,7 +10,7 @@
 #include "view/entity_draw.h"
 #include "app/game.h"
 #include "state/level.h"
-#include "view/tooltip.h"
+#include "content/description_text.h"
 #include "sim/tumkin_stats.h"
 #include "util/locale.h"
 
