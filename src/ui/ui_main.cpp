@@ -18,7 +18,7 @@ void perform_frame_actions(Game& game) {
   for (uint8_t code = first; code <= last; ++code) {
     const auto kind = static_cast<Action::Kind>(code);
     if (std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; })) {
-      Action(kind).perform(game);
+      action::perform(Action(kind), game);
     }
   }
 }
