@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "view/full_map_screenshot.h"
+#include "app/screenshots.h"
 #include "app/game.h"
 #include "ui/action.h"
 #include "sim/shop_offers.h"

@@ -16,7 +16,7 @@
 #include "sim/damage.h"
 #include "render/render_text.h"
 #include "render/resource_loading.h"
-#include "render/screenshot.h"
+#include "app/screenshots.h"
 #include "content/tumkin.h"
 #include "ui/build.h"
 #include "ui/ui_main.h"

@@ -11,7 +11,7 @@
 #include <variant>
 
 #include "content/upgrade.h"
-#include "view/full_map_screenshot.h"
+#include "app/screenshots.h"
 #include "app/game.h"
 #include "sim/path_requests.h"
 #include "render/resource_loading.h"
@@ -19,7 +19,6 @@
 #include "ui/build.h"
 #include "ui/ui_world.h"
 #include "sim/shop_offers.h"
-#include "render/vram_dump.h"
 #include "util/log.h"
 
 namespace tk {
