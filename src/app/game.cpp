@@ -348,7 +348,7 @@ void Game::draw(float dt) {
   draw_debug_overlay(list);
 
   profiler.mark("Draw Sort");
-  tooltip::draw_top_tooltip(*this, list);
+  tooltip::draw_top_tooltip(tooltip_requests, list);
   tooltip_requests.clear();
   sprites_drawn = list.size();
   cull_sprites(list);

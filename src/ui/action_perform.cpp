@@ -14,7 +14,7 @@
 #include "app/screenshots.h"
 #include "app/game.h"
 #include "sim/path_requests.h"
-#include "render/resource_loading.h"
+#include "app/locale_switch.h"
 #include "ui/action.h"
 #include "ui/build.h"
 #include "ui/ui_world.h"

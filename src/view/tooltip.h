@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,8 +13,6 @@
 #include "render/sprite.h"
 
 namespace tk {
-
-struct Game;
 
 struct TooltipRequest {
   std::vector<std::string> lines;  // text lines with markup, wrapped when drawn
@@ -26,7 +25,7 @@ namespace tooltip {
 
 // Draws the highest-priority request of the frame. Waiting for the in-game
 // interface: draws nothing yet. The frame empties the queue right after.
-void draw_top_tooltip(Game& game, SpriteList& list);
+void draw_top_tooltip(std::span<const TooltipRequest> requests, SpriteList& list);
 
 }  // namespace tooltip
 }  // namespace tk
