@@ -16,8 +16,9 @@ LAYERS = [
     ["state"],
     ["sim"],
     ["view"],
-    ["ui"],
-    ["app"],
+    # The interface and the game object it drives are one layer: ui reaches the
+    # game through app/game.h, and app calls the interface pass.
+    ["ui", "app"],
 ]
 
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
