@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "state/level.h"
-#include "ui/ui_world.h"
+#include "view/world_draw.h"
 
 namespace tk {
 namespace {
@@ -42,7 +42,7 @@ void BM_DrawWorld(benchmark::State& state) {
   SpriteList sprites;
   for (auto _ : state) {
     sprites.clear();
-    ui_world::draw_world(level, {40.0f, 40.0f}, sprites, atlas);
+    world::draw_world(level, {40.0f, 40.0f}, sprites, atlas);
     benchmark::DoNotOptimize(sprites.data());
   }
   state.counters["sprites"] = double(sprites.size());

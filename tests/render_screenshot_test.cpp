@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "app/screenshots.h"
 #include "platform/open_url.h"
 #include "support/gl_test_window.h"
 #include "support/temp_dir.h"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "view/full_map_screenshot.h"
+#include "app/screenshots.h"
 #include "app/game.h"
 #include "ui/action.h"
 #include "sim/shop_offers.h"
@@ -74,7 +75,7 @@ TEST(ActionPerform, SimpleActionsChangeTheirOneField) {
     test::HeadlessGame h;
     to_build_phase(h);
     c.before(h.game());
-    c.action.perform(h.game());
+    action::perform(c.action, h.game());
     EXPECT_TRUE(c.after(h.game())) << action::fmt_debug(c.action);
   }
 }
@@ -84,7 +85,7 @@ TEST(ActionPerform, ClosingTheShopPlaysItsExitSound) {
   to_build_phase(h);
   h->level.game_state = GameState::ShopOpen;
   SoundMark mark{h};
-  Action(K::CloseShop).perform(h.game());
+  action::perform(Action(K::CloseShop), h.game());
   EXPECT_EQ(mark.since(), std::vector<std::string>{"event:/Events/ShopExit"});
 }
 
@@ -94,7 +95,7 @@ TEST(ActionPerform, OpeningTheShopReturnsTheHandAndMarksItsStageOnce) {
   h->settings.tutorial = false;  // the stage is marked whatever the setting
   h->level.hand = Hand::CopyReady{};
   SoundMark first{h};
-  Action(K::OpenShop).perform(h.game());
+  action::perform(Action(K::OpenShop), h.game());
   EXPECT_TRUE(h->level.hand.is_empty());
   EXPECT_TRUE(h->shop_visited);
   EXPECT_EQ(h->level.game_state, GameState::ShopSlideIn);
@@ -103,7 +104,7 @@ TEST(ActionPerform, OpeningTheShopReturnsTheHandAndMarksItsStageOnce) {
 
   h->level.game_state = GameState::Build;
   SoundMark second{h};
-  Action(K::OpenShop).perform(h.game());
+  action::perform(Action(K::OpenShop), h.game());
   EXPECT_EQ(second.since(), std::vector<std::string>{"event:/Events/ShopEnter"});
 }
 
@@ -114,7 +115,7 @@ TEST(ActionPerform, EndingTheTurnStartsTheRaidAtNormalSpeedWithoutUndo) {
   h->undo_history.push(h->level.clone());
   h->undo_history.push(h->level.clone());
   SoundMark mark{h};
-  Action(K::EndTurn).perform(h.game());
+  action::perform(Action(K::EndTurn), h.game());
   EXPECT_EQ(h->speed, 4);
   EXPECT_TRUE(h->undo_history.is_empty());
   EXPECT_FALSE(action::is_enabled(K::Undo, h->enabled_state()));
@@ -150,7 +151,7 @@ TEST(ActionPerform, UndoRestoresTheLevelExactlyAndSavesIt) {
   h->effects.coins.emplace_back();
   const uint64_t change = h->level_stale.change_number;
 
-  Action(K::Undo).perform(h.game());
+  action::perform(Action(K::Undo), h.game());
   Level expected = snapshot.clone();
   expected.disp_gold = 77;
   expected.disp_lives = 9;
@@ -177,12 +178,12 @@ TEST(ActionPerform, UndoReachesBackThroughTheLast1024Snapshots) {
   }
   for (int32_t i = 1029; i >= 1030 - 1024; --i) {
     ASSERT_TRUE(action::is_enabled(K::Undo, h->enabled_state())) << i;
-    Action(K::Undo).perform(h.game());
+    action::perform(Action(K::Undo), h.game());
     ASSERT_EQ(h->level.gold, i);
     ASSERT_EQ(h->level.disp_gold, i);
   }
   EXPECT_FALSE(action::is_enabled(K::Undo, h->enabled_state()));
-  Action(K::Undo).perform(h.game());  // outside its enabled state: nothing happens
+  action::perform(Action(K::Undo), h.game());  // outside its enabled state: nothing happens
   EXPECT_EQ(h->level.gold, 6);
 }
 
@@ -210,7 +211,7 @@ TEST(ActionPerform, CopyWhileCarryingPutsThemBackAndHandsOverFreshCopies) {
   h->level.build_menu = {EntityType(EntityType::House), knife};
   std::vector<HeldItem> lifted;
   lift_three_tumkins(h, lifted);
-  Action(K::Copy).perform(h.game());
+  action::perform(Action(K::Copy), h.game());
   for (const HeldItem& item : lifted) {
     const Entity* back = h->level.world.entity(item.cell.x, item.cell.y);
     ASSERT_NE(back, nullptr);
@@ -234,7 +235,7 @@ TEST(ActionPerform, CopyWhileCarryingPutsThemBackAndHandsOverFreshCopies) {
   h->level.hand = Hand::Empty{};
   h->level.build_menu = {EntityType(EntityType::House)};
   lift_three_tumkins(h, lifted);
-  Action(K::Copy).perform(h.game());
+  action::perform(Action(K::Copy), h.game());
   EXPECT_TRUE(std::holds_alternative<Hand::CopyReady>(h->level.hand));
 }
 
@@ -245,7 +246,7 @@ TEST(ActionPerform, CopyArmsTheCopyReadyHandFromAnyOtherHand) {
                         Hand::Building{make_entity(h, knife), 1}, Hand::BuildingMultiple{}};
   for (const Hand& hand : hands) {
     h->level.hand = hand;
-    Action(K::Copy).perform(h.game());
+    action::perform(Action(K::Copy), h.game());
     EXPECT_TRUE(std::holds_alternative<Hand::CopyReady>(h->level.hand)) << hand.index();
   }
 }
@@ -277,12 +278,12 @@ TEST(ActionPerform, PasteHandsOverTheRememberedSelectionOnTheBuildBar) {
   h->level.build_menu = {EntityType(EntityType::Sunflower)};
   h->level.hand = Hand::CopyReady{};
   SoundMark mark{h};
-  Action(K::Paste).perform(h.game());
+  action::perform(Action(K::Paste), h.game());
   EXPECT_EQ(mark.since(), std::vector<std::string>{"event:/Events/UiInvalid"});
   EXPECT_TRUE(std::holds_alternative<Hand::CopyReady>(h->level.hand));
 
   h->level.build_menu = {knife};
-  Action(K::Paste).perform(h.game());
+  action::perform(Action(K::Paste), h.game());
   auto* held = std::get_if<Hand::BuildingMultiple>(&h->level.hand);
   ASSERT_NE(held, nullptr);
   ASSERT_EQ(held->items.size(), 2u);
@@ -296,14 +297,14 @@ TEST(ActionPerform, RotatingClockwiseAndBackKeepsTheOffsets) {
   Entity t = make_entity(h, knife);
   const std::vector<HeldItem> items{{t, {0, 0}}, {t, {2, 1}}, {t, {-1, 3}}};
   h->level.hand = Hand::BuildingMultiple{items};
-  Action(K::RotateCW).perform(h.game());
+  action::perform(Action(K::RotateCW), h.game());
   auto* held = std::get_if<Hand::BuildingMultiple>(&h->level.hand);
   ASSERT_NE(held, nullptr);
   EXPECT_EQ(held->items[1].cell, (IVec2{-1, 2}));
   EXPECT_EQ(held->items[2].cell, (IVec2{-3, -1}));
   ASSERT_EQ(h->remembered_selection.size(), 3u);
   EXPECT_EQ(h->remembered_selection[1].second, (IVec2{-1, 2}));
-  Action(K::RotateCCW).perform(h.game());
+  action::perform(Action(K::RotateCCW), h.game());
   EXPECT_EQ(std::get<Hand::BuildingMultiple>(h->level.hand).items, items);
 }
 
@@ -331,7 +332,7 @@ TEST(ActionPerform, CheatsActOnlyInCheatsMode) {
       h->level.banished = {Upgrade::relic(Relic::BunkBed)};
       h->cheats = cheats;
       const Level before = h->level.clone();
-      Action(c.kind).perform(h.game());
+      action::perform(Action(c.kind), h.game());
       if (cheats) {
         EXPECT_TRUE(c.changed(before, h->level)) << action::name(c.kind);
       } else {
@@ -345,12 +346,12 @@ TEST(ActionPerform, CheatRepeatsAddUp) {
   test::HeadlessGame h;
   h->cheats = true;
   const int32_t gold = h->level.gold;
-  Action(K::CheatGold).perform(h.game());
-  Action(K::CheatGold).perform(h.game());
+  action::perform(Action(K::CheatGold), h.game());
+  action::perform(Action(K::CheatGold), h.game());
   EXPECT_EQ(h->level.gold, gold + 200);
 
-  Action(K::CheatBanishRare).perform(h.game());
-  Action(K::CheatBanishRare).perform(h.game());
+  action::perform(Action(K::CheatBanishRare), h.game());
+  action::perform(Action(K::CheatBanishRare), h.game());
   std::vector<Upgrade> rares;
   for (const Upgrade& u : upgrade::full_item_list()) {
     if (u.rarity() == Rarity::Rare) rares.push_back(u);
@@ -371,7 +372,7 @@ TEST(ActionPerform, ResetDayRefillsEveryTentWithoutThePhaseEntry) {
   h->level.world.slot_mut(0, 0)->emplace(tent);
   const double phase_started = h->phase_started;
   SoundMark mark{h};
-  Action(K::CheatResetDay).perform(h.game());
+  action::perform(Action(K::CheatResetDay), h.game());
   EXPECT_EQ(h->level.game_state, GameState::Build);
   EXPECT_EQ(h->level.world.entity(0, 0)->spawns_left, 6u);
   EXPECT_EQ(h->phase_started, phase_started);
@@ -383,9 +384,9 @@ TEST(ActionPerform, FullscreenIsSavedAtOnceButShowingEnglishSavesNothing) {
   std::error_code ec;
   fs::remove("settings.json", ec);
   const bool was = h->settings.fullscreen;
-  Action(K::DebugShowEnglish).perform(h.game());
+  action::perform(Action(K::DebugShowEnglish), h.game());
   EXPECT_FALSE(fs::exists("settings.json"));
-  Action(K::ToggleFullscreen).perform(h.game());
+  action::perform(Action(K::ToggleFullscreen), h.game());
   EXPECT_EQ(h->settings.fullscreen, !was);
   ASSERT_TRUE(fs::exists("settings.json"));
   EXPECT_EQ(Settings::load_or_new("en").fullscreen, !was);
@@ -398,7 +399,7 @@ TEST(ActionPerform, ReloadingTheLanguageReadsItAgainAndSavesTheSettings) {
   h->locale.texts.clear();
   const size_t sprites = h->render_context.atlas.images().size();
   log::LogCapture logs;
-  Action(K::ReloadLocale).perform(h.game());
+  action::perform(Action(K::ReloadLocale), h.game());
   EXPECT_TRUE(logs.contains("reloading locale"));
   EXPECT_FALSE(h->locale.texts.empty());
   EXPECT_EQ(h->render_context.atlas.images().size(), sprites);
@@ -425,7 +426,7 @@ TEST(Screenshots, FullMapOfOneChunkIs208SquareWithTheChunkAt64) {
   h->camera = {-500, 300};  // the camera has no influence
   h->sound.budget = 0;
   log::LogCapture logs;
-  Action(K::FullMapScreenshot).perform(h.game());
+  action::perform(Action(K::FullMapScreenshot), h.game());
   EXPECT_TRUE(h->paused);
   EXPECT_EQ(h.sounds().events.back(), "event:/Events/Screenshot");
   EXPECT_TRUE(logs.contains("o: Vec2 { x: -500"));
@@ -478,7 +479,7 @@ TEST(Screenshots, WithoutOpenGLTheWindowShotAndAtlasDumpWriteNothing) {
   h->screenshot_requested = true;
   h.frame();
   EXPECT_FALSE(h->screenshot_requested);
-  Action(K::DebugDumpVram).perform(h.game());
+  action::perform(Action(K::DebugDumpVram), h.game());
   EXPECT_TRUE(logs.contains("dumping vram"));
   EXPECT_TRUE(logs.contains("No atlas texture to dump without OpenGL"));
   EXPECT_FALSE(fs::exists("screenshots") && !fs::is_empty("screenshots"));

@@ -10,7 +10,7 @@
 
 #include "view/entity_tooltip.h"
 #include "state/level.h"
-#include "view/tooltip.h"
+#include "content/description_text.h"
 #include "util/locale.h"
 
 namespace tk {

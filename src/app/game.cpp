@@ -17,7 +17,7 @@
 #include "view/damage_number_draw.h"
 #include "render/render_text.h"
 #include "render/resource_loading.h"
-#include "render/screenshot.h"
+#include "app/screenshots.h"
 #include "ui/build.h"
 #include "ui/ui_main.h"
 #include "ui/ui_world.h"
@@ -354,7 +354,7 @@ void Game::draw(float dt) {
   draw_debug_overlay(list);
 
   profiler.mark("Draw Sort");
-  tooltip::draw_top_tooltip(*this, list);
+  tooltip::draw_top_tooltip(tooltip_requests, list);
   tooltip_requests.clear();
   sprites_drawn = list.size();
   cull_sprites(list);

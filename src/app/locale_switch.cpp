@@ -1,4 +1,5 @@
-// The language switch on the game object: texts and assets read again from disk.
+#include "app/locale_switch.h"
+
 #include "app/game.h"
 #include "render/resource_loading.h"
 

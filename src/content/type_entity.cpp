@@ -5,8 +5,7 @@
 #include "content/attack_pattern.h"
 #include "content/upgrade.h"
 #include "render/sprite.h"
-#include "ui/ui_buttons.h"
-#include "state/world.h"
+#include "content/description_text.h"
 #include "lib/lib.h"
 #include "util/image.h"
 #include "util/locale.h"
@@ -350,7 +349,7 @@ std::optional<std::string> EntityType::category_label(std::span<const Relic> rel
     case Lantana:
     case Daisies: word("Type_Weed"); break;
     default:
-      if (world::is_crop(kind)) {
+      if (type_entity::is_crop(kind)) {
         word("Type_Crop");
       } else if (is_tree_like(kind)) {
         word("Type_Tree");
@@ -373,7 +372,7 @@ std::vector<std::string> EntityType::description_lines(std::span<const Relic> re
   std::vector<std::string> lines;
   if (std::optional<std::string> category = category_label(relics, locale)) lines.push_back(std::move(*category));
   const std::vector<std::string> text = {locale::text(locale, locale_key(), "tooltip")};
-  for (std::string& l : ui_buttons::fill_description_stats(text, *this)) lines.push_back(std::move(l));
+  for (std::string& l : type_entity::fill_description_stats(text, *this)) lines.push_back(std::move(l));
   return lines;
 }
 
@@ -560,6 +559,30 @@ std::pair<std::vector<IVec2>, std::vector<IVec2>> EntityType::pattern_cells() co
 
 namespace type_entity {
 
+bool is_crop(EntityType::Kind k) {
+  switch (k) {
+    case K::Sunflower:
+    case K::Wheat:
+    case K::Coffee:
+    case K::Beans:
+    case K::Rice:
+    case K::Cactus:
+    case K::Foxglove:
+    case K::Pumpkin:
+    case K::Lotus:
+    case K::Peppers:
+    case K::Garlic:
+    case K::Cotton:
+    case K::Huckleberries:
+    case K::Corn:
+    case K::Tulsi:
+    case K::Rose:
+    case K::Hops:
+    case K::Yams: return true;
+    default: return false;
+  }
+}
+
 bool can_place(const EntityType& k, Tile::Kind t, const EntityType* occupant, std::span<const Relic> relics) {
   if (t >= Tile::kind_count) return false;  // no tile
   const bool empty = occupant == nullptr;
@@ -636,17 +659,6 @@ bool can_place(const EntityType& k, Tile::Kind t, const EntityType* occupant, st
       return tree_house_host(e) && Tile::is_solid_ground(t) && t != Tile::Cave;
     default: return empty && Tile::is_solid_ground(t);
   }
-}
-
-float cell_path_cost(const EntityType& k, int32_t x, int32_t y, const World& world, int32_t mover_class,
-                     std::span<const Relic> relics) {
-  const Tile::Kind t = world.tile(x, y).kind;
-  const Entity* there = world.entity(x, y);
-  const EntityType* occupant = there != nullptr ? &there->ty : nullptr;
-  // Manure only fertilises the ground under what is there; it takes no cell.
-  if (k.kind != K::Manure && can_place(k, t, occupant, relics)) return k.path_cost(mover_class, relics);
-  if (occupant != nullptr) return occupant->path_cost(mover_class, relics);
-  return path_cost::free;
 }
 
 }  // namespace type_entity

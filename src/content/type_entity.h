@@ -183,7 +183,7 @@ struct EntityType {
   // followed by one blank; none for the kinds with neither rarity nor word.
   std::optional<std::string> category_label(std::span<const Relic> relics, const Locale& locale) const;
   // The category line (if any), then the kind's "tooltip" text as lines with
-  // the stat placeholders filled (`ui_buttons::fill_description_stats`).
+  // the stat placeholders filled (`type_entity::fill_description_stats`).
   std::vector<std::string> description_lines(std::span<const Relic> relics, const Locale& locale) const;
   // "|cA8CA58FF" + the title (the highlight colour of the text markup), then
   // the description lines.
@@ -237,9 +237,10 @@ inline constexpr int32_t miner = 2;
 inline constexpr int32_t flyer = 3;
 }  // namespace mover
 
-struct World;  // state/world
-
 namespace type_entity {
+
+// The 18 crop kinds.
+bool is_crop(EntityType::Kind k);
 
 // Whether kind K may be placed on (or act on) a cell with tile kind t and the
 // entity kind `occupant` (none for an empty cell). Only variants matter, never
@@ -249,11 +250,7 @@ inline bool can_place(const EntityType& k, Tile::Kind t, std::optional<EntityTyp
                       std::span<const Relic> relics) {
   return can_place(k, t, occupant ? &*occupant : nullptr, relics);
 }
-// The cost of cell (x, y) for a mover class if an entity of kind K stood there:
-// K's own cost where K could be placed (Manure excepted), else the cost of what
-// is there, else 1.
-float cell_path_cost(const EntityType& k, int32_t x, int32_t y, const World& world, int32_t mover_class,
-                     std::span<const Relic> relics);
+// `cell_path_cost`, which reads the map, is in state/world.h.
 
 }  // namespace type_entity
 }  // namespace tk

@@ -17,10 +17,6 @@
 #include "render/render_context.h"
 #include "util/image.h"
 
-namespace tk {
-struct Game;
-}
-
 namespace tk::resource_loading {
 
 // Loads every image under the root into the current atlas, then the built-ins
@@ -40,13 +36,6 @@ void replace_asset(RenderContext& rc, std::string_view name, const Image& img,
 // The atlas part of a language switch: a new empty allocator, all assets of the
 // assets folder again, then the language folder's overrides.
 void rebuild_atlas(RenderContext& rc, const std::filesystem::path& assets, const std::filesystem::path& locale_folder);
-
-// The language switch (app/locale_switch.cpp): stores the code in
-// the settings, loads "./locale/" + code as the game's translation, saves the
-// settings, and rebuilds the atlas from "assets" with the language's overrides.
-void set_locale(Game& game, const std::string& code);
-// The same without touching the settings (English until the next switch).
-void reload_locale(Game& game, const std::string& code);
 
 // The glyph files whose character a file name cannot hold, stored under a word.
 inline constexpr std::pair<std::string_view, std::string_view> glyph_renames[] = {

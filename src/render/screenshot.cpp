@@ -7,7 +7,6 @@
 #include <fmt/chrono.h>
 #include <fmt/format.h>
 
-#include "app/game.h"
 #include "platform/open_url.h"
 #include "lib/lib.h"
 #include "util/log.h"
@@ -83,24 +82,13 @@ Image read_window_pixels(const GlFunctions& gl, IVec2 size) {
   return image;
 }
 
-
-void finish(Game& game) {
-  open_folder();
-  game.play_sound(sound_event);
-}
-
-void take_screenshot(Game& game) {
-  const GlFunctions* gl = game.render_context.gl();
+std::optional<Image> read_window(const RenderContext& rc) {
+  const GlFunctions* gl = rc.gl();
   if (gl == nullptr) {
     TK_LOG("No window to take a screenshot of");
-    return;
+    return std::nullopt;
   }
-  Image image = read_window_pixels(*gl, game.render_context.window_size);
-  std::optional<std::filesystem::path> path =
-      save(image, "screenshot_" + time_stamp(std::chrono::system_clock::now()));
-  if (path) game.steam.add_screenshot(*path, image.width, image.height);
-  game.paused = true;
-  finish(game);
+  return read_window_pixels(*gl, rc.window_size);
 }
 
 }  // namespace tk::screenshot

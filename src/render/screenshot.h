@@ -3,7 +3,8 @@
 // shows, read back from OpenGL after the frame was drawn) and holds what the
 // three kinds of picture share: the folder, the file names by local time, the
 // saving, and opening the folder in the file manager afterwards. The full-map
-// picture is view/full_map_screenshot, the atlas dump render/vram_dump.
+// picture is view/full_map_screenshot, the atlas dump render/vram_dump; taking
+// them on the game (pause, sound, Steam) is app/screenshots.
 #pragma once
 
 #include <chrono>
@@ -14,11 +15,10 @@
 
 #include "core/ivec2.h"
 #include "platform/gl.h"
+#include "render/render_context.h"
 #include "util/image.h"
 
 namespace tk {
-
-struct Game;
 
 namespace screenshot {
 
@@ -49,10 +49,6 @@ std::optional<std::filesystem::path> save(const Image& image, std::string_view n
 // "Error opening screenshots folder: " + the opener's error.
 void open_folder();
 
-// The steps every kind of picture ends with: open the folder, then play the
-// screenshot sound under the frame's sound budget.
-void finish(Game& game);
-
 // Exchanges row y with row h - 1 - y for the upper half (an odd middle row
 // stays): OpenGL hands the bottom row over first.
 void flip_vertically(Image& image);
@@ -61,10 +57,10 @@ void flip_vertically(Image& image);
 // (0, 0) and flipped.
 Image read_window_pixels(const GlFunctions& gl, IVec2 size);
 
-// The window screenshot, taken by the frame after its drawing and before the
-// buffer swap: read the window, save as "screenshot_" + time stamp, hand the
-// file to Steam, pause the game, open the folder and play the sound.
-void take_screenshot(Game& game);
+// The window's picture, rows from the top, through the render context's
+// OpenGL functions. None without a window (a headless game), which is logged:
+// "No window to take a screenshot of".
+std::optional<Image> read_window(const RenderContext& rc);
 
 }  // namespace screenshot
 }  // namespace tk

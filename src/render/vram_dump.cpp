@@ -1,7 +1,5 @@
 #include "render/vram_dump.h"
 
-#include "app/game.h"
-#include "render/screenshot.h"
 #include "lib/lib.h"
 #include "util/log.h"
 
@@ -21,18 +19,13 @@ Image read_texture(const GlFunctions& gl, GLuint texture, int32_t side) {
   return image;
 }
 
-
-void dump_vram(Game& game) {
-  const GlFunctions* gl = game.render_context.gl();
+std::optional<Image> read_atlas(const RenderContext& rc) {
+  const GlFunctions* gl = rc.gl();
   if (gl == nullptr) {
     TK_LOG("No atlas texture to dump without OpenGL");
-    return;
+    return std::nullopt;
   }
-  Image image = read_texture(*gl, game.render_context.atlas_texture, RenderContext::atlas_size);
-  std::optional<std::filesystem::path> path =
-      screenshot::save(image, "vram_dump_" + screenshot::time_stamp(std::chrono::system_clock::now()));
-  if (path) TK_LOG("VRAM dump saved to {}", path->string());
-  screenshot::finish(game);
+  return read_texture(*gl, rc.atlas_texture, RenderContext::atlas_size);
 }
 
 }  // namespace tk::vram_dump

@@ -1,16 +1,16 @@
 // The atlas dump: the whole 4096x4096 sprite atlas texture as it sits in video
 // memory, written to "screenshots" as "vram_dump_" + local time + ".png". A
-// debugging aid for the packing and the uploads.
+// debugging aid for the packing and the uploads. Saving it on the game is
+// app/screenshots.
 #pragma once
 
+#include <optional>
+
 #include "platform/gl.h"
+#include "render/render_context.h"
 #include "util/image.h"
 
-namespace tk {
-
-struct Game;
-
-namespace vram_dump {
+namespace tk::vram_dump {
 
 // Reads level 0 of the texture (side x side pixels, RGBA) through a
 // framebuffer made for the purpose, which is deleted again; the default
@@ -18,10 +18,9 @@ namespace vram_dump {
 // (no flip). A framebuffer the driver calls incomplete is fatal.
 Image read_texture(const GlFunctions& gl, GLuint texture, int32_t side);
 
-// Dumps the atlas, logs "VRAM dump saved to " + the path, opens the folder and
-// plays the sound. Without an OpenGL context (a headless game) there is no
-// texture to read: that is logged and nothing is written.
-void dump_vram(Game& game);
+// The render context's whole atlas texture. Without an OpenGL context (a
+// headless game) there is no texture to read: none, logged "No atlas texture
+// to dump without OpenGL".
+std::optional<Image> read_atlas(const RenderContext& rc);
 
-}  // namespace vram_dump
-}  // namespace tk
+}  // namespace tk::vram_dump

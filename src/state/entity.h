@@ -17,7 +17,6 @@
 namespace tk {
 
 struct Locale;  // util/locale
-struct Game;
 
 struct Entity {
   EntityType ty;            //  1 the kind, with its payload
@@ -64,10 +63,6 @@ struct Entity {
                   std::span<const Relic> relics) const;
   // The body's atlas name: the kind's sprite name with the variant suffix.
   std::string sprite_name(bool hovered, std::span<const Relic> relics) const;
-
-  // The hover tooltip of the entity on map cell (x, y): empty when there is
-  // none (view/entity_tooltip.cpp).
-  static std::vector<std::string> tooltip_text(const Game& game, int32_t x, int32_t y);
 };
 
 }  // namespace tk

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "core_ui/key.h"
-#include "ui/action.h"
+#include "content/action.h"
 #include "util/result.h"
 
 namespace tk {

@@ -125,30 +125,6 @@ constexpr std::array<IVec2, 8> eight_neighbours = {
 
 }  // namespace
 
-bool is_crop(EntityType::Kind k) {
-  switch (k) {
-    case EntityType::Sunflower:
-    case EntityType::Wheat:
-    case EntityType::Coffee:
-    case EntityType::Beans:
-    case EntityType::Rice:
-    case EntityType::Cactus:
-    case EntityType::Foxglove:
-    case EntityType::Pumpkin:
-    case EntityType::Lotus:
-    case EntityType::Peppers:
-    case EntityType::Garlic:
-    case EntityType::Cotton:
-    case EntityType::Huckleberries:
-    case EntityType::Corn:
-    case EntityType::Tulsi:
-    case EntityType::Rose:
-    case EntityType::Hops:
-    case EntityType::Yams: return true;
-    default: return false;
-  }
-}
-
 void weed_positions(const World& w, CellSet& out) {
   add_cells_holding(w, out, [](EntityType::Kind k) {
     return k == EntityType::Lantana || k == EntityType::Bamboo || k == EntityType::WildBamboo ||
@@ -303,4 +279,19 @@ std::vector<IVec2> TumkinsNearFoxgloves::collect() {
 }
 
 }  // namespace world
+
+namespace type_entity {
+
+float cell_path_cost(const EntityType& k, int32_t x, int32_t y, const World& world, int32_t mover_class,
+                     std::span<const Relic> relics) {
+  const Tile::Kind t = world.tile(x, y).kind;
+  const Entity* there = world.entity(x, y);
+  const EntityType* occupant = there != nullptr ? &there->ty : nullptr;
+  // Manure only fertilises the ground under what is there; it takes no cell.
+  if (k.kind != EntityType::Manure && can_place(k, t, occupant, relics)) return k.path_cost(mover_class, relics);
+  if (occupant != nullptr) return occupant->path_cost(mover_class, relics);
+  return path_cost::free;
+}
+
+}  // namespace type_entity
 }  // namespace tk

@@ -3,6 +3,7 @@
 // changes the map through, and the world queries (scans over every chunk).
 //
 // Sections: [World] [Accessors] [Chunk order] [Set queries] [Sequence queries]
+// [Placement cost]
 //
 // Storage: an unordered_map from chunk coordinate to chunk, so each accessor is
 // one hash probe of an 8-byte key plus an array index and never allocates; and
@@ -239,13 +240,10 @@ inline auto iter_goats(const World& w) { return detail::scan(w, detail::holds(En
 inline auto iter_yaks(const World& w) { return detail::scan(w, detail::holds(EntityType::Yak), detail::cell_only); }
 inline auto iter_unicorns(const World& w) { return detail::scan(w, detail::holds(EntityType::Unicorn), detail::cell_only); }
 
-// The 18 crop kinds.
-bool is_crop(EntityType::Kind k);
-
 // Cells whose tile is ToxicWaste and whose entity is a crop.
 inline auto iter_crops_on_toxic_waste(const World& w) {
   auto pred = [](const Tile& t, const std::optional<Entity>& s) {
-    return t.kind == Tile::ToxicWaste && s.has_value() && is_crop(s->ty.kind);
+    return t.kind == Tile::ToxicWaste && s.has_value() && type_entity::is_crop(s->ty.kind);
   };
   return detail::scan(w, pred, detail::cell_only);
 }
@@ -318,4 +316,15 @@ inline TumkinsNearFoxgloves iter_tumkins_near_foxgloves(const World& w, std::spa
 }
 
 }  // namespace world
+
+// [Placement cost]
+namespace type_entity {
+
+// The cost of cell (x, y) for a mover class if an entity of kind K stood there:
+// K's own cost where K could be placed (Manure excepted), else the cost of what
+// is there, else 1.
+float cell_path_cost(const EntityType& k, int32_t x, int32_t y, const World& world, int32_t mover_class,
+                     std::span<const Relic> relics);
+
+}  // namespace type_entity
 }  // namespace tk

@@ -1,5 +1,5 @@
 // Performing actions: the one place where a pressed action takes effect on the
-// game. The interface pass calls `Action::perform` for every action that
+// game. The interface pass calls `action::perform` for every action that
 // `action::is_enabled` allowed in the same frame (the HUD buttons when pressed,
 // and each of the actions ToggleDebug … RotateCCW once per frame on every
 // screen). The cheat step runs after the action's own effect, only with the
@@ -11,17 +11,16 @@
 #include <variant>
 
 #include "content/upgrade.h"
-#include "view/full_map_screenshot.h"
+#include "app/screenshots.h"
 #include "app/game.h"
 #include "app/settings_apply.h"
 #include "sim/level_phase.h"
 #include "sim/path_requests.h"
-#include "render/resource_loading.h"
+#include "app/locale_switch.h"
 #include "ui/action.h"
 #include "ui/build.h"
 #include "ui/ui_world.h"
 #include "sim/shop_offers.h"
-#include "render/vram_dump.h"
 #include "util/log.h"
 
 namespace tk {
@@ -194,8 +193,9 @@ void cheat_step(Game& game, Action::Kind kind) {
 // ---------------------------------------------------------------------------
 // [Perform]
 
-void Action::perform(Game& game) const {
-  switch (kind) {
+void action::perform(const Action& a, Game& game) {
+  using Kind = Action::Kind;
+  switch (a.kind) {
     // Read from the frame's input by the menus, the camera control and the build bar.
     case Kind::Select1:
     case Kind::Select2:
@@ -261,7 +261,7 @@ void Action::perform(Game& game) const {
     case Kind::CheatBanishRare:
     case Kind::CheatResetDay: break;
   }
-  if (game.cheats) cheat_step(game, kind);
+  if (game.cheats) cheat_step(game, a.kind);
 }
 
 }  // namespace tk

@@ -18,7 +18,7 @@ void perform_frame_actions(Game& game) {
   for (uint8_t code = first; code <= last; ++code) {
     const auto kind = static_cast<Action::Kind>(code);
     if (std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; })) {
-      Action(kind).perform(game);
+      action::perform(Action(kind), game);
     }
   }
 }
@@ -31,22 +31,6 @@ void show_ui(Game& game, SpriteList& list, float /*dt*/) {
   // in-game interface and the menus.
   ui_world::draw_world_overlays(game, list);
   perform_frame_actions(game);
-}
-
-void draw_relic_slots(const Game& game, SpriteList& list, float x, float y) {
-  for (int32_t i = 0; i < game.level.relic_slots; ++i) {
-    list.push_back(Sprite{
-        .name = "relic_slot",
-        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-        .size = {0.0f, 0.0f},
-        .grid = {1, 1},
-        .cell = {0, 0},
-        .position = {float(24 * i + 15) + x, 28.0f + y},
-        .depth = -0.94f,
-        .centre_x = true,
-        .centre_y = true,
-    });
-  }
 }
 
 }  // namespace tk::ui_main

@@ -8,9 +8,8 @@
 
 #include "core/saturate.h"
 #include "view/entity_draw.h"
-#include "app/game.h"
 #include "state/level.h"
-#include "view/tooltip.h"
+#include "content/description_text.h"
 #include "sim/tumkin_stats.h"
 #include "util/locale.h"
 
@@ -177,11 +176,3 @@ std::vector<std::string> tooltip_lines(const Level& level, const Locale& locale,
 }
 
 }  // namespace tk::entity
-
-namespace tk {
-
-std::vector<std::string> Entity::tooltip_text(const Game& game, int32_t x, int32_t y) {
-  return entity::tooltip_lines(game.level, game.locale, x, y);
-}
-
-}  // namespace tk

@@ -1,8 +1,7 @@
 // The hover tooltip of an entity on the map: a tumkin's live combat stats
 // coloured by whether relics and neighbours raise or lower them, its level
 // progress and its record; a tent's enemy strength; every other kind its own
-// lines. `Entity::tooltip_text` (state/entity.h) reads the game's level and
-// language and answers with these lines.
+// lines. The hover tooltip passes the run's level and the language.
 #pragma once
 
 #include <cstdint>

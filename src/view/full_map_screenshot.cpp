@@ -1,7 +1,6 @@
 #include "view/full_map_screenshot.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <variant>
 #include <vector>
@@ -9,17 +8,15 @@
 #include <fmt/format.h>
 
 #include "core/saturate.h"
-#include "content/type_entity.h"
-#include "app/game.h"
 #include "content/guild.h"
-#include "sim/income.h"
-#include "sim/wave_tick.h"
+#include "content/type_entity.h"
 #include "render/render_text.h"
-#include "render/screenshot.h"
-#include "ui/ui_main.h"
-#include "ui/ui_world.h"
+#include "sim/income.h"
+#include "state/level.h"
 #include "util/locale.h"
 #include "util/log.h"
+#include "view/hud_draw.h"
+#include "view/world_draw.h"
 
 namespace tk::full_map_screenshot {
 
@@ -129,38 +126,37 @@ void paint(const SpriteList& list, const ArenaShelf16& atlas, Image& canvas) {
 }
 
 // ---------------------------------------------------------------------------
-// [Taking]
+// [Composing]
 
 namespace {
 
 constexpr float text_depth = -0.99f;
 
-void text(SpriteList& list, const Game& game, std::string_view s, int32_t x, int32_t y) {
-  render_text::draw_text(list, s, float(x), float(y), text_depth, game.render_context.atlas, 1.0f, false);
+void text(SpriteList& list, const ArenaShelf16& atlas, std::string_view s, int32_t x, int32_t y) {
+  render_text::draw_text(list, s, float(x), float(y), text_depth, atlas, 1.0f, false);
 }
 
-std::string run_heading(const Game& game) {
-  const Level& level = game.level;
+std::string run_heading(const Level& level, const Locale& locale) {
   if (const auto* campaign = std::get_if<RunType::Campaign>(&level.run_type)) {
-    return guild::title(campaign->guild, game.locale);
+    return guild::title(campaign->guild, locale);
   }
-  if (std::holds_alternative<RunType::Daily>(level.run_type)) return locale::text(game.locale, "UI_Mode_Daily", "heading");
-  return locale::text(game.locale, "UI_Mode_Random", "heading");
+  if (std::holds_alternative<RunType::Daily>(level.run_type)) return locale::text(locale, "UI_Mode_Daily", "heading");
+  return locale::text(locale, "UI_Mode_Random", "heading");
 }
 
-void add_summary(Game& game, SpriteList& list, IVec2 size) {
-  const Level& level = game.level;
+void add_summary(const Level& level, const Locale& locale, const ArenaShelf16& atlas, int32_t population,
+                 SpriteList& list, IVec2 size) {
   // Left column: the run's date for a daily run, day, run kind and biome.
   int32_t t = 4;
   if (const auto* daily = std::get_if<RunType::Daily>(&level.run_type)) {
-    text(list, game, locale::format_date(daily->date, game.locale), 4, 4);
+    text(list, atlas, locale::format_date(daily->date, locale), 4, 4);
     t = 19;
   }
-  std::string day = locale::text(game.locale, "UI_Text_Day", "text");
+  std::string day = locale::text(locale, "UI_Text_Day", "text");
   locale::replace_all(day, "#day_number#", std::to_string(level.day_n));
-  text(list, game, day, 4, t);
-  text(list, game, run_heading(game), 4, t + 15);
-  text(list, game, biome::title(level.biome, game.locale), 4, t + 30);
+  text(list, atlas, day, 4, t);
+  text(list, atlas, run_heading(level, locale), 4, t + 15);
+  text(list, atlas, biome::title(level.biome, locale), 4, t + 30);
 
   // Right column: the counters, the income's digits under the gold's.
   std::vector<float> relic_incomes;
@@ -169,15 +165,14 @@ void add_summary(Game& game, SpriteList& list, IVec2 size) {
   const std::string gold = fmt::format("${}", level.gold);
   auto kills = level.stats.find(StatKey(StatKey::Kills));
   const int32_t x = size.x - 64;
-  text(list, game, gold, x, 4);
-  text(list, game, income_text(gold, income), x, 14);
-  text(list, game, fmt::format("|{{hp}}{}", level.lives), x, 24);
-  text(list, game,
-       fmt::format("|{{population}}{}/{}", logic::population(game.level), housing(level.world, level.relics)), x, 34);
-  text(list, game, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
-  text(list, game, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
+  text(list, atlas, gold, x, 4);
+  text(list, atlas, income_text(gold, income), x, 14);
+  text(list, atlas, fmt::format("|{{hp}}{}", level.lives), x, 24);
+  text(list, atlas, fmt::format("|{{population}}{}/{}", population, housing(level.world, level.relics)), x, 34);
+  text(list, atlas, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
+  text(list, atlas, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
 
-  ui_main::draw_relic_slots(game, list, -1.0f, float(size.y - 82));
+  hud::draw_relic_slots(level, list, -1.0f, float(size.y - 82));
   draw_build_bar(list, size.y, level.build_menu.size(), [&](int32_t j, float bx, float by) {
     level.build_menu[size_t(j)].draw_icon(list, bx, by, -0.98f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
   });
@@ -185,10 +180,11 @@ void add_summary(Game& game, SpriteList& list, IVec2 size) {
 
 }  // namespace
 
-void take_full_map_screenshot(Game& game) {
-  std::optional<Canvas> canvas = canvas_for(game.level.world);
+std::optional<Image> compose(const Level& level, const Locale& locale, const ArenaShelf16& atlas, Vec2 view,
+                             int32_t population) {
+  std::optional<Canvas> canvas = canvas_for(level.world);
   // Every level holds at least its home chunk; an empty world has nothing to show.
-  if (!canvas) return;
+  if (!canvas) return std::nullopt;
   Image image(canvas->size.x, canvas->size.y);
   image.fill({0.0f, 0.0f, 0.0f, 1.0f});
 
@@ -196,20 +192,14 @@ void take_full_map_screenshot(Game& game) {
   // leaves out the chunks it cannot see. Enemies and the predicted routes
   // join it when the wave simulation draws them.
   SpriteList list;
-  const Vec2 g = ui_world::view_offset(game);
-  ui_world::draw_world(game.level, g, list, game.render_context.atlas, false);
-  TK_LOG("o: {}", to_debug_string(g));
+  world::draw_world(level, view, list, atlas, false);
+  TK_LOG("o: {}", to_debug_string(view));
   remove_view_only_sprites(list);
-  move_onto_canvas(list, g, canvas->origin);
-  add_summary(game, list, canvas->size);
+  move_onto_canvas(list, view, canvas->origin);
+  add_summary(level, locale, atlas, population, list, canvas->size);
   Sprite::sort_for_drawing(list);
-  paint(list, game.render_context.atlas, image);
-
-  std::optional<std::filesystem::path> path = screenshot::save(
-      image, "screenshot_" + screenshot::time_stamp(std::chrono::system_clock::now()) + "_fullmap");
-  if (path) TK_LOG("Full map screenshot saved to {}", path->string());
-  screenshot::finish(game);
-  if (path) game.steam.add_screenshot(*path, canvas->size.x, canvas->size.y);
+  paint(list, atlas, image);
+  return image;
 }
 
 }  // namespace tk::full_map_screenshot

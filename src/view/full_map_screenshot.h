@@ -2,12 +2,12 @@
 // the enemies, the predicted enemy routes and a summary of the run (day, run
 // kind, biome, gold, income, lives, population, banish credits, kills, relics
 // and the build bar), composed on the CPU from the sprites' images, without
-// the GPU, and written to "screenshots" as "screenshot_" + local time +
-// "_fullmap.png".
+// the GPU. Taking it on the game (the file "screenshots/screenshot_" + local
+// time + "_fullmap.png", the sound, Steam) is app/screenshots.
 //
 // Sections: [Canvas] bounds, size and the move from view to canvas pixels,
 // [Summary] the texts and bars drawn over the map, [Painting] sprites onto the
-// canvas, [Taking] the whole operation on the game.
+// canvas, [Composing] the whole picture.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +26,8 @@
 
 namespace tk {
 
-struct Game;
+struct Level;
+struct Locale;
 
 namespace full_map_screenshot {
 
@@ -90,11 +91,14 @@ void draw_build_bar(SpriteList& list, int32_t h, size_t build_menu_size, DrawIco
 void paint(const SpriteList& list, const ArenaShelf16& atlas, Image& canvas);
 
 // ---------------------------------------------------------------------------
-// [Taking]
+// [Composing]
 
-// Composes and saves the picture, logs "Full map screenshot saved to " + the
-// path, opens the folder, plays the sound and hands the file to Steam.
-void take_full_map_screenshot(Game& game);
+// The whole picture of the level: every chunk drawn as the view at offset
+// `view` draws it (logged "o: " + the offset), moved onto the canvas, with the
+// summary over it; `population` is the run's population in use. None for a
+// world without chunks.
+std::optional<Image> compose(const Level& level, const Locale& locale, const ArenaShelf16& atlas, Vec2 view,
+                             int32_t population);
 
 // ---------------------------------------------------------------------------
 

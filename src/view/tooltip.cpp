@@ -2,7 +2,7 @@
 
 namespace tk::tooltip {
 
-void draw_top_tooltip(Game& /*game*/, SpriteList& /*list*/) {
+void draw_top_tooltip(std::span<const TooltipRequest> /*requests*/, SpriteList& /*list*/) {
   // The tooltip's text block and shop layout are the in-game interface's to draw.
 }
 

@@ -3,19 +3,16 @@
 // The two tooltip layouts wait for the in-game interface.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "content/upgrade.h"
 #include "render/sprite.h"
 
 namespace tk {
-
-struct Game;
 
 struct TooltipRequest {
   std::vector<std::string> lines;  // text lines with markup, wrapped when drawn
@@ -28,15 +25,7 @@ namespace tooltip {
 
 // Draws the highest-priority request of the frame. Waiting for the in-game
 // interface: draws nothing yet. The frame empties the queue right after.
-void draw_top_tooltip(Game& game, SpriteList& list);
-
-// The line with "#damage#", "#cooldown#", "#stun#", "#crit_chance#",
-// "#crit_damage#" and "#xp_rate#" replaced, in that order, by the six
-// fragments (view/tooltip_text.cpp).
-std::string fill_stat_placeholders(std::string_view line, const std::array<std::string, 6>& fragments);
-// floor(v), ".", the tenths digit, then the hundredths digit only when it is
-// not 0: "0.35", "1.5", "2.0". Digits are cut, never rounded.
-std::string format_decimal(float v);
+void draw_top_tooltip(std::span<const TooltipRequest> requests, SpriteList& list);
 
 }  // namespace tooltip
 }  // namespace tk
