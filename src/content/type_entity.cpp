@@ -225,22 +225,9 @@ bool hose_target(EntityType::Kind k) {
   }
 }
 
-// What a GrowthHormone may be given to: the hose targets plus the trees.
-bool growth_hormone_target(EntityType::Kind k) {
-  switch (k) {
-    case K::Tree:
-    case K::DeadTree:
-    case K::Spruce:
-    case K::Palm:
-    case K::Mangrove:
-    case K::Mushroom:
-    case K::Bodhi:
-    case K::MagicTree:
-    case K::SteppeTree:
-    case K::TreeHouse: return true;
-    default: return hose_target(k);
-  }
-}
+// What a GrowthHormone may be given to: the hose targets plus the trees (the
+// two bamboos are both).
+bool growth_hormone_target(EntityType::Kind k) { return is_tree_like(k) || hose_target(k); }
 
 // Trees a TreeHouse may be built into.
 bool tree_house_host(EntityType::Kind k) { return is_tree_like(k) && k != K::TreeHouse; }
