@@ -18,7 +18,7 @@
 #include <cstring>
 
 #include "app/game.h"
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "lib/lib.h"
 #include "state/level.h"
 #include "ui/build.h"

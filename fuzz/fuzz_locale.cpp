@@ -16,7 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "fuzz_support.h"
+#include "support/fuzz_support.h"
 #include "lib/lib.h"
 #include "util/locale.h"
 #include "util/utf8.h"
@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   tk::Locale locale = tk::Locale::load(folder);
-  TK_ASSERT(!locale.name.empty() && tk::utf8::is_valid(locale.name), "a display name that cannot be shown");
+  // A "name.txt" of blanks gives an empty name, which is only logged.
+  TK_ASSERT(tk::utf8::is_valid(locale.name), "a display name that is not UTF-8");
   TK_ASSERT(locale.texts.size() == raw_sizes.size(), "{} texts for {} keys", locale.texts.size(), raw_sizes.size());
   for (const auto& [key, text] : locale.texts) {
     auto raw = raw_sizes.find(key);
