@@ -10,12 +10,12 @@
 // replaces what a start-up would have built from the file.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
-#include <cstring>
 
 #include "app/game.h"
 #include "support/fuzz_support.h"
@@ -107,8 +107,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tk::level_stale::mark_stale(g.level_stale);
   tk::build::return_held_entity(g);
 
-  // "Continue" from the main menu: the run on screen, drawn once.
+  // "Continue" from the main menu: the run on screen, drawn once. The frame
+  // is as long as the slowest step so it runs one tick and one fake tick
+  // whatever the speed, and nothing is left over from the last input: the
+  // same input always runs the same frame.
   g.menu_stack = {tk::MenuState::Game};
+  g.paused = false;
+  g.speed = 4;
+  g.tick_accumulator = {};
+  g.fake_tick_accumulator = {};
+  g.frame_dt = tk::event_handler_impl::duration_from_seconds(g.step_interval());
   g.frame();
   return 0;
 }
