@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless_game.h"
+#include "support/zip_writer.h"
 #include "util/log.h"
 
 namespace tk {
@@ -122,6 +123,30 @@ TEST(GameStartUp, MissingBanksRunSilentButPlaysStillCount) {
   EXPECT_FALSE(h->sound.present());
   EXPECT_TRUE(h.sounds().events.empty());
   EXPECT_EQ(h->sound.budget, 1);  // the sanity check still counted
+  h.frames(2);
+}
+
+TEST(GameStartUp, DamagedZipsAmongTheAssetsAreSkippedWithALogLine) {
+  namespace fs = std::filesystem;
+  log::LogCapture capture;
+  test::HeadlessOptions options;
+  options.prepare = [](const fs::path& dir) {
+    // Copies in place of the linked folders, so a zip can sit among them.
+    for (const char* name : {"assets", "locale"}) {
+      fs::path real = fs::read_symlink(dir / name);
+      fs::remove(dir / name);
+      fs::copy(real, dir / name, fs::copy_options::recursive);
+    }
+    // Flags 0x2041 claim encryption: libarchive refuses the entry without a reason.
+    const std::vector<test::ZipEntry> locked = {
+        {"secret.png", std::vector<uint8_t>(64, 1), test::ZipMethod::Stored, false, 0x2041}};
+    test::write_zip(dir / "assets" / "locked.zip", locked);
+    test::write_zip(dir / "locale" / "en" / "locked.zip", locked);
+  };
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(capture.contains("skipping asset: cannot read secret.png in archive ./assets/locked.zip"));
+  EXPECT_TRUE(capture.contains("skipping asset: cannot read secret.png in archive ./locale/en/locked.zip"));
+  EXPECT_TRUE(h->render_context.atlas.rect_of("grass"));
   h.frames(2);
 }
 

@@ -1,5 +1,8 @@
 #include "util/locale.h"
 
+#include <chrono>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
@@ -117,6 +120,45 @@ TEST(Locale, ReferenceCyclesEndAndStayAsWritten) {
   EXPECT_EQ(l.texts.at("User_x"), "says |(Self_x)");
   EXPECT_EQ(l.texts.at("Fine_x"), "fine (Seam_x)");
   EXPECT_FALSE(capture.contains("Text Fine_x"));
+}
+
+TEST(Locale, ManyTextsCyclingThroughALargeTextLoadQuickly) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  // Each text brings in a 60 KB text and then itself: rebuilding the text for
+  // every substitution took seconds for a file like this.
+  std::string json = R"js({"Big": {"x": ")js" + std::string(60 * 1024, 'b') + R"js("}, "User": {"x": "<|(Big_x)>"})js";
+  for (int i = 0; i < 1000; ++i) {
+    json += fmt::format(R"js(, "T{0}": {{"x": "|(Big_x)|(T{0}_x)"}})js", i);
+  }
+  json += "}";
+  auto start = std::chrono::steady_clock::now();
+  Locale l = load_one(json);
+  // Only a guard against a hang; the load takes a few milliseconds.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  for (int i : {0, 999}) {
+    std::string key = fmt::format("T{}_x", i);
+    EXPECT_EQ(l.texts.at(key), fmt::format("|(Big_x)|(T{}_x)", i));
+    EXPECT_TRUE(capture.contains("Text " + key + " refers to itself"));
+  }
+  EXPECT_EQ(l.texts.at("User_x"), "<" + std::string(60 * 1024, 'b') + ">");
+}
+
+TEST(Locale, LimitsOnNonCyclicTextsStay) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  // 1001 references, and a text of more than 64 KiB, are kept as written.
+  std::string many;
+  for (int i = 0; i < 1001; ++i) many += "|(C_y)";
+  std::string wide = "|(Half_x)|(Half_x)|(Half_x)";
+  Locale l = load_one(R"js({"C": {"y": "go"}, "Half": {"x": ")js" + std::string(30 * 1024, 'h') + R"js("},)js" +
+                      R"js("Many": {"x": ")js" + many + R"js("}, "Wide": {"x": ")js" + wide + R"js("}, )js" +
+                      R"js("Fits": {"x": "|(Half_x)|(Half_x)"}})js");
+  EXPECT_EQ(l.texts.at("Many_x"), many);
+  EXPECT_EQ(l.texts.at("Wide_x"), wide);
+  EXPECT_EQ(l.texts.at("Fits_x"), std::string(60 * 1024, 'h'));
+  EXPECT_TRUE(capture.contains("Text Many_x refers to itself"));
+  EXPECT_FALSE(capture.contains("Text Fits_x"));
 }
 
 TEST(Locale, LaterFilesWinAndSubFoldersAreWalked) {

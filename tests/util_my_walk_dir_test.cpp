@@ -19,9 +19,9 @@ struct Walked {
   std::vector<std::string> errors;
 };
 
-Walked walk_all(const fs::path& root) {
+Walked walk_all(const fs::path& root, WalkOptions options = {}) {
   Walked w;
-  MyWalkDir walk(root);
+  MyWalkDir walk(root, std::move(options));
   while (auto next = walk.next_entry()) {
     if (!*next) {
       w.errors.push_back(next->error());
@@ -84,7 +84,7 @@ TEST(MyWalkDir, EveryCompressionMethodReadsBack) {
   std::vector<uint8_t> payload;
   for (int i = 0; i < 5000; ++i) payload.push_back(uint8_t((i * 7) % 13 + (i / 100)));
   const ZipMethod methods[] = {ZipMethod::Stored, ZipMethod::Deflate, ZipMethod::Bzip2, ZipMethod::Lzma,
-                               ZipMethod::Zstd};
+                               ZipMethod::Zstd,   ZipMethod::Xz};
   std::vector<ZipEntry> entries;
   for (ZipMethod m : methods) entries.push_back({"m" + std::to_string(int(m)) + ".bin", payload, m});
   test::write_zip("root/all.zip", entries);
@@ -97,7 +97,7 @@ TEST(MyWalkDir, EveryCompressionMethodReadsBack) {
     EXPECT_EQ(bytes.value(), payload) << next->value().entry_path;
     ++read;
   }
-  EXPECT_EQ(read, 5);
+  EXPECT_EQ(read, 6);
 }
 
 TEST(MyWalkDir, DamagedArchivesAreReportedAndTheRestStillWalks) {
@@ -116,6 +116,116 @@ TEST(MyWalkDir, DamagedArchivesAreReportedAndTheRestStillWalks) {
   EXPECT_NE(w.errors[1].find("mixed.zip"), std::string::npos) << w.errors[1];
   EXPECT_EQ(w.entries, (std::vector<std::string>{"broken/", "mixed.zip/good1.png", "mixed.zip/good2.png", "z.png",
                                                  "broken/inside.png"}));
+}
+
+TEST(MyWalkDir, EntriesLibarchiveRefusesWithoutATextAreSkipped) {
+  test::TempCwd cwd;
+  fs::create_directories("root");
+  // 0x2041 claims encryption in the local header only; libarchive then fails
+  // with no error text at all.
+  test::write_zip("root/locked.zip", {{"secret.png", bytes_of("x"), ZipMethod::Stored, false, 0x2041}});
+  test::write_zip("root/mixed.zip", {{"a.png", bytes_of("a"), ZipMethod::Deflate},
+                                     {"locked.png", bytes_of(std::string(100, 'l')), ZipMethod::Deflate, false, 0x2041},
+                                     {"b.png", bytes_of("b"), ZipMethod::Stored}});
+  Walked w;
+  ASSERT_NO_THROW(w = walk_all("root"));
+  // libarchive cannot read past such an entry, so the entries after it are lost.
+  ASSERT_EQ(w.errors.size(), 2u);
+  EXPECT_NE(w.errors[0].find("secret.png in archive root/locked.zip"), std::string::npos) << w.errors[0];
+  EXPECT_NE(w.errors[1].find("locked.png in archive root/mixed.zip"), std::string::npos) << w.errors[1];
+  EXPECT_EQ(w.entries, (std::vector<std::string>{"mixed.zip/a.png"}));
+}
+
+TEST(MyWalkDir, OnlyAskedForExtensionsAreRead) {
+  test::TempCwd cwd;
+  fs::create_directories("root");
+  test::write_zip("root/a.zip", {{"a.png", bytes_of("png"), ZipMethod::Deflate},
+                                 {"b.bin", bytes_of("bin"), ZipMethod::Deflate},
+                                 {"c.PNG", bytes_of("PNG"), ZipMethod::Deflate}});
+  MyWalkDir walk("root", WalkOptions{{"png"}});
+  std::vector<std::string> read, skipped;
+  while (auto next = walk.next_entry()) {
+    ASSERT_TRUE(*next) << next->error();
+    WalkEntry& e = next->value();
+    std::string name = e.entry_path.filename().string();
+    (e.contents_skipped ? skipped : read).push_back(name);
+    Result<std::vector<uint8_t>> bytes = std::move(e).read_bytes();
+    if (e.contents_skipped) {
+      EXPECT_FALSE(bytes) << name;
+    } else {
+      EXPECT_EQ(bytes.value(), bytes_of("png"));
+    }
+  }
+  EXPECT_EQ(read, std::vector<std::string>{"a.png"});
+  EXPECT_EQ(skipped, (std::vector<std::string>{"b.bin", "c.PNG"}));
+}
+
+TEST(MyWalkDir, EntriesPastTheSizeCapAreSkipped) {
+  test::TempCwd cwd;
+  fs::create_directories("root");
+  const uint32_t big_dictionary = 0xA0000000;  // 2.5 GiB
+  struct Case {
+    const char* what;
+    ZipEntry entry;
+    uint64_t cap;
+    const char* error;  // nothing: read back whole
+  };
+  const std::vector<Case> cases = {
+      {"zeros past the default cap", {"zeros.png", std::vector<uint8_t>(kMaxAssetBytes + 1), ZipMethod::Deflate},
+       kMaxAssetBytes, "declares 16777217 bytes, more than the 16 MiB"},
+      {"zeros at the cap", {"zeros.png", std::vector<uint8_t>(4096), ZipMethod::Zstd}, 4096, nullptr},
+      {"one byte past a small cap", {"over.png", std::vector<uint8_t>(4097), ZipMethod::Zstd}, 4096,
+       "declares 4097 bytes, more than the 4096 bytes"},
+      {"a huge LZMA dictionary",
+       {"dict.png", bytes_of("small"), ZipMethod::Lzma, false, {}, big_dictionary},
+       kMaxAssetBytes, "LZMA dictionary of 2684354560 bytes"},
+      {"a huge XZ dictionary",
+       {"dict.png", bytes_of("small"), ZipMethod::Xz, false, {}, big_dictionary},
+       kMaxAssetBytes, "LZMA dictionary of 3221225472 bytes"},
+      {"an LZMA dictionary within the cap",
+       {"dict.png", bytes_of("small"), ZipMethod::Lzma, false, {}, 1u << 20}, kMaxAssetBytes, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all("root");
+    fs::create_directories("root");
+    test::write_zip("root/a.zip", {c.entry, {"after.png", bytes_of("after"), ZipMethod::Deflate}});
+    EXPECT_LT(fs::file_size("root/a.zip"), 100'000u);
+    MyWalkDir walk("root", WalkOptions{{}, c.cap});
+    std::vector<std::string> errors;
+    std::vector<std::vector<uint8_t>> read;
+    while (auto next = walk.next_entry()) {
+      if (!*next) {
+        errors.push_back(next->error());
+        continue;
+      }
+      read.push_back(std::move(next->value()).read_bytes().value());
+    }
+    if (c.error) {
+      ASSERT_EQ(errors.size(), 1u);
+      EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0];
+      EXPECT_NE(errors[0].find(c.entry.name + " in archive root/a.zip"), std::string::npos) << errors[0];
+      EXPECT_EQ(read, std::vector<std::vector<uint8_t>>{bytes_of("after")});
+    } else {
+      EXPECT_TRUE(errors.empty());
+      EXPECT_EQ(read, (std::vector<std::vector<uint8_t>>{c.entry.data, bytes_of("after")}));
+    }
+  }
+}
+
+TEST(MyWalkDir, DiskFilesPastTheCapAreNotRead) {
+  test::TempCwd cwd;
+  fs::create_directories("root");
+  test::write_file("root/big.png", std::string(2000, 'b'));
+  test::write_file("root/small.png", std::string(1000, 's'));
+  MyWalkDir walk("root", WalkOptions{{}, 1000});
+  auto big = walk.next_entry();
+  ASSERT_TRUE(big && *big);
+  Result<std::vector<uint8_t>> bytes = std::move(big->value()).read_bytes();
+  EXPECT_NE(bytes.error().find("larger than the 1000 bytes"), std::string::npos) << bytes.error();
+  auto small = walk.next_entry();
+  ASSERT_TRUE(small && *small);
+  EXPECT_EQ(std::move(small->value()).read_bytes().value().size(), 1000u);
 }
 
 TEST(MyWalkDir, FoldersAndMissingRoots) {

@@ -22,6 +22,7 @@
 #include "ui/ui_main.h"
 #include "ui/ui_world.h"
 #include "util/hash_rng.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 
 namespace tk {
@@ -100,6 +101,8 @@ Game::Game(Parts&& p)
 
 std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Creating new game instance...");
+  // Before anything saves: a save killed part-way left its temporary file.
+  atomic_file::remove_stale_temporary_files(".");
   Steam steam = Steam::init();
 
   std::string detected = locale_detect::detect_locale();

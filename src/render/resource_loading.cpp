@@ -22,15 +22,15 @@ struct LoadedFile {
 // Every readable PNG under the root, in walk order; errors are logged and skipped.
 std::vector<LoadedFile> read_png_files(const fs::path& root) {
   std::vector<LoadedFile> files;
-  MyWalkDir walk(root);
+  MyWalkDir walk(root, WalkOptions{{"png"}});
   while (std::optional<Result<WalkEntry>> next = walk.next_entry()) {
     if (!*next) {
       TK_LOG("skipping asset: {}", next->error());
       continue;
     }
-    const WalkEntry& e = next->value();
+    WalkEntry& e = next->value();
     if (e.is_folder || dir::extension(e.name_path()) != "png") continue;
-    Result<std::vector<uint8_t>> bytes = e.read_bytes();
+    Result<std::vector<uint8_t>> bytes = std::move(e).read_bytes();
     if (!bytes) {
       TK_LOG("skipping asset {}: {}", e.name_path().string(), bytes.error());
       continue;

@@ -8,7 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
+#include <system_error>
+
 #include <fmt/format.h>
+
+#include "util/log.h"
 
 namespace tk::atomic_file {
 namespace {
@@ -42,15 +47,72 @@ bool write_all(int fd, const uint8_t* data, size_t n, int& err) {
   return true;
 }
 
+std::atomic<int (*)(int)> folder_sync{nullptr};
+
+// The file a link points at, following a chain of links; the path itself when
+// it is no link (or does not exist yet).
+std::filesystem::path link_target(const std::filesystem::path& path) {
+  std::filesystem::path at = path;
+  // As many as the kernel follows before ELOOP; a longer chain is written over.
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, ec))) return at;
+    std::filesystem::path next = std::filesystem::read_symlink(at, ec);
+    if (ec) return at;
+    at = next.is_absolute() ? next : at.parent_path() / next;
+  }
+  return at;
+}
+
+// ".<name>.<pid>.<n>.tmp" as write() names it; the pid when it matches.
+std::optional<pid_t> temporary_file_pid(std::string_view name) {
+  auto digits = [](std::string_view s) {
+    return !s.empty() && s.size() <= 19 && s.find_first_not_of("0123456789") == std::string_view::npos;
+  };
+  if (!name.starts_with('.') || !name.ends_with(".tmp")) return std::nullopt;
+  name = name.substr(1, name.size() - 5);
+  size_t serial_dot = name.rfind('.');
+  if (serial_dot == std::string_view::npos || !digits(name.substr(serial_dot + 1))) return std::nullopt;
+  name = name.substr(0, serial_dot);
+  size_t pid_dot = name.rfind('.');
+  if (pid_dot == std::string_view::npos || pid_dot == 0 || !digits(name.substr(pid_dot + 1))) return std::nullopt;
+  uint64_t pid = 0;
+  for (char c : name.substr(pid_dot + 1)) pid = pid * 10 + uint64_t(c - '0');
+  if (pid == 0 || pid > uint64_t(INT32_MAX)) return std::nullopt;
+  return pid_t(pid);
+}
+
 }  // namespace
+
+void testing::set_folder_sync(int (*sync)(int fd)) { folder_sync = sync; }
+
+int remove_stale_temporary_files(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::optional<pid_t> pid = temporary_file_pid(it->path().filename().native());
+    std::error_code type_ec;
+    if (!pid || !it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+    // Another copy of the game saving in the same folder keeps its file.
+    if (*pid != ::getpid() && (::kill(*pid, 0) == 0 || errno == EPERM)) continue;
+    if (::unlink(it->path().c_str()) == 0) {
+      ++removed;
+      TK_LOG("removed a temporary file an interrupted save left: {}", it->path().string());
+    }
+  }
+  return removed;
+}
 
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   // A name of our own in the same folder, so the rename never crosses file
   // systems and two writers in one process never share a temporary file.
   static std::atomic<uint64_t> serial{0};
-  std::filesystem::path dir = path.parent_path();
+  // Renaming over a link would replace the link with a plain file; a player
+  // who links settings.json elsewhere keeps the link.
+  const std::filesystem::path target = link_target(path);
+  std::filesystem::path dir = target.parent_path();
   std::filesystem::path tmp =
-      dir / fmt::format(".{}.{}.{}.tmp", path.filename().string(), ::getpid(), serial.fetch_add(1));
+      dir / fmt::format(".{}.{}.{}.tmp", target.filename().string(), ::getpid(), serial.fetch_add(1));
 
   Fd file{::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)};
   if (file.fd < 0) return system_text(errno);
@@ -65,7 +127,7 @@ std::optional<std::string> write(const std::filesystem::path& path, std::span<co
     err = errno;
     ok = false;
   }
-  if (ok && ::rename(tmp.c_str(), path.c_str()) != 0) {
+  if (ok && ::rename(tmp.c_str(), target.c_str()) != 0) {
     err = errno;
     ok = false;
   }
@@ -73,10 +135,15 @@ std::optional<std::string> write(const std::filesystem::path& path, std::span<co
     ::unlink(tmp.c_str());
     return system_text(err);
   }
-  // The rename itself reaches the disk with the folder's entry; a folder that
-  // cannot be synced (some file systems) does not undo the write.
+  // The rename reaches the disk only with the folder's entry: until then a
+  // power cut can bring back the old file, so a failed sync is a failed save.
+  // EINVAL is a file system that does not sync folders at all.
   Fd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd >= 0) ::fsync(folder.fd);
+  if (folder.fd < 0) return fmt::format("cannot open the folder to sync it: {}", system_text(errno));
+  int (*sync)(int) = folder_sync.load();
+  if ((sync ? sync(folder.fd) : ::fsync(folder.fd)) != 0 && errno != EINVAL) {
+    return fmt::format("cannot sync the folder: {}", system_text(errno));
+  }
   return std::nullopt;
 }
 
@@ -84,13 +151,17 @@ std::optional<std::string> write(const std::filesystem::path& path, std::string_
   return write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-Result<std::vector<uint8_t>> read(const std::filesystem::path& path) {
+Result<std::vector<uint8_t>> read(const std::filesystem::path& path) { return read(path, UINT64_MAX); }
+
+Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes) {
   using R = Result<std::vector<uint8_t>>;
   Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
   if (file.fd < 0) return R::err(system_text(errno));
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) return R::err(system_text(errno));
   if (S_ISDIR(st.st_mode)) return R::err(system_text(EISDIR));
+  auto too_large = [&] { return R::err(fmt::format("larger than the {} bytes allowed", max_bytes)); };
+  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > max_bytes) return too_large();
   std::vector<uint8_t> out;
   if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
   uint8_t chunk[65536];
@@ -102,6 +173,8 @@ Result<std::vector<uint8_t>> read(const std::filesystem::path& path) {
     }
     if (n == 0) break;
     out.insert(out.end(), chunk, chunk + n);
+    // A file that grows while read, or a device, is stopped at the cap too.
+    if (out.size() > max_bytes) return too_large();
   }
   return R::ok(std::move(out));
 }

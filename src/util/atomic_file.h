@@ -18,12 +18,30 @@ namespace tk::atomic_file {
 
 // Writes the bytes as the whole new content of `path`. Returns nothing on
 // success, else the system's error text (the old file is then untouched and
-// the temporary file removed).
+// the temporary file removed). A path that is a symbolic link is written
+// through to the file it points at (the link stays a link); the temporary
+// file goes beside that file. When the folder cannot be synced after the
+// rename, the new content is in place but may not survive a power cut: that
+// is reported as a failure too.
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);
+
+// Removes the temporary files that writes killed part-way left in `folder`
+// (".<name>.<pid>.<n>.tmp", of a process no longer running or of this one),
+// and nothing else; logs one line per file removed. Call it before this
+// process writes anything. Returns how many were removed.
+int remove_stale_temporary_files(const std::filesystem::path& folder);
 
 // Reads the whole file; the error is the system's text for an open or read
 // failure.
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path);
+// The same, but a file of more than max_bytes (by its size or by what a read
+// gives) is an error, and no more than max_bytes + one block is ever held.
+Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes);
+
+namespace testing {
+// Stands in for fsync on the folder after the rename; nullptr restores it.
+void set_folder_sync(int (*sync)(int fd));
+}  // namespace testing
 
 }  // namespace tk::atomic_file

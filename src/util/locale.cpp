@@ -114,32 +114,81 @@ void load_file(const fs::path& file, TextMap& raw) {
 
 // A text whose references keep producing references (a cycle, such as a text
 // that refers to itself, directly or through others) would grow without end.
-// Resolution gives up after this many substitutions or at this size, and the
-// text is then kept exactly as written, so the cycle stays visible to whoever
-// edits the translation. Real texts stay far below both limits.
+// Resolution gives up when a text is reached again while its own text is still
+// being read, after this many substitutions, or at this size; the text is then
+// kept exactly as written, so the cycle stays visible to whoever edits the
+// translation. Real texts stay far below both limits.
 constexpr int kMaxSubstitutions = 1000;
 constexpr size_t kMaxResolvedBytes = 64 * 1024;
 
-// Replaces "|(" + key + ")" by the key's raw text, always searching again from
-// the start, until no reference is left, a "|(" has no ")" after it, or the
-// first reference names no text (which then stays, with everything after it).
-// Nothing when it does not end (see above).
-std::optional<std::string> resolve(const std::string& raw_text, const TextMap& raw) {
-  std::string text = raw_text;
-  for (int substitutions = 0;; ++substitutions) {
-    size_t open = text.find("|(");
-    if (open == std::string::npos) return text;
-    size_t close = text.find(')', open + 2);
-    if (close == std::string::npos) return text;
-    auto target = raw.find(text.substr(open + 2, close - open - 2));
-    if (target == raw.end()) return text;
-    size_t reference_length = close + 1 - open;
-    if (substitutions == kMaxSubstitutions ||
-        text.size() - reference_length + target->second.size() > kMaxResolvedBytes) {
+// Replaces "|(" + key + ")" by the key's raw text, always taking the first
+// reference left in the whole text (a "|" before a substituted text that
+// starts with "(" forms one), until no reference is left, a "|(" has no ")"
+// after it, or the first reference names no text (which then stays, with
+// everything after it). Nothing when it does not end (see above).
+//
+// The text is never rebuilt: what is settled goes to `out` once, and what is
+// still to read is a stack of raw texts, each read from where it was left.
+// A text's cost is then bounded by the size limit, not by the size times the
+// number of substitutions.
+std::optional<std::string> resolve(const std::string& key, const std::string& raw_text, const TextMap& raw,
+                                   size_t longest_key) {
+  struct Pending {
+    const std::string* key;
+    std::string_view text;  // what is left to read
+  };
+  // A text stays on the stack until read past its end, so a reference that
+  // ends a text still counts as made from inside it.
+  std::vector<Pending> stack{{&key, raw_text}};
+  size_t unread = raw_text.size();
+  std::string out;
+  auto next_char = [&](char& c) {
+    while (!stack.empty() && stack.back().text.empty()) stack.pop_back();
+    if (stack.empty()) return false;
+    c = stack.back().text.front();
+    stack.back().text.remove_prefix(1);
+    --unread;
+    return true;
+  };
+  // The text as the reference at the end of `out` leaves it: unchanged.
+  auto as_written = [&](std::string_view reference) {
+    std::string text = out;
+    text.append(reference);
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it) text.append(it->text);
+    return text;
+  };
+  int substitutions = 0;
+  for (char c = 0; next_char(c);) {
+    if (c != '(' || out.empty() || out.back() != '|') {
+      out.push_back(c);
+      continue;
+    }
+    out.pop_back();
+    std::string name;
+    bool closed = false;
+    // A name longer than every key names no text; the search stops there.
+    while (name.size() <= longest_key && next_char(c)) {
+      if (c == ')') {
+        closed = true;
+        break;
+      }
+      name.push_back(c);
+    }
+    std::string reference = "|(" + name + (closed ? ")" : "");
+    if (!closed) return as_written(reference);
+    auto target = raw.find(name);
+    if (target == raw.end()) return as_written(reference);
+    if (substitutions == kMaxSubstitutions || out.size() + unread + target->second.size() > kMaxResolvedBytes) {
       return std::nullopt;
     }
-    text.replace(open, reference_length, target->second);
+    for (const Pending& p : stack) {
+      if (*p.key == name) return std::nullopt;
+    }
+    ++substitutions;
+    stack.push_back({&target->first, target->second});
+    unread += target->second.size();
   }
+  return out;
 }
 
 }  // namespace
@@ -158,8 +207,10 @@ Locale Locale::load(const fs::path& folder) {
   // Each text is resolved from the raw texts alone, so the order in which keys
   // are visited cannot change a result.
   loaded.texts.reserve(raw.size());
+  size_t longest_key = 0;
+  for (const auto& entry : raw) longest_key = std::max(longest_key, entry.first.size());
   for (const auto& [key, raw_text] : raw) {
-    std::optional<std::string> resolved = resolve(raw_text, raw);
+    std::optional<std::string> resolved = resolve(key, raw_text, raw, longest_key);
     if (!resolved) TK_LOG("Text {} refers to itself through its references; kept as written", key);
     loaded.texts.emplace(key, resolved ? std::move(*resolved) : raw_text);
   }

@@ -71,6 +71,30 @@ std::vector<uint8_t> lzma_zip(const std::vector<uint8_t>& in) {
   return out;
 }
 
+// An XZ stream; a claimed dictionary is written into the first block's LZMA2
+// property byte (rounded up to the next size it can say) and the block
+// header's check sum made right again.
+std::vector<uint8_t> xz(const std::vector<uint8_t>& in, std::optional<uint32_t> claimed_dictionary) {
+  std::vector<uint8_t> out(lzma_stream_buffer_bound(in.size()));
+  size_t out_pos = 0;
+  if (lzma_easy_buffer_encode(0, LZMA_CHECK_CRC32, nullptr, in.data(), in.size(), out.data(), &out_pos,
+                              out.size()) != LZMA_OK) {
+    throw std::runtime_error("xz");
+  }
+  out.resize(out_pos);
+  if (claimed_dictionary) {
+    uint8_t bits = 0;
+    while (bits < 40 && (uint64_t(2 | (bits & 1)) << (bits / 2 + 11)) < *claimed_dictionary) ++bits;
+    size_t header_size = (size_t(out[12]) + 1) * 4;
+    size_t at = 14;
+    while (at + 2 < 12 + header_size - 4 && !(out[at] == 0x21 && out[at + 1] == 0x01)) ++at;
+    out[at + 2] = bits;
+    uint32_t crc = uint32_t(crc32(0, &out[12], uInt(header_size - 4)));
+    for (int i = 0; i < 4; ++i) out[12 + header_size - 4 + size_t(i)] = uint8_t(crc >> (8 * i));
+  }
+  return out;
+}
+
 std::vector<uint8_t> zstd(const std::vector<uint8_t>& in) {
   std::vector<uint8_t> out(ZSTD_compressBound(in.size()));
   size_t n = ZSTD_compress(out.data(), out.size(), in.data(), in.size(), 3);
@@ -94,6 +118,10 @@ std::vector<uint8_t> make_zip(const std::vector<ZipEntry>& entries) {
       case ZipMethod::Bzip2: packed = bzip2(e.data); break;
       case ZipMethod::Lzma: packed = lzma_zip(e.data); break;
       case ZipMethod::Zstd: packed = zstd(e.data); break;
+      case ZipMethod::Xz: packed = xz(e.data, e.claimed_dictionary); break;
+    }
+    if (method == ZipMethod::Lzma && e.claimed_dictionary) {
+      for (int i = 0; i < 4; ++i) packed[5 + size_t(i)] = uint8_t(*e.claimed_dictionary >> (8 * i));
     }
     if (e.corrupt && !packed.empty()) {
       for (size_t i = packed.size() / 3; i < packed.size(); ++i) packed[i] ^= 0x5A;
@@ -102,9 +130,9 @@ std::vector<uint8_t> make_zip(const std::vector<ZipEntry>& entries) {
     uint16_t version = method == ZipMethod::Stored || method == ZipMethod::Deflate ? 20 : 63;
     uint16_t flags = method == ZipMethod::Lzma ? 0x0002 : 0;  // bit 1: the LZMA stream has an end marker
     uint32_t offset = uint32_t(out.size());
-    auto header_fields = [&](std::vector<uint8_t>& h) {
+    auto header_fields = [&](std::vector<uint8_t>& h, uint16_t header_flags) {
       put16(h, version);
-      put16(h, flags);
+      put16(h, header_flags);
       put16(h, uint16_t(method));
       put16(h, 0);       // time
       put16(h, 0x21);    // date: 1980-01-01
@@ -115,13 +143,13 @@ std::vector<uint8_t> make_zip(const std::vector<ZipEntry>& entries) {
       put16(h, 0);  // extra length
     };
     put32(out, 0x04034b50);
-    header_fields(out);
+    header_fields(out, e.local_flags.value_or(flags));
     out.insert(out.end(), e.name.begin(), e.name.end());
     out.insert(out.end(), packed.begin(), packed.end());
 
     put32(central, 0x02014b50);
     put16(central, 0x031E);  // made by: Unix, 3.0
-    header_fields(central);
+    header_fields(central, flags);
     put16(central, 0);  // comment length
     put16(central, 0);  // disk number
     put16(central, 0);  // internal attributes
