@@ -73,7 +73,9 @@ TEST(AtomicFile, AFolderThatCannotBeSyncedIsAFailedSave) {
     std::optional<std::string> err = atomic_file::write("a.dat", std::string_view("new"));
     atomic_file::testing::set_folder_sync(nullptr);
     EXPECT_EQ(err.has_value(), c.fails);
-    if (err) EXPECT_NE(err->find("sync the folder"), std::string::npos) << *err;
+    if (err) {
+      EXPECT_NE(err->find("sync the folder"), std::string::npos) << *err;
+    }
     EXPECT_EQ(test::read_file("a.dat"), "new");
     EXPECT_EQ(names_in("."), std::vector<std::string>{"a.dat"});
   }
