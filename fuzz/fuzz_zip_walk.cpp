@@ -9,49 +9,14 @@
 #include <span>
 #include <string>
 
-#include <fmt/format.h>
-
 #include "support/fuzz_support.h"
 #include "lib/lib.h"
 #include "util/my_walk_dir.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-uint16_t u16_at(std::span<const uint8_t> b, size_t at) { return uint16_t(b[at] | (b[at + 1] << 8)); }
-uint32_t u32_at(std::span<const uint8_t> b, size_t at) { return uint32_t(u16_at(b, at)) | uint32_t(u16_at(b, at + 2)) << 16; }
-
-// Two faults of the walker are being mended apart from this target: an
-// entry flagged as encrypted leaves libarchive without an error text to
-// format, and entry sizes are not bounded yet. Inputs with a header that flags
-// encryption or declares a large (or zip64) size are skipped until then, so
-// this target finds what else there is. The scan is loose on purpose: any
-// header signature anywhere counts.
-bool known_fault_class(std::span<const uint8_t> b) {
-  constexpr uint32_t kLarge = 1u << 20;
-  for (size_t i = 0; i + 4 <= b.size(); ++i) {
-    if (b[i] != 'P' || b[i + 1] != 'K') continue;
-    size_t flags = 0, size = 0, need = 0;
-    if (b[i + 2] == 3 && b[i + 3] == 4) {  // local file header
-      flags = i + 6, size = i + 22, need = i + 30;
-    } else if (b[i + 2] == 1 && b[i + 3] == 2) {  // central directory header
-      flags = i + 8, size = i + 24, need = i + 46;
-    } else {
-      continue;
-    }
-    if (need > b.size()) return true;
-    if (u16_at(b, flags) & 0x41) return true;  // encrypted, strong encryption
-    if (u32_at(b, size) > kLarge) return true;
-  }
-  return false;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::span<const uint8_t> in(data, size);
-  if (known_fault_class(in)) return 0;
   const fs::path root = tk::fuzz::scratch_folder() / "walk";
   static bool prepared = false;
   if (!prepared) {
@@ -67,15 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t results = 0;
   tk::MyWalkDir walk(root);
   for (;;) {
-    std::optional<tk::Result<tk::WalkEntry>> next;
-    try {
-      next = walk.next_entry();
-    } catch (const fmt::format_error&) {
-      // The same fault as the encrypted flag, reached by other damage:
-      // libarchive fails without an error text and the walker formats the
-      // null pointer. Skipped until the walker is mended.
-      return 0;
-    }
+    std::optional<tk::Result<tk::WalkEntry>> next = walk.next_entry();
     if (!next) break;
     // Every entry and error needs at least one header byte in the input.
     TK_ASSERT(++results <= size + 8, "the walk does not end");
