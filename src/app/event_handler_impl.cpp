@@ -62,6 +62,11 @@ Duration frame_interval(bool vsync, int32_t fps_cap) {
   return duration_from_seconds(1.0f / static_cast<float>(fps_cap));
 }
 
+lib::Instant next_frame_target(lib::Instant previous_target, lib::Instant now, Duration interval) {
+  lib::Instant target = previous_target + interval;
+  return now - target > interval ? now : target;
+}
+
 void sleep_until(lib::Instant target) {
   using namespace std::chrono_literals;
   lib::Instant now = lib::now();

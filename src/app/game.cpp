@@ -248,6 +248,8 @@ void Game::frame() {
 
   profiler.mark("Sleep");
   if (!settings.vsync) {
+    frame_target = event_handler_impl::next_frame_target(
+        frame_target, lib::now(), event_handler_impl::frame_interval(false, settings.fps_cap));
     if (config.fake_clock) {
       if (*config.fake_clock < frame_target) *config.fake_clock = frame_target;
     } else {
@@ -260,7 +262,8 @@ void Game::frame() {
   lib::Instant now = lib::now();
   frame_dt = std::chrono::duration_cast<Duration>(now - last_frame);
   last_frame = now;
-  frame_target = now + event_handler_impl::frame_interval(settings.vsync, settings.fps_cap);
+  // The swap waits for the display; turning vsync off schedules from here.
+  if (settings.vsync) frame_target = now;
   frame_times.push(event_handler_impl::seconds_f32(frame_dt));
   event_handler_impl::end_frame_input(input);
 }
