@@ -177,7 +177,10 @@ void on_resize(Game& game, float width, float height) {
   // In fullscreen too: the resolution then holds the fullscreen size.
   game.settings.resolution = size;
   game.settings.save();
-  game.render_context.window_size = size;
+  // The event carries SDL's record of the size, which on X11 can be a size
+  // the window never took (fullscreen with no window manager); the drawable
+  // is what the picture must fill.
+  game.render_context.window_size = game.window ? game.window->drawable_size() : size;
 }
 
 void on_mouse_motion(Game& game, float x, float y) {

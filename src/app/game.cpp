@@ -171,6 +171,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
       gl.Clear(GL_COLOR_BUFFER_BIT);
       game->window->swap();
     }
+    // Showing the window is when a fullscreen switch takes effect, if it does.
+    game->render_context.window_size = game->window->drawable_size();
   }
   resource_loading::apply_asset_overrides(game->render_context, locale_folder);
   return game;
