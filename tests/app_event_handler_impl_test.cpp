@@ -1,5 +1,6 @@
 #include "app/event_handler_impl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -137,6 +138,47 @@ TEST(FrameInterval, VsyncCapAndNoCap) {
   EXPECT_NEAR(static_cast<double>(event_handler_impl::frame_interval(false, 120).count()), 8'333'333.0, 1.0);
   EXPECT_EQ(event_handler_impl::frame_interval(false, 0), Duration::zero());
   EXPECT_EQ(event_handler_impl::frame_interval(false, -5), Duration::zero());
+}
+
+// Frames as Game::frame paces them, over a simulated clock: the frame's work,
+// its target, the sleep (the clock moves on to the target), the swap. Each row
+// is one frame and the instants, from the start, it must give.
+TEST(FramePacing, TargetsFollowThePreviousTargetAndResyncAfterALongFrame) {
+  using namespace std::chrono_literals;
+  const Duration interval = 8ms;
+  struct Frame {
+    const char* what;
+    Duration work;
+    Duration swap;
+    Duration target;
+    Duration end;  // of the swap
+  };
+  const Frame frames[] = {
+      {"the swap starts at the target and ends inside the interval", 3ms, 2ms, 8ms, 10ms},
+      {"the next target is one interval on, whatever the swap took", 3ms, 2ms, 16ms, 18ms},
+      {"a frame with no work still waits for its target", 0ms, 2ms, 24ms, 26ms},
+      {"a frame late by less than an interval keeps the schedule", 10ms, 2ms, 32ms, 38ms},
+      {"so the next one is short and the rate holds", 1ms, 2ms, 40ms, 42ms},
+      {"late by exactly an interval still keeps it", 14ms, 2ms, 48ms, 58ms},
+      {"a frame late by more than an interval starts again from now", 30ms, 2ms, 88ms, 90ms},
+      {"and the schedule goes on from there without a burst", 3ms, 2ms, 96ms, 98ms},
+  };
+  const lib::Instant start{};
+  lib::Instant clock = start;
+  lib::Instant target = start;
+  for (const Frame& f : frames) {
+    SCOPED_TRACE(f.what);
+    clock += f.work;
+    target = event_handler_impl::next_frame_target(target, clock, interval);
+    EXPECT_EQ(target - start, f.target);
+    clock = std::max(clock, target);
+    clock += f.swap;
+    EXPECT_EQ(clock - start, f.end);
+  }
+
+  // Without a cap the target is always now: no frame waits.
+  EXPECT_EQ(event_handler_impl::next_frame_target(start, start + 5ms, Duration::zero()), start + 5ms);
+  EXPECT_EQ(event_handler_impl::next_frame_target(start, start, Duration::zero()), start);
 }
 
 TEST(SleepUntil, EndsCloseAfterTheTargetAndReturnsAtOnceForThePast) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "support/headless_game.h"
@@ -292,17 +293,39 @@ TEST(GameFrame, AStallCostsOneStep) {
   EXPECT_EQ(g.level.fake_tick - before, 1u);
 }
 
-TEST(GameFrame, PacingTargetsTheCapFromTheEndOfTheFrame) {
+TEST(GameFrame, PacingTargetsFollowEachOtherByTheCapsInterval) {
   test::HeadlessGame h;
   Game& g = h.game();
   g.settings.vsync = false;
   g.settings.fps_cap = 120;
+  const Game::Duration interval = event_handler_impl::frame_interval(false, 120);
   h.frame();
-  lib::Instant end = g.last_frame;
-  EXPECT_EQ(g.frame_target - end, event_handler_impl::frame_interval(false, 120));
+  // The limiter waited (on the fake clock) until the target, then swapped.
+  lib::Instant first = g.frame_target;
+  EXPECT_EQ(g.last_frame, first);
+  EXPECT_EQ(g.frame_dt, interval);
+
+  // The target is set before the sleep from the previous one, so the frame's
+  // own work does not push it back.
+  h.advance(3ms);
   h.frame();
-  // The limiter waited (on the fake clock) until the target.
-  EXPECT_EQ(g.frame_dt, event_handler_impl::frame_interval(false, 120));
+  EXPECT_EQ(g.frame_target, first + interval);
+  EXPECT_EQ(g.frame_dt, interval);
+
+  // A stall resyncs: the next frame is one interval after it, not a burst.
+  h.advance(50ms);
+  h.frame();
+  EXPECT_EQ(g.frame_target, g.last_frame);
+  EXPECT_EQ(g.frame_dt, 50ms);
+  h.frame();
+  EXPECT_EQ(g.frame_dt, interval);
+
+  // With vsync the swap paces and nothing waits.
+  g.settings.vsync = true;
+  h.advance(1ms);
+  h.frame();
+  EXPECT_EQ(g.frame_dt, 1ms);
+  EXPECT_EQ(g.frame_target, g.last_frame);
 }
 
 // --- drawing ---------------------------------------------------------------
@@ -404,6 +427,8 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   test::HeadlessGame h;
   Game& g = h.game();
   h.frame();
+  size_t without_overlay = g.sprites_drawn;
+  size_t kept_without_overlay = g.sprites_kept;
   g.debug_overlay = true;
   g.settings.resolution = {1280, 720};
   h.texts().clear();
@@ -411,14 +436,18 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   const auto& t = h.texts().texts();
   ASSERT_GE(t.size(), 9u);
   EXPECT_EQ(t[0], "RESET WITH F10 CLOSE WITH F1");
-  EXPECT_TRUE(t[1].starts_with("SPRITES: "));
+  EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", without_overlay, kept_without_overlay));
   EXPECT_EQ(t[8], "RESOLUTION 1280X720");
-  // The overlay's own glyphs count in the next frame.
-  size_t before = g.sprites_drawn;
+  // The overlay's own glyphs count, and show in the next frame's line.
+  EXPECT_GT(g.sprites_drawn, without_overlay);
+  size_t with_overlay = g.sprites_drawn;
+  size_t kept = g.sprites_kept;
+  h.texts().clear();
   h.frame();
-  EXPECT_GT(g.sprites_drawn, before);
+  ASSERT_GE(t.size(), 2u);
+  EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", with_overlay, kept));
   // Profiler sections follow the fixed lines; off again, nothing is drawn.
-  EXPECT_GT(h.texts().texts().size(), 9u);
+  EXPECT_GT(t.size(), 9u);
   g.debug_overlay = false;
   h.texts().clear();
   h.frame();

@@ -90,7 +90,14 @@ TEST(SettingsApply, WindowedAndFullscreen) {
   s.fullscreen = true;
   s.vsync = true;
   settings::apply(s, &window, render, nullptr);
-  EXPECT_EQ(render.window_size, window.size());
+  EXPECT_EQ(render.window_size, window.drawable_size());
+
+  // Shown, the window takes the desktop, or keeps its size when no window
+  // manager carries the switch out (SDL records the desktop's size all the
+  // same); the renderer follows what the window has.
+  window.show();
+  settings::apply(s, &window, render, nullptr);
+  EXPECT_EQ(render.window_size, window.drawable_size());
 }
 
 }  // namespace

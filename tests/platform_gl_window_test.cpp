@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 #include "platform/gl.h"
 #include "support/gl_test_window.h"
 
@@ -37,6 +39,53 @@ TEST(GlWindow, CreatesAHiddenCoreContextWindowAndControlsIt) {
   gl.value().ClearColor(0, 0, 0, 1);
   gl.value().Clear(GL_COLOR_BUFFER_BIT);
   moved.swap();
+}
+
+// What the driver itself takes the drawable's size to be: a context made
+// current for the first time starts with its viewport covering the drawable.
+IVec2 probed_drawable_size(GlWindow& window) {
+  SDL_GLContext probe = SDL_GL_CreateContext(window.sdl_window());
+  EXPECT_NE(probe, nullptr) << SDL_GetError();
+  if (!probe) return {};
+  auto get_integers = reinterpret_cast<PFNGLGETINTEGERVPROC>(GlWindow::proc_address("glGetIntegerv"));
+  GLint viewport[4] = {};
+  get_integers(GL_VIEWPORT, viewport);
+  SDL_GL_DeleteContext(probe);
+  window.make_current();
+  return {viewport[2], viewport[3]};
+}
+
+// Lets the window system carry out (or not) what was asked of the window.
+void settle() {
+  for (int i = 0; i < 10; ++i) {
+    SDL_PumpEvents();
+    SDL_Delay(10);
+  }
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}
+
+TEST(GlWindow, DrawableSizeIsWhatTheDriverDrawsInto) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins", {320, 200});
+  EXPECT_EQ(window.drawable_size(), (IVec2{320, 200}));
+  EXPECT_EQ(window.drawable_size(), probed_drawable_size(window));
+
+  // Fullscreen asked for while hidden, as at start-up. With a window manager
+  // the window takes the desktop; with none (a bare X server) it keeps its
+  // size while SDL records the desktop's. Either way the answer is the real one.
+  ASSERT_EQ(window.set_fullscreen(true), std::nullopt);
+  window.show();
+  settle();
+  EXPECT_EQ(window.drawable_size(), probed_drawable_size(window));
+  if (std::string_view(SDL_GetCurrentVideoDriver()) == "x11") {
+    // No scaling on X11: mouse positions are drawable pixels.
+    EXPECT_EQ(window.size(), window.drawable_size());
+  }
+
+  ASSERT_EQ(window.set_fullscreen(false), std::nullopt);
+  window.set_size({400, 300});
+  settle();
+  EXPECT_EQ(window.drawable_size(), probed_drawable_size(window));
 }
 
 TEST(GlWindow, KeysAreNotTakenAsTextInput) {

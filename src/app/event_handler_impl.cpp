@@ -62,6 +62,11 @@ Duration frame_interval(bool vsync, int32_t fps_cap) {
   return duration_from_seconds(1.0f / static_cast<float>(fps_cap));
 }
 
+lib::Instant next_frame_target(lib::Instant previous_target, lib::Instant now, Duration interval) {
+  lib::Instant target = previous_target + interval;
+  return now - target > interval ? now : target;
+}
+
 void sleep_until(lib::Instant target) {
   using namespace std::chrono_literals;
   lib::Instant now = lib::now();
@@ -172,7 +177,10 @@ void on_resize(Game& game, float width, float height) {
   // In fullscreen too: the resolution then holds the fullscreen size.
   game.settings.resolution = size;
   game.settings.save();
-  game.render_context.window_size = size;
+  // The event carries SDL's record of the size, which on X11 can be a size
+  // the window never took (fullscreen with no window manager); the drawable
+  // is what the picture must fill.
+  game.render_context.window_size = game.window ? game.window->drawable_size() : size;
 }
 
 void on_mouse_motion(Game& game, float x, float y) {

@@ -4,7 +4,7 @@
 // Sections:
 //   [Steps]   the shared step interval of ticks and fake ticks and the
 //             accumulator loop that runs them (pure: tested over a fake clock)
-//   [Pacing]  the frame interval and sleep_until
+//   [Pacing]  the frame interval, the frame's target and sleep_until
 //   [Input]   per-frame input state and the mouse, wheel, focus and touch events
 //   [Keys]    bound actions pressed, held and released; rebinding a key
 #pragma once
@@ -66,6 +66,14 @@ int run_steps(Duration& accumulator, float interval, Step&& step);
 // The shortest time between the ends of two frames: 1/60 s with vsync (the
 // swap waits anyway), else 1 / fps_cap. A cap of 0 or less means no cap.
 Duration frame_interval(bool vsync, int32_t fps_cap);
+
+// The instant the current frame may swap, set before its sleep: one interval
+// after the previous frame's, so the work, the sleep and the swap all fall
+// inside the interval (a target taken from the end of the swap would add the
+// swap to every frame). A frame that reaches this point more than an interval
+// past that instant starts the schedule again from `now` rather than running
+// the frames it missed back to back. With no cap (a zero interval) it is `now`.
+lib::Instant next_frame_target(lib::Instant previous_target, lib::Instant now, Duration interval);
 
 // Blocks until `target`: sleeps for all but the last half millisecond, then
 // spins (with the processor's pause hint) until within 0.1 ms of it, so frames

@@ -174,6 +174,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
       gl.Clear(GL_COLOR_BUFFER_BIT);
       game->window->swap();
     }
+    // Showing the window is when a fullscreen switch takes effect, if it does.
+    game->render_context.window_size = game->window->drawable_size();
   }
   resource_loading::apply_asset_overrides(game->render_context, locale_folder);
   return game;
@@ -251,6 +253,8 @@ void Game::frame() {
 
   profiler.mark("Sleep");
   if (!settings.vsync) {
+    frame_target = event_handler_impl::next_frame_target(
+        frame_target, lib::now(), event_handler_impl::frame_interval(false, settings.fps_cap));
     if (config.fake_clock) {
       if (*config.fake_clock < frame_target) *config.fake_clock = frame_target;
     } else {
@@ -263,7 +267,8 @@ void Game::frame() {
   lib::Instant now = lib::now();
   frame_dt = std::chrono::duration_cast<Duration>(now - last_frame);
   last_frame = now;
-  frame_target = now + event_handler_impl::frame_interval(settings.vsync, settings.fps_cap);
+  // The swap waits for the display; turning vsync off schedules from here.
+  if (settings.vsync) frame_target = now;
   frame_times.push(event_handler_impl::seconds_f32(frame_dt));
   event_handler_impl::end_frame_input(input);
 }

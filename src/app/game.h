@@ -212,7 +212,7 @@ struct Game final : EventHandler {
   int32_t speed = 4;  // the raid runs 2^(speed - 4) times as fast; actions keep 1..7
   bool paused = false;
   lib::Instant last_frame{};
-  lib::Instant frame_target{};
+  lib::Instant frame_target{};  // when the last frame was allowed to swap
   CircularBuffer frame_times{100};
   Profiler profiler;
   bool debug_overlay = false;

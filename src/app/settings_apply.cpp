@@ -22,7 +22,6 @@ void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundCont
   IVec2 size = s.resolution;
   if (window && s.fullscreen) {
     if (std::optional<std::string> error = window->set_fullscreen(true)) TK_FATAL("{}", *error);
-    size = window->size();
   } else {
     // The file is not range-checked; a hand-edited resolution must not leave
     // the game without a usable window.
@@ -33,7 +32,11 @@ void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundCont
       window->set_size(size);
     }
   }
-  render.window_size = size;
+  // The renderer draws for the pixels the window has, not for the size asked
+  // for: a switch the system has not carried out (or never will, with no
+  // window manager) must not leave part of the picture off the window. A
+  // later resize event reads it again.
+  render.window_size = window ? window->drawable_size() : size;
   if (window) {
     if (std::optional<std::string> error = window->set_swap_interval(s.vsync ? 1 : 0)) {
       TK_LOG("Setting the swap interval to {} failed: {}", s.vsync ? 1 : 0, *error);

@@ -15,9 +15,9 @@ namespace settings {
 
 // In this order: logs "Applying settings"; sets the four VCA volumes (field /
 // 100, unclamped) when the sound system is up; switches the window to
-// fullscreen and takes its size, or back to a window of `resolution` and takes
-// that; stores the size as the renderer's window size; sets the swap interval
-// (1 with vsync, else 0). A failing fullscreen switch is fatal; a refused swap
+// fullscreen, or back to a window of `resolution`; stores the window's drawable
+// size (the pixels it has now, whatever was asked) as the renderer's window
+// size; sets the swap interval (1 with vsync, else 0). A failing fullscreen switch is fatal; a refused swap
 // interval is logged (some drivers refuse it) and the game goes on. A
 // resolution the window cannot take gives a 640x360 window instead (see
 // Settings::window_size). Without a window (a headless game) the window steps

@@ -2,12 +2,34 @@
 
 #include <SDL.h>
 
+#include <optional>
 #include <string>
 
 #include "lib/lib.h"
 
+// Last: Xlib defines macros (None, Status, Bool) that nothing above may see.
+#include <SDL_syswm.h>
+
 namespace tk {
 namespace {
+
+// SDL records the size it asked the window to take. On X11 a fullscreen switch
+// with no window manager to carry it out leaves the window as it was while SDL
+// reports the desktop's size (for the window and the drawable alike), so the
+// X server's geometry is asked instead. X11 has no scaling: window size and
+// drawable size are the same pixels there. Null on every other system.
+std::optional<IVec2> x11_geometry([[maybe_unused]] SDL_Window* window) {
+#if defined(TK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  XWindowAttributes attributes;
+  if (XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) return std::nullopt;
+  return IVec2{attributes.width, attributes.height};
+#else
+  return std::nullopt;
+#endif
+}
 
 void set_attribute(SDL_GLattr attr, int value, const char* name) {
   if (SDL_GL_SetAttribute(attr, value) != 0) TK_FATAL("couldn't set attribute {}: {}", name, SDL_GetError());
@@ -84,9 +106,18 @@ std::optional<std::string> GlWindow::set_fullscreen(bool on) {
 }
 
 IVec2 GlWindow::size() const {
+  if (std::optional<IVec2> real = x11_geometry(window_)) return *real;
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  return {w, h};
+}
+
+IVec2 GlWindow::drawable_size() const {
+  if (std::optional<IVec2> real = x11_geometry(window_)) return *real;
+  int w = 0;
+  int h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
   return {w, h};
 }
 

@@ -37,8 +37,14 @@ class GlWindow {
   std::optional<std::string> set_swap_interval(int interval);
   // Borderless desktop fullscreen on, or back to a window; an error text on failure.
   std::optional<std::string> set_fullscreen(bool on);
-  // Window size in pixels.
+  // Window size in the units of mouse positions (screen coordinates, which
+  // are points on a high-density display).
   IVec2 size() const;
+  // The pixels the window's OpenGL drawable really has: what the viewport and
+  // screenshots must cover. Differs from size() on a high-density display, and
+  // from what SDL records when a fullscreen switch was asked for but never
+  // carried out (X11 without a window manager).
+  IVec2 drawable_size() const;
   void set_size(IVec2 size);
   void hide_cursor();
   // OpenGL entry point by name ("glClear"); null when the driver has none.
