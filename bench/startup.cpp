@@ -1,11 +1,16 @@
 // Start-up costs. The game's asset loading of the build's assets folder (walk,
 // read, decode, pack into the atlas; headless, so no texture uploads) beside the
 // least any loader could do with the same files: read each PNG and decode it
-// with libspng straight to RGBA8. "ratio_vs_bare_decode" is the game's time over
-// that baseline's, both measured in the same run. With a display (Xvfb), the
+// with libspng straight to RGBA8 into one reused buffer. "ratio_vs_bare_decode"
+// is the game's time over that baseline's (thread CPU time, best of ten, both
+// interleaved in the same run); the "cold_" figures do each once in a forked
+// child, as a fresh process at start-up would, median of five. With a display (Xvfb), the
 // render context's creation on a real OpenGL context is timed too.
 #include <benchmark/benchmark.h>
 #include <spng.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -71,16 +76,52 @@ size_t game_load_all() {
   return rc.atlas.rects().size();
 }
 
+// CPU seconds of the calling thread (page faults included): steadier than wall
+// time while other work shares the machine. Both sides run on one thread.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
 // Seconds per call, the best of a few rounds: the least disturbed figure for the ratio.
 template <typename F>
 double best_seconds(F f, int rounds) {
   double best = 1e9;
   for (int i = 0; i < rounds; ++i) {
-    Clock::time_point t0 = Clock::now();
+    double t0 = thread_seconds();
     benchmark::DoNotOptimize(f());
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - t0).count());
+    best = std::min(best, thread_seconds() - t0);
   }
   return best;
+}
+
+// Seconds of one call in a forked child, as at start-up: memory the call keeps
+// is fresh there, so its page faults count (the files stay in the page cache).
+template <typename F>
+double cold_seconds(F f) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    double t0 = thread_seconds();
+    benchmark::DoNotOptimize(f());
+    double t = thread_seconds() - t0;
+    ssize_t written = ::write(fds[1], &t, sizeof t);
+    ::_exit(written == sizeof t ? 0 : 1);
+  }
+  ::close(fds[1]);
+  double t = -1;
+  if (pid < 0 || ::read(fds[0], &t, sizeof t) != sizeof t) t = -1;
+  ::close(fds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return t;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 void BM_BareDecode(benchmark::State& state) {
@@ -97,6 +138,14 @@ void BM_LoadAssets(benchmark::State& state) {
   state.counters["bare_decode_ms"] = bare * 1e3;
   state.counters["load_assets_ms"] = game * 1e3;
   state.counters["ratio_vs_bare_decode"] = game / bare;
+  std::vector<double> cold_bare, cold_game;
+  for (int i = 0; i < 5; ++i) {
+    cold_bare.push_back(cold_seconds(bare_decode_all));
+    cold_game.push_back(cold_seconds(game_load_all));
+  }
+  state.counters["cold_bare_decode_ms"] = median(cold_bare) * 1e3;
+  state.counters["cold_load_assets_ms"] = median(cold_game) * 1e3;
+  state.counters["cold_ratio_vs_bare_decode"] = median(cold_game) / median(cold_bare);
 }
 BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
 
