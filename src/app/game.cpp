@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <future>
 #include <numbers>
 #include <system_error>
 
@@ -103,6 +104,10 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Creating new game instance...");
   // Before anything saves: a save killed part-way left its temporary file.
   atomic_file::remove_stale_temporary_files(".");
+  // Reading and decoding the art needs no window: it runs while the window, the
+  // GL context and the atlas are made, which take longer.
+  std::future<resource_loading::DecodedAssets> decoded_assets =
+      std::async(std::launch::async, [] { return resource_loading::decode_assets("./assets"); });
   Steam steam = Steam::init();
 
   std::string detected = locale_detect::detect_locale();
@@ -130,7 +135,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Render context...");
   RenderContext render_context = gl_functions ? RenderContext::create(*gl_functions) : RenderContext::headless();
   TK_LOG("Loading resources...");
-  resource_loading::load_assets(render_context, "./assets");
+  resource_loading::place_assets(render_context, decoded_assets.get());
   TK_LOG("Sound context...");
   SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make());
   sound.play_one_shot("event:/Events/SanityCheck");

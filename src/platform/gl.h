@@ -44,6 +44,7 @@ namespace tk {
   X(Uniform1i, void, (GLint location, GLint v0))                                                 \
   X(ActiveTexture, void, (GLenum texture))                                                       \
   X(GenTextures, void, (GLsizei n, GLuint * textures))                                           \
+  X(DeleteTextures, void, (GLsizei n, const GLuint* textures))                                   \
   X(BindTexture, void, (GLenum target, GLuint texture))                                          \
   X(TexImage2D, void,                                                                            \
     (GLenum target, GLint level, GLint internalformat, GLsizei width, GLsizei height, GLint border, \

@@ -201,17 +201,16 @@ RenderContext RenderContext::create(const GlFunctions& gl) {
   rc.sprite_program = build_gl_program(gl, sprite_vertex_source, sprite_fragment_source);
 
   gl.ActiveTexture(GL_TEXTURE0);
-  {
-    // Transparent black everywhere, so unused atlas space never shows garbage.
-    std::vector<uint8_t> clear(size_t(atlas_size) * atlas_size * 4, 0);
-    rc.atlas_texture = gen(gl.GenTextures, "atlas texture");
-    gl.BindTexture(GL_TEXTURE_2D, rc.atlas_texture);
-    gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear.data());
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
+  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
+  // half a second at start-up. The GPU clears it instead.
+  rc.atlas_texture = gen(gl.GenTextures, "atlas texture");
+  gl.BindTexture(GL_TEXTURE_2D, rc.atlas_texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  rc.clear_atlas();
 
   rc.offscreen_framebuffer = gen(gl.GenFramebuffers, "off-screen framebuffer");
   gl.BindFramebuffer(GL_FRAMEBUFFER, rc.offscreen_framebuffer);
@@ -249,6 +248,22 @@ RenderContext RenderContext::create(const GlFunctions& gl) {
 }
 
 RenderContext RenderContext::headless() { return RenderContext(); }
+
+void RenderContext::clear_atlas() {
+  if (!gl_) return;
+  const GlFunctions& gl = *gl_;
+  // GL 3.3 has no glClearTexImage: the texture is cleared as a framebuffer's target.
+  GLuint framebuffer = gen(gl.GenFramebuffers, "atlas clearing framebuffer");
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_texture, 0);
+  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+            "the atlas cannot be a framebuffer target");
+  // A clear ignores the viewport; the scissor test is never on.
+  gl.ClearColor(0, 0, 0, 0);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteFramebuffers(1, &framebuffer);
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] The frame

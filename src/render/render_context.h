@@ -60,6 +60,9 @@ class RenderContext {
   // is logged once (name + " not found") and drawn as "null_character"; without
   // that too it is a fatal error.
   void push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices, const Sprite& s);
+  // Makes every atlas texel transparent black (0, 0, 0, 0) on the GPU: unused
+  // atlas space reads back as zero in screenshots and VRAM dumps.
+  void clear_atlas();
   // Uploads the image's pixels into the atlas rectangle (rows from the top).
   void upload(Rect r, const Image& img);
 

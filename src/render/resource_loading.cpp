@@ -1,6 +1,13 @@
 #include "render/resource_loading.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <span>
 #include <vector>
 
 #include <fmt/format.h>
@@ -13,31 +20,73 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct LoadedFile {
-  std::string name;
-  std::string path;
-  std::vector<uint8_t> bytes;
-};
+// Reads a whole disk file into the buffer, reusing its memory: one size query and
+// reads straight into place, no intermediate chunks. The error is the system's text.
+// A file over `max_bytes` is refused before it is read.
+std::optional<std::string> read_file_into(const fs::path& path, std::vector<uint8_t>& buffer, uint64_t max_bytes) {
+  auto system_text = [](int err) { return fmt::format("{} (os error {})", std::strerror(err), err); };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return system_text(errno);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    int err = S_ISDIR(st.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return system_text(err);
+  }
+  auto too_large = [&] { return fmt::format("larger than the {} MiB cap of an asset", max_bytes >> 20); };
+  if (uint64_t(std::max<off_t>(st.st_size, 0)) > max_bytes) {
+    ::close(fd);
+    return too_large();
+  }
+  // One byte past the expected size, so a file that grew since fstat is still read whole.
+  buffer.resize(size_t(std::max<off_t>(st.st_size, 0)) + 1);
+  size_t used = 0;
+  for (;;) {
+    if (used > max_bytes) {
+      ::close(fd);
+      return too_large();
+    }
+    if (used == buffer.size()) buffer.resize(buffer.size() * 2);
+    ssize_t n = ::read(fd, buffer.data() + used, buffer.size() - used);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      int err = errno;
+      ::close(fd);
+      return system_text(err);
+    }
+    if (n == 0) break;
+    used += size_t(n);
+  }
+  ::close(fd);
+  buffer.resize(used);
+  return std::nullopt;
+}
 
-// Every readable PNG under the root, in walk order; errors are logged and skipped.
-std::vector<LoadedFile> read_png_files(const fs::path& root) {
-  std::vector<LoadedFile> files;
+// Calls visit(sprite name, path text, bytes) for every readable PNG under the
+// root, in walk order; errors are logged and skipped. The bytes are only valid
+// during the call: files are decoded one by one, never all held at once.
+template <typename Visit>
+void for_each_png(const fs::path& root, Visit visit) {
+  std::vector<uint8_t> buffer;
   MyWalkDir walk(root, WalkOptions{{"png"}});
   while (std::optional<Result<WalkEntry>> next = walk.next_entry()) {
     if (!*next) {
       TK_LOG("skipping asset: {}", next->error());
       continue;
     }
-    WalkEntry& e = next->value();
+    const WalkEntry& e = next->value();
     if (e.is_folder || dir::extension(e.name_path()) != "png") continue;
-    Result<std::vector<uint8_t>> bytes = std::move(e).read_bytes();
-    if (!bytes) {
-      TK_LOG("skipping asset {}: {}", e.name_path().string(), bytes.error());
+    std::span<const uint8_t> bytes;
+    if (e.kind == WalkEntry::Kind::Archive) {
+      bytes = e.contents;  // already in memory, within the walk's cap
+    } else if (std::optional<std::string> error = read_file_into(e.path, buffer, kMaxAssetBytes)) {
+      TK_LOG("skipping asset {}: {}", e.name_path().string(), *error);
       continue;
+    } else {
+      bytes = buffer;
     }
-    files.push_back(LoadedFile{dir::sprite_name(e.name_path()), e.name_path().string(), std::move(bytes).value()});
+    visit(dir::sprite_name(e.name_path()), e.name_path().string(), bytes);
   }
-  return files;
 }
 
 Image filled(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -97,41 +146,41 @@ void add_sprite(RenderContext& rc, std::string_view name, Image img) {
   rc.atlas.replace_image(name, std::move(img));
 }
 
-void load_assets(RenderContext& rc, const fs::path& root) {
+DecodedAssets decode_assets(const fs::path& root) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
-  std::vector<LoadedFile> files = read_png_files(root);
-
-  struct Named {
-    std::string name;
-    Image image;
-  };
-  std::vector<Named> shelf_images;  // exactly 16 high: the shelves
-  std::vector<Named> other_images;  // the packer
-  for (LoadedFile& f : files) {
-    Result<Image> img = image::decode_png(f.bytes);
+  DecodedAssets out;
+  for_each_png(root, [&](std::string name, const std::string& path, std::span<const uint8_t> bytes) {
+    Result<Image> img = image::decode_png(bytes);
     if (!img) {
-      TK_LOG("skipping asset {}: {}", f.path, img.error());
-      continue;
+      TK_LOG("skipping asset {}: {}", path, img.error());
+      return;
     }
-    std::vector<Named>& list = img.value().height == 16 ? shelf_images : other_images;
-    list.push_back(Named{std::move(f.name), std::move(img).value()});
-  }
-  // Largest first keeps the packer area dense.
-  std::stable_sort(other_images.begin(), other_images.end(), [](const Named& a, const Named& b) {
-    auto key = [](const Image& i) { return i.width * i.width + i.height * i.height; };
-    return key(a.image) > key(b.image);
+    std::vector<DecodedAssets::Named>& list = img.value().height == 16 ? out.shelf_images : out.other_images;
+    list.push_back(DecodedAssets::Named{std::move(name), std::move(img).value()});
   });
-  Clock::time_point decoded = Clock::now();
+  // Largest first keeps the packer area dense.
+  std::stable_sort(out.other_images.begin(), out.other_images.end(),
+                   [](const DecodedAssets::Named& a, const DecodedAssets::Named& b) {
+                     auto key = [](const Image& i) { return i.width * i.width + i.height * i.height; };
+                     return key(a.image) > key(b.image);
+                   });
+  out.decode_time = Clock::now() - start;
+  return out;
+}
 
-  for (Named& n : shelf_images) add_sprite(rc, n.name, std::move(n.image));
-  for (Named& n : other_images) add_sprite(rc, n.name, std::move(n.image));
+void place_assets(RenderContext& rc, DecodedAssets assets) {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point start = Clock::now();
+  for (DecodedAssets::Named& n : assets.shelf_images) add_sprite(rc, n.name, std::move(n.image));
+  for (DecodedAssets::Named& n : assets.other_images) add_sprite(rc, n.name, std::move(n.image));
   add_built_in_images(rc);
   for (auto [from, to] : glyph_renames) rc.atlas.rename_sprite(from, to);
-
-  Clock::time_point end = Clock::now();
-  TK_LOG("Loaded assets in {}, {}", duration_debug_text(end - start), duration_debug_text(decoded - start));
+  std::chrono::nanoseconds total = assets.decode_time + (Clock::now() - start);
+  TK_LOG("Loaded assets in {}, {}", duration_debug_text(total), duration_debug_text(assets.decode_time));
 }
+
+void load_assets(RenderContext& rc, const fs::path& root) { place_assets(rc, decode_assets(root)); }
 
 void replace_asset(RenderContext& rc, std::string_view name, const Image& img, const std::optional<fs::path>& file) {
   const Rect* found = rc.atlas.rect_of(name);
@@ -161,19 +210,21 @@ void replace_asset(RenderContext& rc, std::string_view name, const Image& img, c
 }
 
 void apply_asset_overrides(RenderContext& rc, const fs::path& folder) {
-  for (LoadedFile& f : read_png_files(folder)) {
-    Result<Image> img = image::decode_png(f.bytes);
+  for_each_png(folder, [&](const std::string& name, const std::string& path, std::span<const uint8_t> bytes) {
+    Result<Image> img = image::decode_png(bytes);
     if (!img) {
-      TK_LOG("skipping asset override {}: {}", f.path, img.error());
-      continue;
+      TK_LOG("skipping asset override {}: {}", path, img.error());
+      return;
     }
-    TK_LOG("replacing asset: {} from {}", f.name, f.path);
-    replace_asset(rc, f.name, img.value(), fs::path(f.path));
-  }
+    TK_LOG("replacing asset: {} from {}", name, path);
+    replace_asset(rc, name, img.value(), fs::path(path));
+  });
 }
 
 void rebuild_atlas(RenderContext& rc, const fs::path& assets, const fs::path& locale_folder) {
   rc.atlas = ArenaShelf16();
+  // The new layout may leave space the old one filled; it must read as empty.
+  rc.clear_atlas();
   load_assets(rc, assets);
   apply_asset_overrides(rc, locale_folder);
 }

@@ -13,16 +13,32 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "render/render_context.h"
 #include "util/image.h"
 
 namespace tk::resource_loading {
 
-// Loads every image under the root into the current atlas, then the built-ins
-// and the glyph renames, and logs "Loaded assets in <total>, <reading and decoding>".
+// Every image under the root, read and decoded but not yet placed: shelf-high
+// (16) images in walk order, the others largest first. Needs no render context,
+// so start-up runs it on a worker thread while the window and GL context are made.
 // Files that cannot be read or decoded and archives that cannot be opened are
 // logged and skipped; the rest still loads.
+struct DecodedAssets {
+  struct Named {
+    std::string name;
+    Image image;
+  };
+  std::vector<Named> shelf_images;
+  std::vector<Named> other_images;
+  std::chrono::nanoseconds decode_time{0};
+};
+DecodedAssets decode_assets(const std::filesystem::path& root);
+// Places and uploads decoded images into the current atlas, then the built-ins
+// and the glyph renames, and logs "Loaded assets in <total>, <reading and decoding>".
+void place_assets(RenderContext& rc, DecodedAssets assets);
+// Both of the above on the calling thread.
 void load_assets(RenderContext& rc, const std::filesystem::path& root);
 // Allocates the image's rectangle, uploads its pixels and keeps the image.
 void add_sprite(RenderContext& rc, std::string_view name, Image img);

@@ -1,0 +1,176 @@
+// Start-up costs. The game's asset loading of the build's assets folder (walk,
+// read, decode, pack into the atlas; headless, so no texture uploads) beside the
+// least any loader could do with the same files: read each PNG and decode it
+// with libspng straight to RGBA8 into one reused buffer. "ratio_vs_bare_decode"
+// is the game's time over that baseline's (thread CPU time, best of ten, both
+// interleaved in the same run); the "cold_" figures do each once in a forked
+// child, as a fresh process at start-up would, median of five. With a display (Xvfb), the
+// render context's creation on a real OpenGL context is timed too.
+#include <benchmark/benchmark.h>
+#include <spng.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/gl.h"
+#include "platform/gl_window.h"
+#include "render/render_context.h"
+#include "render/resource_loading.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+const fs::path& assets_folder() {
+  static const fs::path folder = fs::path(TK_RUN_DIR) / "assets";
+  return folder;
+}
+
+// The PNG files under the folder, listed once outside any timing.
+const std::vector<fs::path>& png_paths() {
+  static const std::vector<fs::path> paths = [] {
+    std::vector<fs::path> v;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(assets_folder())) {
+      if (e.is_regular_file() && e.path().extension() == ".png") v.push_back(e.path());
+    }
+    std::sort(v.begin(), v.end());
+    return v;
+  }();
+  return paths;
+}
+
+// Reads and decodes every file with nothing around libspng; returns the decoded bytes.
+size_t bare_decode_all() {
+  size_t total = 0;
+  std::vector<uint8_t> out;
+  for (const fs::path& p : png_paths()) {
+    std::ifstream in(p, std::ios::binary);
+    std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    spng_ctx* ctx = spng_ctx_new(0);
+    spng_set_png_buffer(ctx, png.data(), png.size());
+    size_t size = 0;
+    if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) == 0) {
+      out.resize(size);
+      if (spng_decode_image(ctx, out.data(), out.size(), SPNG_FMT_RGBA8, SPNG_DECODE_TRNS) == 0) total += size;
+    }
+    spng_ctx_free(ctx);
+  }
+  return total;
+}
+
+size_t game_load_all() {
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, assets_folder());
+  return rc.atlas.rects().size();
+}
+
+// CPU seconds of the calling thread (page faults included): steadier than wall
+// time while other work shares the machine. Both sides run on one thread.
+double thread_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// Seconds per call, the best of a few rounds: the least disturbed figure for the ratio.
+template <typename F>
+double best_seconds(F f, int rounds) {
+  double best = 1e9;
+  for (int i = 0; i < rounds; ++i) {
+    double t0 = thread_seconds();
+    benchmark::DoNotOptimize(f());
+    best = std::min(best, thread_seconds() - t0);
+  }
+  return best;
+}
+
+// Seconds of one call in a forked child, as at start-up: memory the call keeps
+// is fresh there, so its page faults count (the files stay in the page cache).
+template <typename F>
+double cold_seconds(F f) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    double t0 = thread_seconds();
+    benchmark::DoNotOptimize(f());
+    double t = thread_seconds() - t0;
+    ssize_t written = ::write(fds[1], &t, sizeof t);
+    ::_exit(written == sizeof t ? 0 : 1);
+  }
+  ::close(fds[1]);
+  double t = -1;
+  if (pid < 0 || ::read(fds[0], &t, sizeof t) != sizeof t) t = -1;
+  ::close(fds[0]);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return t;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+void BM_BareDecode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(bare_decode_all());
+  state.counters["files"] = double(png_paths().size());
+}
+BENCHMARK(BM_BareDecode)->Unit(benchmark::kMillisecond);
+
+void BM_LoadAssets(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(game_load_all());
+  // Both sides timed here, interleaved, so a busy machine slows both alike.
+  double bare = best_seconds(bare_decode_all, 10);
+  double game = best_seconds(game_load_all, 10);
+  state.counters["bare_decode_ms"] = bare * 1e3;
+  state.counters["load_assets_ms"] = game * 1e3;
+  state.counters["ratio_vs_bare_decode"] = game / bare;
+  std::vector<double> cold_bare, cold_game;
+  for (int i = 0; i < 5; ++i) {
+    cold_bare.push_back(cold_seconds(bare_decode_all));
+    cold_game.push_back(cold_seconds(game_load_all));
+  }
+  state.counters["cold_bare_decode_ms"] = median(cold_bare) * 1e3;
+  state.counters["cold_load_assets_ms"] = median(cold_game) * 1e3;
+  state.counters["cold_ratio_vs_bare_decode"] = median(cold_game) / median(cold_bare);
+}
+BENCHMARK(BM_LoadAssets)->Unit(benchmark::kMillisecond);
+
+// Programs, buffers, the cleared atlas and the off-screen target on a real context.
+void BM_CreateRenderContext(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (DISPLAY unset)");
+    return;
+  }
+  GlWindow window = GlWindow::create("startup bench", IVec2{640, 360});
+  Result<GlFunctions> gl = gl::load(&GlWindow::proc_address);
+  if (!gl) {
+    state.SkipWithError(gl.error().c_str());
+    return;
+  }
+  for (auto _ : state) {
+    RenderContext rc = RenderContext::create(gl.value());
+    gl.value().Finish();
+    state.PauseTiming();
+    const GLuint textures[2] = {rc.atlas_texture, rc.offscreen_texture};
+    gl.value().DeleteTextures(2, textures);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CreateRenderContext)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+}  // namespace tk
