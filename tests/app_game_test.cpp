@@ -117,6 +117,8 @@ TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
 
 // Files of the player's that the game cannot use: each is moved aside under a
 // backup name before any save could replace it, and the log names the backup.
+// A language code is not a file of the player's but becomes a path: only an
+// installed language is used.
 TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
   namespace fs = std::filesystem;
   struct Case {
@@ -137,6 +139,10 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
        "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
       {"undecodable progress", "progress.dat", "\x01\x02\x03", false, "progress_backup_",
        "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
+      {"locale outside the locale folder", "settings.json", "../assets", false, nullptr,
+       "locale \"../assets\" is not an installed language; using en"},
+      {"locale not installed", "settings.json", "zz", false, nullptr,
+       "locale \"zz\" is not an installed language; using en"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,6 +48,9 @@ void rebuild_atlas(RenderContext& rc, const std::filesystem::path& assets, const
 void set_locale(Game& game, const std::string& code);
 // The same without touching the settings (English until the next switch).
 void reload_locale(Game& game, const std::string& code);
+// `code` when it is one of the installed language folders, else "en" with a
+// log line: the code comes from settings.json and becomes a path.
+std::string installed_locale_or_en(const std::map<std::string, std::string>& installed, const std::string& code);
 
 // The glyph files whose character a file name cannot hold, stored under a word.
 inline constexpr std::pair<std::string_view, std::string_view> glyph_renames[] = {
