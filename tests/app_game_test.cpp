@@ -4,6 +4,7 @@
 #include "app/game.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/headless_game.h"
+#include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "util/log.h"
 
@@ -113,6 +115,74 @@ TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
   // The game runs on.
   h.frames(10);
   EXPECT_GT(h->level.fake_tick, 0u);
+}
+
+// Files of the player's that the game cannot use: each is moved aside under a
+// backup name before any save could replace it, and the log names the backup.
+// A language code is not a file of the player's but becomes a path: only an
+// installed language is used.
+TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    const char* file;
+    std::string content;
+    bool unreadable;            // a folder in the file's place, holding `content`
+    const char* backup_prefix;  // null: no backup of anything
+    const char* log;
+  };
+  const Case cases[] = {
+      {"unreadable settings", "settings.json", "{\"vol_master\": 3}", true, "settings_backup_",
+       "settings.json was rejected (Is a directory (os error 21)); using defaults. The rejected file is kept as "
+       "settings_backup_"},
+      {"undecodable level", "level.dat", "not a level", false, "level_backup_",
+       "The unusable level.dat is kept as level_backup_"},
+      {"unreadable progress", "progress.dat", "the record", true, "progress_backup_",
+       "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
+      {"undecodable progress", "progress.dat", "\x01\x02\x03", false, "progress_backup_",
+       "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
+      {"locale outside the locale folder", "settings.json", "../assets", false, nullptr,
+       "locale \"../assets\" is not an installed language; using en"},
+      {"locale not installed", "settings.json", "zz", false, nullptr,
+       "locale \"zz\" is not an installed language; using en"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::LogCapture capture;
+    test::HeadlessOptions options;
+    options.prepare = [&](const fs::path& dir) {
+      if (c.unreadable) {
+        fs::create_directory(dir / c.file);
+        test::write_file(dir / c.file / "inside", c.content);
+      } else if (!c.backup_prefix) {
+        // A valid settings file whose language is the case's text (the
+        // folder is already the working directory).
+        ASSERT_FALSE(Settings::create(c.content).write_file());
+      } else {
+        test::write_file(dir / c.file, c.content);
+      }
+    };
+    test::HeadlessGame h(options);
+    EXPECT_TRUE(capture.contains(c.log));
+    EXPECT_EQ(h->settings.locale, "en");
+
+    // Every save the game can make at once; none may touch the backup.
+    h->settings.save();
+    h->level.save(level::file_name);
+    h->progress.save();
+    std::vector<fs::path> backups;
+    for (const auto& e : fs::directory_iterator(h.folder())) {
+      if (e.path().filename().string().find("_backup_") != std::string::npos) backups.push_back(e.path());
+    }
+    if (!c.backup_prefix) {
+      EXPECT_TRUE(backups.empty());
+      continue;
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(backups[0].filename().string().starts_with(c.backup_prefix)) << backups[0];
+    EXPECT_TRUE(capture.contains(backups[0].filename().string()));
+    EXPECT_EQ(test::read_file(c.unreadable ? backups[0] / "inside" : backups[0]), c.content);
+  }
 }
 
 TEST(GameStartUp, MissingBanksRunSilentButPlaysStillCount) {

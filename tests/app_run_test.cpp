@@ -84,6 +84,20 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), test::read_file(log_files(cwd.path())[0]));
 }
 
+// A closed terminal or a logout ends the game as SIGTERM does: through the
+// quit event and the game object's destruction, with exit status 0.
+TEST(GameBinary, EndsCleanlyOnSighupAsOnSigterm) {
+  test::TempCwd cwd;
+  test::prepare_run_folder(cwd.path(), {});
+  test::ChildProcess game(game_options(cwd.path()));
+  std::string log = wait_for_log_text(cwd.path(), "Running game...");
+  ASSERT_NE(log.find("Running game..."), std::string::npos)
+      << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
+  game.signal(SIGHUP);
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+  EXPECT_NE(test::read_file(log_files(cwd.path())[0]).find("SIGHUP received, quitting"), std::string::npos);
+}
+
 TEST(GameBinary, MissingLocaleFolderEndsTheGameBeforeAnyWindow) {
   test::TempCwd cwd;
   test::HeadlessOptions options;

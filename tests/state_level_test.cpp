@@ -158,13 +158,36 @@ TEST(LevelFiles, EmptyTruncatedAndCorruptFilesFailBothFormats) {
     Level l = Level::load(level::file_name);
     EXPECT_EQ(l, Level::create()) << what;
     std::vector<std::string> lines = capture.messages();
-    ASSERT_EQ(lines.size(), 3u) << what;
+    ASSERT_EQ(lines.size(), bytes.empty() ? 3u : 4u) << what;
     EXPECT_TRUE(lines[0].starts_with("failed to deserialize level.dat ")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(", trying old format")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("failed to deserialize old format level.dat ")) << lines[1];
     EXPECT_TRUE(lines[2].starts_with("failed to load level.dat ")) << lines[2];
-    EXPECT_EQ(file_bytes(level::file_name), bytes) << "the bad file stays until the next save";
+    if (bytes.empty()) {
+      EXPECT_TRUE(fs::exists(level::file_name)) << "nothing to keep in an empty file";
+      continue;
+    }
+    // The player's run is moved aside before the new level's first save.
+    EXPECT_FALSE(fs::exists(level::file_name)) << what;
+    const std::string prefix = "The unusable level.dat is kept as ";
+    ASSERT_TRUE(lines[3].starts_with(prefix)) << lines[3];
+    std::string backup = lines[3].substr(prefix.size());
+    EXPECT_TRUE(backup.starts_with("level_backup_") && backup.ends_with(".dat")) << backup;
+    EXPECT_EQ(file_bytes(backup), bytes) << what;
+    fs::remove(backup);
   }
+}
+
+TEST(LevelFiles, AnUnreadableFileIsKeptAsABackup) {
+  test::TempCwd cwd;
+  fs::create_directory(level::endturn_file_name);  // fails to read, for root too
+  log::LogCapture capture;
+  EXPECT_EQ(Level::load(level::endturn_file_name), Level::create());
+  std::vector<std::string> lines = capture.messages();
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], "failed to load level_endturn.dat Is a directory (os error 21)");
+  EXPECT_TRUE(lines[1].starts_with("The unusable level_endturn.dat is kept as level_endturn_backup_")) << lines[1];
+  EXPECT_FALSE(fs::exists(level::endturn_file_name));
 }
 
 // A level file cut short must never pass as the previous format, which shares

@@ -1,10 +1,11 @@
 #include "state/progress.h"
 
-#include <chrono>
 #include <filesystem>
+#include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "state/file_backup.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -118,7 +119,7 @@ TEST_F(ProgressFiles, ACorruptFileIsBackedUpThenTheSiblingsAreTried) {
   EXPECT_TRUE(name.ends_with(".dat"));
   EXPECT_EQ(name[26], 'T');
   EXPECT_EQ(test::read_file(name), std::string("\x01\x02\x03"));
-  EXPECT_EQ(test::read_file("progress.dat"), std::string("\x01\x02\x03")) << "left in place";
+  EXPECT_FALSE(fs::exists("progress.dat")) << "moved aside before the next save replaces it";
 
   const std::vector<std::string> expected = {
       "PROGRESS FILE IS CORRUPTED. Backup saved as " + name + ", please contact us about this in the Discord",
@@ -138,22 +139,28 @@ TEST_F(ProgressFiles, TheDemoFileComesBeforeThePlaytestFile) {
   EXPECT_EQ(capture.messages().size(), 2u);
 }
 
-TEST_F(ProgressFiles, AFailedBackupIsLogged) {
-  write_bytes("progress.dat", {9});
-  // Folders under every backup name the next seconds can give make the copy fail.
-  auto now = std::chrono::system_clock::now();
-  for (int s = -1; s <= 3; ++s) {
-    std::time_t t = std::chrono::system_clock::to_time_t(now + std::chrono::seconds(s));
-    std::tm local{};
-    localtime_r(&t, &local);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y-%m-%dT%H-%M-%S", &local);
-    fs::create_directories(progress::backup_name(buf) + "/x");
-  }
+TEST_F(ProgressFiles, AnUnreadableFileIsKeptToo) {
+  fs::create_directory("progress.dat");  // fails to read, for root too
   log::LogCapture capture;
   EXPECT_EQ(Progress::load(), Progress{});
+  ASSERT_GE(capture.messages().size(), 2u);
+  EXPECT_EQ(capture.messages()[0], "Is a directory (os error 21)");
+  EXPECT_TRUE(capture.messages()[1].starts_with("PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"))
+      << capture.messages()[1];
+  EXPECT_FALSE(fs::exists("progress.dat"));
+}
+
+TEST_F(ProgressFiles, AFailedBackupIsLogged) {
+  write_bytes("progress.dat", {9});
+  file_backup::set_rename_for_tests(
+      [](const fs::path&, const fs::path&) { return std::make_error_code(std::errc::read_only_file_system); });
+  log::LogCapture capture;
+  EXPECT_EQ(Progress::load(), Progress{});
+  file_backup::set_rename_for_tests(nullptr);
   ASSERT_FALSE(capture.messages().empty());
-  EXPECT_TRUE(capture.messages()[0].starts_with("Failed to create backup: ")) << capture.messages()[0];
+  EXPECT_TRUE(capture.messages()[0].starts_with("Failed to create backup: progress.dat could not be renamed to "))
+      << capture.messages()[0];
+  EXPECT_TRUE(fs::exists("progress.dat"));
 }
 
 TEST_F(ProgressFiles, RecordDayRaisesTheThreeEntriesAndSaves) {

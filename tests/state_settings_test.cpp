@@ -195,8 +195,8 @@ TEST(Settings, RejectedFileFallsBackWholeAndIsKeptAsABackup) {
   EXPECT_EQ(s.locale, "de");
   EXPECT_TRUE(capture.contains("Creating new settings instance for language: de"));
 
-  // The file itself stays until the next save; a copy is kept beside it.
-  EXPECT_EQ(test::read_file("settings.json"), text);
+  // The file is moved aside before anything can replace it.
+  EXPECT_FALSE(fs::exists("settings.json"));
   std::vector<fs::path> backups;
   for (const auto& e : fs::directory_iterator(".")) {
     if (e.path().filename().string().starts_with("settings_backup_")) backups.push_back(e.path().filename());
@@ -216,6 +216,27 @@ TEST(Settings, RejectedFileFallsBackWholeAndIsKeptAsABackup) {
   int copies = 0;
   for (const auto& e : fs::directory_iterator(".")) copies += e.path().filename().string().starts_with("settings_backup_");
   EXPECT_EQ(copies, 2);
+}
+
+// A file that cannot be read at all (a folder in its place for the test; a
+// bad sector or lost permissions for a player) is kept just the same.
+TEST(Settings, UnreadableFileIsKeptAsABackup) {
+  test::TempCwd cwd;
+  fs::create_directory("settings.json");
+  test::write_file("settings.json/inside", "the player's");
+  log::LogCapture capture;
+  Settings s = Settings::load_or_new("de");
+  EXPECT_EQ(s.locale, "de");
+  EXPECT_FALSE(fs::exists("settings.json"));
+  std::vector<std::string> files = files_here();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_TRUE(files[0].starts_with("settings_backup_")) << files[0];
+  EXPECT_EQ(test::read_file(fs::path(files[0]) / "inside"), "the player's");
+  EXPECT_TRUE(capture.contains("settings.json was rejected (Is a directory")) << capture.messages().front();
+  EXPECT_TRUE(capture.contains("The rejected file is kept as " + files[0]));
+
+  s.save();
+  EXPECT_EQ(Settings::load().value().locale, "de");
 }
 
 TEST(Settings, EmptyFileFallsBackWithoutABackup) {

@@ -18,6 +18,7 @@
 #include "view/damage_number_draw.h"
 #include "render/render_text.h"
 #include "render/resource_loading.h"
+#include "app/locale_switch.h"
 #include "app/screenshots.h"
 #include "ui/build.h"
 #include "ui/ui_main.h"
@@ -112,14 +113,16 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
 
   std::string detected = locale_detect::detect_locale();
   Settings settings = Settings::load_or_new(detected);
-  std::filesystem::path locale_folder = std::filesystem::path("./locale") / settings.locale;
-  // A translation file that cannot be read or parsed is fatal inside the load.
-  Locale locale = Locale::load(locale_folder);
   std::error_code ec;
   std::filesystem::directory_iterator listing("./locale", ec);
   if (ec) TK_FATAL("could not list the locale folder ./locale: {}", ec.message());
   std::map<std::string, std::string> installed_locales;
   locale::scan_locale_folders(std::move(listing), installed_locales);
+  // The setting names a folder; only an installed language may become a path.
+  settings.locale = resource_loading::installed_locale_or_en(installed_locales, settings.locale);
+  std::filesystem::path locale_folder = std::filesystem::path("./locale") / settings.locale;
+  // A translation file that cannot be read or parsed is fatal inside the load.
+  Locale locale = Locale::load(locale_folder);
 
   TK_LOG("Window builder...");
   std::optional<GlWindow> window;

@@ -1,6 +1,7 @@
 // The language switch on the game object: texts and assets read again from disk.
 #pragma once
 
+#include <map>
 #include <string>
 
 namespace tk {
@@ -15,5 +16,8 @@ namespace tk::resource_loading {
 void set_locale(Game& game, const std::string& code);
 // The same without touching the settings (English until the next switch).
 void reload_locale(Game& game, const std::string& code);
+// `code` when it is one of the installed language folders, else "en" with a
+// log line: the code comes from settings.json and becomes a path.
+std::string installed_locale_or_en(const std::map<std::string, std::string>& installed, const std::string& code);
 
 }  // namespace tk::resource_loading

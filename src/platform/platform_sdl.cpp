@@ -1,11 +1,13 @@
 #include "platform/platform_sdl.h"
 
 #include <chrono>
+#include <csignal>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 #include <SDL.h>
+#include <signal.h>
 
 #include "lib/lib.h"
 #include "util/log.h"
@@ -111,6 +113,33 @@ namespace {
 std::mutex sdl_thread_lock;
 std::optional<std::thread::id> sdl_thread;
 
+// SDL turns SIGTERM and SIGINT into its quit event but leaves SIGHUP (a closed
+// terminal, a session logout) to kill the process without the clean path. The
+// handler only sets a flag; the event loop turns it into the same quit event.
+volatile std::sig_atomic_t hangup_received = 0;
+
+void on_hangup(int) { hangup_received = 1; }
+
+std::optional<struct sigaction> previous_hangup_action;
+
+// From start-up on, so a hangup while the game object is built waits for the
+// loop too. Not when SIGHUP is ignored (started under nohup), as SDL does for
+// its own signals.
+void catch_hangup() {
+  struct sigaction old {};
+  if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
+  struct sigaction action {};
+  action.sa_handler = on_hangup;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (::sigaction(SIGHUP, &action, nullptr) == 0) previous_hangup_action = old;
+}
+
+void release_hangup() {
+  if (previous_hangup_action) ::sigaction(SIGHUP, &*previous_hangup_action, nullptr);
+  previous_hangup_action.reset();
+}
+
 }  // namespace
 
 PlatformSdl::SdlContext::SdlContext() {
@@ -122,9 +151,13 @@ PlatformSdl::SdlContext::SdlContext() {
     }
   }
   if (SDL_Init(0) != 0) TK_FATAL("{}", SDL_GetError());
+  catch_hangup();
 }
 
-PlatformSdl::SdlContext::~SdlContext() { SDL_Quit(); }
+PlatformSdl::SdlContext::~SdlContext() {
+  release_hangup();
+  SDL_Quit();
+}
 
 PlatformSdl::PlatformSdl(const MakeHandler& make_handler) : handler_(make_handler()) {}
 
@@ -133,6 +166,13 @@ void PlatformSdl::run() {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
   SDL_Event event;
   for (;;) {
+    if (hangup_received) {
+      hangup_received = 0;
+      TK_LOG("SIGHUP received, quitting");
+      SDL_Event quit{};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+    }
     if (!SDL_PollEvent(&event)) {
       handler_->frame();
       continue;

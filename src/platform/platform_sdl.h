@@ -43,8 +43,8 @@ class PlatformSdl {
   PlatformSdl& operator=(const PlatformSdl&) = delete;
 
   // Logs "Running game...", then polls events until the quit event (window
-  // closed, or SIGTERM/SIGINT, which SDL turns into one). Each time the queue
-  // is empty one frame runs.
+  // closed, or SIGTERM/SIGINT, which SDL turns into one, or SIGHUP, which the
+  // loop turns into one). Each time the queue is empty one frame runs.
   void run();
 
   EventHandler& handler() { return *handler_; }

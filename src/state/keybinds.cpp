@@ -1,10 +1,10 @@
 #include "state/keybinds.h"
 
 #include <filesystem>
-#include <system_error>
 
 #include <fmt/format.h>
 
+#include "state/file_backup.h"
 #include "util/atomic_file.h"
 #include "util/json_record.h"
 #include "util/log.h"
@@ -136,19 +136,11 @@ Json write_action(const Action& a) {
 // Moves a rejected file out of the way under a name of its own, so the
 // defaults can take its place without losing what the player had set.
 void keep_rejected_file() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (!fs::exists(fs::symlink_status(kControlsFile, ec))) return;
-  std::string stamp = log::timestamp_text();
-  fs::path backup = fmt::format("controls_backup_{}.json", stamp);
-  for (int n = 2; fs::exists(fs::symlink_status(backup, ec)); ++n) {
-    backup = fmt::format("controls_backup_{}_{}.json", stamp, n);
-  }
-  fs::rename(kControlsFile, backup, ec);
-  if (ec) {
-    TK_LOG("Could not keep the rejected keybinds as {}: {}", backup.string(), ec.message());
-  } else {
-    TK_LOG("Kept the rejected keybinds as {}", backup.string());
+  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(kControlsFile);
+  if (!kept) {
+    TK_LOG("Could not keep the rejected keybinds: {}", kept.error());
+  } else if (kept.value()) {
+    TK_LOG("Kept the rejected keybinds as {}", kept.value()->string());
   }
 }
 

@@ -41,8 +41,9 @@ struct Keybinds {
   // reader's (with line and column) or "Action X not found in keybinds".
   static Result<Keybinds> load();
   // The file's bindings, or on any failure the defaults, which then replace
-  // the file at once. A rejected file is first kept beside it as
-  // "controls_backup_<local time>.json" so the player's bindings survive.
+  // the file at once. A file that could not be read or was rejected is first
+  // renamed to "controls_backup_<local time>.json" so the player's bindings
+  // survive (an empty one is simply replaced).
   static Keybinds load_or_default();
 
   // Writes the whole list to "controls.json" (crash-safe); the error is the system's.

@@ -1,5 +1,6 @@
 #include "state/level.h"
 
+#include "state/file_backup.h"
 #include "state/level_prev.h"
 #include "state/save_encoding.h"
 #include "util/atomic_file.h"
@@ -86,6 +87,13 @@ Level Level::load(const std::filesystem::path& file) {
   Result<Level> read = read_file(file);
   if (!read) {
     TK_LOG("failed to load {} {}", file.string(), read.error());
+    // The next save of the new level would replace the player's run.
+    Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(file);
+    if (!kept) {
+      TK_LOG("Keeping the unusable {} failed: {}", file.string(), kept.error());
+    } else if (kept.value()) {
+      TK_LOG("The unusable {} is kept as {}", file.string(), kept.value()->string());
+    }
     return create();
   }
   Level level = std::move(read).value();

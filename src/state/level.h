@@ -121,7 +121,9 @@ struct Level {
   // piece (atomically: the old file survives any failure).
   std::optional<std::string> write_file(const std::filesystem::path& file) const;
   // The level of the file with the load changes applied, or a new level when
-  // the file cannot be read in either format. Never fails; logs why.
+  // the file cannot be read in either format. Never fails; logs why. A file
+  // that exists but cannot be used is first renamed to
+  // "<name>_backup_<local time>.dat" (an empty one is left as it is).
   static Level load(const std::filesystem::path& file);
   // The current format, else the previous one converted.
   static Result<Level> read_file(const std::filesystem::path& file);

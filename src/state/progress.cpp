@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "state/file_backup.h"
 #include "state/save_encoding.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -39,8 +40,6 @@ void raise(Map& m, const Key& key, int32_t day) {
 
 }  // namespace
 
-std::string progress::backup_name(const std::string& timestamp) { return "progress_backup_" + timestamp + ".dat"; }
-
 Result<Progress> Progress::decode(std::span<const uint8_t> bytes) {
   return bincode::decode<Progress>(bytes, [](auto& io, auto& p) { save_encoding::visit(io, p); });
 }
@@ -57,24 +56,22 @@ Result<Progress> Progress::read_file(const std::filesystem::path& path) {
 }
 
 Progress Progress::load() {
-  std::string message;
   Result<std::vector<uint8_t>> bytes = atomic_file::read(progress::file_name);
-  if (!bytes) {
-    message = bytes.error();
-  } else {
+  if (bytes) {
     Result<Progress> decoded = decode(bytes.value());
     if (decoded) return std::move(decoded).value();
-    // Keep the undecodable file as it was read, for the player to send us;
-    // "progress.dat" itself stays in place until the next save.
-    std::string backup = progress::backup_name(log::timestamp_text());
-    if (std::optional<std::string> err = atomic_file::write(backup, bytes.value())) {
-      message = "Failed to create backup: " + *err;
-    } else {
-      message = "PROGRESS FILE IS CORRUPTED. Backup saved as " + backup +
-                ", please contact us about this in the Discord";
-    }
+  } else {
+    TK_LOG("{}", bytes.error());
   }
-  TK_LOG("{}", message);
+  // The next save would replace the player's record: it is moved aside first,
+  // for the player to send us, whether it failed to read or to decode.
+  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(progress::file_name);
+  if (!kept) {
+    TK_LOG("Failed to create backup: {}", kept.error());
+  } else if (kept.value()) {
+    TK_LOG("PROGRESS FILE IS CORRUPTED. Backup saved as {}, please contact us about this in the Discord",
+           kept.value()->string());
+  }
   TK_LOG("Failed to load progress.dat, trying fallback ../Tumkins Demo/progress.dat");
   if (Result<Progress> demo = read_file(progress::demo_file)) return std::move(demo).value();
   TK_LOG("Failed to load ../Tumkins Demo/progress.dat, trying fallback ../Tumkins Playtest/progress.dat");

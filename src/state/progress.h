@@ -36,9 +36,10 @@ struct Progress {
 
   friend bool operator==(const Progress&, const Progress&) = default;
 
-  // "progress.dat", else (after a backup of an undecodable file) the files of
-  // the two sibling editions, else the empty record. Never fails; logs why it
-  // fell back.
+  // "progress.dat", else the files of the two sibling editions, else the
+  // empty record. Never fails; logs why it fell back. A "progress.dat" that
+  // exists but cannot be read or decoded is first renamed to
+  // "progress_backup_<local time>.dat" (an empty one is left as it is).
   static Progress load();
   // Opens, reads whole and decodes one file.
   static Result<Progress> read_file(const std::filesystem::path& path);
@@ -69,8 +70,6 @@ namespace progress {
 inline constexpr const char* file_name = "progress.dat";
 inline constexpr const char* demo_file = "../Tumkins Demo/progress.dat";
 inline constexpr const char* playtest_file = "../Tumkins Playtest/progress.dat";
-// "progress_backup_" + local time + ".dat"
-std::string backup_name(const std::string& timestamp);
 }  // namespace progress
 
 }  // namespace tk

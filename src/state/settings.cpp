@@ -4,9 +4,8 @@
 #include <filesystem>
 #include <type_traits>
 
-#include <fmt/format.h>
-
 #include "lib/lib.h"
+#include "state/file_backup.h"
 #include "util/atomic_file.h"
 #include "util/json_record.h"
 #include "util/log.h"
@@ -74,35 +73,19 @@ Settings from_document(const Json& j) {
   return s;
 }
 
-// A free name beside the settings file for a copy of a rejected one.
-std::filesystem::path backup_path() {
-  std::string stem = "settings_backup_" + log::timestamp_text();
-  std::filesystem::path path = stem + ".json";
-  for (int n = 2; std::filesystem::exists(path); ++n) path = fmt::format("{}_{}.json", stem, n);
-  return path;
-}
-
-// The next save replaces a rejected file, so a copy keeps what the player had
-// (a hand edit with one typo, a file from a newer version) recoverable.
+// The next save replaces a rejected file, so it is moved aside first: what the
+// player had (a hand edit with one typo, a file from a newer version, a file
+// that could not be read at all) stays recoverable.
 void keep_rejected_file(const std::string& why) {
-  std::error_code ec;
-  if (!std::filesystem::exists(kFileName, ec)) return;  // a first start: nothing to keep
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(kFileName);
-  if (!bytes) {
-    TK_LOG("settings.json could not be read ({}); using defaults", bytes.error());
-    return;
-  }
-  if (bytes.value().empty()) {
+  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(kFileName);
+  if (!kept) {
+    TK_LOG("settings.json was rejected ({}); using defaults. Keeping it as a backup failed: {}", why, kept.error());
+  } else if (kept.value()) {
+    TK_LOG("settings.json was rejected ({}); using defaults. The rejected file is kept as {}", why,
+           kept.value()->string());
+  } else if (std::error_code ec; std::filesystem::exists(kFileName, ec)) {
     TK_LOG("settings.json is empty; using defaults");
-    return;
   }
-  std::filesystem::path backup = backup_path();
-  if (std::optional<std::string> error = atomic_file::write(backup, std::span<const uint8_t>(bytes.value()))) {
-    TK_LOG("settings.json was rejected ({}); using defaults. Keeping a copy as {} failed: {}", why,
-           backup.string(), *error);
-    return;
-  }
-  TK_LOG("settings.json was rejected ({}); using defaults. The rejected file is kept as {}", why, backup.string());
 }
 
 }  // namespace

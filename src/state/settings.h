@@ -54,10 +54,11 @@ struct Settings {
   static Result<Settings> load();
   // The reading rules applied to a file's whole text.
   static Result<Settings> parse(std::string_view text);
-  // load(), else the defaults with the given code. A file that exists but was
-  // rejected is first copied to "settings_backup_<local time>.json" beside it,
-  // since the next save replaces it; the log names the copy. Nothing else is
-  // written.
+  // load(), else the defaults with the given code. A file that exists but
+  // could not be read or was rejected is first renamed to
+  // "settings_backup_<local time>.json" beside it, since the next save
+  // replaces it; the log names the backup. An empty file is left as it is.
+  // Nothing is written.
   static Settings load_or_new(std::string_view locale_code);
 
   // Writes "settings.json" crash-safely (temporary file, sync, rename); the
