@@ -13,7 +13,7 @@ std::filesystem::path locale_folder(const std::string& code) { return std::files
 void set_locale(Game& game, const std::string& code) {
   game.settings.locale = code;
   game.locale = Locale::load(locale_folder(code));
-  game.settings.save();
+  game.settings.save(game.saves);
   rebuild_atlas(game.render_context, "assets", locale_folder(code));
 }
 
