@@ -1,16 +1,22 @@
 // Saving happens after every build action and every build action pushes a
 // level snapshot onto the undo history, so encoding, decoding and cloning a
-// grown level, and the memory of a full history, are what these measure.
-// The level: 100 chunks holding 1,000 entities (a tenth of them named
-// tumkins), 500 enemies, a few offers, statistics and sightings.
+// grown level, the memory of a full history and the cost of one snapshot are
+// what these measure. The level: 100 chunks holding 1,000 entities (a tenth of
+// them named tumkins), 500 enemies, a few offers, statistics and sightings;
+// the history is also measured over 400 chunks.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
 
 #include "state/level.h"
+#include "state/world.h"
 #include "util/hash_rng.h"
+#include "util/save_writer.h"
 
 namespace {
 
@@ -41,30 +47,32 @@ void operator delete(void* p, size_t) noexcept { operator delete(p); }
 namespace tk {
 namespace {
 
-Level grown_level() {
+// `chunks` chunks (a square of them), ten entities to a chunk (a tenth of them
+// named tumkins), 500 enemies, a few offers, statistics and sightings.
+Level grown_level(int32_t chunks = 100) {
   Level level;
   level.world = World();
   uint32_t rng = 7;
+  int32_t side = 1;
+  while (side * side < chunks) ++side;
   int placed = 0;
-  for (int32_t cy = -5; cy < 5; ++cy) {
-    for (int32_t cx = -5; cx < 5; ++cx) {
-      Chunk chunk{};
-      for (int i = 0; i < Chunk::cell_count; ++i) {
-        chunk.tiles[i] = {HashRng::next(rng) % 4 == 0 ? Tile::ToxicWaste : Tile::Grass, HashRng::next(rng) % 4};
-        if (i % 5 < 2 && placed < 1000) {
-          Entity e{};
-          e.ty = placed % 10 == 0 ? EntityType::tumkin(TumkinKind::ArcherTumkin) : EntityType(EntityType::Wheat);
-          e.dir = {0, 1};
-          e.seed = HashRng::next(rng);
-          e.t_placed = -5.0;
-          e.pop = 1.0f;
-          if (placed % 10 == 0) e.name = "Bramble Thistlewood";
-          chunk.entities[i] = std::move(e);
-          ++placed;
-        }
+  for (int32_t n = 0; n < chunks; ++n) {
+    Chunk chunk{};
+    for (int i = 0; i < Chunk::cell_count; ++i) {
+      chunk.tiles[i] = {HashRng::next(rng) % 4 == 0 ? Tile::ToxicWaste : Tile::Grass, HashRng::next(rng) % 4};
+      if (i % 5 < 2) {
+        Entity e{};
+        e.ty = placed % 10 == 0 ? EntityType::tumkin(TumkinKind::ArcherTumkin) : EntityType(EntityType::Wheat);
+        e.dir = {0, 1};
+        e.seed = HashRng::next(rng);
+        e.t_placed = -5.0;
+        e.pop = 1.0f;
+        if (placed % 10 == 0) e.name = "Bramble Thistlewood";
+        chunk.entities[i] = std::move(e);
+        ++placed;
       }
-      level.world.insert_chunk({cx, cy}, std::move(chunk));
     }
+    level.world.insert_chunk({n % side - side / 2, n / side - side / 2}, std::move(chunk));
   }
   for (int i = 0; i < 500; ++i) {
     Enemy e;
@@ -115,23 +123,131 @@ void BM_CloneLevel(benchmark::State& state) {
 }
 BENCHMARK(BM_CloneLevel)->Unit(benchmark::kMicrosecond);
 
-// A full undo history of the grown level: its memory, and the time to fill it.
+// One build action's worth of change: the gold and one cell.
+void build_step(Level& level, uint32_t& rng) {
+  std::span<const IVec2> order = level.world.chunk_order();
+  Chunk& chunk = *level.world.chunk_mut(order[HashRng::next(rng) % order.size()]);
+  std::optional<Entity>& slot = chunk.entities[HashRng::next(rng) % Chunk::cell_count];
+  if (slot) {
+    slot.reset();
+  } else {
+    slot = Entity{};
+    slot->ty = EntityType(EntityType::House);
+    slot->seed = HashRng::next(rng);
+  }
+  level.gold = static_cast<int32_t>(HashRng::next(rng) % 1000);
+}
+
+// A full undo history of the grown level (argument: chunks), one build step
+// between snapshots: its memory, and the time to fill it (1,024 pushes).
 void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
-  Level level = grown_level();
+  Level level = grown_level(static_cast<int32_t>(state.range(0)));
   int64_t per_history = 0;
+  size_t held = 0;
+  int64_t push_ns = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    Level working = level.clone();
+    uint32_t rng = 11;
     int64_t before = live_bytes.load();
+    state.ResumeTiming();
     {
       UndoHistory history = new_undo_history();
-      for (size_t i = 0; i < level::undo_capacity; ++i) history.push(level.clone());
+      push_ns = 0;
+      for (size_t i = 0; i < level::undo_capacity; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        history.push(working);
+        push_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+        build_step(working, rng);
+      }
       per_history = live_bytes.load() - before;
+      held = history.held_bytes();
       benchmark::DoNotOptimize(history);
     }
   }
   state.counters["history_MiB"] = static_cast<double>(per_history) / (1 << 20);
-  state.counters["snapshot_KiB"] = static_cast<double>(per_history) / level::undo_capacity / 1024;
+  state.counters["held_MiB"] = static_cast<double>(held) / (1 << 20);
+  state.counters["file_KiB"] = static_cast<double>(level.encoded_size()) / 1024;
+  state.counters["push_us"] = static_cast<double>(push_ns) / 1e3 / static_cast<double>(level::undo_capacity);
 }
-BENCHMARK(BM_UndoHistoryOf1024Snapshots)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_UndoHistoryOf1024Snapshots)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One undo of a full history: decode the newest, rebuild the next from its delta.
+void BM_UndoPop(benchmark::State& state) {
+  Level level = grown_level();
+  uint32_t rng = 11;
+  UndoHistory history = new_undo_history();
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (history.is_empty()) {
+      for (size_t i = 0; i < level::undo_capacity; ++i) {
+        history.push(level);
+        build_step(level, rng);
+      }
+    }
+    state.ResumeTiming();
+    std::optional<Level> back = history.pop();
+    benchmark::DoNotOptimize(back);
+  }
+}
+BENCHMARK(BM_UndoPop)->Unit(benchmark::kMicrosecond);
+
+// The bytes written with nothing around them: open, write, close. No sync, no
+// rename; the floor a whole save is measured against.
+void bare_write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+  std::fclose(f);
+}
+
+// The whole save of the grown level as the game made it on the main thread:
+// encode, write to a temporary file, flush, fsync, rename, fsync the folder.
+// Beside it, timed in the same iterations, the bare write of the same bytes.
+void BM_SaveLevelWhole(benchmark::State& state) {
+  std::filesystem::create_directories("bench_save_files");
+  const Level level = grown_level();
+  const std::vector<uint8_t> bytes = level.encode().value();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration whole{}, bare{};
+  for (auto _ : state) {
+    auto t0 = Clock::now();
+    if (level.write_file("bench_save_files/level.dat")) std::abort();
+    auto t1 = Clock::now();
+    bare_write("bench_save_files/bare.dat", bytes);
+    auto t2 = Clock::now();
+    whole += t1 - t0;
+    bare += t2 - t1;
+  }
+  auto us = [&](Clock::duration d) {
+    return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) / 1e3 / double(state.iterations());
+  };
+  state.counters["whole_us"] = us(whole);
+  state.counters["bare_write_us"] = us(bare);
+  state.counters["ratio"] = us(whole) / us(bare);
+  std::filesystem::remove_all("bench_save_files");
+}
+BENCHMARK(BM_SaveLevelWhole)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+// What a save costs the frame now: encode and hand the bytes to the writer.
+// The writer is drained outside the timing every 8 saves, as a player cannot
+// click faster than the disk for long.
+void BM_SaveLevelQueued(benchmark::State& state) {
+  std::filesystem::create_directories("bench_save_files");
+  const Level level = grown_level();
+  SaveWriter saves;
+  int n = 0;
+  for (auto _ : state) {
+    level.save(saves, "bench_save_files/level.dat");
+    if (++n % 8 == 0) {
+      state.PauseTiming();
+      saves.drain();
+      state.ResumeTiming();
+    }
+  }
+  saves.drain();
+  std::filesystem::remove_all("bench_save_files");
+}
+BENCHMARK(BM_SaveLevelQueued)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 }  // namespace
 }  // namespace tk

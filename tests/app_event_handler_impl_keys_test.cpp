@@ -78,9 +78,10 @@ TEST(EventHandlerKeys, EventsToActions) {
     ehi::FrameInput input;
     Keybinds binds = Keybinds::defaults();
     std::optional<Action> pending;
+    SaveWriter saves{WorkerMode::Synchronous};
     for (const KeyEvent& e : c.events) {
       if (e.down) {
-        ehi::key_down(input, binds, pending, static_cast<uint32_t>(e.code), e.mods, [](const Action&) { return true; });
+        ehi::key_down(input, binds, saves, pending, static_cast<uint32_t>(e.code), e.mods, [](const Action&) { return true; });
       } else {
         ehi::key_up(input, binds, static_cast<uint32_t>(e.code));
       }
@@ -95,8 +96,9 @@ TEST(EventHandlerKeys, DisabledActionsAreNeitherPressedNorHeld) {
   ehi::FrameInput input;
   Keybinds binds = Keybinds::defaults();
   std::optional<Action> pending;
+  SaveWriter saves{WorkerMode::Synchronous};
   std::vector<Action> asked;
-  ehi::key_down(input, binds, pending, SDLK_SPACE, {}, [&](const Action& a) {
+  ehi::key_down(input, binds, saves, pending, SDLK_SPACE, {}, [&](const Action& a) {
     asked.push_back(a);
     return !(a == Action(K::Pause));
   });
@@ -113,7 +115,8 @@ TEST(EventHandlerKeys, EndOfFrameEmptiesTheListsAndKeepsHeld) {
   ehi::FrameInput input;
   Keybinds binds = Keybinds::defaults();
   std::optional<Action> pending;
-  ehi::key_down(input, binds, pending, SDLK_w, {}, [](const Action&) { return true; });
+  SaveWriter saves{WorkerMode::Synchronous};
+  ehi::key_down(input, binds, saves, pending, SDLK_w, {}, [](const Action&) { return true; });
   ehi::key_up(input, binds, SDLK_s);
   ehi::end_frame_input(input);
   EXPECT_TRUE(input.actions_pressed.empty());
@@ -140,10 +143,11 @@ TEST(EventHandlerKeys, Rebinding) {
     ehi::FrameInput input;
     Keybinds binds = Keybinds::defaults();
     std::optional<Action> pending = c.pending;
+    SaveWriter saves{WorkerMode::Synchronous};
     bool asked = false;
     // Left shift held while choosing: the bindings still get the plain key,
     // which a key-up can release.
-    ehi::key_down(input, binds, pending, SDLK_p, kShift, [&](const Action&) { return asked = true; });
+    ehi::key_down(input, binds, saves, pending, SDLK_p, kShift, [&](const Action&) { return asked = true; });
     EXPECT_FALSE(pending.has_value());
     EXPECT_FALSE(asked);
     EXPECT_TRUE(input.actions_pressed.empty());
@@ -163,11 +167,12 @@ TEST(EventHandlerKeys, RebindingWaitsForANamedKey) {
   ehi::FrameInput input;
   Keybinds binds = Keybinds::defaults();
   std::optional<Action> pending = Action(K::Undo);
-  ehi::key_down(input, binds, pending, 0xE9, {}, [](const Action&) { return true; });
+  SaveWriter saves{WorkerMode::Synchronous};
+  ehi::key_down(input, binds, saves, pending, 0xE9, {}, [](const Action&) { return true; });
   EXPECT_EQ(pending, Action(K::Undo));
   EXPECT_EQ(binds.first_binding(K::Undo)->key, action::default_key(K::Undo));
   EXPECT_FALSE(std::filesystem::exists(kControlsFile));
-  ehi::key_down(input, binds, pending, SDLK_F12, {}, [](const Action&) { return true; });
+  ehi::key_down(input, binds, saves, pending, SDLK_F12, {}, [](const Action&) { return true; });
   EXPECT_FALSE(pending.has_value());
   EXPECT_EQ(binds.first_binding(K::Undo)->key, (Key{InputKey::keyboard(KeyCode::F12), {}}));
 }
@@ -176,10 +181,11 @@ TEST(EventHandlerKeys, FocusLossReleasesHeldActions) {
   ehi::FrameInput input;
   Keybinds binds = Keybinds::defaults();
   std::optional<Action> pending;
+  SaveWriter saves{WorkerMode::Synchronous};
   auto all = [](const Action&) { return true; };
-  ehi::key_down(input, binds, pending, SDLK_d, {}, all);
-  ehi::key_down(input, binds, pending, SDLK_c, kShift, all);  // Copy: no key-up ever releases it
-  ehi::key_down(input, binds, pending, SDLK_LEFT, {}, all);
+  ehi::key_down(input, binds, saves, pending, SDLK_d, {}, all);
+  ehi::key_down(input, binds, saves, pending, SDLK_c, kShift, all);  // Copy: no key-up ever releases it
+  ehi::key_down(input, binds, saves, pending, SDLK_LEFT, {}, all);
   ehi::end_frame_input(input);
 
   ehi::focus_lost(input);

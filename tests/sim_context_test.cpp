@@ -28,6 +28,7 @@ struct SimRecords {
   std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
   SoundContext sound = recording_sound_context(sounds);
   LevelStale paths{WorkerMode::Synchronous};
+  SaveWriter saves{WorkerMode::Synchronous};
   uint32_t rng_fx = 1;
   double phase_started = -5.0;
   bool cheats = false;
@@ -38,6 +39,7 @@ struct SimRecords {
                       .effects = effects,
                       .sound = sound,
                       .paths = paths,
+                      .saves = saves,
                       .rng_fx = rng_fx,
                       .phase_started = phase_started,
                       .now = now,

@@ -328,6 +328,83 @@ TEST(Level, TheUndoHistoryKeepsTheNewest1024Snapshots) {
   EXPECT_EQ(history.pop()->day_n, 1029);
 }
 
+// Build steps of every size between snapshots: counters, one cell, a removed
+// entity, a new chunk (which moves every later byte), an enemy more or less.
+void random_build_step(Level& l, uint32_t& rng) {
+  auto next = [&] { return rng = rng * 1664525u + 1013904223u; };
+  std::span<const IVec2> order = l.world.chunk_order();
+  IVec2 chunk_pos = order[next() % order.size()];
+  Chunk& chunk = *l.world.chunk_mut(chunk_pos);
+  std::optional<Entity>& slot = chunk.entities[next() % Chunk::cell_count];
+  switch (next() % 5) {
+    case 0:
+      l.gold = static_cast<int32_t>(next() % 500);
+      slot = Entity{};
+      slot->ty = EntityType(EntityType::House);
+      slot->seed = next();
+      break;
+    case 1: slot.reset(); break;
+    case 2: chunk.tiles[next() % Chunk::cell_count].payload = next() % 4; break;
+    case 3: l.world.insert_chunk({static_cast<int32_t>(next() % 40) - 20, static_cast<int32_t>(next() % 40) - 20}, chunk); break;
+    default:
+      if (l.enemies.empty() || next() % 2 == 0) {
+        l.enemies.push_back(l.enemies.empty() ? Enemy{} : l.enemies.front());
+      } else {
+        l.enemies.erase(l.enemies.begin());
+      }
+      break;
+  }
+  l.stats[StatKey(StatKey::Kills)] = next() % 1000;
+}
+
+TEST(Level, EveryUndoGivesBackTheLevelOfItsMomentByteForByte) {
+  // Capacity 300 of 400 steps: the oldest hundred are forgotten on the way.
+  UndoHistory history(300);
+  Level l = test::rich_level();
+  std::vector<Bytes> moments;
+  uint32_t rng = 99;
+  for (int step = 0; step < 400; ++step) {
+    moments.push_back(l.encode().value());
+    history.push(l);
+    random_build_step(l, rng);
+  }
+  EXPECT_EQ(history.count(), 300u);
+  for (size_t k = moments.size(); k-- > 100;) {
+    std::optional<Level> back = history.pop();
+    ASSERT_TRUE(back) << k;
+    ASSERT_EQ(back->encode().value(), moments[k]) << k;
+    ASSERT_EQ(*back, Level::decode(moments[k]).value()) << k;
+  }
+  EXPECT_TRUE(history.is_empty());
+  EXPECT_FALSE(history.pop());
+}
+
+TEST(Level, UndoSnapshotsAfterTheFirstHoldOnlyWhatChanged) {
+  UndoHistory history = new_undo_history();
+  Level l = test::rich_level();
+  history.push(l);
+  const size_t one = history.held_bytes();
+  uint32_t rng = 5;
+  for (int step = 0; step < 100; ++step) {
+    random_build_step(l, rng);
+    history.push(l);
+  }
+  // The newest is whole; the hundred before it cost little more than one.
+  EXPECT_LT(history.held_bytes(), 3 * one + 100 * 512);
+}
+
+TEST(Level, AnUndoHistoryThatCannotStoreALevelForgetsEverything) {
+  log::LogCapture capture;
+  UndoHistory history = new_undo_history();
+  Level l;
+  history.push(l);
+  l.run_type = RunDaily{std::chrono::year{12000} / 1 / 1};
+  history.push(l);
+  EXPECT_TRUE(history.is_empty());
+  ASSERT_EQ(capture.messages().size(), 1u);
+  EXPECT_TRUE(capture.messages()[0].starts_with("Undo history cleared")) << capture.messages()[0];
+}
+
 TEST(Level, WriteUnitVariant) {
   Bytes b;
   level::write_unit_variant(b, 124);

@@ -132,24 +132,24 @@ std::vector<Action> actions_for_key(const Keybinds& bindings, const Key& key) {
   return bindings.actions_for_key(key);
 }
 
-void rebind(Keybinds& keybinds, const Action& action, KeyCode code) {
+void rebind(Keybinds& keybinds, SaveWriter& saves, const Action& action, KeyCode code) {
   // Bindings with a modifier are never released by a key-up, so a rebinding
   // always stores the plain key.
   const Key key{InputKey::keyboard(code), KeyMods{}};
   keybinds.set_first_key(action, key);
   if (action.kind == Action::Kind::Pause) keybinds.set_first_key(Action::Kind::Resume, key);
   if (action.kind == Action::Kind::OpenShop) keybinds.set_first_key(Action::Kind::CloseShop, key);
-  keybinds.save();
+  keybinds.save(saves);
 }
 
-void key_down(FrameInput& input, Keybinds& keybinds, std::optional<Action>& pending_rebind, uint32_t key_code,
-              KeyMods mods, const std::function<bool(const Action&)>& is_enabled) {
+void key_down(FrameInput& input, Keybinds& keybinds, SaveWriter& saves, std::optional<Action>& pending_rebind,
+              uint32_t key_code, KeyMods mods, const std::function<bool(const Action&)>& is_enabled) {
   std::optional<Key> key = key::from_press(key_code, mods);
   if (pending_rebind) {
     if (!key) return;  // keep waiting for a key that has a name
     Action action = *pending_rebind;
     pending_rebind.reset();
-    rebind(keybinds, action, key->key.code);
+    rebind(keybinds, saves, action, key->key.code);
     return;
   }
   if (!key) return;
@@ -176,7 +176,7 @@ void on_resize(Game& game, float width, float height) {
   IVec2 size{saturating_cast<int32_t>(width), saturating_cast<int32_t>(height)};
   // In fullscreen too: the resolution then holds the fullscreen size.
   game.settings.resolution = size;
-  game.settings.save();
+  game.settings.save(game.saves);
   // The event carries SDL's record of the size, which on X11 can be a size
   // the window never took (fullscreen with no window manager); the drawable
   // is what the picture must fill.

@@ -133,8 +133,8 @@ std::vector<Action> actions_for_key(const Keybinds& bindings, const Key& key);
 // nothing; otherwise every bound action that `is_enabled` allows now is
 // pressed and held. A key code without a name is ignored while rebinding, so
 // no binding ever holds a key that cannot be shown or written.
-void key_down(FrameInput& input, Keybinds& keybinds, std::optional<Action>& pending_rebind, uint32_t key_code,
-              KeyMods mods, const std::function<bool(const Action&)>& is_enabled);
+void key_down(FrameInput& input, Keybinds& keybinds, SaveWriter& saves, std::optional<Action>& pending_rebind,
+              uint32_t key_code, KeyMods mods, const std::function<bool(const Action&)>& is_enabled);
 
 // A key went up. Looked up without modifiers whatever is held, so an action
 // bound with a modifier is never released here (focus loss releases it).
@@ -143,7 +143,7 @@ void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code);
 // Rebinds the first binding of `action` to the plain key (no modifiers); its
 // partner (Resume for Pause, CloseShop for OpenShop) gets the same key, so
 // each pair stays on one key. Saves the bindings.
-void rebind(Keybinds& keybinds, const Action& action, KeyCode code);
+void rebind(Keybinds& keybinds, SaveWriter& saves, const Action& action, KeyCode code);
 // The game's input operations. Only a resize acts at once (it saves the
 // settings); the others leave state for the next frame's interface pass.
 // The key operations arrive with the key bindings.

@@ -76,6 +76,7 @@ struct Game::Parts {
 
 Game::Game(Parts&& p)
     : config(p.config),
+      saves(p.config.save_writer),
       window(std::move(p.window)),
       render_context(std::move(p.render_context)),
       sound(std::move(p.sound)),
@@ -186,10 +187,11 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
     game->render_context.window_size = game->window->drawable_size();
   }
   resource_loading::apply_asset_overrides(game->render_context, locale_folder);
+  game->saves.drain_on_fatal_error();
   return game;
 }
 
-Game::~Game() = default;
+Game::~Game() = default;  // the save writer, destroyed last, writes what is still queued
 
 // ---------------------------------------------------------------------------
 // EventHandler: the input operations
@@ -206,7 +208,7 @@ void Game::on_mouse_down(uint8_t button) { event_handler_impl::on_mouse_down(*th
 void Game::on_mouse_up(uint8_t button) { event_handler_impl::on_mouse_up(*this, button); }
 
 void Game::on_key_down(uint32_t key_code, KeyMods mods) {
-  event_handler_impl::key_down(input, keybinds, pending_rebind, key_code, mods,
+  event_handler_impl::key_down(input, keybinds, saves, pending_rebind, key_code, mods,
                                [this](const Action& a) { return action::is_enabled(a, *this); });
 }
 
@@ -397,6 +399,7 @@ SimContext Game::sim_context() {
                     .effects = effects,
                     .sound = sound,
                     .paths = level_stale,
+                    .saves = saves,
                     .rng_fx = rng_fx,
                     .phase_started = phase_started,
                     .now = lib::seconds_since_start(),

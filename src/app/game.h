@@ -5,7 +5,8 @@
 // bindings, the loaded language, the current level with its undo history,
 // long-term progress, the menu stack, per-frame input, timing and the debug
 // state. Everything in it is touched only by the main thread. Nothing is saved
-// when it is destroyed: every file is written by the operation that changes it.
+// when it is destroyed: every file is saved by the operation that changes it,
+// through the save writer, which the destructor waits for.
 //
 // Sections of game.cpp: [Construction] the fixed start-up order, [Frame] the
 // frame with its ticks, fake ticks, drawing, pacing and swap, [Cheats] the
@@ -58,7 +59,7 @@
 #include "util/circular_buffer.h"
 #include "util/locale.h"
 #include "util/multimap.h"
-#include "util/pool.h"
+#include "util/save_writer.h"
 #include "util/sound_context.h"
 
 namespace tk {
@@ -70,6 +71,8 @@ struct GameConfig {
   bool headless = false;
   // The path worker computes each request as it is sent (for tests).
   WorkerMode path_worker = WorkerMode::Thread;
+  // Saves are written inside the action that makes them (for tests).
+  WorkerMode save_writer = WorkerMode::Thread;
   // With a fake clock (lib::set_fake_clock), the frame limiter moves this
   // instant to the frame's target instead of waiting for it.
   lib::Instant* fake_clock = nullptr;
@@ -144,6 +147,9 @@ struct Game final : EventHandler {
 
   // --- platform and output --------------------------------------------------
   GameConfig config;
+  // Writes every file the game saves, off the main thread. Declared first so
+  // it is destroyed last: everything queued is on disk before the game ends.
+  SaveWriter saves;
   std::optional<GlWindow> window;  // holds SDL's video subsystem and the OpenGL context; absent headless
   RenderContext render_context;
   SoundContext sound;

@@ -21,7 +21,7 @@ std::string installed_locale_or_en(const std::map<std::string, std::string>& ins
 void set_locale(Game& game, const std::string& code) {
   game.settings.locale = installed_locale_or_en(game.installed_locales, code);
   game.locale = Locale::load(locale_folder(game.settings.locale));
-  game.settings.save();
+  game.settings.save(game.saves);
   rebuild_atlas(game.render_context, "assets", locale_folder(game.settings.locale));
 }
 

@@ -31,6 +31,9 @@ std::atomic<bool> failing{false};
 // failure on the same thread (the logger failing underneath it) prints both.
 thread_local const std::string* report_in_progress = nullptr;
 
+// Set by the owner of the save writer; read by whichever thread fails.
+std::atomic<const FatalHook*> fatal_hook{nullptr};
+
 // Set by headless tests; read on the main thread only.
 const Instant* fake_clock = nullptr;
 
@@ -122,11 +125,20 @@ void fatal_error(std::string_view message, std::string_view file, int line) {
   report_in_progress = &entry;
   log::write_line(entry, file, line);
   write_stderr(fmt::format("fatal error at {}:{}: {}\n", file, line, message));
+  // The files saved before the failure still reach the disk.
+  if (const FatalHook* hook = fatal_hook.load()) hook->run(hook->arg);
   std::_Exit(fatal_exit_status);
 }
 
 void fatal_current_exception(std::string_view file, int line) {
   fatal_error(current_exception_text(), file, line);
+}
+
+void set_fatal_hook(const FatalHook* hook) { fatal_hook.store(hook); }
+
+void clear_fatal_hook(const FatalHook* hook) {
+  const FatalHook* expected = hook;
+  fatal_hook.compare_exchange_strong(expected, nullptr);
 }
 
 void install_fatal_error_handler() { std::set_terminate(terminate_handler); }

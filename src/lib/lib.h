@@ -32,6 +32,18 @@ Instant now();
 // seconds_since_start() read *fake instead of the system clock. Main thread only.
 void set_fake_clock(const Instant* fake);
 
+// Work the fatal path does before the process ends, after the report is
+// logged: the save writer finishing the files it was handed. One hook at a
+// time; its owner keeps the record alive while it is set and removes it with
+// clear_fatal_hook before going away. Not run when the logger itself failed.
+struct FatalHook {
+  void (*run)(void* arg);
+  void* arg;
+};
+void set_fatal_hook(const FatalHook* hook);
+// Removes the hook only if it is still this one.
+void clear_fatal_hook(const FatalHook* hook);
+
 // Logs "PANIC: <message> at <file>:<line>" with a backtrace on the next lines,
 // reports the failure on standard error and ends the process with a non-zero
 // status. Safe to call from any thread, also from inside the logger.

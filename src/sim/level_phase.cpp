@@ -23,7 +23,7 @@ void set_game_state(SimContext& ctx, GameState phase) {
     case GameState::EndOfDay:
       // The end-of-day step (day count, coins, progress) waits for the wave
       // simulation; the save of the day's start is made here already.
-      level.save(endturn_file_name);
+      level.save(ctx.saves, endturn_file_name);
       break;
     default: break;
   }

@@ -7,9 +7,10 @@
 //   auto record = std::make_shared<SoundRecord>();
 //   SoundContext sound = recording_sound_context(record);
 //   LevelStale paths(WorkerMode::Synchronous);
+//   SaveWriter saves(WorkerMode::Synchronous);
 //   uint32_t rng_fx = 1;
 //   double phase_started = -5.0;
-//   SimContext ctx{level, effects, sound, paths, rng_fx, phase_started, lib::seconds_since_start()};
+//   SimContext ctx{level, effects, sound, paths, saves, rng_fx, phase_started, lib::seconds_since_start()};
 //
 // The references outlive the context; the values are those of the moment it
 // was built, so build a fresh one for each call rather than keeping one.
@@ -23,6 +24,7 @@
 #include "sim/effect.h"
 #include "sim/path_requests.h"
 #include "state/level.h"
+#include "util/save_writer.h"
 #include "util/sound_context.h"
 
 namespace tk {
@@ -33,6 +35,7 @@ struct SimContext {
   // One-shot sounds go through play_one_shot, which keeps the frame's budget.
   SoundContext& sound;
   LevelStale& paths;
+  SaveWriter& saves;  // the end of day's save goes through it
   uint32_t& rng_fx;          // cosmetic randomness: coin offsets and spins
   double& phase_started;     // stamped by every phase change
   double now = 0.0;          // seconds since start

@@ -231,6 +231,11 @@ std::optional<std::string> Keybinds::write_file() const {
   return atomic_file::write(kControlsFile, keybinds::to_text(*this));
 }
 
+void Keybinds::save(SaveWriter& saves) const {
+  std::string text = keybinds::to_text(*this);
+  saves.write(kControlsFile, std::vector<uint8_t>(text.begin(), text.end()), "keybinds");
+}
+
 void Keybinds::save() const {
   if (std::optional<std::string> error = write_file()) TK_LOG("Error saving keybinds: {}", *error);
 }

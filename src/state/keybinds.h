@@ -16,6 +16,7 @@
 #include "core_ui/key.h"
 #include "content/action.h"
 #include "util/result.h"
+#include "util/save_writer.h"
 
 namespace tk {
 
@@ -50,6 +51,8 @@ struct Keybinds {
   std::optional<std::string> write_file() const;
   // write_file, logging a failure; the list in memory stays as it is.
   void save() const;
+  // The same through the save writer: written out now, to disk on its thread.
+  void save(SaveWriter& saves) const;
 
   // The first binding whose action equals `action`, or none.
   const Binding* first_binding(const Action& action) const;

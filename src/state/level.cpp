@@ -4,6 +4,7 @@
 #include "state/level_prev.h"
 #include "state/save_encoding.h"
 #include "util/atomic_file.h"
+#include "util/byte_delta.h"
 #include "util/log.h"
 
 namespace tk {
@@ -67,6 +68,15 @@ std::optional<std::string> Level::write_file(const std::filesystem::path& file) 
 
 void Level::save(const std::filesystem::path& file) const {
   if (std::optional<std::string> err = write_file(file)) TK_LOG("Error saving level: {}", *err);
+}
+
+void Level::save(SaveWriter& saves, const std::filesystem::path& file) const {
+  Result<std::vector<uint8_t>> bytes = encode();
+  if (!bytes) {
+    TK_LOG("Error saving level: {}", bytes.error());
+    return;
+  }
+  saves.write(file, std::move(bytes).value(), "level");
 }
 
 Result<Level> Level::read_file(const std::filesystem::path& file) {
@@ -148,6 +158,52 @@ void level::reset_entity_drop_offsets(World& world) {
 
 void level::write_unit_variant(std::vector<uint8_t>& buffer, uint32_t code) {
   for (int i = 0; i < 4; ++i) buffer.push_back(static_cast<uint8_t>(code >> (8 * i)));
+}
+
+// [Undo history] ---------------------------------------------------------------
+
+UndoHistory::UndoHistory(size_t capacity) : capacity_(capacity) {
+  TK_ASSERT(capacity > 0, "an undo history needs room for one snapshot");
+}
+
+void UndoHistory::push(const Level& level) {
+  Result<std::vector<uint8_t>> bytes = level.encode();
+  if (!bytes) {
+    TK_LOG("Undo history cleared, the level cannot be stored: {}", bytes.error());
+    clear();
+    return;
+  }
+  if (newest_) {
+    older_.push_back(byte_delta::make(bytes.value(), *newest_));
+    older_.back().shrink_to_fit();
+    if (older_.size() + 1 > capacity_) older_.pop_front();
+  }
+  newest_ = std::move(bytes).value();
+}
+
+std::optional<Level> UndoHistory::pop() {
+  if (!newest_) return std::nullopt;
+  Result<Level> level = Level::decode(*newest_);
+  // The bytes came from Level::encode in this process.
+  TK_ASSERT(level, "an undo snapshot does not decode: {}", level.error());
+  if (older_.empty()) {
+    newest_.reset();
+  } else {
+    newest_ = byte_delta::apply(*newest_, older_.back());
+    older_.pop_back();
+  }
+  return std::move(level).value();
+}
+
+void UndoHistory::clear() {
+  newest_.reset();
+  older_.clear();
+}
+
+size_t UndoHistory::held_bytes() const {
+  size_t n = newest_ ? newest_->capacity() : 0;
+  for (const std::vector<uint8_t>& delta : older_) n += delta.capacity();
+  return n;
 }
 
 }  // namespace tk

@@ -3,10 +3,11 @@
 // was when the last end of day began). Exactly one lives in the game object;
 // a new run, a load and an undo each replace it whole.
 //
-// Sections: [Phase] [Record] [Life cycle]
+// Sections: [Phase] [Record] [Life cycle] [Undo history]
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <span>
@@ -28,8 +29,8 @@
 #include "state/progress.h"
 #include "state/stats.h"
 #include "state/world.h"
-#include "util/pool.h"
 #include "util/result.h"
+#include "util/save_writer.h"
 
 namespace tk {
 
@@ -117,6 +118,8 @@ struct Level {
   // Writes the file; a failure is logged ("Error saving level: ...") and the
   // level in memory stays as it is.
   void save(const std::filesystem::path& file) const;
+  // The same through the save writer: encoded now, written on its thread.
+  void save(SaveWriter& saves, const std::filesystem::path& file) const;
   // Encodes the whole level into one exact-size buffer and writes it in one
   // piece (atomically: the old file survives any failure).
   std::optional<std::string> write_file(const std::filesystem::path& file) const;
@@ -138,7 +141,7 @@ struct Level {
   Result<std::vector<uint8_t>> encode() const;
   static Result<Level> decode(std::span<const uint8_t> bytes);
 
-  // A deep copy for the undo history: shares nothing with this level.
+  // A deep copy: shares nothing with this level.
   Level clone() const { return *this; }
 
   // What a successful load changes: loaded, clocks, pop-in times, displayed
@@ -158,9 +161,39 @@ inline constexpr size_t undo_capacity = 1024;
 inline constexpr const char* endturn_file_name = "level_endturn.dat";
 }  // namespace level
 
-// The undo history: the newest `level::undo_capacity` snapshots made with
-// `Level::clone`, the oldest forgotten first.
-using UndoHistory = Pool<Level>;
+// [Undo history]
+// The newest `level::undo_capacity` snapshots, the oldest forgotten first. A
+// snapshot is the level's encoded bytes, not a copy of the level: the newest
+// is held whole and each older one as a byte delta against the next newer
+// (util/byte_delta). Two snapshots a build action apart share nearly all their
+// bytes, so a full history of a 100-chunk level takes well under a megabyte
+// where copies took hundreds. The encoding round-trips exactly, so a popped
+// snapshot equals, field for field and byte for byte, the level pushed.
+class UndoHistory {
+ public:
+  explicit UndoHistory(size_t capacity);
+
+  // Files the level as the newest snapshot. A level the file cannot hold (a
+  // daily date outside 0000..9999) empties the history instead, logged: undo
+  // must never skip over a moment it cannot give back.
+  void push(const Level& level);
+  // Takes the newest snapshot out; nothing when empty.
+  std::optional<Level> pop();
+  void clear();
+
+  bool is_empty() const { return count() == 0; }
+  size_t capacity() const { return capacity_; }
+  size_t count() const { return older_.size() + (newest_ ? 1 : 0); }
+  // Bytes the snapshots hold (their contents, not the bookkeeping).
+  size_t held_bytes() const;
+
+ private:
+  size_t capacity_;
+  std::optional<std::vector<uint8_t>> newest_;
+  // older_[k] rebuilds snapshot k from snapshot k + 1; the last one from newest_.
+  std::deque<std::vector<uint8_t>> older_;
+};
+
 inline UndoHistory new_undo_history() { return UndoHistory(level::undo_capacity); }
 
 }  // namespace tk

@@ -93,6 +93,8 @@ void Progress::save() const {
   if (std::optional<std::string> err = write_file()) TK_LOG("Error saving progress: {}", *err);
 }
 
+void Progress::save(SaveWriter& saves) const { saves.write(progress::file_name, encode(), "progress"); }
+
 bool Progress::requirement_met(const Requirement& r) const {
   switch (r.kind) {
     case Requirement::Open: return true;

@@ -19,6 +19,7 @@
 #include "content/guild.h"
 #include "content/mode.h"
 #include "util/result.h"
+#include "util/save_writer.h"
 
 namespace tk {
 
@@ -52,6 +53,8 @@ struct Progress {
   void record_day(int32_t day, Biome biome, Guild guild);
   // Writes "progress.dat"; a failure is logged and changes nothing in memory.
   void save() const;
+  // The same through the save writer: encoded now, written on its thread.
+  void save(SaveWriter& saves) const;
   std::optional<std::string> write_file() const;
 
   // Whether every unlock requirement is met. All three read only the best

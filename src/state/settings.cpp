@@ -132,14 +132,31 @@ Settings Settings::load_or_new(std::string_view locale_code) {
   return create(locale_code);
 }
 
-std::optional<std::string> Settings::write_file() const {
-  std::string text;
+namespace {
+
+Result<std::string> settings_text(const Settings& s) {
   try {
-    text = json_record::write_pretty(to_document(*this));
+    return Result<std::string>::ok(json_record::write_pretty(to_document(s)));
   } catch (const json_record::Error& e) {
-    return e.what();
+    return Result<std::string>::err(e.what());
   }
-  return atomic_file::write(kFileName, std::string_view(text));
+}
+
+}  // namespace
+
+std::optional<std::string> Settings::write_file() const {
+  Result<std::string> text = settings_text(*this);
+  if (!text) return text.error();
+  return atomic_file::write(kFileName, std::string_view(text.value()));
+}
+
+void Settings::save(SaveWriter& saves) const {
+  Result<std::string> text = settings_text(*this);
+  if (!text) {
+    TK_LOG("Error saving settings: {}", text.error());
+    return;
+  }
+  saves.write(kFileName, std::vector<uint8_t>(text.value().begin(), text.value().end()), "settings");
 }
 
 void Settings::save() const {

@@ -20,6 +20,7 @@
 
 #include "core/ivec2.h"
 #include "util/result.h"
+#include "util/save_writer.h"
 
 namespace tk {
 
@@ -67,6 +68,8 @@ struct Settings {
   // write_file(); a failure is logged ("Error saving settings: ") and the game
   // goes on with the settings in memory.
   void save() const;
+  // The same through the save writer: written out now, to disk on its thread.
+  void save(SaveWriter& saves) const;
   // Every field back to its default but `locale`; logs like create().
   void reset_to_defaults();
 

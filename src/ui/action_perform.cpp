@@ -91,7 +91,7 @@ void undo(Game& game) {
   level.disp_lives = level.lives;
   level.disp_banish = level.banish_credits;
   level_stale::mark_stale(game.level_stale);
-  level.save(level::file_name);
+  level.save(game.saves, level::file_name);
 }
 
 void idle_tumkin(Game& /*game*/) {
@@ -231,7 +231,7 @@ void action::perform(const Action& a, Game& game) {
     case Kind::ToggleFullscreen:
       game.settings.fullscreen = !game.settings.fullscreen;
       settings::apply(game.settings, game.window ? &*game.window : nullptr, game.render_context, &game.sound);
-      game.settings.save();
+      game.settings.save(game.saves);
       break;
     case Kind::ReloadLocale: {
       TK_LOG("reloading locale");

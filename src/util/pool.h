@@ -1,6 +1,5 @@
-// Pool: a bounded history that forgets its oldest entry when full. It holds
-// the undo history of level snapshots; the slots are allocated once, so a
-// push moves the entry into an existing slot.
+// Pool: a bounded history that forgets its oldest entry when full. The slots
+// are allocated once, so a push moves the entry into an existing slot.
 #pragma once
 
 #include <cstddef>

@@ -28,6 +28,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
   GameConfig config;
   config.headless = true;
   config.path_worker = options.threaded_path_worker ? WorkerMode::Thread : WorkerMode::Synchronous;
+  config.save_writer = options.threaded_save_writer ? WorkerMode::Thread : WorkerMode::Synchronous;
   config.fake_clock = &clock_;
   config.make_sound = [record = sounds_] { return recording_sound_context(record); };
   game_ = Game::create(config);

@@ -36,6 +36,9 @@ struct HeadlessOptions {
   // The path worker on its own thread, as in the game (else it answers each
   // request as it is sent).
   bool threaded_path_worker = false;
+  // The save writer on its own thread, as in the game (else each save is
+  // written inside the action that makes it, so a test can read it at once).
+  bool threaded_save_writer = false;
   // FMOD functions of the sound double that fail ("FMOD_Studio_System_LoadBankFile" …).
   std::vector<std::string> sound_failures;
   // Files written into the folder before the game starts (name -> contents).
