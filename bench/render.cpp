@@ -265,6 +265,24 @@ void BM_VertexBuild(benchmark::State& state) {
 }
 BENCHMARK(BM_VertexBuild)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// What the vertex build used to do for every sprite before anything else: look
+// its name up in the atlas's table of names. The baseline for the build above.
+void BM_AtlasLookupPerSprite(benchmark::State& state) {
+  const int n = int(state.range(0));
+  ArenaShelf16 atlas;
+  for (int k = 0; k < image_count; ++k) atlas.alloc(image_name(k), tile_image(k));
+  SpriteList list;
+  build_list(list, scene(n, 0));
+  sprite::cull_sprites(list);
+  Sprite::sort_for_drawing(list);
+  for (auto _ : state) {
+    for (const Sprite& sp : list) benchmark::DoNotOptimize(atlas.rect_of(sp.name.view()));
+  }
+  state.counters["per_sprite"] =
+      benchmark::Counter(double(list.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AtlasLookupPerSprite)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // The sort on a hard list: 10,000 sprites at fractional positions over 200
 // depths (more than the packed key's depth ranks take, and a coarse key),
 // against std::stable_sort with the same comparison. The two take turns each iteration.
