@@ -1,13 +1,20 @@
-// The frame's drawing path at 3,000 and 10,000 sprites: building the sprite list,
-// culling and sorting it, and the whole frame (list, vertex upload, one draw
-// call, swap) in a 1280x720 window. Beside it the same sorted sprites drawn by
-// SDL2's own SDL_Renderer (opengl driver) in a window of the same size, and the
-// ratio of the two frame times ("speedup_vs_sdl"). Needs a display (Xvfb).
+// The frame's drawing path at 3,000 and 10,000 drawn sprites: building the
+// sprite list, culling and sorting it, the vertex build, and the whole frame
+// (list, vertex upload, one draw call, swap) in a 1280x720 window, against the
+// same list drawn by SDL2's SDL_Renderer at its defaults (batched) in a second
+// window of the same size beside ours. The two take turns every iteration, so
+// load on the machine falls on both alike; "speedup_vs_sdl" is their ratio in
+// the one run. The CRT pass is timed on its own, and the sort against
+// std::stable_sort. Needs a display at least 2560 pixels wide for the two
+// windows side by side (Xvfb :N -screen 0 2600x760x24).
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <unordered_map>
 #include <map>
 #include <memory>
 #include <string>
@@ -52,10 +59,11 @@ Image tile_image(int k) {
   return img;
 }
 
-// A frame's worth of things to draw: 16x16 tiles and glyph-sized pieces spread
-// over and a little beyond the view (so culling has work), a few depth layers.
-// Drawing code reads positions off the entities it draws; the random scene is
-// made once, outside the timing, so the timed build is the appending itself.
+// A frame's worth of things to draw: n 16x16 tiles inside the view, so n is the
+// count drawn, and n/4 more wholly outside it for culling to remove, shuffled
+// together; a few depth layers. Drawing code reads positions off the entities
+// it draws; the random scene is made once, outside the timing, so the timed
+// build is the appending itself.
 struct Placed {
   Vec2 position;
   float depth;
@@ -65,12 +73,22 @@ struct Placed {
 std::vector<Placed> make_scene(int n, uint32_t seed) {
   std::vector<Placed> scene;
   uint32_t s = seed;
-  for (int i = 0; i < n; ++i) {
-    float x = float(HashRng::next(s) % 720) - 40.0f;
-    float y = float(HashRng::next(s) % 440) - 40.0f;
+  for (int i = 0; i < n + n / 4; ++i) {
+    const bool inside = i < n;
+    // Inside: the top-left corner anywhere the tile still shows. Outside: at least 20 pixels past an edge.
+    float x = float(HashRng::next(s) % 655) - 15.0f;
+    float y = float(HashRng::next(s) % 375) - 15.0f;
+    if (!inside) {
+      if (HashRng::next(s) % 2) {
+        x = HashRng::next(s) % 2 ? -36.0f - float(HashRng::next(s) % 40) : 660.0f + float(HashRng::next(s) % 40);
+      } else {
+        y = HashRng::next(s) % 2 ? -36.0f - float(HashRng::next(s) % 40) : 380.0f + float(HashRng::next(s) % 40);
+      }
+    }
     float depth = float(int(HashRng::next(s) % 5)) * -0.1f;
     scene.push_back(Placed{{x, y}, depth, HashRng::next(s) % image_count});
   }
+  for (size_t i = scene.size(); i > 1; --i) std::swap(scene[i - 1], scene[HashRng::next(s) % i]);
   return scene;
 }
 
@@ -101,7 +119,15 @@ void build_list(SpriteList& list, const std::vector<Placed>& placed) {
   }
 }
 
-// One process-wide set-up: our window and renderer, and SDL's.
+double process_cpu_seconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+double now_seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// One process-wide set-up: our window and renderer, and SDL's beside it.
 struct Setup {
   std::optional<GlWindow> window;
   GlFunctions gl{};
@@ -109,11 +135,11 @@ struct Setup {
   SDL_Window* sdl_window = nullptr;
   SDL_Renderer* sdl_renderer = nullptr;
   SDL_Texture* sdl_atlas = nullptr;
-  std::map<std::string, SDL_Rect, std::less<>> sdl_rects;
-  std::map<int, double> sdl_frame_seconds;  // by sprite count
+  std::unordered_map<std::string_view, SDL_Rect> sdl_rects;
 
   Setup() {
     window.emplace(GlWindow::create("Tumkins bench", window_size));
+    SDL_SetWindowPosition(window->sdl_window(), 0, 0);
     window->show();
     (void)window->set_swap_interval(0);
     gl = gl::load(&GlWindow::proc_address).value();
@@ -125,22 +151,59 @@ struct Setup {
       Image img = tile_image(k);
       resource_loading::add_sprite(*rc, image_name(k), img);
       sdl_pixels.blit_tinted(img, 16 * k, 0, 0, 0, 16, 16, {1, 1, 1, 1});
-      sdl_rects[image_name(k)] = SDL_Rect{16 * k, 0, 16, 16};
+      sdl_rects[image_names()[size_t(k)]] = SDL_Rect{16 * k, 0, 16, 16};
     }
     resource_loading::add_sprite(*rc, "null_character", Image(7, 16));
 
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
-    sdl_window = SDL_CreateWindow("SDL_Renderer bench", 0, 0, window_size.x, window_size.y, SDL_WINDOW_SHOWN);
+    // SDL's defaults: whichever driver it picks first, with batching on (the
+    // default whenever no driver is named; said outright so it cannot drift).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    sdl_window = SDL_CreateWindow("SDL_Renderer bench", window_size.x + 8, 0, window_size.x, window_size.y,
+                                  SDL_WINDOW_SHOWN);
     sdl_renderer = SDL_CreateRenderer(sdl_window, -1, SDL_RENDERER_ACCELERATED);
     if (!sdl_renderer) {
       std::fprintf(stderr, "SDL_CreateRenderer: %s\n", SDL_GetError());
       std::exit(1);
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(sdl_renderer, &info);
+    std::fprintf(stderr, "SDL_Renderer driver: %s\n", info.name);
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w < 2 * window_size.x + 8) {
+      std::fprintf(stderr, "warning: the display is %d pixels wide; the two windows do not both fit, so one is clipped\n",
+                   bounds.w);
     }
     SDL_RenderSetLogicalSize(sdl_renderer, 640, 360);
     sdl_atlas = SDL_CreateTexture(sdl_renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC, 16 * image_count, 16);
     SDL_UpdateTexture(sdl_atlas, nullptr, sdl_pixels.bytes.data(), 16 * image_count * 4);
     SDL_SetTextureBlendMode(sdl_atlas, SDL_BLENDMODE_BLEND);
     SDL_GL_SetSwapInterval(0);
+  }
+
+  // Our frame: the list, the vertex build and upload, one draw call, the swap.
+  void our_frame(SpriteList& list, const std::vector<Placed>& placed, bool crt) {
+    window->make_current();
+    build_list(list, placed);
+    sprite::cull_sprites(list);
+    Sprite::sort_for_drawing(list);
+    rc->render_frame(list, crt);
+    window->swap();
+  }
+
+  // The same frame through SDL_Renderer: the same list work (it must draw in
+  // order too), each sprite's source rectangle found by name, one copy each.
+  void sdl_frame(SpriteList& list, const std::vector<Placed>& placed) {
+    build_list(list, placed);
+    sprite::cull_sprites(list);
+    Sprite::sort_for_drawing(list);
+    SDL_SetRenderDrawColor(sdl_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_renderer);
+    for (const Sprite& sp : list) {
+      const SDL_Rect& src = sdl_rects.find(sp.name.view())->second;
+      SDL_FRect dst{sp.position.x, sp.position.y, sp.size.x, sp.size.y};
+      SDL_RenderCopyF(sdl_renderer, sdl_atlas, &src, &dst);
+    }
+    SDL_RenderPresent(sdl_renderer);
   }
 };
 
@@ -152,7 +215,7 @@ Setup& setup() {
 void BM_BuildCullSort(benchmark::State& state) {
   const int n = int(state.range(0));
   SpriteList list;
-  list.reserve(size_t(n));
+  list.reserve(size_t(n + n / 4));
   (void)scene(n, 0);
   int frame = 0;
   for (auto _ : state) {
@@ -161,10 +224,11 @@ void BM_BuildCullSort(benchmark::State& state) {
     Sprite::sort_for_drawing(list);
     benchmark::DoNotOptimize(list.data());
   }
-  state.counters["kept"] = double(list.size());
+  state.counters["drawn"] = double(list.size());
 }
 BENCHMARK(BM_BuildCullSort)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// The sort alone on the frame's list (whole-pixel positions, five depths).
 void BM_SortOnly(benchmark::State& state) {
   const int n = int(state.range(0));
   SpriteList source;
@@ -181,57 +245,182 @@ void BM_SortOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_SortOnly)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// SDL_Renderer first, so our frame can report the ratio against it.
-void BM_SdlRendererFrame(benchmark::State& state) {
-  Setup& s = setup();
+// The vertex build alone (a headless context builds the vertices and stops), per sprite.
+void BM_VertexBuild(benchmark::State& state) {
   const int n = int(state.range(0));
+  RenderContext rc = RenderContext::headless();
+  for (int k = 0; k < image_count; ++k) rc.atlas.alloc(image_name(k), tile_image(k));
+  rc.atlas.alloc("null_character", Image(7, 16));
   SpriteList list;
   build_list(list, scene(n, 0));
   sprite::cull_sprites(list);
   Sprite::sort_for_drawing(list);
-  auto start = std::chrono::steady_clock::now();
-  int64_t frames = 0;
   for (auto _ : state) {
-    SDL_SetRenderDrawColor(s.sdl_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.sdl_renderer);
-    for (const Sprite& sp : list) {
-      const SDL_Rect& src = s.sdl_rects.find(sp.name.view())->second;
-      SDL_FRect dst{sp.position.x, sp.position.y, sp.size.x, sp.size.y};
-      SDL_RenderCopyF(s.sdl_renderer, s.sdl_atlas, &src, &dst);
-    }
-    SDL_RenderPresent(s.sdl_renderer);
-    ++frames;
+    rc.render_frame(list, false);
+    benchmark::ClobberMemory();
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  s.sdl_frame_seconds[n] = seconds / double(std::max<int64_t>(frames, 1));
   state.counters["drawn"] = double(list.size());
+  state.counters["per_sprite"] =
+      benchmark::Counter(double(list.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_SdlRendererFrame)->Arg(0)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_VertexBuild)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_Frame(benchmark::State& state) {
-  Setup& s = setup();
-  s.window->make_current();
+// What the vertex build used to do for every sprite before anything else: look
+// its name up in the atlas's table of names. The baseline for the build above.
+void BM_AtlasLookupPerSprite(benchmark::State& state) {
   const int n = int(state.range(0));
-  const bool crt = state.range(1) != 0;
+  ArenaShelf16 atlas;
+  for (int k = 0; k < image_count; ++k) atlas.alloc(image_name(k), tile_image(k));
   SpriteList list;
-  list.reserve(size_t(n));
-  auto start = std::chrono::steady_clock::now();
-  int64_t frames = 0;
+  build_list(list, scene(n, 0));
+  sprite::cull_sprites(list);
+  Sprite::sort_for_drawing(list);
+  for (auto _ : state) {
+    for (const Sprite& sp : list) benchmark::DoNotOptimize(atlas.rect_of(sp.name.view()));
+  }
+  state.counters["per_sprite"] =
+      benchmark::Counter(double(list.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AtlasLookupPerSprite)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The sort on a hard list: 10,000 sprites at fractional positions over 200
+// depths (more than the packed key's depth ranks take, and a coarse key),
+// against std::stable_sort with the same comparison. The two take turns each iteration.
+void BM_SortVsStableSort(benchmark::State& state) {
+  const int n = int(state.range(0));
+  SpriteList source;
+  uint32_t s = 7;
+  for (int i = 0; i < n; ++i) {
+    const float x = float(HashRng::next(s) % 64000) / 100.0f;
+    const float y = float(HashRng::next(s) % 36000) / 100.0f;
+    const float depth = float(int(HashRng::next(s) % 200)) / 100.0f - 1.0f;
+    source.push_back(Sprite{.name = image_names()[HashRng::next(s) % image_count],
+                            .colour = {1, 1, 1, 1},
+                            .size = {16, 16},
+                            .grid = {1, 1},
+                            .cell = {0, 0},
+                            .position = {x, y},
+                            .depth = depth,
+                            .centre_x = false,
+                            .centre_y = false});
+  }
+  SpriteList ours = source;
+  SpriteList theirs = source;
+  Sprite::sort_for_drawing(ours);
+  std::stable_sort(theirs.begin(), theirs.end(), Sprite::precedes);
+  for (size_t i = 0; i < ours.size(); ++i) {
+    if (ours[i].position != theirs[i].position || ours[i].depth != theirs[i].depth) {
+      state.SkipWithError("the two sorts disagree");
+      return;
+    }
+  }
+  double ours_seconds = 0;
+  double theirs_seconds = 0;
+  for (auto _ : state) {
+    ours = source;
+    double t0 = now_seconds();
+    Sprite::sort_for_drawing(ours);
+    double t1 = now_seconds();
+    theirs = source;
+    double t2 = now_seconds();
+    std::stable_sort(theirs.begin(), theirs.end(), Sprite::precedes);
+    double t3 = now_seconds();
+    benchmark::DoNotOptimize(ours.data());
+    benchmark::DoNotOptimize(theirs.data());
+    ours_seconds += t1 - t0;
+    theirs_seconds += t3 - t2;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double iterations = double(state.iterations());
+  state.counters["stable_sort_ms"] = theirs_seconds / iterations * 1e3;
+  state.counters["ours_ms"] = ours_seconds / iterations * 1e3;
+  state.counters["speedup_vs_stable_sort"] = theirs_seconds / ours_seconds;
+}
+BENCHMARK(BM_SortVsStableSort)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Our frame against SDL's, taking turns (which goes first alternates too). The
+// time column is our frame; the counters give both, wall and process CPU (with
+// llvmpipe's rendering threads) per frame, and the ratio of the wall times.
+void BM_FrameVsSdl(benchmark::State& state) {
+  Setup& s = setup();
+  const int n = int(state.range(0));
+  SpriteList ours_list;
+  SpriteList sdl_list;
+  ours_list.reserve(size_t(n + n / 4));
+  sdl_list.reserve(size_t(n + n / 4));
+  (void)scene(n, 0);
+  double ours_wall = 0, ours_cpu = 0, sdl_wall = 0, sdl_cpu = 0;
   int frame = 0;
   for (auto _ : state) {
-    build_list(list, scene(n, frame++));
-    sprite::cull_sprites(list);
-    Sprite::sort_for_drawing(list);
-    s.rc->render_frame(list, crt);
-    s.window->swap();
-    ++frames;
+    const std::vector<Placed>& placed = scene(n, frame);
+    auto time_ours = [&] {
+      const double w0 = now_seconds(), c0 = process_cpu_seconds();
+      s.our_frame(ours_list, placed, false);
+      const double w = now_seconds() - w0;
+      ours_wall += w;
+      ours_cpu += process_cpu_seconds() - c0;
+      return w;
+    };
+    auto time_sdl = [&] {
+      const double w0 = now_seconds(), c0 = process_cpu_seconds();
+      s.sdl_frame(sdl_list, placed);
+      sdl_wall += now_seconds() - w0;
+      sdl_cpu += process_cpu_seconds() - c0;
+    };
+    double w = 0;
+    if (frame % 2 == 0) {
+      w = time_ours();
+      time_sdl();
+    } else {
+      time_sdl();
+      w = time_ours();
+    }
+    state.SetIterationTime(w);
+    ++frame;
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                   double(std::max<int64_t>(frames, 1));
-  state.counters["drawn"] = double(list.size());
-  if (!crt && s.sdl_frame_seconds.contains(n)) state.counters["speedup_vs_sdl"] = s.sdl_frame_seconds[n] / seconds;
+  const double frames = double(std::max<int64_t>(state.iterations(), 1));
+  state.counters["drawn"] = double(ours_list.size());
+  state.counters["sdl_drawn"] = double(sdl_list.size());
+  state.counters["ours_ms"] = ours_wall / frames * 1e3;
+  state.counters["ours_cpu_ms"] = ours_cpu / frames * 1e3;
+  state.counters["sdl_ms"] = sdl_wall / frames * 1e3;
+  state.counters["sdl_cpu_ms"] = sdl_cpu / frames * 1e3;
+  state.counters["speedup_vs_sdl"] = sdl_wall / ours_wall;
+  // Under load the wall times wander with the scheduler; the CPU the frames cost wanders less.
+  state.counters["cpu_speedup_vs_sdl"] = sdl_cpu / ours_cpu;
 }
-BENCHMARK(BM_Frame)->Args({0, 0})->Args({3000, 0})->Args({10000, 0})->Args({3000, 1})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrameVsSdl)->Arg(0)->Arg(3000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// Our whole frame with the CRT pass on, as the game starts.
+void BM_FrameWithCrt(benchmark::State& state) {
+  Setup& s = setup();
+  const int n = int(state.range(0));
+  SpriteList list;
+  list.reserve(size_t(n + n / 4));
+  (void)scene(n, 0);
+  int frame = 0;
+  for (auto _ : state) s.our_frame(list, scene(n, frame++), true);
+  state.counters["drawn"] = double(list.size());
+}
+BENCHMARK(BM_FrameWithCrt)->Arg(3000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The CRT pass alone: the 640x360 target, already drawn, through the CRT
+// shader into the 1280x720 window, waited for; no swap.
+void BM_CrtPass(benchmark::State& state) {
+  Setup& s = setup();
+  s.window->make_current();
+  SpriteList list;
+  build_list(list, scene(3000, 0));
+  sprite::cull_sprites(list);
+  Sprite::sort_for_drawing(list);
+  s.rc->render_frame(list, true);
+  s.gl.Finish();
+  for (auto _ : state) {
+    s.rc->draw_crt_pass();
+    s.gl.Finish();
+  }
+}
+BENCHMARK(BM_CrtPass)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

@@ -89,6 +89,67 @@ TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
   EXPECT_FLOAT_EQ(v[1].u, float(null_rect.position.x + 7) / 4096);
 }
 
+// The renderer keeps each name's rectangle between frames; whatever happens to
+// the atlas between two frames, the next frame must draw from the atlas as it is then.
+TEST(RenderContext, NamesFollowTheAtlasBetweenFrames) {
+  const std::string long_name = "a_sprite_name_longer_than_twenty_two_bytes";
+  struct Case {
+    const char* what;
+    std::string name;
+    void (*change)(ArenaShelf16& atlas, const std::string& name);
+    float expected_left_u;  // atlas x of the rectangle drawn after the change
+  };
+  const Case cases[] = {
+      {"a missing name added", "late", [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); },
+       64},
+      {"a name given a second rectangle", "pad",
+       [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); }, 64},
+      {"a rectangle renamed to the name", "late",
+       [](ArenaShelf16& a, const std::string& n) { a.rename_sprite("pad", n); }, 7},
+      {"a new atlas of the same size", "pad",
+       [](ArenaShelf16& a, const std::string& n) {
+         ArenaShelf16 fresh;
+         // As many changes as the old atlas had, so a count copied over would look unchanged.
+         fresh.alloc(n, Image(30, 16));
+         fresh.alloc("null_character", Image(7, 16));
+         a = std::move(fresh);
+       },
+       0},
+      {"a long name added", long_name, [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); }, 64},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RenderContext rc = RenderContext::headless();
+    rc.atlas.alloc("null_character", Image(7, 16));  // x 0
+    rc.atlas.alloc("pad", Image(57, 16));            // x 7
+    std::vector<SpriteVertex> v;
+    std::vector<uint32_t> idx;
+    rc.push_sprite_quad(v, idx, make(c.name, {0, 0}, {0, 0}, 0));  // the first frame
+    c.change(rc.atlas, c.name);
+    v.clear();
+    rc.push_sprite_quad(v, idx, make(c.name, {0, 0}, {0, 0}, 0));
+    EXPECT_FLOAT_EQ(v[0].u, (c.expected_left_u + 0.01f) / 4096);
+  }
+}
+
+// Many names, so the table of names grows while earlier answers stay right.
+TEST(RenderContext, ManyNamesEachDrawTheirOwnRectangle) {
+  RenderContext rc = RenderContext::headless();
+  rc.atlas.alloc("null_character", Image(7, 16));
+  std::vector<Rect> rects;
+  for (int k = 0; k < 1000; ++k) rects.push_back(rc.atlas.alloc("n" + std::to_string(k), Image(1 + k % 5, 16)));
+  std::vector<SpriteVertex> v;
+  std::vector<uint32_t> idx;
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 1000; ++k) {
+      v.clear();
+      rc.push_sprite_quad(v, idx, make("n" + std::to_string(k), {0, 0}, {0, 0}, 0));
+      ASSERT_FLOAT_EQ(v[0].u, (float(rects[size_t(k)].position.x) + 0.01f) / 4096) << k;
+      ASSERT_FLOAT_EQ(v[0].v, (float(rects[size_t(k)].position.y) + 0.01f) / 4096) << k;
+    }
+  }
+}
+
 TEST(RenderContextDeathTest, MissingNameWithoutNullCharacterIsFatal) {
   EXPECT_EXIT(
       {

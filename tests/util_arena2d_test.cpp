@@ -87,6 +87,29 @@ TEST(ArenaShelf16, NamesFallbacksAndRenames) {
   EXPECT_EQ(*atlas.rect_of("<"), second);
 }
 
+// A cache of look-ups compares changes() to see whether it is stale, so the
+// count must move on every change and never come back to an earlier value.
+TEST(ArenaShelf16, ChangesOnlyEverGoUp) {
+  ArenaShelf16 atlas;
+  const uint64_t start = atlas.changes();
+  atlas.alloc("a", blank(4, 16));
+  const uint64_t after_alloc = atlas.changes();
+  EXPECT_GT(after_alloc, start);
+  atlas.replace_image("a", blank(4, 16));  // pixels only: rectangles stay
+  EXPECT_EQ(atlas.changes(), after_alloc);
+  atlas.rename_sprite("a", "b");
+  EXPECT_GT(atlas.changes(), after_alloc);
+  const uint64_t before_reset = atlas.changes();
+  atlas = ArenaShelf16();
+  EXPECT_GT(atlas.changes(), before_reset);
+  // A copy with more changes of its own still leaves this one past both.
+  ArenaShelf16 other;
+  for (int k = 0; k < 10; ++k) other.alloc("x", blank(4, 16));
+  const uint64_t mine = atlas.changes();
+  atlas = other;
+  EXPECT_GT(atlas.changes(), std::max(mine, other.changes()));
+}
+
 TEST(ArenaShelf16DeathTest, ExhaustionIsFatal) {
   EXPECT_EXIT(
       {

@@ -1,5 +1,6 @@
 #include "render/render_context.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -164,6 +165,46 @@ int32_t saturating_i32(float v) {
   return int32_t(v);
 }
 
+// One sprite's four vertices, drawn from its atlas rectangle r.
+void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r) {
+  constexpr float view_w = float(RenderContext::view_width);
+  constexpr float view_h = float(RenderContext::view_height);
+  const float x = float(r.position.x);
+  const float y = float(r.position.y);
+  const int32_t wi = r.size.x;
+  const int32_t hi = r.size.y;
+  const float w = float(wi);
+  const float h = float(hi);
+  const float gx = float(s.grid.x);
+  const float gy = float(s.grid.y);
+
+  Vec2 size = s.size;
+  if (size.x == 0.0f && size.y == 0.0f) size = {w / gx, h / gy};
+  Vec2 corner = s.position;
+  if (s.centre_x) corner.x -= size.x / 2.0f;
+  if (s.centre_y) corner.y -= size.y / 2.0f;
+  const float left = corner.x / view_w * 2.0f - 1.0f;
+  const float top = corner.y / view_h * 2.0f - 1.0f;
+  const float ex = size.x / view_w * 2.0f;
+  const float ey = size.y / view_h * 2.0f;
+
+  // The cell's left and top edges move 0.01 atlas pixel inwards so nearest
+  // sampling never picks the neighbouring cell's pixels.
+  const float u0 = x + 0.01f + float(wi * s.cell.x) / gx;
+  const float v0 = y + 0.01f + float(hi * s.cell.y) / gy;
+  const float du = w / gx - 0.01f;
+  const float dv = h / gy - 0.01f;
+  const float inv = 1.0f / float(RenderContext::atlas_size);
+
+  static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int k = 0; k < 4; ++k) {
+    const float cx = corners[k][0];
+    const float cy = corners[k][1];
+    out[k] = SpriteVertex{left + ex * cx, top + ey * cy, s.depth, s.colour.r, s.colour.g, s.colour.b, s.colour.a,
+                          (u0 + du * cx) * inv, (v0 + dv * cy) * inv};
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -282,9 +323,9 @@ Viewport RenderContext::letterbox_viewport(IVec2 window_size) {
 }
 
 void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
-  vertices_.clear();
-  indices_.clear();
-  for (const Sprite& s : sprites) push_sprite_quad(vertices_, indices_, s);
+  const size_t n = sprites.size();
+  if (vertices_.size() < n * 4) vertices_.resize(n * 4);
+  for (size_t i = 0; i < n; ++i) write_sprite_quad(&vertices_[i * 4], sprites[i], sprite_rect(sprites[i]));
   if (!gl_) return;
   const GlFunctions& gl = *gl_;
   Viewport vp = letterbox_viewport(window_size);
@@ -305,73 +346,105 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   gl.BindVertexArray(sprite_vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, sprite_vbo);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sprite_ibo);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(SpriteVertex)), vertices_.data(),
-                GL_STREAM_DRAW);
-  gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * sizeof(uint32_t)), indices_.data(),
-                GL_STREAM_DRAW);
-  gl.DrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_INT, nullptr);
-
-  if (crt) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Viewport(vp.x, vp.y, vp.width, vp.height);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    gl.UseProgram(crt_program);
-    gl.ActiveTexture(GL_TEXTURE1);
-    gl.BindTexture(GL_TEXTURE_2D, offscreen_texture);
-    gl.Uniform1i(gl.GetUniformLocation(crt_program, "tex"), 1);
-    gl.BindVertexArray(quad_vao);
-    gl.DrawArrays(GL_TRIANGLES, 0, 6);
-    gl.BindVertexArray(0);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(SpriteVertex)), vertices_.data(), GL_STREAM_DRAW);
+  if (n > index_buffer_quads_) {
+    // Room for twice as many, so a growing scene rewrites the buffer only a few times.
+    const size_t quads = std::max(n, index_buffer_quads_ * 2);
+    std::vector<uint32_t> indices(quads * 6);
+    for (size_t q = 0; q < quads; ++q) {
+      const uint32_t b = uint32_t(q * 4);
+      std::copy_n(std::data({b, b + 1, b + 2, b, b + 2, b + 3}), 6, &indices[q * 6]);
+    }
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                  GL_STATIC_DRAW);
+    index_buffer_quads_ = quads;
   }
+  gl.DrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
+
+  if (crt) draw_crt_pass();
+}
+
+void RenderContext::draw_crt_pass() {
+  if (!gl_) return;
+  const GlFunctions& gl = *gl_;
+  Viewport vp = letterbox_viewport(window_size);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+  gl.ClearColor(0, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  gl.UseProgram(crt_program);
+  gl.ActiveTexture(GL_TEXTURE1);
+  gl.BindTexture(GL_TEXTURE_2D, offscreen_texture);
+  gl.Uniform1i(gl.GetUniformLocation(crt_program, "tex"), 1);
+  gl.BindVertexArray(quad_vao);
+  gl.DrawArrays(GL_TRIANGLES, 0, 6);
+  gl.BindVertexArray(0);
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] One sprite's quad
 
+const Rect* SpriteRectCache::find(const SpriteName& name, const ArenaShelf16& atlas) {
+  if (!name.is_inline()) return atlas.rect_of(name.view());
+  if (atlas.changes() != atlas_changes_) {
+    reset(8);
+    atlas_changes_ = atlas.changes();
+  }
+  const uint64_t words[3] = {name.word(0), name.word(1), name.word(2)};
+  Slot* slot = &slot_for(words);
+  if (slot->state == SlotState::empty) {
+    // First sight of the name since the atlas last changed: ask the atlas, keep the answer.
+    if ((used_ + 1) * 2 > slots_.size()) {
+      std::vector<Slot> old = std::move(slots_);
+      const size_t used = used_;
+      reset(bits_ + 1);
+      for (const Slot& o : old) {
+        if (o.state != SlotState::empty) slot_for(o.words) = o;
+      }
+      used_ = used;
+      slot = &slot_for(words);
+    }
+    const Rect* r = atlas.rect_of(name.view());
+    *slot = Slot{{words[0], words[1], words[2]}, r ? *r : Rect{}, r ? SlotState::found : SlotState::missing};
+    ++used_;
+  }
+  return slot->state == SlotState::found ? &slot->rect : nullptr;
+}
+
+void SpriteRectCache::reset(int bits) {
+  bits_ = bits;
+  slots_.assign(size_t(1) << bits, Slot{{0, 0, 0}, Rect{}, SlotState::empty});
+  used_ = 0;
+}
+
+// The name's slot, or the empty slot where it belongs. Linear probing; the table
+// is at most half full, so runs stay short.
+SpriteRectCache::Slot& SpriteRectCache::slot_for(const uint64_t (&w)[3]) {
+  uint64_t h = w[0] * 0x9E3779B97F4A7C15u ^ w[1] * 0xC2B2AE3D27D4EB4Fu ^ w[2] * 0x165667B19E3779F9u;
+  h ^= h >> 31;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = size_t(h * 0x9E3779B97F4A7C15u >> (64 - bits_));; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (s.state == SlotState::empty || (s.words[0] == w[0] && s.words[1] == w[1] && s.words[2] == w[2])) return s;
+  }
+}
+
+const Rect& RenderContext::sprite_rect(const Sprite& s) {
+  if (const Rect* r = rects_.find(s.name, atlas)) return *r;
+  if (!missing_names.contains(std::string(s.name.view()))) {
+    missing_names.insert(std::string(s.name.view()));
+    TK_LOG("{} not found", s.name.view());
+  }
+  const Rect* r = atlas.rect_of("null_character");
+  if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
+  return *r;
+}
+
 void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices,
                                      const Sprite& s) {
-  const Rect* r = atlas.rect_of(s.name.view());
-  if (!r) {
-    if (!missing_names.contains(std::string(s.name.view()))) {
-      missing_names.insert(std::string(s.name.view()));
-      TK_LOG("{} not found", s.name.view());
-    }
-    r = atlas.rect_of("null_character");
-    if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
-  }
-  const float x = float(r->position.x);
-  const float y = float(r->position.y);
-  const int32_t wi = r->size.x;
-  const int32_t hi = r->size.y;
-  const float w = float(wi);
-  const float h = float(hi);
-  const float gx = float(s.grid.x);
-  const float gy = float(s.grid.y);
-
-  Vec2 size = s.size;
-  if (size.x == 0.0f && size.y == 0.0f) size = {w / gx, h / gy};
-  Vec2 corner = s.position;
-  if (s.centre_x) corner.x -= size.x / 2.0f;
-  if (s.centre_y) corner.y -= size.y / 2.0f;
-  const float left = corner.x / float(view_width) * 2.0f - 1.0f;
-  const float top = corner.y / float(view_height) * 2.0f - 1.0f;
-  const float ex = size.x / float(view_width) * 2.0f;
-  const float ey = size.y / float(view_height) * 2.0f;
-
-  // The cell's left and top edges move 0.01 atlas pixel inwards so nearest
-  // sampling never picks the neighbouring cell's pixels.
-  const float u0 = x + 0.01f + float(wi * s.cell.x) / gx;
-  const float v0 = y + 0.01f + float(hi * s.cell.y) / gy;
-  const float du = w / gx - 0.01f;
-  const float dv = h / gy - 0.01f;
-  const float inv = 1.0f / float(atlas_size);
-
   const uint32_t b = uint32_t(vertices.size());
-  static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-  for (const auto& c : corners) {
-    vertices.push_back(SpriteVertex{left + ex * c[0], top + ey * c[1], s.depth, s.colour.r, s.colour.g, s.colour.b,
-                                    s.colour.a, (u0 + du * c[0]) * inv, (v0 + dv * c[1]) * inv});
-  }
+  vertices.resize(vertices.size() + 4);
+  write_sprite_quad(&vertices[b], s, sprite_rect(s));
   indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 

@@ -40,6 +40,32 @@ struct Viewport {
   friend constexpr bool operator==(Viewport, Viewport) = default;
 };
 
+// Atlas rectangles by sprite name, so the vertex build asks the atlas about each
+// name once instead of hashing every sprite's text every frame. Inline names are
+// keyed by their three words (a multiply to hash, three compares to match);
+// longer names, which are rare, go to the atlas each time. Emptied whenever the
+// atlas reports a change.
+class SpriteRectCache {
+ public:
+  // The name's rectangle, or nullptr when the atlas lacks it.
+  const Rect* find(const SpriteName& name, const ArenaShelf16& atlas);
+
+ private:
+  enum class SlotState : uint8_t { empty, found, missing };
+  struct Slot {
+    uint64_t words[3];
+    Rect rect;
+    SlotState state;
+  };
+  void reset(int bits);
+  Slot& slot_for(const uint64_t (&words)[3]);
+
+  std::vector<Slot> slots_;
+  int bits_ = 0;
+  size_t used_ = 0;
+  uint64_t atlas_changes_ = UINT64_MAX;
+};
+
 class RenderContext {
  public:
   static constexpr int32_t atlas_size = 4096;
@@ -56,6 +82,8 @@ class RenderContext {
   // Draws one frame into the back buffer (the caller swaps): through the
   // off-screen target and the CRT pass when crt is on.
   void render_frame(const SpriteList& sprites, bool crt);
+  // The CRT pass alone: the off-screen target as it stands, into the window's letterbox.
+  void draw_crt_pass();
   // Appends four vertices and six indices for one sprite. A name the atlas lacks
   // is logged once (name + " not found") and drawn as "null_character"; without
   // that too it is a fatal error.
@@ -91,9 +119,15 @@ class RenderContext {
 
  private:
   std::optional<GlFunctions> gl_;
-  // Reused each frame so the lists do not reallocate.
+  // The sprite's rectangle, or null_character's for a name the atlas lacks (logged once); fatal without either.
+  const Rect& sprite_rect(const Sprite& s);
+
+  SpriteRectCache rects_;
+  // Reused each frame so it does not reallocate; only its first four vertices a sprite are current.
   std::vector<SpriteVertex> vertices_;
-  std::vector<uint32_t> indices_;
+  // Every frame's quads take the same six indices each, so the index buffer is
+  // only rewritten when a frame has more quads than it holds.
+  size_t index_buffer_quads_ = 0;
 };
 
 // Compiles and links one program; a stage that does not compile or a program that

@@ -54,6 +54,10 @@ class SpriteName {
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   friend bool operator==(const SpriteName& a, std::string_view b) { return a.view() == b; }
+  // Two inline names are the same name exactly when their three words are equal,
+  // so caches key on the words instead of hashing the text.
+  bool is_inline() const { return !on_heap(); }
+  uint64_t word(size_t k) const { return w_[k]; }
 
  private:
   // Inline: bytes 0..22 hold the name (zero after its end), byte 23 its length.

@@ -1,5 +1,7 @@
 #include "util/arena2d.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "lib/lib.h"
@@ -43,6 +45,17 @@ IVec2 Arena2d::alloc(int32_t w, int32_t h) {
 
 ArenaShelf16::ArenaShelf16() = default;
 
+ArenaShelf16& ArenaShelf16::operator=(ArenaShelf16 other) {
+  const uint64_t next = std::max(changes_, other.changes_) + 1;
+  packer_ = std::move(other.packer_);
+  shelf_x_ = other.shelf_x_;
+  shelf_y_ = other.shelf_y_;
+  rects_ = std::move(other.rects_);
+  images_ = std::move(other.images_);
+  changes_ = next;
+  return *this;
+}
+
 Rect ArenaShelf16::alloc(std::string_view name, const Image& img) {
   int32_t w = img.width;
   int32_t h = img.height;
@@ -66,6 +79,7 @@ Rect ArenaShelf16::alloc(std::string_view name, const Image& img) {
     r = Rect{{atlas_side / 4 + p.x, p.y}, {w, h}};
   }
   rects_.insert_or_assign(std::string(name), r);
+  ++changes_;
   return r;
 }
 
@@ -92,6 +106,7 @@ const Image* ArenaShelf16::find_image(std::string_view name) const {
 
 void ArenaShelf16::rename_sprite(std::string_view old_name, std::string_view new_name) {
   if (old_name == new_name) return;
+  ++changes_;
   if (auto it = rects_.find(old_name); it != rects_.end()) {
     Rect r = it->second;
     rects_.erase(it);

@@ -5,6 +5,7 @@
 // Space is never given back: a reload starts from a new, empty allocator.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ class ArenaShelf16 {
   static constexpr int32_t shelf_height = 16;
 
   ArenaShelf16();
+  ArenaShelf16(const ArenaShelf16&) = default;
+  ArenaShelf16(ArenaShelf16&&) = default;
+  // Takes the other's contents; changes() still moves forward (see there).
+  ArenaShelf16& operator=(ArenaShelf16 other);
 
   // Places a rectangle of the image's size, records it under the name (an earlier
   // rectangle of that name keeps its space) and returns it. Neither stores nor
@@ -80,6 +85,10 @@ class ArenaShelf16 {
   const NameMap<Rect>& rects() const { return rects_; }
   const NameMap<Image>& images() const { return images_; }
   const Arena2d& packer() const { return packer_; }
+  // Goes up whenever a name's rectangle may have changed (alloc, rename, assignment)
+  // and never returns to an earlier value for this object, so a cache of rect_of
+  // answers knows when it is stale even across a whole new atlas.
+  uint64_t changes() const { return changes_; }
 
  private:
   Arena2d packer_{IVec2{atlas_side - shelf_width, atlas_side}};
@@ -87,6 +96,7 @@ class ArenaShelf16 {
   int32_t shelf_y_ = 0;
   NameMap<Rect> rects_;
   NameMap<Image> images_;
+  uint64_t changes_ = 0;
 };
 
 }  // namespace tk
