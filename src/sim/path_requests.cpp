@@ -21,7 +21,9 @@ void send_path_request(LevelStale& ls) {
   // The request's world snapshot waits for the path search; its number is the
   // change it answers.
   ls.awaiting = ls.change_number;
-  ls.worker.send(PathRequest{ls.change_number});
+  PathRequest request;
+  request.number = ls.change_number;
+  ls.worker.send(std::move(request));
 }
 
 namespace {
