@@ -23,9 +23,11 @@ inline float key_cost(uint32_t key) {
 
 // The search's queue: a radix heap over the cost keys, which suits Dijkstra
 // because no entry pushed is cheaper than the one last popped (costs only
-// grow along a route). Entries whose cost equals the last popped one sit in a
-// max-heap of packed states, so equal costs leave largest state first. A
-// plain binary heap over (cost, state) pops in the same order, only slower.
+// grow along a route). The entries whose cost equals the last popped one are
+// sorted once by packed state and leave largest first; the few pushed at that
+// same cost afterwards (a cost so large that adding a cell's cost no longer
+// changes it) wait in a small max-heap beside them. A plain binary heap over
+// (cost, state) pops in the same order, only slower.
 class StateQueue {
  public:
   bool empty() const { return size_ == 0; }
@@ -33,8 +35,8 @@ class StateQueue {
   void push(uint32_t key, uint32_t state) {
     ++size_;
     if (key == last_) {
-      same_.push_back(state);
-      std::push_heap(same_.begin(), same_.end());
+      late_.push_back(state);
+      std::push_heap(late_.begin(), late_.end());
       return;
     }
     buckets_[bucket_of(key)].push_back(entry(key, state));
@@ -42,18 +44,23 @@ class StateQueue {
 
   // The first entry by (cost, larger state); the queue must not be empty.
   std::pair<uint32_t, uint32_t> pop() {
-    if (same_.empty()) refill();
-    std::pop_heap(same_.begin(), same_.end());
-    uint32_t state = same_.back();
-    same_.pop_back();
+    if (same_.empty() && late_.empty()) refill();
     --size_;
+    if (late_.empty() || (!same_.empty() && same_.back() > late_.front())) {
+      uint32_t state = same_.back();
+      same_.pop_back();
+      return {last_, state};
+    }
+    std::pop_heap(late_.begin(), late_.end());
+    uint32_t state = late_.back();
+    late_.pop_back();
     return {last_, state};
   }
 
  private:
   static uint64_t entry(uint32_t key, uint32_t state) { return uint64_t(key) << 32 | state; }
-  // 0 is never used: equal keys go to same_. Bucket b holds keys whose highest
-  // bit differing from last_ is bit b - 1.
+  // 0 is never used: equal keys stay beside the queue. Bucket b holds keys
+  // whose highest bit differing from last_ is bit b - 1.
   size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last_)); }
 
   // Moves the cheapest bucket's entries down, the cheapest ones into same_.
@@ -73,11 +80,12 @@ class StateQueue {
       }
     }
     from.clear();
-    std::make_heap(same_.begin(), same_.end());
+    std::sort(same_.begin(), same_.end());
   }
 
   std::array<std::vector<uint64_t>, 33> buckets_;
-  std::vector<uint32_t> same_;
+  std::vector<uint32_t> same_;  // ascending: the next to leave is at the back
+  std::vector<uint32_t> late_;  // max-heap
   uint32_t last_ = 0;
   size_t size_ = 0;
 };
