@@ -101,7 +101,7 @@ TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {
   for (const auto& [stage, done] : h->tutorial_stages) EXPECT_TRUE(done);
   EXPECT_TRUE(h->level.hand.is_empty());
   // Putting the hand back changed the world's path data.
-  EXPECT_EQ(h->level_stale.change_number, 1u);
+  EXPECT_EQ(h->level_stale.clear_number, 2u);
 }
 
 TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {

@@ -130,9 +130,9 @@ TEST(SimContext, TickCountsTheStepAndPathsAnswerTheNewestChange) {
   EXPECT_EQ(r.level.tick, 2u);
 
   level_stale::mark_stale(ctx.paths);
-  level_stale::wait_path_result(ctx.paths);
-  ASSERT_TRUE(r.paths.current.has_value());
-  EXPECT_EQ(r.paths.current->number, 1u);
+  level_stale::wait_path_result(ctx.paths, PathInputs{r.level, {0, 0}, {}});
+  ASSERT_TRUE(r.paths.pathing.has_value());
+  EXPECT_EQ(r.paths.pathing->number, 2u);
 }
 
 }  // namespace

@@ -358,6 +358,25 @@ TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
             (std::vector<IVec2>{{0, -3}, {-1, 0}, {5, 2}}));
 }
 
+TEST(SaveEncoding, ChunksWhoseCellsLeaveThePackedRangeAreRefused) {
+  // Chunk x covers cells 5x ... 5x + 4, which must stay within -16384 ... 16383.
+  struct Case {
+    IVec2 pos;
+    bool accepted;
+  };
+  for (Case c : {Case{{-3276, 3275}, true}, Case{{3275, -3276}, true}, Case{{3276, 0}, false},
+                 Case{{0, -3277}, false}, Case{{0, 3276}, false}, Case{{-3277, 0}, false},
+                 Case{{INT32_MIN, 0}, false}}) {
+    SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y);
+    Bytes bytes = cat({le64(1), bytes_of(c.pos), bytes_of(Chunk{})});
+    Result<World> w = decode_as<World>(bytes);
+    EXPECT_EQ(bool(w), c.accepted);
+    if (!w) {
+      EXPECT_NE(w.error().find("world chunk pos"), std::string::npos) << w.error();
+    }
+  }
+}
+
 TEST(SaveEncoding, TilesWithoutPayloadReadBackWithPayloadZero) {
   Result<Tile> t = decode_as<Tile>(le32(Tile::Sand));
   ASSERT_TRUE(t);

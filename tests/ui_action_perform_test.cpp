@@ -149,7 +149,7 @@ TEST(ActionPerform, UndoRestoresTheLevelExactlyAndSavesIt) {
   }
   h->level.world.slot_mut(free_cell.x, free_cell.y)->emplace(make_entity(h, EntityType(EntityType::House)));
   h->effects.coins.emplace_back();
-  const uint64_t change = h->level_stale.change_number;
+  const uint64_t change = h->level_stale.clear_number;
 
   action::perform(Action(K::Undo), h.game());
   Level expected = snapshot.clone();
@@ -160,7 +160,7 @@ TEST(ActionPerform, UndoRestoresTheLevelExactlyAndSavesIt) {
   EXPECT_EQ(h->level.encode().value(), expected.encode().value());
   EXPECT_TRUE(h->effects.coins.empty());
   EXPECT_TRUE(h->undo_history.is_empty());
-  EXPECT_GT(h->level_stale.change_number, change);
+  EXPECT_GT(h->level_stale.clear_number, change);
   // "level.dat" holds the restored level.
   Result<Level> saved = Level::read_file("level.dat");
   ASSERT_TRUE(saved);

@@ -2,47 +2,119 @@
 
 #include <utility>
 
+#include "util/log.h"
+
 namespace tk {
 
-LevelStale::LevelStale(WorkerMode mode) : worker(pathfinding::compute_path_maps, mode) {}
+LevelStale::LevelStale(WorkerMode mode) : path_worker(pathfinding::compute_path_maps, mode) {}
 
 namespace level_stale {
 
 void mark_stale(LevelStale& ls) {
-  ++ls.change_number;
-  if (ls.current) ls.previous = std::move(ls.current);
-  ls.current.reset();
-  ls.request_pending = true;
+  ++ls.clear_number;
+  if (ls.pathing) {
+    ls.pathing_prev = std::move(ls.pathing);
+    ls.pathing.reset();
+  }
+  ls.coffee_count.reset();
+  ls.peppers_count.reset();
 }
 
-void send_path_request(LevelStale& ls) {
-  if (!ls.request_pending) return;
-  ls.request_pending = false;
-  // The request's world snapshot waits for the path search; its number is the
-  // change it answers.
-  ls.awaiting = ls.change_number;
-  ls.worker.send(PathRequest{ls.change_number});
+const PathMaps* maps(const LevelStale& ls) {
+  if (ls.pathing) return &*ls.pathing;
+  if (ls.pathing_prev) return &*ls.pathing_prev;
+  return nullptr;
 }
 
 namespace {
 
-// An answer becomes current only when it answers the newest change; an older
-// one is dropped (the world has changed since it was asked for).
-void take_result(LevelStale& ls, PathMaps maps) {
-  if (ls.awaiting && maps.number == *ls.awaiting) ls.awaiting.reset();
-  if (maps.number == ls.change_number) ls.current = std::move(maps);
+uint64_t count_kind(const World& world, EntityType::Kind kind) {
+  uint64_t n = 0;
+  for (IVec2 c : world.chunk_order()) {
+    for (const std::optional<Entity>& slot : world.chunk(c)->entities) {
+      if (slot && slot->ty.kind == kind) ++n;
+    }
+  }
+  return n;
+}
+
+bool sends_requests(GameState phase) {
+  switch (phase) {
+    case GameState::ShopSlideIn:
+    case GameState::ShopOpen:
+    case GameState::ShopSlideOut:
+    case GameState::Build:
+    case GameState::EndOfDay: return true;
+    case GameState::PreRaid:
+    case GameState::Raid:
+    case GameState::RaidOver:
+    case GameState::TentsRetiring: return false;
+  }
+  return false;
+}
+
+// Sends the request for the world as it is now, numbered with clear_number.
+void send_now(LevelStale& ls, const PathInputs& in) {
+  ls.send_number = ls.clear_number;
+  PathRequest request = pathfinding::build_request(in.level, in.cursor, in.can_swap);
+  request.number = ls.send_number;
+  if (!ls.path_worker.send(std::move(request))) {
+    TK_LOG("failed to send pathing request");
+    ls.send_number = 0;
+  }
+}
+
+void take(LevelStale& ls, PathMaps maps) {
+  ls.recv_number = maps.number;
+  ls.pathing = std::move(maps);
 }
 
 }  // namespace
 
-void poll_path_result(LevelStale& ls) {
-  while (std::optional<PathMaps> maps = ls.worker.try_recv()) take_result(ls, std::move(*maps));
+uint64_t count_coffee(const World& world) { return count_kind(world, EntityType::Coffee); }
+uint64_t count_peppers(const World& world) { return count_kind(world, EntityType::Peppers); }
+
+void refresh_counts(LevelStale& ls, const World& world) {
+  if (!ls.coffee_count) ls.coffee_count = count_coffee(world);
+  if (!ls.peppers_count) ls.peppers_count = count_peppers(world);
 }
 
-void wait_path_result(LevelStale& ls) {
-  if (ls.current) return;
-  if (ls.request_pending) send_path_request(ls);
-  while (ls.awaiting) take_result(ls, ls.worker.recv());
+void send_path_request(LevelStale& ls, const PathInputs& in) {
+  if (!sends_requests(in.level.game_state)) {
+    refresh_counts(ls, in.level.world);
+    return;
+  }
+  // The world achievement check belongs here, every frame of these phases; it
+  // comes with the relic and run rules.
+  if (ls.clear_number <= ls.send_number) return;
+  send_now(ls, in);
+  ls.coffee_count = count_coffee(in.level.world);
+  ls.peppers_count = count_peppers(in.level.world);
+}
+
+void poll_path_result(LevelStale& ls) {
+  std::optional<PathMaps> maps = ls.path_worker.try_recv();
+  if (!maps) return;
+  take(ls, std::move(*maps));
+}
+
+void wait_path_result(LevelStale& ls, const PathInputs& in) {
+  if (ls.recv_number == ls.clear_number) {
+    if (ls.pathing) return;
+    TK_LOG("[SHOULD NOT HAPPEN] warning! recv number {} clear number {} send number {} but pathing is none",
+           ls.recv_number, ls.clear_number, ls.send_number);
+  }
+  if (ls.path_worker.ended()) return;
+  // Results come in the order their requests went out, and the newest request
+  // is always answered, so one is on its way exactly when the last request
+  // sent is newer than the last result. Otherwise nothing would ever arrive.
+  if (ls.send_number <= ls.recv_number) {
+    send_now(ls, in);
+    if (ls.send_number == 0) return;
+  }
+  PathMaps maps = ls.path_worker.recv();
+  TK_LOG("force block recv number {}", maps.number);
+  take(ls, std::move(maps));
 }
 
 }  // namespace level_stale

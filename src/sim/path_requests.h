@@ -1,48 +1,77 @@
-// LevelStale: the path data derived from the world (current and previous path
-// maps, change numbers) and the path worker that computes them. The game
-// object holds one as `level_stale`; the start of every run builds a new one,
-// whose worker starts first, and the old one is destroyed (its maps first, its
-// worker last, which joins the thread).
+// LevelStale: what is derived from the level's world and goes stale when the
+// world changes (the Coffee and Peppers counts, the path maps), with the path
+// worker that computes the maps. The game object holds one as `level_stale`;
+// every new run builds a new one, whose worker starts first, and the old one
+// is destroyed (its maps first, its worker last, which joins the thread).
 //
-// Waiting for the path requests and the route preview: building requests from
-// the world, the route previews and the cached counts. What is here is the
-// exchange with the worker and the change bookkeeping.
+// Numbers: every change raises `clear_number`; a request carries the
+// `clear_number` it was built at, and its maps carry it back. The maps that
+// arrive become current whatever their number, so after a change the old maps
+// stay in use (`pathing_prev`) until the new ones come.
 #pragma once
 
 #include <cstdint>
 #include <optional>
 
+#include "core/ivec2.h"
 #include "sim/pathfinding.h"
+#include "state/level.h"
 #include "util/worker.h"
 
 namespace tk {
 
 struct LevelStale {
-  std::optional<PathMaps> current;   // maps of the newest answered request
-  std::optional<PathMaps> previous;  // the maps current before the last world change
-  uint64_t change_number = 0;        // goes up with every world change
-  std::optional<uint64_t> awaiting;  // the number of the request sent and not yet answered
-  bool request_pending = false;      // the world changed since the last request
+  std::optional<uint64_t> coffee_count;   // none: to be counted
+  std::optional<uint64_t> peppers_count;  // none: to be counted
+  std::optional<PathMaps> pathing;        // the current maps
+  std::optional<PathMaps> pathing_prev;   // the maps current before the last change
+  uint64_t clear_number = 1;              // counts world changes; 1 so that the first frame sends
+  uint64_t send_number = 0;               // clear_number of the last request sent; 0 after a failed send
+  uint64_t recv_number = 0;               // number of the last maps received
   // Declared last so it is destroyed last: the maps go first, then the
   // worker's thread is joined.
-  Worker<PathRequest, PathMaps> worker;
+  Worker<PathRequest, PathMaps> path_worker;
 
   // Starts a path worker; failing to start its thread is fatal. Headless games
   // use WorkerMode::Synchronous, which computes each request on sending.
   explicit LevelStale(WorkerMode mode = WorkerMode::Thread);
 };
 
+// What a request is built from: the level, the cell under the pointer and the
+// build interaction's swap rule (for a held selection over an occupied cell).
+struct PathInputs {
+  const Level& level;
+  IVec2 cursor;
+  pathfinding::SwapRule can_swap;
+};
+
 namespace level_stale {
 
-// The world changed: the change number goes up, the current maps become the
-// previous ones, and a new request follows later.
+// The world has changed: the current maps become the previous ones and the
+// counts are to be counted again.
 void mark_stale(LevelStale& ls);
-// Sends a request when the world has changed since the last one.
-void send_path_request(LevelStale& ls);
-// Takes a result from the worker without waiting; the newest becomes current.
+
+// The maps movers read: the current ones, else the previous ones, else none.
+const PathMaps* maps(const LevelStale& ls);
+
+uint64_t count_coffee(const World& world);
+uint64_t count_peppers(const World& world);
+// Fills whichever count is none.
+void refresh_counts(LevelStale& ls, const World& world);
+
+// Once a frame: in the shop, build and end-of-day phases sends a request when
+// the world has changed since the last one; in the raid phases only refreshes
+// the counts. A failed send (the worker has ended) is logged and retried the
+// next frame.
+void send_path_request(LevelStale& ls, const PathInputs& in);
+
+// Once a frame, never blocks: takes at most one result and makes it current.
 void poll_path_result(LevelStale& ls);
-// When the current maps are stale, blocks until the worker answers the newest request.
-void wait_path_result(LevelStale& ls);
+
+// Before a raid starts: returns at once with current maps; otherwise takes
+// the next result, waiting for it. When no request is out (the world changed
+// after the frame's send), the request goes out first, so the wait always ends.
+void wait_path_result(LevelStale& ls, const PathInputs& in);
 
 }  // namespace level_stale
 }  // namespace tk

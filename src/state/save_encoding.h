@@ -173,7 +173,13 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
     read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
     for (size_t i = 0; i < n; ++i) {
       auto& [pos, chunk] = read.emplace_back();
+      const size_t at = io.position();
       visit(io, pos);
+      // Path states pack cells into 15 bits; a chunk beyond that range could
+      // never be searched, and the game never makes one.
+      if (pos.x < -3276 || pos.x > 3275 || pos.y < -3276 || pos.y > 3275) {
+        io.fail_at(at, fmt::format("world chunk pos ({}, {}) has cells outside -16384 ... 16383", pos.x, pos.y));
+      }
       visit(io, chunk);
     }
     std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {

@@ -66,7 +66,7 @@ void open_shop(Game& game) {
 }
 
 void end_turn(Game& game) {
-  level_stale::wait_path_result(game.level_stale);
+  level_stale::wait_path_result(game.level_stale, build::path_inputs(game));
   game.speed = 4;  // every raid starts at normal speed
   mark_tutorial_stage(game, TutorialStage::StartRound);
   // Undo reaches back only within one build phase.

@@ -1,6 +1,7 @@
 #include "ui/build.h"
 
 #include "app/game.h"
+#include "ui/ui_world.h"
 #include "util/log.h"
 
 namespace tk::build {
@@ -49,6 +50,27 @@ void rotate_held_selection(Game& game, int32_t a, int32_t b) {
     item.cell = IVec2{a * item.cell.y, b * item.cell.x};
     game.remembered_selection.emplace_back(item.entity, item.cell);
   }
+}
+
+bool can_swap_entities(const Game& game, const Entity& held, IVec2 target, IVec2 origin) {
+  const World& world = game.level.world;
+  const std::span<const Relic> relics = game.level.relics;
+  const Entity* occupant = world.entity(target.x, target.y);
+  if (occupant == nullptr) return false;
+  const Entity* at_origin = world.entity(origin.x, origin.y);
+  const bool occupant_moves = occupant->ty.can_pick_up(relics) &&
+                              type_entity::can_place(occupant->ty, world.tile(origin.x, origin.y).kind,
+                                                     at_origin != nullptr ? &at_origin->ty : nullptr, relics);
+  const bool held_fits =
+      type_entity::can_place(held.ty, world.tile(target.x, target.y).kind, static_cast<const EntityType*>(nullptr),
+                             relics);
+  return occupant_moves && held_fits;
+}
+
+PathInputs path_inputs(const Game& game) {
+  return PathInputs{game.level, ui_world::mouse_tile(game), [&game](const Entity& held, IVec2 target, IVec2 origin) {
+                      return can_swap_entities(game, held, target, origin);
+                    }};
 }
 
 }  // namespace tk::build

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "core/ivec2.h"
+#include "sim/path_requests.h"
 #include "state/hand.h"
 
 namespace tk {
@@ -37,6 +39,17 @@ void pick_up_box(Game& game, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 // entities were lifted from, which must not change while they are carried;
 // turning it waits for the build interaction's carried offsets.
 void rotate_held_selection(Game& game, int32_t a, int32_t b);
+
+// Whether the held entity may trade places with the entity on `target`, that
+// one going to `origin`: the occupant can be lifted and may stand on `origin`
+// as it is now, and the held kind may stand on `target` once it is empty.
+// Only the rule the path requests need; the build interaction's placement
+// rules come with building by hand.
+bool can_swap_entities(const Game& game, const Entity& held, IVec2 target, IVec2 origin);
+
+// What this frame's path requests are built from: the level, the cell under
+// the pointer and the swap rule.
+PathInputs path_inputs(const Game& game);
 
 }  // namespace build
 }  // namespace tk

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/game.h"
+#include "ui/build.h"
 #include "ui/ui_world.h"
 
 namespace tk::ui_main {
@@ -26,6 +27,8 @@ void perform_frame_actions(Game& game) {
 }  // namespace
 
 void show_ui(Game& game, SpriteList& list, float /*dt*/) {
+  level_stale::poll_path_result(game.level_stale);
+  level_stale::send_path_request(game.level_stale, build::path_inputs(game));
   // The world view comes first. Until the screens exist it is drawn under
   // every screen; the HUD, the menus and the build input come with the
   // in-game interface and the menus.

@@ -72,19 +72,27 @@ class Worker {
   // under way has ended), discards queued results, then joins the thread.
   ~Worker() { stop(); }
 
-  void send(Request request) {
+  // False once the worker has ended: the request is dropped.
+  bool send(Request request) {
+    if (ended()) return false;
     if (mode_ == WorkerMode::Synchronous) {
       Result result = compute(*state_, std::move(request));
       std::lock_guard guard(state_->lock);
       state_->results.push_back(std::move(result));
-      return;
+      return true;
     }
     {
       std::lock_guard guard(state_->lock);
       state_->requests.push_back(std::move(request));
     }
     state_->requests_ready.notify_one();
+    return true;
   }
+
+  // Ends the thread now, as the destructor would; afterwards sends fail and
+  // nothing more arrives. The owner keeps a worker that has ended.
+  void end() { close_and_join(); }
+  bool ended() const { return !state_ || state_->ended; }
 
   // The oldest waiting result, without waiting.
   std::optional<Result> try_recv() {
@@ -117,6 +125,7 @@ class Worker {
     std::deque<Result> results;
     bool requests_closed = false;
     bool results_closed = false;
+    bool ended = false;  // closed and joined
   };
 
   static Result compute(State& state, Request request) {
@@ -157,8 +166,8 @@ class Worker {
     return nullptr;
   }
 
-  void stop() {
-    if (!state_) return;
+  void close_and_join() {
+    if (!state_ || state_->ended) return;
     std::deque<Result> discarded;
     {
       std::lock_guard guard(state_->lock);
@@ -168,6 +177,11 @@ class Worker {
     }
     state_->requests_ready.notify_one();
     if (mode_ == WorkerMode::Thread) worker::join(thread_);
+    state_->ended = true;
+  }
+
+  void stop() {
+    close_and_join();
     state_.reset();
   }
 

@@ -1,0 +1,99 @@
+// The path search over a 300 × 300-cell map (60 × 60 chunks; rocks, trees,
+// bamboo, houses and tents among mostly open grass; one cell in ten ice),
+// against a plain std::priority_queue Dijkstra in the same binary. The two
+// maps are checked equal before anything is timed. Reported time is per map,
+// and per request (Walk, Chop and Fly maps) for the whole request.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "../tests/support/reference_dijkstra.h"
+#include "sim/pathfinding.h"
+#include "sim/pathfinding_inner.h"
+#include "util/hash_rng.h"
+
+namespace tk {
+namespace {
+
+World mixed_world() {
+  static const EntityType kinds[] = {EntityType::Rock, EntityType::Tree, EntityType::Bamboo, EntityType::House,
+                                     EntityType::spawner(EnemyType::Regular)};
+  uint32_t rng = 77;
+  World w;
+  for (int32_t cy = 0; cy < 60; ++cy) {
+    for (int32_t cx = 0; cx < 60; ++cx) {
+      Chunk c;
+      for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+        if (HashRng::pick(rng, 10) == 0) c.tiles[i].kind = Tile::Ice;
+        if (HashRng::pick(rng, 4) == 0) {
+          Entity e{};
+          e.ty = kinds[HashRng::pick(rng, 5)];
+          c.entities[i] = e;
+        }
+      }
+      if (cx == 30 && cy == 0) {
+        Entity shed{};
+        shed.ty = EntityType::GardenShed;
+        c.entities[2] = shed;
+        c.entities[7].reset();
+      }
+      w.insert_chunk({cx, cy}, std::move(c));
+    }
+  }
+  return w;
+}
+
+const PathRequest& request() {
+  static const PathRequest r = [] {
+    PathRequest built = pathfinding::build_request(mixed_world(), {}, {});
+    PathMap ours = pathfinding_inner::dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y,
+                                               built.walk_costs, built.no_turn);
+    PathMap plain = test::reference_dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y,
+                                             built.walk_costs, built.no_turn);
+    if (!(ours == plain)) {
+      std::fprintf(stderr, "the path search and the plain Dijkstra disagree\n");
+      std::abort();
+    }
+    return built;
+  }();
+  return r;
+}
+
+void BM_PathSearch(benchmark::State& state) {
+  const PathRequest& r = request();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<CostCell> costs = r.walk_costs;
+    std::vector<uint8_t> flags = r.no_turn;
+    state.ResumeTiming();
+    PathMap map = pathfinding_inner::dijkstra(r.goal, r.min_x, r.min_y, r.max_x, r.max_y, std::move(costs),
+                                              std::move(flags));
+    benchmark::DoNotOptimize(map.nodes.data());
+  }
+}
+BENCHMARK(BM_PathSearch)->Unit(benchmark::kMillisecond);
+
+void BM_PlainDijkstra(benchmark::State& state) {
+  const PathRequest& r = request();
+  for (auto _ : state) {
+    PathMap map = test::reference_dijkstra(r.goal, r.min_x, r.min_y, r.max_x, r.max_y, r.walk_costs, r.no_turn);
+    benchmark::DoNotOptimize(map.nodes.data());
+  }
+}
+BENCHMARK(BM_PlainDijkstra)->Unit(benchmark::kMillisecond);
+
+void BM_WholeRequest(benchmark::State& state) {
+  const PathRequest& r = request();
+  for (auto _ : state) {
+    state.PauseTiming();
+    PathRequest copy = r;
+    state.ResumeTiming();
+    PathMaps maps = pathfinding::compute_path_maps(std::move(copy));
+    benchmark::DoNotOptimize(maps.maps[0].nodes.data());
+  }
+}
+BENCHMARK(BM_WholeRequest)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tk
