@@ -145,6 +145,15 @@ GLuint build_gl_program(const GlFunctions& gl, const char* vertex_source, const 
 
 namespace {
 
+// Binds a draw target, sets its viewport and clears it to opaque black.
+void begin_target(const GlFunctions& gl, GLuint framebuffer, Viewport vp) {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+  gl.ClearColor(0, 0, 0, 1);
+  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+
 GLuint gen(void(APIENTRY* fn)(GLsizei, GLuint*), const char* what) {
   GLuint name = 0;
   fn(1, &name);
@@ -328,16 +337,11 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   for (size_t i = 0; i < n; ++i) write_sprite_quad(&vertices_[i * 4], sprites[i], sprite_rect(sprites[i]));
   if (!gl_) return;
   const GlFunctions& gl = *gl_;
-  Viewport vp = letterbox_viewport(window_size);
   if (crt) {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, offscreen_framebuffer);
-    gl.Viewport(0, 0, view_width, view_height);
+    begin_target(gl, offscreen_framebuffer, Viewport{0, 0, view_width, view_height});
   } else {
-    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.Viewport(vp.x, vp.y, vp.width, vp.height);
+    begin_target(gl, 0, letterbox_viewport(window_size));
   }
-  gl.ClearColor(0, 0, 0, 1);
-  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   gl.UseProgram(sprite_program);
   gl.ActiveTexture(GL_TEXTURE0);
@@ -367,11 +371,7 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
 void RenderContext::draw_crt_pass() {
   if (!gl_) return;
   const GlFunctions& gl = *gl_;
-  Viewport vp = letterbox_viewport(window_size);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.Viewport(vp.x, vp.y, vp.width, vp.height);
-  gl.ClearColor(0, 0, 0, 1);
-  gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  begin_target(gl, 0, letterbox_viewport(window_size));
   gl.UseProgram(crt_program);
   gl.ActiveTexture(GL_TEXTURE1);
   gl.BindTexture(GL_TEXTURE_2D, offscreen_texture);
