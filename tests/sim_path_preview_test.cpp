@@ -10,8 +10,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/game.h"
 #include "state/level.h"
 #include "support/entities.h"
+#include "support/headless_game.h"
 #include "support/world_builder.h"
 #include "view/path_preview_draw.h"
 
@@ -291,7 +293,7 @@ TEST(PathPreviewDraw, HoverSelectsTheRoutesThroughTheCell) {
   EXPECT_EQ(d.list.size(), 4u);
 }
 
-TEST(PathPreviewDraw, TumkinsWithEctoplasmAndFlyersStayUnmarked) {
+TEST(PathPreviewDraw, ATumkinOnTheRouteIsRedUnlessEctoplasmIsOwned) {
   World world = world_from_picture(corridor);
   put(world, {2, 2}, EntityType::tumkin(TumkinKind::KnifeTumkin));
   Drawn d(world);
@@ -300,6 +302,44 @@ TEST(PathPreviewDraw, TumkinsWithEctoplasmAndFlyersStayUnmarked) {
   d.level.relics = {Relic::Ectoplasm};
   d.draw();
   EXPECT_EQ(d.at({2, 2}).at(0)->name, SpriteName("4con_path_green"));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// The frame draws the preview in the build phase with the game screen on top,
+// and nowhere else; a change keeps the previous routes until new ones arrive.
+TEST(PathPreviewFrame, DrawnInTheBuildViewOnly) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  g.level.world = world_from_picture(corridor);
+  g.level.game_state = GameState::Build;
+  g.menu_stack = {MenuState::Game};
+  auto tiles = [&] {
+    return std::count_if(h.sprites().begin(), h.sprites().end(),
+                         [](const Sprite& s) { return std::string(s.name.view()).starts_with("4con_path_"); });
+  };
+  level_stale::mark_stale(g.level_stale);
+  h.frames(2);  // one frame sends, the next takes the result
+  ASSERT_TRUE(g.level_stale.preview.has_value());
+  EXPECT_EQ(tiles(), 4);
+
+  level_stale::mark_stale(g.level_stale);
+  EXPECT_FALSE(g.level_stale.preview.has_value());
+  ASSERT_TRUE(g.level_stale.preview_prev.has_value());
+  g.level.game_state = GameState::Raid;  // nothing is sent: the previous routes stay
+  h.frame();
+  EXPECT_EQ(tiles(), 0);
+  g.level.game_state = GameState::Build;
+  g.menu_stack.push_back(MenuState::PauseMenu);
+  h.frame();
+  EXPECT_EQ(tiles(), 0);
+  g.menu_stack.pop_back();
+  h.frame();
+  EXPECT_EQ(tiles(), 4);
 }
 
 }  // namespace
