@@ -304,6 +304,40 @@ TEST(PathPreviewDraw, ATumkinOnTheRouteIsRedUnlessEctoplasmIsOwned) {
   EXPECT_EQ(d.at({2, 2}).at(0)->name, SpriteName("4con_path_green"));
 }
 
+TEST(PathPreviewDraw, WarningMarkersOverBlockedCellsAndIdleTumkins) {
+  World world = world_from_picture(corridor);
+  put(world, {2, 2}, EntityType::House);                           // in the way
+  put(world, {8, 2}, EntityType::tumkin(TumkinKind::KnifeTumkin));  // reaches no route
+  Drawn d(world);
+  d.level.fake_tick = 21;
+  struct Case {
+    const char* name;
+    bool idle_warning;
+    Vec2 view;
+    std::vector<std::pair<std::string, Vec2>> markers;  // name, top-left
+  };
+  const Case cases[] = {
+      {"both", true, {0, 0}, {{"Exclamation_Red", {352, 212}}, {"Exclamation_yellow", {448, 196}}}},
+      {"idle warning off", false, {0, 0}, {{"Exclamation_Red", {352, 212}}}},
+      // Far from the view the markers stay on its edges.
+      {"off the view", true, {-1000, 500}, {{"Exclamation_Red", {624, 16}}, {"Exclamation_yellow", {624, 16}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.list.clear();
+    path_preview::draw_warning_markers(d.preview, d.list, d.level, c.view, c.idle_warning);
+    std::vector<std::pair<std::string, Vec2>> got;
+    for (const Sprite& s : d.list) {
+      got.push_back({std::string(s.name.view()), s.position});
+      EXPECT_EQ(s.grid, (IVec2{6, 1}));
+      EXPECT_EQ(s.cell, (IVec2{s.name == SpriteName("Exclamation_Red") ? 21 / 8 % 6 : 21 / 4 % 6, 0}));
+      EXPECT_FLOAT_EQ(s.depth, -0.5f);
+    }
+    std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(got, c.markers);
+  }
+}
+
 }  // namespace
 }  // namespace tk
 

@@ -99,6 +99,11 @@ TEST(MapArt, PathTilesFollowTheirMaskInEveryFrame) {
     };
     EXPECT_NE(centre_line(0), centre_line(1));
   }
+  for (std::string_view name : {"Exclamation_Red", "Exclamation_yellow"}) {
+    Image img = load(name, "assets/paths");
+    EXPECT_EQ(img.width, 6 * 16) << name;
+    EXPECT_EQ(img.height, 16) << name;
+  }
 }
 
 }  // namespace

@@ -9,13 +9,11 @@ namespace tk::level_stale {
 void update_path_ui(Game& game, SpriteList& list) {
   game.profiler.mark("Path Hover Update");
   PathPreview* shown = preview_mut(game.level_stale);
-  if (!shown) return;
-  shown->update_hover(ui_world::mouse_tile(game));
+  if (shown) shown->update_hover(ui_world::mouse_tile(game));
   game.profiler.mark("Path Draw");
-  path_preview::draw(*shown, list, game.level, ui_world::view_offset(game));
-  // The warning markers over blocked cells and idle tumkins come with the
-  // in-game interface; they read the same preview.
+  if (shown) path_preview::draw(*shown, list, game.level, ui_world::view_offset(game));
   game.profiler.mark("Tumkin Warning");
+  ui_world::draw_warning_markers(game, list);
 }
 
 }  // namespace tk::level_stale

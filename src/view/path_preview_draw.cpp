@@ -15,6 +15,8 @@ constexpr std::string_view green_sheet = "4con_path_green";
 constexpr std::string_view yellow_sheet = "4con_path_yellow";
 constexpr std::string_view purple_sheet = "4con_path_purple";
 constexpr std::string_view red_sheet = "4con_path_red";
+constexpr std::string_view blocked_marker_sheet = "Exclamation_Red";
+constexpr std::string_view idle_marker_sheet = "Exclamation_yellow";
 
 struct Look {
   std::string_view name;
@@ -103,6 +105,42 @@ void draw_route(const PathPreview& preview, SpriteList& list, const Level& level
     sp.centre_x = false;
     sp.centre_y = false;
     list.push_back(std::move(sp));
+  }
+}
+
+}  // namespace tk::path_preview
+
+namespace tk::path_preview {
+namespace {
+
+// A marker over `cell` at this frame's animation cell; off-view cells are held
+// 16 px below the top and 80 px above the bottom, where the HUD leaves room.
+Sprite marker(std::string_view name, int32_t frame, IVec2 cell, float lift, Vec2 view) {
+  const float x = float(16 * cell.x) + 320.0f - view.x;
+  const float y = float(16 * cell.y) + 180.0f - view.y - lift;
+  Sprite sp{};
+  sp.name = SpriteName(name);
+  sp.colour = {1.0f, 1.0f, 1.0f, 1.0f};
+  sp.size = {0.0f, 0.0f};
+  sp.grid = {6, 1};
+  sp.cell = {frame, 0};
+  sp.position = {std::clamp(x, 0.0f, 624.0f), std::clamp(y, 16.0f, 280.0f)};
+  sp.depth = -0.5f;
+  sp.centre_x = false;
+  sp.centre_y = false;
+  return sp;
+}
+
+}  // namespace
+
+void draw_warning_markers(const PathPreview& preview, SpriteList& list, const Level& level, Vec2 view,
+                          bool idle_warning) {
+  const int32_t red_frame = int32_t((level.fake_tick / 8) % 6);
+  const int32_t yellow_frame = int32_t((level.fake_tick / 4) % 6);
+  for (IVec2 p : preview.blocked) list.push_back(marker(blocked_marker_sheet, red_frame, p, 0.0f, view));
+  if (!idle_warning) return;
+  for (IVec2 p : preview.idle_tumkins) {
+    if (preview.blocked.count(p) == 0) list.push_back(marker(idle_marker_sheet, yellow_frame, p, 16.0f, view));
   }
 }
 

@@ -23,4 +23,10 @@ void draw(const PathPreview& preview, SpriteList& list, const Level& level, Vec2
 void draw_route(const PathPreview& preview, SpriteList& list, const Level& level, Vec2 view,
                 std::span<const IVec2> tents, Pathing cls);
 
+// The exclamation markers over what the routes threaten: red over the blocked
+// cells, yellow (only with `idle_warning`) 16 px above the idle tumkins not
+// blocked. Cells off the view keep their marker on its nearest edge.
+void draw_warning_markers(const PathPreview& preview, SpriteList& list, const Level& level, Vec2 view,
+                          bool idle_warning);
+
 }  // namespace tk::path_preview

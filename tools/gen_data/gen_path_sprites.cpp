@@ -2,6 +2,8 @@
 // connection mask: 1 right, 2 up, 4 left, 8 down) by 4 rows (the animation
 // frames), 16 x 16 pixels a cell. A translucent band runs from the centre to
 // each connected side, crossed by bright stripes that move with the frame.
+// Also the warning markers over threatened cells: an exclamation mark in six
+// frames, bobbing and flashing.
 #include <filesystem>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,23 @@ Image path_sheet(Px base, Px bright) {
   return sheet(cells, 16);
 }
 
+Image exclamation_sheet(Px fill, Px light) {
+  std::vector<Image> cells;
+  const int32_t bob[6] = {0, -1, -2, -2, -1, 0};
+  for (int32_t frame = 0; frame < 6; ++frame) {
+    Image c(16, 16);
+    const int32_t top = 2 + bob[frame];
+    const Px body = frame == 2 || frame == 3 ? light : fill;
+    // A stroke with a dot below, outlined in ink.
+    fill_rect(c, 6, top, 4, 9, ink);
+    fill_rect(c, 7, top + 1, 2, 7, body);
+    fill_rect(c, 6, top + 10, 4, 4, ink);
+    fill_rect(c, 7, top + 11, 2, 2, body);
+    cells.push_back(std::move(c));
+  }
+  return sheet(cells, 6);
+}
+
 }  // namespace
 
 void write_path_sprites(const std::filesystem::path& folder) {
@@ -59,6 +78,8 @@ void write_path_sprites(const std::filesystem::path& folder) {
       {"4con_path_red", {220, 50, 50, 130}, {255, 160, 150, 210}},
   };
   for (const Colours& s : sheets) save_sprite(folder, s.name, path_sheet(s.base, s.bright));
+  save_sprite(folder, "Exclamation_Red", exclamation_sheet({220, 40, 40, 255}, {255, 140, 130, 255}));
+  save_sprite(folder, "Exclamation_yellow", exclamation_sheet({235, 200, 40, 255}, {255, 245, 160, 255}));
 }
 
 }  // namespace tk::gen
