@@ -96,6 +96,24 @@ TEST(PathPreviewRoute, TentsWithoutAWayGetTheirOwnCellAlone) {
   }
 }
 
+// Maps that are not the search's own (two states sending each other back and
+// forth) still give a route, of at most one visit per state.
+TEST(PathPreviewRoute, ALoopInTheMapsEnds) {
+  PathMaps maps;
+  PathMap& m = maps.maps[size_t(Pathing::Walk)];
+  m.min_x = 0;
+  m.max_x = 1;
+  m.goal = {5, 5, 0};
+  m.nodes.resize(8);
+  m.nodes[0 * 4 + 2] = {1, path_state::pack(1, 0, 3), 1.0f};  // (0, 0) right -> (1, 0) left
+  m.nodes[1 * 4 + 3] = {1, path_state::pack(0, 0, 2), 1.0f};  // and back
+  PathRoute r = path_preview::trace_route(0, 0, Pathing::Walk, maps);
+  size_t n = visits(r, {0, 0}).size() + visits(r, {1, 0}).size();
+  EXPECT_GT(n, 1u);
+  EXPECT_LE(n, 9u);
+  EXPECT_EQ(visits(r, {0, 0}).front().direction, (IVec2{1, 0}));
+}
+
 TEST(PathPreviewRoute, MoverClassOfTents) {
   EXPECT_EQ(path_preview::mover_class(EnemyType(EnemyType::Regular)), Pathing::Walk);
   EXPECT_EQ(path_preview::mover_class(EnemyType(EnemyType::Witch)), Pathing::Fly);

@@ -39,8 +39,10 @@ PathRoute trace_route(int32_t x, int32_t y, Pathing cls, const PathMaps& maps) {
   PathState state{int16_t(x), int16_t(y), uint8_t(dir::from_ivec2(first))};
   int32_t n = 0;
   // Each state's successor was settled before it by the search, so the chain
-  // cannot loop and always ends.
-  while (std::optional<PathState> next = map.next_step(state)) {
+  // ends within one visit per state; the bound only guards against maps that
+  // are not the search's own.
+  const size_t most = map.nodes.size();
+  for (std::optional<PathState> next = map.next_step(state); next && size_t(n) < most; next = map.next_step(state)) {
     state = *next;
     ++n;
     visits.push_back({{state.x, state.y}, {dir::to_ivec2(Dir(state.dir)), n}});
@@ -79,15 +81,15 @@ void for_each_entity(const World& world, F&& f) {
   }
 }
 
-bool reaches_a_route(const PathPreview& p, IVec2 tumkin, AttackPattern pattern, std::optional<IVec2> shed) {
+using CellSet = std::unordered_set<IVec2, IVec2Hash>;
+
+bool reaches_a_route(const CellSet& route_cells, IVec2 tumkin, AttackPattern pattern, std::optional<IVec2> shed) {
   for (int rotation = 0; rotation < 4; ++rotation) {
     for (IVec2 off : attack_pattern::row(pattern, rotation)) {
       const IVec2 c = tumkin + off;
       // Enemies never stand on the shed cell: they are gone once they reach it.
       if (shed && c == *shed) continue;
-      for (const auto& [tent, route] : p.routes) {
-        if (route.cells.contains(c)) return true;
-      }
+      if (route_cells.count(c) != 0) return true;
     }
   }
   return false;
@@ -102,18 +104,22 @@ PathPreview compute(const World& world, std::span<const Relic> relics, const Pat
     if (e.ty.kind != EntityType::Spawner) return;
     p.routes[cell] = trace_route(cell.x, cell.y, mover_class(e.ty.enemy_type), maps);
   });
+  CellSet route_cells, ground_route_cells;
+  for (const auto& [tent, route] : p.routes) {
+    for (const auto& [cell, visits] : route.cells) {
+      route_cells.insert(cell);
+      if (route.pathing != Pathing::Fly) ground_route_cells.insert(cell);
+    }
+  }
   for_each_entity(world, [&](IVec2 cell, const Entity& e) {
     if (e.ty.preview_marks_on_path(relics)) {
-      const bool on_ground_route = std::any_of(p.routes.begin(), p.routes.end(), [&](const auto& r) {
-        return r.second.pathing != Pathing::Fly && r.second.cells.contains(cell);
-      });
-      if (on_ground_route) {
+      if (ground_route_cells.count(cell) != 0) {
         p.blocked.insert(cell);
         return;
       }
     }
     if (e.ty.kind != EntityType::Tumkin) return;
-    if (!reaches_a_route(p, cell, attack_pattern::of_tumkin(e.ty.tumkin_kind, relics), shed)) p.idle_tumkins.insert(cell);
+    if (!reaches_a_route(route_cells, cell, attack_pattern::of_tumkin(e.ty.tumkin_kind, relics), shed)) p.idle_tumkins.insert(cell);
   });
   for (const auto& [tent, route] : p.routes) {
     for (const auto& [cell, visits] : route.cells) {
