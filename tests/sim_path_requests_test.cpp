@@ -51,7 +51,7 @@ TEST(LevelStale, TheFirstFrameOfANewRunSendsRequestOne) {
   EXPECT_FALSE(level_stale::maps(p.ls));
   p.send();
   EXPECT_EQ(p.ls.send_number, 1u);
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   ASSERT_TRUE(p.ls.pathing.has_value());
   EXPECT_EQ(p.ls.pathing->number, 1u);
   EXPECT_EQ(p.ls.recv_number, 1u);
@@ -61,7 +61,7 @@ TEST(LevelStale, TheFirstFrameOfANewRunSendsRequestOne) {
 TEST(LevelStale, SeveralChangesGoOutAsOneRequestWithTheLastNumber) {
   Paths p;
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   for (int i = 0; i < 3; ++i) level_stale::mark_stale(p.ls);
   // The old maps stay in use until the new ones come.
   EXPECT_FALSE(p.ls.pathing.has_value());
@@ -70,7 +70,7 @@ TEST(LevelStale, SeveralChangesGoOutAsOneRequestWithTheLastNumber) {
   p.send();
   p.send();  // nothing changed since: no second request
   EXPECT_EQ(p.ls.send_number, 4u);
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   EXPECT_EQ(p.ls.pathing->number, 4u);
   EXPECT_EQ(p.ls.pathing_prev->number, 1u);
   EXPECT_FALSE(p.ls.path_worker.try_recv().has_value());
@@ -99,16 +99,16 @@ TEST(LevelStale, RequestsGoOutOnlyOutsideTheRaid) {
 TEST(LevelStale, AChangeDuringTheRaidKeepsTheMapsItHadUntilTheEndOfDay) {
   Paths p;
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   p.level.game_state = GameState::Raid;
   level_stale::mark_stale(p.ls);  // an entity destroyed in the tick
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   EXPECT_EQ(p.ls.send_number, 1u);
   EXPECT_EQ(level_stale::maps(p.ls)->number, 1u);
   p.level.game_state = GameState::EndOfDay;
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   EXPECT_EQ(p.ls.pathing->number, 2u);
 }
 
@@ -118,9 +118,9 @@ TEST(LevelStale, AnAnswerToAnOlderRequestBecomesCurrentUntilANewerOneArrives) {
   level_stale::mark_stale(p.ls);
   p.send();                        // request 2
   level_stale::mark_stale(p.ls);   // clear 3, not yet sent
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   EXPECT_EQ(p.ls.pathing->number, 1u);  // one result a frame
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   EXPECT_EQ(p.ls.pathing->number, 2u);
   EXPECT_EQ(p.ls.recv_number, 2u);
 }
@@ -130,7 +130,7 @@ TEST(LevelStale, TheEndTurnWaitTakesExactlyTheNextResult) {
   {
     Paths p;
     p.send();
-    level_stale::poll_path_result(p.ls);
+    level_stale::poll_path_result(p.ls, p.level);
     log::LogCapture capture;
     level_stale::wait_path_result(p.ls, p.in());
     EXPECT_FALSE(capture.contains("force block"));
@@ -152,7 +152,7 @@ TEST(LevelStale, TheEndTurnWaitTakesExactlyTheNextResult) {
   {
     Paths p;
     p.send();
-    level_stale::poll_path_result(p.ls);
+    level_stale::poll_path_result(p.ls, p.level);
     level_stale::mark_stale(p.ls);
     log::LogCapture capture;
     level_stale::wait_path_result(p.ls, p.in());
@@ -175,7 +175,7 @@ TEST(LevelStale, TheEndTurnWaitTakesExactlyTheNextResult) {
 TEST(LevelStale, AnEndedWorkerFailsSendsAndKeepsTheLastMaps) {
   Paths p;
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   p.ls.path_worker.end();
   level_stale::mark_stale(p.ls);
   log::LogCapture capture;
@@ -185,7 +185,7 @@ TEST(LevelStale, AnEndedWorkerFailsSendsAndKeepsTheLastMaps) {
   EXPECT_EQ(p.ls.coffee_count, 0u);  // counted all the same
   p.send();  // tried again the next frame
   EXPECT_EQ(capture.messages().size(), 2u);
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   level_stale::wait_path_result(p.ls, p.in());
   EXPECT_FALSE(p.ls.pathing.has_value());
   EXPECT_EQ(level_stale::maps(p.ls)->number, 1u);
@@ -315,7 +315,7 @@ TEST(LevelStale, ARaidStartedWhileHoldingRunsOnMapsWithTheHeldEntity) {
   level_stale::mark_stale(p.ls);
   p.level.game_state = GameState::PreRaid;
   p.send();
-  level_stale::poll_path_result(p.ls);
+  level_stale::poll_path_result(p.ls, p.level);
   const PathMaps* maps = level_stale::maps(p.ls);
   ASSERT_NE(maps, nullptr);
   EXPECT_EQ(p.walk_cost(*maps, 2, 3), 1e6f + 1.0f);

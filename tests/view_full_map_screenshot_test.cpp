@@ -4,6 +4,9 @@
 
 #include "render/render_context.h"
 #include "render/resource_loading.h"
+#include "sim/path_preview.h"
+#include "state/level.h"
+#include "support/world_builder.h"
 #include "util/locale.h"
 
 namespace tk {
@@ -163,6 +166,25 @@ TEST(FullMapScreenshot, PaintsOneSheetCellAtTheTruncatedPosition) {
   EXPECT_EQ(canvas.get_pixel(10, 8), (Colour{0, 1, 0, 1}));
   EXPECT_EQ(canvas.get_pixel(13, 11), (Colour{0, 1, 0, 1}));
   EXPECT_EQ(canvas.get_pixel(10, 12), (Colour{0, 0, 0, 1}));
+}
+
+// The predicted routes are part of the picture when a preview is given.
+TEST(FullMapScreenshot, DrawsTheRoutesOfThePreview) {
+  Level level = Level::create();
+  level.world = test::world_from_picture({"..S.......", "##.##.....", "##.##.....", "##.##.....", "##T##....."});
+  PathMaps maps = pathfinding::compute_path_maps(pathfinding::build_request(level.world, {}, {}));
+  PathPreview preview = path_preview::compute(level.world, {}, maps);
+  ArenaShelf16 atlas;
+  Image green(256, 64);
+  green.fill({0, 1, 0, 1});
+  atlas.replace_image("4con_path_green", green);
+  // Cell (2, 2) is world pixels 32..47, canvas pixels 96..111 (origin (-64, -64)).
+  auto centre_of_route_cell = [&](const PathPreview* routes) {
+    std::optional<Image> img = fms::compose(level, Locale{}, atlas, {0, 0}, 0, routes);
+    return img ? img->get_pixel(104, 104) : Colour{};
+  };
+  EXPECT_EQ(centre_of_route_cell(&preview), (Colour{0, 1, 0, 1}));
+  EXPECT_EQ(centre_of_route_cell(nullptr), (Colour{0, 0, 0, 1}));
 }
 
 TEST(FullMapScreenshot, EverySummarySpriteIsInTheGeneratedArt) {

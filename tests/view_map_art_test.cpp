@@ -15,8 +15,8 @@
 namespace tk {
 namespace {
 
-Image load(std::string_view name) {
-  std::filesystem::path file = std::filesystem::path(TK_RUN_DIR) / "assets/map" / (std::string(name) + ".png");
+Image load(std::string_view name, std::string_view folder = "assets/map") {
+  std::filesystem::path file = std::filesystem::path(TK_RUN_DIR) / folder / (std::string(name) + ".png");
   std::string bytes = test::read_file(file);
   auto img = image::decode_png(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   EXPECT_TRUE(img.has_value()) << file;
@@ -71,6 +71,38 @@ TEST(MapArt, OverlayArmsFollowTheNeighbourMask) {
         EXPECT_EQ(arm, (mask & (1 << bit)) != 0) << "column " << mask << " bit " << bit;
       }
     }
+  }
+}
+
+// The route preview's tiles: 16 mask columns by 4 frames, each frame with the
+// band reaching exactly the sides of its mask, and the frames differing.
+TEST(MapArt, PathTilesFollowTheirMaskInEveryFrame) {
+  for (std::string_view name : {"4con_path_green", "4con_path_yellow", "4con_path_purple", "4con_path_red"}) {
+    SCOPED_TRACE(name);
+    Image img = load(name, "assets/paths");
+    ASSERT_EQ(img.width, 16 * 16);
+    ASSERT_EQ(img.height, 16 * 4);
+    auto alpha = [&](int32_t x, int32_t y) { return img.bytes[size_t(y * img.width + x) * 4 + 3]; };
+    for (int32_t row = 0; row < 4; ++row) {
+      for (int32_t mask = 0; mask < 16; ++mask) {
+        const int32_t cx = 16 * mask + 8, cy = 16 * row + 8;
+        EXPECT_NE(alpha(cx, cy), 0);
+        for (size_t bit = 0; bit < 4; ++bit) {
+          IVec2 d = chunk::overlay_offsets[bit];
+          EXPECT_EQ(alpha(cx + 7 * d.x, cy + 7 * d.y) != 0, (mask & (1 << bit)) != 0) << mask << " " << bit;
+        }
+      }
+    }
+    auto centre_line = [&](int32_t row) {
+      auto from = img.bytes.begin() + ptrdiff_t(size_t((16 * row + 8) * img.width) * 4);
+      return std::vector<uint8_t>(from, from + 16 * 4);
+    };
+    EXPECT_NE(centre_line(0), centre_line(1));
+  }
+  for (std::string_view name : {"Exclamation_Red", "Exclamation_yellow"}) {
+    Image img = load(name, "assets/paths");
+    EXPECT_EQ(img.width, 6 * 16) << name;
+    EXPECT_EQ(img.height, 16) << name;
   }
 }
 

@@ -36,7 +36,8 @@ namespace full_map_screenshot {
 
 void take_full_map_screenshot(Game& game) {
   std::optional<Image> image = compose(game.level, game.locale, game.render_context.atlas,
-                                       ui_world::view_offset(game), logic::population(game.level));
+                                       ui_world::view_offset(game), logic::population(game.level),
+                                       level_stale::preview(game.level_stale));
   if (!image) return;
   std::optional<std::filesystem::path> path = screenshot::save(
       *image, "screenshot_" + screenshot::time_stamp(std::chrono::system_clock::now()) + "_fullmap");

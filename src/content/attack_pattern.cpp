@@ -68,4 +68,10 @@ AttackPattern of_tumkin(TumkinKind k) {
   TK_FATAL("tumkin kind {} out of range", tumkin::code(k));
 }
 
+AttackPattern of_tumkin(TumkinKind k, std::span<const Relic> relics) {
+  if (k == TumkinKind::SpearTumkin && relic::is_owned(relics, Relic::Pike)) return AttackPattern::P2;
+  if (k == TumkinKind::WizardTumkin && relic::is_owned(relics, Relic::Palantir)) return AttackPattern::P8;
+  return of_tumkin(k);
+}
+
 }  // namespace tk::attack_pattern

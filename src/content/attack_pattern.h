@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/ivec2.h"
+#include "content/relic.h"
 #include "content/tumkin.h"
 
 namespace tk {
@@ -28,6 +29,9 @@ std::span<const IVec2> row(AttackPattern p, int rotation);
 std::pair<std::vector<IVec2>, std::vector<IVec2>> offsets(AttackPattern p);
 // The base pattern of a tumkin kind (no relic variants): 0, 1, 3, 4, 5, 6, 7.
 AttackPattern of_tumkin(TumkinKind k);
+// The pattern a tumkin of the kind attacks with while `relics` are owned: Pike
+// lengthens the spear (2), Palantir widens the wizard's reach (8).
+AttackPattern of_tumkin(TumkinKind k, std::span<const Relic> relics);
 
 }  // namespace attack_pattern
 }  // namespace tk

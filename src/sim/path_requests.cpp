@@ -16,6 +16,10 @@ void mark_stale(LevelStale& ls) {
     ls.pathing_prev = std::move(ls.pathing);
     ls.pathing.reset();
   }
+  if (ls.preview) {
+    ls.preview_prev = std::move(ls.preview);
+    ls.preview.reset();
+  }
   ls.coffee_count.reset();
   ls.peppers_count.reset();
 }
@@ -23,6 +27,18 @@ void mark_stale(LevelStale& ls) {
 const PathMaps* maps(const LevelStale& ls) {
   if (ls.pathing) return &*ls.pathing;
   if (ls.pathing_prev) return &*ls.pathing_prev;
+  return nullptr;
+}
+
+const PathPreview* preview(const LevelStale& ls) {
+  if (ls.preview) return &*ls.preview;
+  if (ls.preview_prev) return &*ls.preview_prev;
+  return nullptr;
+}
+
+PathPreview* preview_mut(LevelStale& ls) {
+  if (ls.preview) return &*ls.preview;
+  if (ls.preview_prev) return &*ls.preview_prev;
   return nullptr;
 }
 
@@ -64,7 +80,8 @@ void send_now(LevelStale& ls, const PathInputs& in) {
   }
 }
 
-void take(LevelStale& ls, PathMaps maps) {
+void take(LevelStale& ls, const Level& level, PathMaps maps) {
+  ls.preview = path_preview::compute(level.world, level.relics, maps);
   ls.recv_number = maps.number;
   ls.pathing = std::move(maps);
 }
@@ -92,10 +109,10 @@ void send_path_request(LevelStale& ls, const PathInputs& in) {
   ls.peppers_count = count_peppers(in.level.world);
 }
 
-void poll_path_result(LevelStale& ls) {
+void poll_path_result(LevelStale& ls, const Level& level) {
   std::optional<PathMaps> maps = ls.path_worker.try_recv();
   if (!maps) return;
-  take(ls, std::move(*maps));
+  take(ls, level, std::move(*maps));
 }
 
 void wait_path_result(LevelStale& ls, const PathInputs& in) {
@@ -114,7 +131,7 @@ void wait_path_result(LevelStale& ls, const PathInputs& in) {
   }
   PathMaps maps = ls.path_worker.recv();
   TK_LOG("force block recv number {}", maps.number);
-  take(ls, std::move(maps));
+  take(ls, in.level, std::move(maps));
 }
 
 }  // namespace level_stale

@@ -1,5 +1,6 @@
 // LevelStale: what is derived from the level's world and goes stale when the
-// world changes (the Coffee and Peppers counts, the path maps), with the path
+// world changes (the Coffee and Peppers counts, the path maps and the route
+// preview traced on them), with the path
 // worker that computes the maps. The game object holds one as `level_stale`;
 // every new run builds a new one, whose worker starts first, and the old one
 // is destroyed (its maps first, its worker last, which joins the thread).
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "core/ivec2.h"
+#include "sim/path_preview.h"
 #include "sim/pathfinding.h"
 #include "state/level.h"
 #include "util/worker.h"
@@ -25,6 +27,8 @@ struct LevelStale {
   std::optional<uint64_t> peppers_count;  // none: to be counted
   std::optional<PathMaps> pathing;        // the current maps
   std::optional<PathMaps> pathing_prev;   // the maps current before the last change
+  std::optional<PathPreview> preview;       // the routes traced on `pathing`
+  std::optional<PathPreview> preview_prev;  // the routes traced on `pathing_prev`
   uint64_t clear_number = 1;              // counts world changes; 1 so that the first frame sends
   uint64_t send_number = 0;               // clear_number of the last request sent; 0 after a failed send
   uint64_t recv_number = 0;               // number of the last maps received
@@ -53,6 +57,9 @@ void mark_stale(LevelStale& ls);
 
 // The maps movers read: the current ones, else the previous ones, else none.
 const PathMaps* maps(const LevelStale& ls);
+// The route preview shown: the current one, else the previous one, else none.
+const PathPreview* preview(const LevelStale& ls);
+PathPreview* preview_mut(LevelStale& ls);
 
 uint64_t count_coffee(const World& world);
 uint64_t count_peppers(const World& world);
@@ -65,8 +72,9 @@ void refresh_counts(LevelStale& ls, const World& world);
 // next frame.
 void send_path_request(LevelStale& ls, const PathInputs& in);
 
-// Once a frame, never blocks: takes at most one result and makes it current.
-void poll_path_result(LevelStale& ls);
+// Once a frame, never blocks: takes at most one result and makes it current,
+// with the route preview traced on it for `level`.
+void poll_path_result(LevelStale& ls, const Level& level);
 
 // Before a raid starts: returns at once with current maps; otherwise takes
 // the next result, waiting for it. When no request is out (the world changed

@@ -4,6 +4,7 @@
 
 #include "app/game.h"
 #include "ui/build.h"
+#include "ui/path_ui.h"
 #include "ui/ui_world.h"
 
 namespace tk::ui_main {
@@ -27,8 +28,11 @@ void perform_frame_actions(Game& game) {
 }  // namespace
 
 void show_ui(Game& game, SpriteList& list, float /*dt*/) {
-  level_stale::poll_path_result(game.level_stale);
+  level_stale::poll_path_result(game.level_stale, game.level);
   level_stale::send_path_request(game.level_stale, build::path_inputs(game));
+  if (game.level.game_state == GameState::Build && !game.menu_stack.empty() && game.menu_stack.back() == MenuState::Game) {
+    level_stale::update_path_ui(game, list);
+  }
   // The world view comes first. Until the screens exist it is drawn under
   // every screen; the HUD, the menus and the build input come with the
   // in-game interface and the menus.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "view/path_preview_draw.h"
 #include "view/world_draw.h"
 
 namespace tk::ui_world {
@@ -15,6 +16,13 @@ Vec2 view_offset(const Game& game) {
 
 void draw_world_overlays(Game& game, SpriteList& sprites) {
   world::draw_world(game.level, view_offset(game), sprites, game.render_context.atlas);
+}
+
+void draw_warning_markers(const Game& game, SpriteList& sprites) {
+  const PathPreview* shown = level_stale::preview(game.level_stale);
+  if (!shown) return;
+  path_preview::draw_warning_markers(*shown, sprites, game.level, view_offset(game),
+                                     game.settings.enable_tumkin_warning);
 }
 
 IVec2 mouse_tile(const Game& game) {

@@ -20,6 +20,11 @@ Vec2 view_offset(const Game& game);
 // frame's view offset.
 void draw_world_overlays(Game& game, SpriteList& sprites);
 
+// Exclamation markers over the cells the route preview (current, else
+// previous) finds in the enemies' way, and over idle tumkins when the setting
+// asks for them.
+void draw_warning_markers(const Game& game, SpriteList& sprites);
+
 // The map tile under the mouse pointer.
 IVec2 mouse_tile(const Game& game);
 

@@ -21,6 +21,11 @@ class MultiMap {
     auto it = lists_.find(key);
     return it == lists_.end() ? nullptr : &it->second;
   }
+  bool contains(IVec2 key) const { return lists_.count(key) != 0; }
+
+  // Every key with its list, in no particular order.
+  auto begin() const { return lists_.begin(); }
+  auto end() const { return lists_.end(); }
 
  private:
   std::unordered_map<IVec2, std::vector<V>> lists_;

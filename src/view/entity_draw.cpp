@@ -50,12 +50,6 @@ int rotation_of(IVec2 facing) {
   return -1;
 }
 
-AttackPattern tumkin_pattern(TumkinKind k, std::span<const Relic> relics) {
-  if (k == TumkinKind::SpearTumkin && relic::is_owned(relics, Relic::Pike)) return AttackPattern::P2;
-  if (k == TumkinKind::WizardTumkin && relic::is_owned(relics, Relic::Palantir)) return AttackPattern::P8;
-  return attack_pattern::of_tumkin(k);
-}
-
 bool contains(const std::vector<IVec2>& list, IVec2 v) { return std::find(list.begin(), list.end(), v) != list.end(); }
 
 // Rows mod n that stay inside the sheet for any counter (a corrupted save may
@@ -202,7 +196,7 @@ RangeCells range_cells(const Entity& e, std::span<const Relic> relics) {
       out.bright = square5(true, false);
       break;
     case K::Tumkin: {
-      AttackPattern p = tumkin_pattern(e.ty.tumkin_kind, relics);
+      AttackPattern p = attack_pattern::of_tumkin(e.ty.tumkin_kind, relics);
       int facing = rotation_of(e.dir);
       if (facing >= 0) {
         for (IVec2 c : attack_pattern::row(p, facing)) {

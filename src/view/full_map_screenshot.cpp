@@ -16,6 +16,7 @@
 #include "util/locale.h"
 #include "util/log.h"
 #include "view/hud_draw.h"
+#include "view/path_preview_draw.h"
 #include "view/world_draw.h"
 
 namespace tk::full_map_screenshot {
@@ -181,7 +182,7 @@ void add_summary(const Level& level, const Locale& locale, const ArenaShelf16& a
 }  // namespace
 
 std::optional<Image> compose(const Level& level, const Locale& locale, const ArenaShelf16& atlas, Vec2 view,
-                             int32_t population) {
+                             int32_t population, const PathPreview* routes) {
   std::optional<Canvas> canvas = canvas_for(level.world);
   // Every level holds at least its home chunk; an empty world has nothing to show.
   if (!canvas) return std::nullopt;
@@ -189,10 +190,11 @@ std::optional<Image> compose(const Level& level, const Locale& locale, const Are
   image.fill({0.0f, 0.0f, 0.0f, 1.0f});
 
   // The world as the view draws it this frame, but every chunk of it: the view
-  // leaves out the chunks it cannot see. Enemies and the predicted routes
-  // join it when the wave simulation draws them.
+  // leaves out the chunks it cannot see. Enemies join it when the wave
+  // simulation draws them.
   SpriteList list;
   world::draw_world(level, view, list, atlas, false);
+  if (routes) path_preview::draw(*routes, list, level, view);
   TK_LOG("o: {}", to_debug_string(view));
   remove_view_only_sprites(list);
   move_onto_canvas(list, view, canvas->origin);

@@ -27,6 +27,7 @@
 namespace tk {
 
 struct Level;
+struct PathPreview;
 struct Locale;
 
 namespace full_map_screenshot {
@@ -95,10 +96,10 @@ void paint(const SpriteList& list, const ArenaShelf16& atlas, Image& canvas);
 
 // The whole picture of the level: every chunk drawn as the view at offset
 // `view` draws it (logged "o: " + the offset), moved onto the canvas, with the
-// summary over it; `population` is the run's population in use. None for a
-// world without chunks.
+// summary over it; `population` is the run's population in use; `routes`, when
+// given, are drawn as the build view draws them. None for a world without chunks.
 std::optional<Image> compose(const Level& level, const Locale& locale, const ArenaShelf16& atlas, Vec2 view,
-                             int32_t population);
+                             int32_t population, const PathPreview* routes = nullptr);
 
 // ---------------------------------------------------------------------------
 
