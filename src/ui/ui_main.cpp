@@ -1,8 +1,12 @@
 #include "ui/ui_main.h"
 
 #include <algorithm>
+#include <initializer_list>
+#include <optional>
+#include <variant>
 
 #include "app/game.h"
+#include "sim/level_phase.h"
 #include "ui/build.h"
 #include "ui/ui_world.h"
 
@@ -24,16 +28,75 @@ void perform_frame_actions(Game& game) {
   }
 }
 
+bool was_pressed(const Game& game, Action::Kind kind) {
+  const std::vector<Action>& pressed = game.input.actions_pressed;
+  return std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; });
+}
+
+bool in_phase(const Game& game, std::initializer_list<GameState> phases) {
+  return std::find(phases.begin(), phases.end(), game.level.game_state) != phases.end();
+}
+
+// Will push the exclamation markers of the route preview's blocked cells and idle tumkins.
+void draw_warning_markers(Game& /*game*/, SpriteList& /*list*/) {}
+
+// Will animate the coming chunks' drop, play their landing sounds and draw them.
+void draw_coming_chunks(Game& /*game*/, SpriteList& /*list*/) {}
+
+// Will run and draw the shop panel, displaced by the offset, its backdrop
+// dimmed by the visibility.
+void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /*offset*/, float /*visibility*/) {}
+
+// Stand-in for the HUD until it exists: the keys of its buttons perform their
+// action once a frame, when the button would be on screen and the action is
+// enabled at that moment.
+void perform_hud_keys(Game& game) {
+  using K = Action::Kind;
+  if (menu_state::top(game.menu_stack) != MenuState::Game) return;
+  auto run = [&](K kind, bool shown) {
+    if (shown && was_pressed(game, kind) && action::is_enabled(Action(kind), game)) action::perform(Action(kind), game);
+  };
+  run(K::EndTurn, true);
+  run(K::OpenShop, in_phase(game, {GameState::Build}));
+  run(K::CloseShop, in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen}));
+  run(K::SpeedUp, true);
+  run(K::SpeedDown, true);
+  // Pause and Resume share a key; the HUD shows only the one that applies.
+  run(game.paused ? K::Resume : K::Pause, true);
+}
+
+// Stand-in for the menu dispatch until the screens exist: only the game
+// screen's and the being-defeated screen's share (the phase machine) and the
+// shop's Cancel.
+void show_menus(Game& game, SpriteList& list) {
+  MenuState top = menu_state::top(game.menu_stack);
+  if (top == MenuState::Game || top == MenuState::BeingDefeated) {
+    if (game.level.game_state == GameState::EndOfDay) draw_coming_chunks(game, list);
+    SimContext ctx = game.sim_context();
+    if (std::optional<level::ShopSlide> slide = level::update_game_state(ctx)) {
+      show_shop(game, game.tooltip_requests, Vec2{0.0f, slide->offset_y}, slide->visibility);
+    }
+  }
+  // Cancel writes the phase without a phase change: no exit sound and no new
+  // start time, so a slide-out after a long stay ends on the next frame.
+  if (was_pressed(game, Action::Kind::Cancel) && std::holds_alternative<HandEmpty>(game.level.hand) &&
+      in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen})) {
+    game.level.game_state = GameState::ShopSlideOut;
+  }
+}
+
 }  // namespace
 
 void show_ui(Game& game, SpriteList& list, float /*dt*/) {
   level_stale::poll_path_result(game.level_stale);
   level_stale::send_path_request(game.level_stale, build::path_inputs(game));
   // The world view comes first. Until the screens exist it is drawn under
-  // every screen; the HUD, the menus and the build input come with the
-  // in-game interface and the menus.
+  // every screen; the build input comes with the in-game interface.
   ui_world::draw_world_overlays(game, list);
+  draw_warning_markers(game, list);
+  perform_hud_keys(game);
   perform_frame_actions(game);
+  show_menus(game, list);
 }
 
 }  // namespace tk::ui_main

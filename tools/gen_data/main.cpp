@@ -11,6 +11,7 @@ void write_map_sprites(const std::filesystem::path& folder);  // gen_map_sprites
 void write_coin_sprites(const std::filesystem::path& folder);  // gen_coin_sprites.cpp
 void write_summary_sprites(const std::filesystem::path& folder);  // gen_summary_sprites.cpp
 void write_ui_sprites(const std::filesystem::path& folder);    // gen_ui_sprites.cpp
+void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
   tk::gen::write_coin_sprites(assets / "coins");
   tk::gen::write_summary_sprites(assets / "summary");
   tk::gen::write_ui_sprites(assets / "ui");
+  tk::gen::write_effect_sprites(assets / "effects");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
