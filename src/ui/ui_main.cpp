@@ -53,16 +53,21 @@ void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /
 void perform_hud_keys(Game& game) {
   using K = Action::Kind;
   if (menu_state::top(game.menu_stack) != MenuState::Game) return;
+  // The buttons on screen are those of the phase the frame began in, so one
+  // press of the shared shop key does not open and close the shop at once.
+  const bool building = in_phase(game, {GameState::Build});
+  const bool shopping = in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen});
+  const bool paused = game.paused;
   auto run = [&](K kind, bool shown) {
     if (shown && was_pressed(game, kind) && action::is_enabled(Action(kind), game)) action::perform(Action(kind), game);
   };
   run(K::EndTurn, true);
-  run(K::OpenShop, in_phase(game, {GameState::Build}));
-  run(K::CloseShop, in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen}));
+  run(K::OpenShop, building);
+  run(K::CloseShop, shopping);
   run(K::SpeedUp, true);
   run(K::SpeedDown, true);
   // Pause and Resume share a key; the HUD shows only the one that applies.
-  run(game.paused ? K::Resume : K::Pause, true);
+  run(paused ? K::Resume : K::Pause, true);
 }
 
 // Stand-in for the menu dispatch until the screens exist: only the game
