@@ -83,6 +83,38 @@ TEST(LevelPhases, NewLevelReachesTheFirstBuildPhaseWithoutInput) {
   EXPECT_EQ(level.stats.count(StatKey::Days), 0u);
 }
 
+// The day completes only once every coming chunk has landed; leaving it lands
+// them for good, whole, over whatever stood there, and asks for new paths.
+TEST(LevelPhases, EndOfDayWaitsForTheChunksAndCommitsThem) {
+  test::HeadlessGame h;
+  Level& level = h->level;
+  level.game_state = GameState::EndOfDay;
+  level.day_n = 4;
+  level.reroll_cost = 7;
+  Chunk dropped;
+  dropped.entities[0] = tent(2, 2, 3);
+  const IVec2 home{0, 0};
+  ASSERT_TRUE(level.world.has_chunk(home));
+  level.coming_chunks = {ComingChunk{home, 100.0f, 50.0, dropped, false}};
+  const uint64_t changes = h->level_stale.clear_number;
+
+  SimContext falling = h->sim_context();
+  falling.now = 50.04;  // 100 - 80 pixels still to fall
+  level::update_game_state(falling);
+  EXPECT_EQ(level.game_state, GameState::EndOfDay);
+  EXPECT_EQ(level.coming_chunks.size(), 1u);
+
+  SimContext landed = h->sim_context();
+  landed.now = 50.06;
+  level::update_game_state(landed);
+  EXPECT_EQ(level.game_state, GameState::Build);
+  EXPECT_EQ(level.reroll_cost, 3);
+  EXPECT_TRUE(level.coming_chunks.empty());
+  EXPECT_EQ(*level.world.chunk(home), dropped);
+  EXPECT_GT(h->level_stale.clear_number, changes);
+  EXPECT_EQ(h->phase_started, 50.06);
+}
+
 TEST(LevelPhases, EndTurnKeyStartsTheRaidAfterItsDelay) {
   test::HeadlessGame h;
   sixty_frames_a_second(h);
