@@ -297,10 +297,12 @@ TEST(LevelPhases, ShopKeysOpenAndCloseTheShop) {
   sixty_frames_a_second(h);
   h->settings.tutorial = false;
   run_until(h, GameState::Build);
-  h->input.actions_pressed = {Action::Kind::OpenShop, Action::Kind::CloseShop};
+  // Q is also the speed-down key, which is on screen only in raid time.
+  h->input.actions_pressed = {Action::Kind::OpenShop, Action::Kind::CloseShop, Action::Kind::SpeedDown};
   h.frame();
   EXPECT_EQ(h->level.game_state, GameState::ShopSlideIn) << "the close key is not on screen in the build phase";
   EXPECT_TRUE(h->shop_visited);
+  EXPECT_EQ(h->speed, 4);
   EXPECT_EQ(run_until(h, GameState::ShopOpen, 30).back(), GameState::ShopOpen);
   h->input.actions_pressed = {Action::Kind::CloseShop};
   h.frame();

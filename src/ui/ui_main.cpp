@@ -1,6 +1,7 @@
 #include "ui/ui_main.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <variant>
@@ -48,26 +49,27 @@ void draw_coming_chunks(Game& /*game*/, SpriteList& /*list*/) {}
 void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /*offset*/, float /*visibility*/) {}
 
 // Stand-in for the HUD until it exists: the keys of its buttons perform their
-// action once a frame, when the button would be on screen and the action is
-// enabled at that moment.
+// action once a frame, when the button is on screen and the action is enabled
+// at that moment. The bar's shop and end-turn buttons show in phases 0..3;
+// the control row plays Pause/Resume and the speed steps in raid time (4..7).
 void perform_hud_keys(Game& game) {
   using K = Action::Kind;
   if (menu_state::top(game.menu_stack) != MenuState::Game) return;
-  // The buttons on screen are those of the phase the frame began in, so one
-  // press of the shared shop key does not open and close the shop at once.
-  const bool building = in_phase(game, {GameState::Build});
-  const bool shopping = in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen});
+  // The buttons are those of the phase the frame began in, so one press of
+  // the shared shop key does not open and close the shop at once.
+  const auto phase = static_cast<int32_t>(game.level.game_state);
+  const bool build_bar = phase <= 3;
+  const bool raid_time = phase >= 4 && phase <= 7;
+  const bool shop_open = phase <= 1;
   const bool paused = game.paused;
   auto run = [&](K kind, bool shown) {
     if (shown && was_pressed(game, kind) && action::is_enabled(Action(kind), game)) action::perform(Action(kind), game);
   };
-  run(K::EndTurn, true);
-  run(K::OpenShop, building);
-  run(K::CloseShop, shopping);
-  run(K::SpeedUp, true);
-  run(K::SpeedDown, true);
-  // Pause and Resume share a key; the HUD shows only the one that applies.
-  run(paused ? K::Resume : K::Pause, true);
+  run(shop_open ? K::CloseShop : K::OpenShop, build_bar);
+  run(K::EndTurn, build_bar);
+  run(paused ? K::Resume : K::Pause, raid_time);
+  run(K::SpeedDown, raid_time);
+  run(K::SpeedUp, raid_time);
 }
 
 // Stand-in for the menu dispatch until the screens exist: only the game
