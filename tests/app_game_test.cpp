@@ -62,7 +62,7 @@ TEST(GameStartUp, StepsLogInTheFixedOrder) {
 TEST(GameStartUp, InitialStateOfTheGameObject) {
   test::HeadlessGame h;
   Game& g = h.game();
-  EXPECT_EQ(g.menu_stack, std::vector<MenuState>{MenuState::SplashScreen});
+  EXPECT_EQ(g.menu_stack, std::vector<MenuState>{MenuState::Game});
   EXPECT_FALSE(g.level.loaded);
   ASSERT_EQ(g.tutorial_stages.size(), 7u);
   for (const auto& [stage, done] : g.tutorial_stages) EXPECT_FALSE(done);
@@ -328,7 +328,8 @@ TEST(GameFrame, WaveTicksBySpeedPhaseAndScreen) {
       {"build ignores speed (no wave tick outside the raid)", GameState::Build, 7, MenuState::Game, false, 0, 0},
       {"raid under the pause menu: no wave tick", GameState::Raid, 4, MenuState::PauseMenu, false, 0, 0},
       {"raid under the victory screen", GameState::RaidOver, 4, MenuState::VictoryScreen, false, 29, 31},
-      {"tents retiring at speed 5", GameState::TentsRetiring, 5, MenuState::Game, false, 59, 61},
+      // Under the game screen the retreat ends after 0.15 s; the victory screen holds it.
+      {"tents retiring at speed 5", GameState::TentsRetiring, 5, MenuState::VictoryScreen, false, 59, 61},
       {"defeat screen", GameState::Raid, 4, MenuState::DefeatScreen, false, 0, 0},
       // 1/30 s stretched by 1 / (1 - t / 1.9) over the first second: about 22 ticks.
       {"being defeated slows to a stop", GameState::Raid, 4, MenuState::BeingDefeated, false, 18, 23},
@@ -344,6 +345,10 @@ TEST(GameFrame, WaveTicksBySpeedPhaseAndScreen) {
     g.menu_stack = {MenuState::Game, c.top};
     g.phase_started = lib::seconds_since_start();
     g.tick_accumulator = {};
+    // One enemy alive keeps the raid from ending.
+    Enemy alive{};
+    alive.hp = 1.0f;
+    g.level.enemies = {alive};
     uint32_t before = g.level.tick;
     h.frames(60);
     uint32_t ran = g.level.tick - before;

@@ -86,6 +86,7 @@ TEST(CoinGame, AchievementsOnlyFromCleanCampaignRuns) {
 TEST(CoinGame, TwoLifeCoinsLandingTogetherEachSetTheHealthParameter) {
   test::HeadlessGame h;
   Level& level = h->level;
+  level.game_state = GameState::Build;  // no raid to end, so no raid parameter
   level.lives = 5;
   level.disp_lives = 5;
   SimContext ctx = h->sim_context();

@@ -408,12 +408,12 @@ TEST(ActionPerform, ReloadingTheLanguageReadsItAgainAndSavesTheSettings) {
 
 TEST(ActionPerform, PressedFrameActionsRunOncePerFrame) {
   test::HeadlessGame h;
-  h->input.actions_pressed = {K::ToggleDebug, K::ToggleDebug, K::SpeedUp};
+  h->input.actions_pressed = {K::ToggleDebug, K::ToggleDebug, K::SpeedUp, K::SpeedUp};
   const int32_t speed = h->speed;
   const bool debug = h->debug_overlay;
   h.frame();
   EXPECT_EQ(h->debug_overlay, !debug);
-  EXPECT_EQ(h->speed, speed);  // a HUD button's action, not a frame action
+  EXPECT_EQ(h->speed, speed + 1);  // a HUD button's key: also once a frame
 }
 
 TEST(Screenshots, FullMapOfOneChunkIs208SquareWithTheChunkAt64) {

@@ -1,5 +1,6 @@
 #include "app/game.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "app/settings_apply.h"
 #include "platform/gl.h"
 #include "platform/locale_detect.h"
+#include "sim/level_phase.h"
 #include "sim/wave_tick.h"
 #include "view/damage_number_draw.h"
 #include "render/render_text.h"
@@ -406,7 +408,16 @@ SimContext Game::sim_context() {
                     .camera = camera,
                     .view_offset = ui_world::view_offset(*this),
                     .cheats = cheats,
-                    .send_achievement = [this](const Achievement& a) { steam.set_achievement(a.api_name()); }};
+                    .send_achievement = [this](const Achievement& a) { steam.set_achievement(a.api_name()); },
+                    .profiler = &profiler,
+                    .paused = &paused,
+                    .shop_visited = &shop_visited,
+                    .day_end_time = &day_end_time,
+                    .game_on_top = !menu_stack.empty() && menu_stack.back() == MenuState::Game,
+                    .next_day_cheat = cheats && std::any_of(input.actions_pressed.begin(), input.actions_pressed.end(),
+                                                            [](const Action& a) {
+                                                              return a.kind == Action::Kind::CheatNextDay;
+                                                            })};
 }
 
 // ---------------------------------------------------------------------------

@@ -178,7 +178,8 @@ struct Game final : EventHandler {
   uint32_t rng_fx = 1;    // cosmetic randomness: shake, effects, coins, hit feedback
 
   // --- interface state kept between frames ----------------------------------
-  std::vector<MenuState> menu_stack{MenuState::SplashScreen};
+  // Stand-in until the menus exist: the game opens straight into the level.
+  std::vector<MenuState> menu_stack{MenuState::Game};
   FadeTransition fade;
   std::optional<RunType> pending_run;
   std::optional<Action> pending_rebind;

@@ -62,4 +62,8 @@ void unlock(SimContext& ctx, const Achievement& a) {
   if (ctx.send_achievement) ctx.send_achievement(a);
 }
 
+void check_day_end_achievements(SimContext& /*ctx*/) {
+  // Will check the kings slain and the won-run achievements once runs keep them.
+}
+
 }  // namespace tk::achievements

@@ -70,5 +70,10 @@ namespace achievements {
 // are sent on (to Steam).
 void unlock(SimContext& ctx, const Achievement& a);
 
+// The achievements decided when a raid ends (kings slain, runs won without
+// the shop, with low income or one rarity only). Nothing is checked yet: the
+// run records they read come with the runs work.
+void check_day_end_achievements(SimContext& ctx);
+
 }  // namespace achievements
 }  // namespace tk

@@ -24,6 +24,7 @@
 #include "sim/effect.h"
 #include "sim/path_requests.h"
 #include "state/level.h"
+#include "util/profiler.h"
 #include "util/save_writer.h"
 #include "util/sound_context.h"
 
@@ -47,6 +48,15 @@ struct SimContext {
   bool cheats = false;
   // Sends an achievement on (the game forwards it to Steam); empty sends nothing.
   std::function<void(const Achievement&)> send_achievement;
+  // The game object's own records the phase machine and the wave tick write;
+  // a test that builds a context without a game may leave them out.
+  Profiler* profiler = nullptr;    // the wave tick's sections
+  bool* paused = nullptr;          // cleared when a raid is about to start
+  bool* shop_visited = nullptr;    // cleared when an end of day completes
+  double* day_end_time = nullptr;  // stamped by the end of day
+  // The frame's facts the raid-end check reads.
+  bool game_on_top = false;     // the game screen is on top of the menu stack
+  bool next_day_cheat = false;  // cheat mode is on and CheatNextDay was pressed this frame
 };
 
 }  // namespace tk

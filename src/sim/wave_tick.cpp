@@ -1,22 +1,107 @@
 #include "sim/wave_tick.h"
 
+#include <algorithm>
 #include <variant>
 
+#include "sim/explosion.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
 
-namespace tk::logic {
+namespace tk {
+
+// The steps the enemy, tent and combat rules fill in. Each is called at its
+// place in the tick already, so the order is fixed here.
+namespace enemy {
+// Will stun, time and step every enemy one cell along its path map.
+void move_enemies(SimContext& /*ctx*/) {}
+// Will deliver the pending healing pulses of healer enemies.
+void process_enemy_effect(SimContext& /*ctx*/) {}
+// Will run the death effects of enemies whose hp has run out.
+void check_enemy_death(SimContext& /*ctx*/) {}
+}  // namespace enemy
+
+namespace tumkin {
+// Will let every tumkin strike the enemies its attack pattern reaches.
+void attack(SimContext& /*ctx*/) {}
+}  // namespace tumkin
+
+namespace explosion {
+// Will set off the explosions due at this tick.
+void do_explosions(SimContext& /*ctx*/) {}
+}  // namespace explosion
+
+namespace spawner {
+// Will let the tents release their enemies.
+void spawn(SimContext& /*ctx*/) {}
+}  // namespace spawner
+
+namespace {
+
+void mark(SimContext& ctx, std::string_view section) {
+  if (ctx.profiler) ctx.profiler->mark(section);
+}
+
+}  // namespace
+
+namespace logic {
 
 void tick(SimContext& ctx) {
-  // The wave step (enemy movement, tumkin attacks, explosions, spawning) comes
-  // with the wave simulation; the frame loop's schedule and gating are in
-  // place, and the step is counted at its end as the wave rules expect.
+  mark(ctx, "Move Enemies");
+  enemy::move_enemies(ctx);
+  mark(ctx, "Process Enemy Effect");
+  enemy::process_enemy_effect(ctx);
+  mark(ctx, "Tumkin Attack");
+  level_stale::refresh_counts(ctx.paths, ctx.level.world);
+  tumkin::attack(ctx);
+  mark(ctx, "Do Explosions");
+  explosion::do_explosions(ctx);
+  mark(ctx, "Check Enemy Death");
+  enemy::check_enemy_death(ctx);
+  mark(ctx, "Spawn");
+  spawner::spawn(ctx);
+  animate_sheds(ctx);
+  update_sprinklers(ctx);
+  mark(ctx, "Clean Enemies");
+  clean_enemies(ctx.level);
+  explosion::process_destroy_queue(ctx);
   ctx.level.tick += 1;
 }
 
-void check_raid_end(SimContext& /*ctx*/) {
-  // Deciding that a raid is over comes with the wave simulation.
+void animate_sheds(SimContext& ctx) {
+  World& world = ctx.level.world;
+  for (IVec2 key : world.chunk_order()) {
+    for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
+      if (slot && slot->ty.kind == EntityType::GardenShed && slot->anim != 0) slot->anim = (slot->anim + 1) % 8;
+    }
+  }
+}
+
+void update_sprinklers(SimContext& ctx) {
+  World& world = ctx.level.world;
+  for (IVec2 key : world.chunk_order()) {
+    const Chunk& chunk = *world.chunk(key);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const std::optional<Entity>& slot = chunk.entities[i];
+      if (!slot || slot->ty.kind != EntityType::Sprinkler) continue;
+      // Unsigned, so the sum wraps as the seed's phase intends.
+      if ((ctx.level.tick + slot->seed) % 16 != 0) continue;
+      IVec2 cell = chunk::cell_of(key, i);
+      Vec2 at{(static_cast<float>(cell.x) + 0.5f) * 16.0f + 320.0f,
+              (static_cast<float>(cell.y) + 0.5f) * 16.0f + 180.0f};
+      Sprite spray{SpriteName("sprinkler_vfx"), Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, IVec2{1, 1},
+                   IVec2{0, 0}, at, -0.8f, true, true};
+      ctx.effects.effects.push(Effect{spray, 4, 0, 1, false});
+      ctx.sound.play_one_shot("event:/Events/SprinklerActive");
+    }
+  }
+}
+
+void clean_enemies(Level& level) {
+  // `!(hp > 0)` so that a NaN counts as dead; erase-remove keeps the order.
+  std::vector<Enemy>& enemies = level.enemies;
+  enemies.erase(std::remove_if(enemies.begin(), enemies.end(), [](const Enemy& e) { return !(e.hp > 0.0f); }),
+                enemies.end());
 }
 
 int32_t population(const Level& level) {
@@ -29,12 +114,13 @@ int32_t population(const Level& level) {
   return count;
 }
 
-}  // namespace tk::logic
+}  // namespace logic
 
-namespace tk::tumkin {
+namespace tumkin {
 
 void face_targets(SimContext& /*ctx*/) {
   // Facing each tumkin toward its target comes with the wave simulation.
 }
 
-}  // namespace tk::tumkin
+}  // namespace tumkin
+}  // namespace tk

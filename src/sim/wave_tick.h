@@ -1,7 +1,7 @@
-// The level's wave simulation as the frame loop reaches it.
-// Waiting for the wave simulation: the steps of the wave tick, the raid-end
-// test and the tumkins' facing. The frame loop already calls them at their
-// places.
+// The wave tick: one fixed step of the raid, every step of the simulation
+// once in a fixed order, counted at the end. Game::tick runs it in Raid,
+// RaidOver and TentsRetiring with the game, victory, being-defeated or defeat
+// screen on top; nothing of a raid advances per frame.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +13,17 @@ struct SimContext;
 
 namespace logic {
 
-// One fixed step of the raid. Called by Game::tick only in phases 5, 6 and 7
-// and only with the game, victory, being-defeated or defeat screen on top.
 void tick(SimContext& ctx);
 
-// Called once per frame by Game::draw: in phase 5 it ends the raid when the
-// raid is over.
-void check_raid_end(SimContext& ctx);
+// Steps of the wave tick that are this module's own.
+// A shed hit this tick (anim 4) shows 5, 6, 7 at the ends of the next ticks,
+// then rests at 0.
+void animate_sheds(SimContext& ctx);
+// Each sprinkler pulses on the ticks where tick + seed is a multiple of 16.
+void update_sprinklers(SimContext& ctx);
+// Removes the dead (hp not above 0, NaN included), the survivors in order.
+void clean_enemies(Level& level);
+
 // The population in use: each tumkin on the map and in the hand counts 1.
 // The relics that change the count wait for the wave rules.
 int32_t population(const Level& level);

@@ -1,0 +1,24 @@
+#include "sim/end_of_day.h"
+
+#include "sim/sim_context.h"
+#include "state/stats.h"
+
+namespace tk::logic {
+
+void end_day(SimContext& ctx) {
+  Level& level = ctx.level;
+  // The day's maps describe a world about to change; leaving the end of the
+  // day marks it stale and asks for new ones.
+  ctx.paths.pathing.reset();
+  ctx.paths.pathing_prev.reset();
+  if (ctx.day_end_time) *ctx.day_end_time = ctx.now;
+  // Day 0 is the empty raid that opens every run: it is not a day survived.
+  if (level.day_n == 0) {
+    level.day_n = 1;
+  } else {
+    stats::increment(level.stats, StatKey::Days, 1);
+    level.day_n += 1;
+  }
+}
+
+}  // namespace tk::logic
