@@ -101,9 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   g.tutorial_stages = tk::tutorial::all_stages(true);
   // A fresh path state: answers still queued for the last input's world carry
   // older change numbers and are dropped when taken.
-  tk::level_stale::poll_path_result(g.level_stale);
+  tk::level_stale::poll_path_result(g.level_stale, g.level);
   g.level_stale.pathing.reset();
   g.level_stale.pathing_prev.reset();
+  g.level_stale.preview.reset();
+  g.level_stale.preview_prev.reset();
   tk::level_stale::mark_stale(g.level_stale);
   tk::build::return_held_entity(g);
 
