@@ -12,6 +12,11 @@
 namespace tk::pathfinding_inner {
 namespace {
 
+// Where a step in direction k comes from: C - vector(k). The search runs from
+// the goal backwards, so each popped state is reached from these cells.
+constexpr std::array<int32_t, 4> from_dx = {0, 0, -1, 1};
+constexpr std::array<int32_t, 4> from_dy = {1, -1, 0, 0};
+
 // Non-negative float costs as unsigned keys that order the same way.
 inline uint32_t cost_key(float cost) {
   uint32_t bits = std::bit_cast<uint32_t>(cost);
@@ -154,9 +159,6 @@ void search_plain(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int
     queue.push(cost_key(0.0f), goal_packed);
   }
 
-  // Where a step in direction k comes from: C - vector(k).
-  static constexpr std::array<int32_t, 4> from_dx = {0, 0, -1, 1};
-  static constexpr std::array<int32_t, 4> from_dy = {1, -1, 0, 0};
   constexpr float inf = std::numeric_limits<float>::infinity();
 
   PathNode* nodes = map.nodes.data();
@@ -258,8 +260,6 @@ void search_fast(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int3
   // plain cell offsets and as a change to the packed fields.
   const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
   const std::array<int64_t, 4> cell_off = {width, -width, -1, 1};
-  static constexpr std::array<int32_t, 4> from_dx = {0, 0, -1, 1};
-  static constexpr std::array<int32_t, 4> from_dy = {1, -1, 0, 0};
 
   uint64_t processed = 0;
   while (!queue.empty()) {
