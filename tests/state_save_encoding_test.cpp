@@ -169,6 +169,65 @@ TEST(SaveEncoding, EveryRecordRoundTrips) {
   EXPECT_EQ(back.value().encode().value(), bytes);
 }
 
+TEST(SaveEncoding, ANewEnemyOfEveryKindRoundTrips) {
+  std::vector<EnemyType> kinds;
+  for (uint32_t k = 0; k < EnemyType::kind_count; ++k) kinds.emplace_back(static_cast<EnemyType::Kind>(k));
+  for (uint32_t b = 0; b < biome::count; ++b) kinds.push_back(EnemyType::king(static_cast<Biome>(b)));
+  for (uint32_t g : {0u, 1u, 5u, 12u, 0xFFFFFFFFu}) {
+    kinds.push_back(EnemyType::slime(g));
+    kinds.push_back(EnemyType::lava_slime(g));
+  }
+  for (const EnemyType& kind : kinds) {
+    SCOPED_TRACE(kind.fmt_debug());
+    const Enemy e = Enemy::make(kind, 3, {-16384, 16383}, {-1, 0});
+    Result<Enemy> back = decode_as<Enemy>(bytes_of(e));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value(), e);
+  }
+}
+
+TEST(SaveEncoding, EnemiesAndTumkinsTheSimulationCannotRunAreRefused) {
+  auto with = [](auto change) {
+    Enemy e = Enemy::make(EnemyType::Regular, 0, {2, 3}, {0, -1});
+    change(e);
+    return e;
+  };
+  struct Case {
+    Enemy enemy;
+    std::string error;  // empty: accepted
+  };
+  const std::vector<Case> cases = {
+      {with([](Enemy&) {}), ""},
+      {with([](Enemy& e) { e.dir = {0, 0}; }), "enemy dir (0, 0) is not a unit axis vector"},
+      {with([](Enemy& e) { e.dir = {1, 1}; }), "enemy dir (1, 1) is not a unit axis vector"},
+      {with([](Enemy& e) { e.dir = {0, 2}; }), "enemy dir (0, 2) is not a unit axis vector"},
+      {with([](Enemy& e) { e.dir = {INT32_MIN, 0}; }), "enemy dir"},
+      {with([](Enemy& e) { e.frame_divisor = 0; }), "enemy frame_divisor is 0"},
+      {with([](Enemy& e) { e.pos = {-16384, 16383}; }), ""},
+      {with([](Enemy& e) { e.pos = {16384, 0}; }), "enemy pos (16384, 0) is outside -16384 ... 16383"},
+      {with([](Enemy& e) { e.pos = {0, -16385}; }), "enemy pos (0, -16385) is outside"},
+  };
+  for (const Case& c : cases) {
+    Result<Enemy> r = decode_as<Enemy>(bytes_of(c.enemy));
+    if (c.error.empty()) {
+      EXPECT_TRUE(r) << r.error();
+    } else {
+      ASSERT_FALSE(r) << c.error;
+      EXPECT_NE(r.error().find(c.error), std::string::npos) << r.error();
+    }
+  }
+
+  Entity tumkin = test::entity(EntityType::tumkin(TumkinKind::AxeTumkin), "Bo");
+  tumkin.dir = {-1, 1};
+  Result<Entity> r = decode_as<Entity>(bytes_of(tumkin));
+  ASSERT_FALSE(r);
+  EXPECT_NE(r.error().find("tumkin dir (-1, 1) is not a unit axis vector"), std::string::npos) << r.error();
+  // Other entities face nowhere in particular; only a tumkin is checked.
+  Entity house = test::entity(EntityType::House);
+  house.dir = {0, 0};
+  EXPECT_TRUE(decode_as<Entity>(bytes_of(house)));
+}
+
 TEST(SaveEncoding, AGoldenSmallLevel) {
   // A new level's record around a world of one empty chunk.
   Level level;

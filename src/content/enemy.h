@@ -16,6 +16,15 @@
 
 namespace tk {
 
+// Pathing: the mover class of an enemy, which chooses the path map it
+// follows; also the index `EntityType::path_cost` takes.
+enum class Pathing : uint8_t {
+  Walk = 0,
+  Chop = 1,
+  Mine = 2,
+  Fly = 3,
+};
+
 struct EnemyType {
   enum Kind : uint8_t {
     Regular = 0,
@@ -197,6 +206,21 @@ struct EnemyType {
   // Frames of the kind's walk cycle: 3 for riders (and the Steppe king), 4 or 5
   // for slimes by generation, 4 for the rest.
   int32_t anim_frame_count() const;
+
+  // The enemy's sprite sheet: kings by biome, slimes "slime" or "fireslime"
+  // followed by their generation.
+  std::string asset_name() const;
+  // The path map its enemies follow: fliers, choppers, the miner, walkers.
+  Pathing pathing() const;
+  // Experience a kill is worth before the killer's rate: the kind's factor
+  // times (L + 1), rounded down, at least 1.
+  float kill_xp(int32_t level) const;
+  // Enemies a tent of this kind made on `day` sends per raid: 5 up to day 16,
+  // rising to 12 by day 22; swarms send twice that, heavy kinds half (rounded
+  // up), bosses and loners one.
+  int32_t tent_spawn_count(int32_t day) const;
+  // Ticks between two releases of a tent of this kind.
+  uint32_t spawn_interval() const;
 };
 static_assert(sizeof(EnemyType) == 8);
 
@@ -204,14 +228,6 @@ static_assert(sizeof(EnemyType) == 8);
 
 namespace tk {
 
-// Pathing: the mover class of an enemy, which chooses the path map it
-// follows; also the index `EntityType::path_cost` takes.
-enum class Pathing : uint8_t {
-  Walk = 0,
-  Chop = 1,
-  Mine = 2,
-  Fly = 3,
-};
 
 // Enemy: one enemy on the map, an element of the level's enemy list. The
 // fields are in save order. Making, moving, hurting and drawing enemies come
@@ -241,7 +257,15 @@ struct Enemy {
   double t_squish = -5.0;          // 22 clock time of the last damaging hit
   bool need_effect = false;        // 23 its effect on nearby enemies is due
 
+  // `Enemy::new`: a fresh enemy of the kind at strength `level` on `pos`,
+  // stepping along `dir`, at full health with every counter at zero.
+  static Enemy make(EnemyType ty, int32_t level, IVec2 pos, IVec2 dir);
+
   friend bool operator==(const Enemy&, const Enemy&) = default;
 };
+
+// The strength level of the enemies of a tent made on `day`: 0 up to day 16,
+// then rising ever faster until it follows the day from day 39 on.
+int32_t day_tier(int32_t day);
 
 }  // namespace tk

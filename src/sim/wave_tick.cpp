@@ -5,6 +5,7 @@
 
 #include "sim/explosion.h"
 #include "sim/sim_context.h"
+#include "sim/spawner.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
 
@@ -30,11 +31,6 @@ namespace explosion {
 // Will set off the explosions due at this tick.
 void do_explosions(SimContext& /*ctx*/) {}
 }  // namespace explosion
-
-namespace spawner {
-// Will let the tents release their enemies.
-void spawn(SimContext& /*ctx*/) {}
-}  // namespace spawner
 
 namespace {
 

@@ -120,11 +120,36 @@ void visit(IO& io, T& tile) requires std::same_as<std::remove_const_t<T>, Tile> 
   if (Tile::has_payload(static_cast<Tile::Kind>(code))) io.u32(tile.payload, "payload");
 }
 
+// The simulation steps and faces along these four only; the game writes no
+// other direction, so a file with one is refused rather than run.
+inline bool is_unit_axis(IVec2 v) {
+  return (v.x == 0 && (v.y == 1 || v.y == -1)) || (v.y == 0 && (v.x == 1 || v.x == -1));
+}
+
+// Where a field starts, for a reader's error; the other passes keep no place.
+template <typename IO>
+size_t read_position(const IO& io) {
+  if constexpr (IO::reading) {
+    return io.position();
+  } else {
+    return 0;
+  }
+}
+
+template <typename IO>
+void refuse_unless_unit_axis(IO& io, size_t at, IVec2 v, std::string_view field) {
+  if (!is_unit_axis(v)) io.fail_at(at, fmt::format("{} ({}, {}) is not a unit axis vector", field, v.x, v.y));
+}
+
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Entity> {
   visit(io, e.ty);
   io.enter("dir");
+  const size_t dir_at = read_position(io);
   visit(io, e.dir);
+  if constexpr (IO::reading) {
+    if (e.ty.kind == EntityType::Tumkin) refuse_unless_unit_axis(io, dir_at, e.dir, "tumkin dir");
+  }
   io.leave();
   io.i32(e.cooldown, "cooldown");
   io.boolean(e.attacking, "attacking");
@@ -201,10 +226,20 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
   io.enter("dir");
+  const size_t dir_at = read_position(io);
   visit(io, e.dir);
+  if constexpr (IO::reading) refuse_unless_unit_axis(io, dir_at, e.dir, "enemy dir");
   io.leave();
   io.enter("pos");
+  const size_t pos_at = read_position(io);
   visit(io, e.pos);
+  if constexpr (IO::reading) {
+    // Path states pack cells into 15 bits.
+    auto outside = [](int32_t c) { return c < -16384 || c > 16383; };
+    if (outside(e.pos.x) || outside(e.pos.y)) {
+      io.fail_at(pos_at, fmt::format("enemy pos ({}, {}) is outside -16384 ... 16383", e.pos.x, e.pos.y));
+    }
+  }
   io.leave();
   io.text(e.asset_name, "asset_name");
   io.i32(e.speed, "speed");
@@ -216,7 +251,12 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
   io.f32(e.hp, "hp");
   io.boolean(e.damaged, "damaged");
   io.i32(e.frame, "frame");
+  const size_t divisor_at = read_position(io);
   io.i32(e.frame_divisor, "frame_divisor");
+  // The walk frame is the counter divided by it.
+  if constexpr (IO::reading) {
+    if (e.frame_divisor == 0) io.fail_at(divisor_at, "enemy frame_divisor is 0");
+  }
   visit(io, e.pathing);
   io.boolean(e.needs_blood, "needs_blood");
   io.boolean(e.explodes, "explodes");

@@ -214,19 +214,11 @@ void positions_with_neighbours(std::span<const IVec2> cells, CellSet& out) {
   }
 }
 
-int32_t spawner_path_class(const EnemyType& e) {
-  switch (e.kind) {
-    case EnemyType::Witch:
-    case EnemyType::Pixie:
-    case EnemyType::BigPixie: return mover::flyer;
-    case EnemyType::Lumberjack:
-    case EnemyType::Ankou:
-    case EnemyType::ArmouredLumberjack: return mover::tree_cutter;
-    case EnemyType::Miner: return mover::miner;
-    case EnemyType::King: return e.king_biome == Biome::EnchantedForest ? mover::flyer : mover::walker;
-    default: return mover::walker;
-  }
-}
+// The mover classes are numbered as `Pathing`, so a tent's class is its kind's.
+static_assert(mover::walker == int32_t(Pathing::Walk) && mover::tree_cutter == int32_t(Pathing::Chop) &&
+              mover::miner == int32_t(Pathing::Mine) && mover::flyer == int32_t(Pathing::Fly));
+
+int32_t spawner_path_class(const EnemyType& e) { return int32_t(e.pathing()); }
 
 std::vector<std::pair<IVec2, int32_t>> iter_spawner_path_classes(IVec2 chunk_pos, const Chunk& c) {
   std::vector<std::pair<IVec2, int32_t>> out;

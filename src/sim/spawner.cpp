@@ -1,0 +1,80 @@
+#include "sim/spawner.h"
+
+#include "sim/pathfinding.h"
+#include "sim/sim_context.h"
+#include "state/level.h"
+#include "util/hash_rng.h"
+
+namespace tk::spawner {
+
+Entity make_spawn_entity(EnemyType enemy, int32_t day, uint32_t& rng) {
+  const uint32_t seed = HashRng::next(rng);
+  const uint32_t phase = HashRng::next(rng);
+  const uint32_t interval = enemy.spawn_interval();
+  const uint32_t count = static_cast<uint32_t>(enemy.tent_spawn_count(day));
+  return Entity{
+      .ty = EntityType::spawner(enemy),
+      .dir = IVec2{0, 1},
+      .cooldown = 0,
+      .attacking = false,
+      .anim = 0,
+      .xp = 0.0f,
+      .seed = seed,
+      .t_placed = -5.0,
+      .pop = 1.0f,
+      .spawn_interval = interval,
+      // A random phase keeps the tents of one chunk from releasing in step.
+      .spawn_phase = (phase >> 1) % interval,
+      .spawn_count = count,
+      .spawns_left = count,
+      .raids_left = 1,
+      .level_tier = day_tier(day),
+      .kills = 0,
+      .damage_dealt = 0.0f,
+      .name = {},
+      .crit = false,
+      .kill_coin_taken = false,
+  };
+}
+
+namespace {
+
+// Riders announce themselves over the common spawn sound.
+const char* extra_spawn_sound(EnemyType::Kind kind) {
+  switch (kind) {
+    case EnemyType::Mech: return "event:/Events/MechSpawn";
+    case EnemyType::Biker: return "event:/Events/BikerNoises";
+    case EnemyType::HotRod: return "event:/Events/HotRodNoises";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+void spawn(SimContext& ctx) {
+  World& world = ctx.level.world;
+  const PathMaps* maps = level_stale::maps(ctx.paths);
+  for (IVec2 key : world.chunk_order()) {
+    Chunk& chunk = *world.chunk_mut(key);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      std::optional<Entity>& slot = chunk.entities[i];
+      if (!slot || slot->ty.kind != EntityType::Spawner || slot->spawns_left == 0) continue;
+      Entity& tent = *slot;
+      if (tent.spawn_phase > 0) tent.spawn_phase -= 1;
+      if (tent.spawn_phase > 0) continue;
+
+      const IVec2 cell = chunk::cell_of(key, i);
+      const EnemyType kind = tent.ty.enemy_type;
+      // Before the first path search has answered there is no map to ask.
+      const IVec2 dir = maps ? pathfinding::best_direction(*maps, cell.x, cell.y, kind.pathing()) : IVec2{1, 0};
+      ctx.level.enemies.push_back(Enemy::make(kind, tent.level_tier, cell, dir));
+      tent.spawn_phase = tent.spawn_interval;
+      tent.spawns_left -= 1;
+      ctx.sound.play_one_shot("event:/Events/GoblinSpawn");
+      if (const char* extra = extra_spawn_sound(kind.kind)) ctx.sound.play_one_shot(extra);
+      tent.t_placed = ctx.now;
+    }
+  }
+}
+
+}  // namespace tk::spawner
