@@ -1,5 +1,6 @@
 #include "content/attack_pattern.h"
 
+#include <algorithm>
 #include <array>
 
 #include "lib/lib.h"
@@ -53,6 +54,37 @@ std::pair<std::vector<IVec2>, std::vector<IVec2>> offsets(AttackPattern p) {
     out.second.insert(out.second.end(), cells.begin(), cells.end());
   }
   return out;
+}
+
+void draw(SpriteList& list, Vec2 anchor, float depth, std::span<const IVec2> highlighted,
+          std::span<const IVec2> other) {
+  // The lists hold at most 36 cells, so a linear search beats building sets.
+  auto has = [](std::span<const IVec2> cells, IVec2 v) { return std::find(cells.begin(), cells.end(), v) != cells.end(); };
+  const bool any = !highlighted.empty() || !other.empty();
+  for (int32_t dx = -5; dx <= 5; ++dx) {
+    for (int32_t dy = -5; dy <= 5; ++dy) {
+      const IVec2 c{dx, dy};
+      Sprite s{};
+      if (dx == 0 && dy == 0) {
+        s.name = any ? SpriteName("4x4_square_red") : SpriteName("4x4_square_black");
+      } else if (has(highlighted, c)) {
+        s.name = SpriteName("4x4_square_brightgreen");
+      } else if (has(other, c)) {
+        s.name = SpriteName("4x4_square_darkgreen");
+      } else {
+        s.name = SpriteName("4x4_square_black");
+      }
+      s.colour = Colour{1.0f, 1.0f, 1.0f, 1.0f};
+      s.size = Vec2{0.0f, 0.0f};
+      s.grid = IVec2{1, 1};
+      s.cell = IVec2{0, 0};
+      s.position = Vec2{anchor.x - 2.0f + 5.0f * static_cast<float>(dx), anchor.y - 2.0f + 5.0f * static_cast<float>(dy)};
+      s.depth = depth;
+      s.centre_x = false;
+      s.centre_y = false;
+      list.push_back(std::move(s));
+    }
+  }
 }
 
 AttackPattern of_tumkin(TumkinKind k) {

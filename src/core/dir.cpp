@@ -13,6 +13,13 @@ Dir from_ivec2(IVec2 v) {
   TK_FATAL("Invalid ivec2 for Dir");
 }
 
+int rotation_of(IVec2 facing) {
+  for (int r = 0; r < 4; ++r) {
+    if (rotation_order[r] == facing) return r;
+  }
+  TK_FATAL("Invalid ivec2 for Dir");
+}
+
 int sprite_row(IVec2 facing) {
   for (int row = 0; row < 4; ++row) {
     if (sheet_column_order[row] == facing) return row;

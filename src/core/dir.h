@@ -43,5 +43,28 @@ inline constexpr std::array<Dir, 4> all = {Dir::Up, Dir::Down, Dir::Right, Dir::
 inline constexpr std::array<IVec2, 4> sheet_column_order = {IVec2{1, 0}, IVec2{0, -1}, IVec2{-1, 0},
                                                             IVec2{0, 1}};
 
+// Facing of each attack-pattern rotation index: 0 down, 1 up, 2 left, 3 right.
+// The pattern tables store their rows in this order.
+inline constexpr std::array<IVec2, 4> rotation_order = {IVec2{0, 1}, IVec2{0, -1}, IVec2{-1, 0}, IVec2{1, 0}};
+
+// The rotation index of a facing; any other vector is a fatal error
+// ("Invalid ivec2 for Dir"), as facings are only ever set to the four.
+int rotation_of(IVec2 facing);
+
+// Neighbour order N4: the four neighbours in the order enemies look at them.
+inline constexpr std::array<IVec2, 4> n4 = {IVec2{1, 0}, IVec2{0, -1}, IVec2{-1, 0}, IVec2{0, 1}};
+
+// Ring order R8: the four sides first, then the four corners.
+inline constexpr std::array<IVec2, 8> r8 = {IVec2{1, 0},  IVec2{0, 1},  IVec2{-1, 0}, IVec2{0, -1},
+                                            IVec2{1, 1},  IVec2{1, -1}, IVec2{-1, 1}, IVec2{-1, -1}};
+
+// Ring order R24: the 5x5 block around a cell without the cell, inner ring
+// first, then the outer ring walked from its bottom-right corner.
+inline constexpr std::array<IVec2, 24> r24 = {
+    IVec2{1, 1},   IVec2{1, 0},   IVec2{1, -1},  IVec2{0, 1},   IVec2{0, -1},  IVec2{-1, 1},
+    IVec2{-1, 0},  IVec2{-1, -1}, IVec2{2, 2},   IVec2{2, 1},   IVec2{2, 0},   IVec2{2, -1},
+    IVec2{2, -2},  IVec2{1, -2},  IVec2{0, -2},  IVec2{-1, -2}, IVec2{-2, -2}, IVec2{-2, -1},
+    IVec2{-2, 0},  IVec2{-2, 1},  IVec2{-2, 2},  IVec2{-1, 2},  IVec2{0, 2},   IVec2{1, 2}};
+
 }  // namespace dir
 }  // namespace tk

@@ -40,13 +40,12 @@ std::vector<IVec2> square3() {
   return out;
 }
 
-// The pattern rotation drawn bright for a facing: 0 down, 1 up, 2 left, 3
-// right, as the attack pattern table orders its rows; -1 for no unit vector.
+// The pattern rotation drawn bright for a facing; -1 for no unit vector, since
+// a drawing must not stop the game over a bad save.
 int rotation_of(IVec2 facing) {
-  if (facing == IVec2{0, 1}) return 0;
-  if (facing == IVec2{0, -1}) return 1;
-  if (facing == IVec2{-1, 0}) return 2;
-  if (facing == IVec2{1, 0}) return 3;
+  for (int r = 0; r < 4; ++r) {
+    if (dir::rotation_order[r] == facing) return r;
+  }
   return -1;
 }
 

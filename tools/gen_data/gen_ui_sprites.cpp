@@ -6,6 +6,7 @@
 // frame. Icons are 16x16 so they sit inside either size.
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include "gen_draw.h"
 
@@ -265,6 +266,20 @@ void write_ui_sprites(const std::filesystem::path& folder) {
                          "................",
                          "................"},
                         {{'k', k}, {'w', w}}));
+
+  // The attack-pattern diagram's squares: flat colours, so the eye reads the
+  // grid rather than the texture.
+  const std::pair<const char*, Px> squares[] = {{"4x4_square_red", Px{214, 52, 44, 255}},
+                                                {"4x4_square_black", Px{20, 18, 24, 255}},
+                                                {"4x4_square_brightgreen", Px{96, 230, 80, 255}},
+                                                {"4x4_square_darkgreen", Px{34, 96, 40, 255}}};
+  for (const auto& [name, colour] : squares) {
+    Image img(4, 4);
+    for (int32_t y = 0; y < 4; ++y) {
+      for (int32_t x = 0; x < 4; ++x) put(img, x, y, colour);
+    }
+    save_sprite(folder, name, img);
+  }
 }
 
 }  // namespace tk::gen
