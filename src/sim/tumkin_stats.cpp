@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/saturate.h"
+#include "sim/path_requests.h"
 #include "state/level.h"
 #include "state/world.h"
 #include "lib/lib.h"
@@ -100,7 +101,17 @@ int32_t count_in_world(const World& w, K k) {
   return n;
 }
 
-bool single_tumkin(const World& w) { return tumkin::count_tumkins(w) == 1; }
+// The "for each" bonuses add once per match rather than multiplying, so the
+// float sums come out the same however the matches are counted.
+float add_each(float v, float step, int32_t n) {
+  for (int32_t i = 0; i < n; ++i) v += step;
+  return v;
+}
+
+uint64_t cached(std::optional<uint64_t>& cache, uint64_t (*count)(const World&), const World& w) {
+  if (!cache) cache = count(w);
+  return *cache;
+}
 
 const Entity& tumkin_at(const World& w, int32_t x, int32_t y) {
   const Entity* e = w.entity(x, y);
@@ -109,14 +120,17 @@ const Entity& tumkin_at(const World& w, int32_t x, int32_t y) {
   return *e;
 }
 
-// Both Peppers bonuses: the world count with ChilliJam, then the neighbours.
-float pepper_bonus(const Level& level, int32_t x, int32_t y) {
-  float v = 0.0f;
-  if (owns(level.relics, Relic::ChilliJam)) v += 0.01f * float(count_in_world(level.world, K::Peppers));
-  std::span<const IVec2> cells = owns(level.relics, Relic::Pollinators) ? std::span<const IVec2>(square24)
-                                                                         : std::span<const IVec2>(n8);
-  v += 0.2f * float(count_at(level.world, x, y, cells, is(K::Peppers)));
-  return v;
+std::span<const IVec2> pollinated(std::span<const Relic> relics) {
+  return owns(relics, Relic::Pollinators) ? std::span<const IVec2>(square24) : std::span<const IVec2>(n8);
+}
+
+// Both Peppers bonuses, added to `v` one after the other: the world count
+// with ChilliJam, then the neighbours.
+float add_peppers(float v, const Level& level, const tumkin::WorldCounts& counts, int32_t x, int32_t y) {
+  if (owns(level.relics, Relic::ChilliJam)) {
+    v += 0.01f * float(cached(counts.peppers, level_stale::count_peppers, level.world));
+  }
+  return add_each(v, 0.2f, count_at(level.world, x, y, pollinated(level.relics), is(K::Peppers)));
 }
 
 }  // namespace
@@ -134,11 +148,34 @@ int32_t base_cooldown(TumkinKind k, int32_t tier) { return cooldown_table[tier_r
 
 int32_t count_tumkins(const World& world) { return count_in_world(world, K::Tumkin); }
 
+WorldCounts world_counts(LevelStale& stale, const World& world) {
+  return WorldCounts{stale.coffee_count, stale.peppers_count, count_tumkins(world)};
+}
+
+std::vector<IVec2> adjacent_tumkins(const World& world, IVec2 cell, std::span<const IVec2> offsets) {
+  std::vector<IVec2> out;
+  for (IVec2 o : offsets) {
+    const Entity* e = world.entity(cell.x + o.x, cell.y + o.y);
+    if (e != nullptr && e->ty.kind == K::Tumkin) out.push_back(cell + o);
+  }
+  return out;
+}
+
+std::vector<EntityType::Kind> adjacent_plant_kinds(const World& world, IVec2 cell, std::span<const IVec2> offsets) {
+  std::vector<EntityType::Kind> out;
+  for (IVec2 o : offsets) {
+    const Entity* e = world.entity(cell.x + o.x, cell.y + o.y);
+    if (e != nullptr && is_plant(e->ty)) out.push_back(e->ty.kind);
+  }
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // [Damage]
 
 float effective_damage(TumkinKind k, int32_t tier, std::span<const Relic> relics,
-                       std::span<const EntityType> build_menu, const World& world, int32_t x, int32_t y) {
+                       std::span<const EntityType> build_menu, const World& world, int32_t tumkin_count, int32_t x,
+                       int32_t y) {
   float d = base_damage(k, tier);
   if (k == TumkinKind::AxeTumkin && owns(relics, Relic::Whetstone)) d += 1.0f;
   if (k == TumkinKind::BlunderbussTumkin && owns(relics, Relic::PowderCharge)) d += 1.0f;
@@ -155,16 +192,12 @@ float effective_damage(TumkinKind k, int32_t tier, std::span<const Relic> relics
     d += float(tumkin_kinds - 1);
   }
   if (owns(relics, Relic::Salad)) {
-    std::vector<EntityType::Kind> kinds;
-    for (IVec2 o : n8) {
-      const Entity* e = world.entity(x + o.x, y + o.y);
-      if (e != nullptr && is_plant(e->ty)) kinds.push_back(e->ty.kind);
-    }
+    std::vector<EntityType::Kind> kinds = adjacent_plant_kinds(world, {x, y}, n8);
     std::sort(kinds.begin(), kinds.end());
     kinds.erase(std::unique(kinds.begin(), kinds.end()), kinds.end());
     d += float(kinds.size());
   }
-  if (owns(relics, Relic::Kilt) && single_tumkin(world)) d += 2.0f;
+  if (owns(relics, Relic::Kilt) && tumkin_count == 1) d += 2.0f;
   d += float(count_at(world, x, y, square24, is(K::TumkinStatue)));
   if (k == TumkinKind::SpearTumkin && owns(relics, Relic::StrategyManual)) {
     d += float(count_at(world, x, y, n8, [](const EntityType& t) {
@@ -180,11 +213,12 @@ float effective_damage(TumkinKind k, int32_t tier, std::span<const Relic> relics
   return d;
 }
 
-std::pair<float, float> damage(const Level& level, int32_t x, int32_t y) {
+std::pair<float, float> damage(const Level& level, const WorldCounts& counts, int32_t x, int32_t y) {
   const Entity& e = tumkin_at(level.world, x, y);
   int32_t tier = level_tier(e.xp);
   TumkinKind k = e.ty.tumkin_kind;
-  return {base_damage(k, tier), effective_damage(k, tier, level.relics, level.build_menu, level.world, x, y)};
+  return {base_damage(k, tier),
+          effective_damage(k, tier, level.relics, level.build_menu, level.world, counts.tumkins, x, y)};
 }
 
 // ---------------------------------------------------------------------------
@@ -192,87 +226,84 @@ std::pair<float, float> damage(const Level& level, int32_t x, int32_t y) {
 
 std::optional<IVec2> bonded_partner(std::span<const Relic> relics, const World& world, int32_t x, int32_t y) {
   if (!owns(relics, Relic::WeddingRing)) return std::nullopt;
-  auto tumkins_around = [&](IVec2 c) {
-    std::vector<IVec2> out;
-    for (IVec2 o : bond4) {
-      const Entity* e = world.entity(c.x + o.x, c.y + o.y);
-      if (e != nullptr && e->ty.kind == K::Tumkin) out.push_back(c + o);
-    }
-    return out;
-  };
-  std::vector<IVec2> mine = tumkins_around({x, y});
+  std::vector<IVec2> mine = adjacent_tumkins(world, {x, y}, bond4);
   if (mine.size() != 1) return std::nullopt;
-  if (tumkins_around(mine[0]).size() != 1) return std::nullopt;
+  // P's only orthogonal tumkin can only be the one asking.
+  if (adjacent_tumkins(world, mine[0], bond4).size() != 1) return std::nullopt;
   return mine[0];
 }
 
-int32_t effective_cooldown(TumkinKind k, int32_t tier, const Level& level, int32_t x, int32_t y, bool bond) {
+int32_t effective_cooldown(TumkinKind k, int32_t tier, const Level& level, const WorldCounts& counts, int32_t x,
+                           int32_t y, bool bond) {
   const World& world = level.world;
   std::span<const Relic> relics = level.relics;
-  float s = 1.0f;
-  std::span<const IVec2> coffee_cells =
-      owns(relics, Relic::Pollinators) ? std::span<const IVec2>(square24) : std::span<const IVec2>(n8);
-  s += 0.2f * float(count_at(world, x, y, coffee_cells, is(K::Coffee)));
+  float s = add_each(1.0f, 0.2f, count_at(world, x, y, pollinated(relics), is(K::Coffee)));
   float h = 1.0f + 0.2f * float(count_at(world, x, y, square24, is(K::Hops)));
   if (owns(relics, Relic::WolfClaw) && alone(world, x, y)) s += 0.2f;
-  if (owns(relics, Relic::HuckleberryPie)) s += 0.05f * float(count_at(world, x, y, n8, is(K::Huckleberries)));
+  if (owns(relics, Relic::HuckleberryPie)) s = add_each(s, 0.05f, count_at(world, x, y, n8, is(K::Huckleberries)));
   if (owns(relics, Relic::FlyAgaric)) h += 0.25f;
   if (owns(relics, Relic::CrystalFlute)) s += 0.2f;
   if (k == TumkinKind::KnifeTumkin && owns(relics, Relic::Balisong)) s += 0.75f;
   if (k == TumkinKind::ArcherTumkin && owns(relics, Relic::Quiver)) s += 0.2f;
-  if (owns(relics, Relic::Espresso)) s += 0.01f * float(count_in_world(world, K::Coffee));
-  if (owns(relics, Relic::Emerald)) s += 0.15f;
-  if (owns(relics, Relic::Kilt) && single_tumkin(world)) s += 0.33f;
-  if (k == TumkinKind::AxeTumkin && owns(relics, Relic::Flannel)) {
-    s += 0.2f * float(count_at(world, x, y, n8, is_tree_like));
+  if (owns(relics, Relic::Espresso)) {
+    s += 0.01f * float(cached(counts.coffee, level_stale::count_coffee, world));
   }
+  if (owns(relics, Relic::Emerald)) s += 0.15f;
+  if (owns(relics, Relic::Kilt) && counts.tumkins == 1) s += 0.33f;
+  if (k == TumkinKind::AxeTumkin && owns(relics, Relic::Flannel)) {
+    s = add_each(s, 0.2f, count_at(world, x, y, n8, is_tree_like));
+  }
+  // Divide first, then multiply, in floats; halves round away from zero.
   int32_t cd = saturating_cast<int32_t>(std::round(float(base_cooldown(k, tier)) / s * h));
   if (bond) {
     if (std::optional<IVec2> p = bonded_partner(relics, world, x, y)) {
       const Entity& partner = tumkin_at(world, p->x, p->y);
-      cd = std::min(cd, effective_cooldown(partner.ty.tumkin_kind, level_tier(partner.xp), level, p->x, p->y, false));
+      cd = std::min(cd, effective_cooldown(partner.ty.tumkin_kind, level_tier(partner.xp), level, counts, p->x, p->y,
+                                             false));
     }
   }
   return cd;
 }
 
-std::pair<int32_t, int32_t> cooldown(const Level& level, int32_t x, int32_t y, bool bond) {
+std::pair<int32_t, int32_t> cooldown(const Level& level, const WorldCounts& counts, int32_t x, int32_t y,
+                                     bool bond) {
   const Entity& e = tumkin_at(level.world, x, y);
   int32_t tier = level_tier(e.xp);
   TumkinKind k = e.ty.tumkin_kind;
-  return {base_cooldown(k, tier), effective_cooldown(k, tier, level, x, y, bond)};
+  return {base_cooldown(k, tier), effective_cooldown(k, tier, level, counts, x, y, bond)};
 }
 
 // ---------------------------------------------------------------------------
 // [Crits]
 
-float crit_chance(TumkinKind k, const Level& level, int32_t x, int32_t y, int32_t banish_credits) {
+float crit_chance(TumkinKind k, const Level& level, const WorldCounts& counts, int32_t x, int32_t y,
+                  int32_t banish_credits) {
   const World& world = level.world;
   std::span<const Relic> relics = level.relics;
   float c = (k == TumkinKind::KnifeTumkin && owns(relics, Relic::RustyShiv)) ? 0.35f : 0.0f;
-  if (owns(relics, Relic::HuckleberryPie)) c += 0.05f * float(count_at(world, x, y, n8, is(K::Huckleberries)));
+  if (owns(relics, Relic::HuckleberryPie)) c = add_each(c, 0.05f, count_at(world, x, y, n8, is(K::Huckleberries)));
   if (owns(relics, Relic::WolfHeart) && alone(world, x, y)) c += 0.15f;
   if (owns(relics, Relic::GoblinEar)) c += 0.05f;
-  if (owns(relics, Relic::Bagpipes) && single_tumkin(world)) c += 0.5f;
+  if (owns(relics, Relic::Bagpipes) && counts.tumkins == 1) c += 0.5f;
   if (owns(relics, Relic::GoblinBone)) c += 0.05f;
   if (owns(relics, Relic::Ectoplasm)) c -= 1.0f;
   if (owns(relics, Relic::MonkRobes)) c -= 0.01f * float(banish_credits);
   if (owns(relics, Relic::Ruby)) c += 0.2f;
-  if (!owns(relics, Relic::PepperX)) c += pepper_bonus(level, x, y);
+  if (!owns(relics, Relic::PepperX)) c = add_peppers(c, level, counts, x, y);
   if (owns(relics, Relic::FlyAgaric)) c += 0.35f;
   return c;
 }
 
-float crit_damage_factor(TumkinKind k, const Level& level, int32_t x, int32_t y) {
+float crit_damage_factor(TumkinKind k, const Level& level, const WorldCounts& counts, int32_t x, int32_t y) {
   std::span<const Relic> relics = level.relics;
   float f = owns(relics, Relic::StingrayBarb) ? 3.0f : 2.0f;
   if (k == TumkinKind::FlailTumkin && owns(relics, Relic::MorningStar)) f += 1.0f;
-  if (owns(relics, Relic::Bagpipes) && single_tumkin(level.world)) f += 1.0f;
+  if (owns(relics, Relic::Bagpipes) && counts.tumkins == 1) f += 1.0f;
   if (owns(relics, Relic::BerserkerRing)) {
     const Entity* e = level.world.entity(x, y);
     f += 0.01f * float(e != nullptr ? e->spawn_count : 0);
   }
-  if (owns(relics, Relic::PepperX)) f += pepper_bonus(level, x, y);
+  if (owns(relics, Relic::PepperX)) f = add_peppers(f, level, counts, x, y);
   return f;
 }
 
@@ -289,7 +320,7 @@ float xp_rate(std::span<const Relic> relics, const World& world, int32_t x, int3
   if (owns(relics, Relic::Mead)) r -= 1.0f;
   if (owns(relics, Relic::SocialMedia)) r -= 0.5f;
   if (owns(relics, Relic::LionsMane)) r += 0.5f * float(enemy::count_mushroom_relics(relics));
-  if (owns(relics, Relic::HuckleberryPie)) r += 0.05f * float(count_at(world, x, y, n8, is(K::Huckleberries)));
+  if (owns(relics, Relic::HuckleberryPie)) r = add_each(r, 0.05f, count_at(world, x, y, n8, is(K::Huckleberries)));
   return std::max(r, 0.0f);
 }
 

@@ -101,13 +101,16 @@ void clean_enemies(Level& level) {
 }
 
 int32_t population(const Level& level) {
+  // Only moved tumkins are still the player's; what a build hand holds is not
+  // placed yet and weighs nothing.
   int32_t count = tumkin::count_tumkins(level.world);
-  auto count_items = [&](const std::vector<HeldItem>& items) {
-    for (const HeldItem& item : items) count += item.entity.ty.kind == EntityType::Tumkin ? 1 : 0;
-  };
-  if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) count_items(moving->items);
-  if (const auto* multiple = std::get_if<Hand::BuildingMultiple>(&level.hand)) count_items(multiple->items);
-  return count;
+  if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) {
+    for (const HeldItem& item : moving->items) count += item.entity.ty.kind == EntityType::Tumkin ? 1 : 0;
+  }
+  int32_t weight = (relic::is_owned(level.relics, Relic::GoldTop) ? 0 : 1) +
+                   (relic::is_owned(level.relics, Relic::Morel) ? 1 : 0) -
+                   (relic::is_owned(level.relics, Relic::Shackles) ? 1 : 0);
+  return std::max(weight, 0) * count;
 }
 
 }  // namespace logic

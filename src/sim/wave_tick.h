@@ -24,8 +24,9 @@ void update_sprinklers(SimContext& ctx);
 // Removes the dead (hp not above 0, NaN included), the survivors in order.
 void clean_enemies(Level& level);
 
-// The population in use: each tumkin on the map and in the hand counts 1.
-// The relics that change the count wait for the wave rules.
+// The population in use: the tumkins on the map and those among moved items
+// in the hand, each weighing 1 less with the GoldTop, 1 more with the Morel and
+// 1 less with the Shackles, never below 0.
 int32_t population(const Level& level);
 
 }  // namespace logic

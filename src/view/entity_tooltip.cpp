@@ -48,14 +48,19 @@ void add_record_line(std::vector<std::string>& lines, const Entity& e, const Loc
 std::array<std::string, 6> stat_fragments(const Level& level, const Entity& e, int32_t x, int32_t y) {
   TumkinKind kind = e.ty.tumkin_kind;
   std::array<std::string, 6> f;
+  // The tooltip has no level cache at hand; its own counts are filled on
+  // first use like the level's.
+  std::optional<uint64_t> coffee;
+  std::optional<uint64_t> peppers;
+  const tumkin::WorldCounts counts{coffee, peppers, tumkin::count_tumkins(level.world)};
 
-  auto [base_damage, damage] = tumkin::damage(level, x, y);
+  auto [base_damage, damage] = tumkin::damage(level, counts, x, y);
   float m = enemy::attacker_damage_multiplier(level, x, y);
   f[0] = "|{damage}" + std::string(compare_colour(damage > base_damage, damage < base_damage)) + shortest(damage);
   if (m != 1.0f) f[0] += std::string(green) + "+" + whole((m - 1.0f) * 100.0f) + "%";
   f[0] += " " + std::string(white);
 
-  auto [base_cooldown, cooldown] = tumkin::cooldown(level, x, y, true);
+  auto [base_cooldown, cooldown] = tumkin::cooldown(level, counts, x, y, true);
   f[1] = "|{cooldown}" + std::string(compare_colour(cooldown < base_cooldown, cooldown > base_cooldown)) +
          decimal(float(cooldown) * 0.05f) + " " + std::string(white);
 
@@ -66,11 +71,11 @@ std::array<std::string, 6> stat_fragments(const Level& level, const Entity& e, i
            decimal(float(stun) * 0.05f) + " " + std::string(white);
   }
 
-  float c = tumkin::crit_chance(kind, level, x, y, level.banish_credits);
+  float c = tumkin::crit_chance(kind, level, counts, x, y, level.banish_credits);
   if (c != 0.0f) {
     f[3] = "|{crit}" + std::string(c > 0.0f ? green : red) + whole(c * 100.0f) + "% " + std::string(white);
   }
-  float cf = tumkin::crit_damage_factor(kind, level, x, y);
+  float cf = tumkin::crit_damage_factor(kind, level, counts, x, y);
   if (cf != 2.0f) {
     f[4] = "|{critdmg}" + std::string(cf > 2.0f ? green : red) + whole(cf * 100.0f) + "% " + std::string(white);
   }
