@@ -4,36 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 
 #include "app/game.h"
+#include "support/bench_folder.h"
 #include "render/render_text.h"
 #include "lib/lib.h"
 
 namespace tk {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A run folder for the benchmark: the build's translations, art and banks.
-struct BenchFolder {
-  fs::path previous = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("tk_bench_frame_" + std::to_string(::getpid()));
-  BenchFolder() {
-    fs::create_directories(dir);
-    for (const char* name : {"locale", "assets", "bank", "credits.md"}) {
-      fs::path from = fs::path(TK_RUN_DIR) / name;
-      if (fs::exists(from) && !fs::exists(dir / name)) fs::create_symlink(from, dir / name);
-    }
-    fs::current_path(dir);
-  }
-  ~BenchFolder() {
-    fs::current_path(previous);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
 
 // 100 glyphs a line, 30 lines.
 std::string glyph_line() {
@@ -43,7 +23,7 @@ std::string glyph_line() {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  BenchFolder folder;
+  bench::BenchFolder folder("frame");
   lib::Instant clock = std::chrono::steady_clock::now();
   lib::set_fake_clock(&clock);
   lib::store_start_instant();

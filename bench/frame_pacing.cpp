@@ -5,41 +5,19 @@
 // sit at the cap whenever a frame's work and swap fit in the interval.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/event_handler_impl.h"
 #include "app/game.h"
+#include "support/bench_folder.h"
 #include "lib/lib.h"
 
 namespace tk {
 namespace {
 
-namespace fs = std::filesystem;
-
-// A run folder for the benchmark: the build's translations, art and banks.
-struct BenchFolder {
-  fs::path previous = fs::current_path();
-  fs::path dir = fs::temp_directory_path() / ("tk_bench_pacing_" + std::to_string(::getpid()));
-  BenchFolder() {
-    fs::create_directories(dir);
-    for (const char* name : {"locale", "assets", "bank", "credits.md"}) {
-      fs::path from = fs::path(TK_RUN_DIR) / name;
-      if (fs::exists(from) && !fs::exists(dir / name)) fs::create_symlink(from, dir / name);
-    }
-    fs::current_path(dir);
-  }
-  ~BenchFolder() {
-    fs::current_path(previous);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-};
 
 void BM_PacedFrames(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
@@ -48,7 +26,7 @@ void BM_PacedFrames(benchmark::State& state) {
     return;
   }
   const int32_t cap = static_cast<int32_t>(state.range(0));
-  BenchFolder folder;
+  bench::BenchFolder folder("pacing");
   lib::store_start_instant();
   GameConfig config;
   config.path_worker = WorkerMode::Synchronous;
