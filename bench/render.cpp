@@ -309,7 +309,8 @@ void BM_SortVsStableSort(benchmark::State& state) {
   Sprite::sort_for_drawing(ours);
   std::stable_sort(theirs.begin(), theirs.end(), Sprite::precedes);
   for (size_t i = 0; i < ours.size(); ++i) {
-    if (ours[i].position != theirs[i].position || ours[i].depth != theirs[i].depth) {
+    if (ours[i].position != theirs[i].position || ours[i].depth != theirs[i].depth ||
+        ours[i].name.view() != theirs[i].name.view()) {
       state.SkipWithError("the two sorts disagree");
       return;
     }

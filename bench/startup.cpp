@@ -55,9 +55,13 @@ const std::vector<fs::path>& png_paths() {
 size_t bare_decode_all() {
   size_t total = 0;
   std::vector<uint8_t> out;
+  std::vector<char> png;
   for (const fs::path& p : png_paths()) {
-    std::ifstream in(p, std::ios::binary);
-    std::vector<char> png((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // One read of the whole file into a reused buffer: the least a loader can do.
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    png.resize(size_t(in.tellg()));
+    in.seekg(0);
+    in.read(png.data(), std::streamsize(png.size()));
     spng_ctx* ctx = spng_ctx_new(0);
     spng_set_png_buffer(ctx, png.data(), png.size());
     size_t size = 0;

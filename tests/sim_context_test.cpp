@@ -12,6 +12,7 @@
 
 #include "sim/achievements.h"
 #include "sim/coin.h"
+#include "sim/end_of_day.h"
 #include "sim/level_phase.h"
 #include "sim/path_requests.h"
 #include "sim/wave_tick.h"
@@ -133,6 +134,20 @@ TEST(SimContext, TickCountsTheStepAndPathsAnswerTheNewestChange) {
   level_stale::wait_path_result(ctx.paths, PathInputs{r.level, {0, 0}, {}});
   ASSERT_TRUE(r.paths.pathing.has_value());
   EXPECT_EQ(r.paths.pathing->number, 2u);
+}
+
+TEST(SimContext, TheEndOfADayDropsThePathMapsAndTheRoutesTracedOnThem) {
+  SimRecords r;
+  SimContext ctx = r.at(0.0);
+  level_stale::mark_stale(ctx.paths);
+  level_stale::wait_path_result(ctx.paths, PathInputs{r.level, {0, 0}, {}});
+  level_stale::mark_stale(ctx.paths);
+  level_stale::wait_path_result(ctx.paths, PathInputs{r.level, {0, 0}, {}});
+  ASSERT_TRUE(r.paths.pathing && r.paths.pathing_prev && r.paths.preview && r.paths.preview_prev);
+
+  logic::end_day(ctx);
+  EXPECT_FALSE(r.paths.pathing || r.paths.pathing_prev || r.paths.preview || r.paths.preview_prev);
+  EXPECT_EQ(level_stale::preview(r.paths), nullptr);
 }
 
 }  // namespace

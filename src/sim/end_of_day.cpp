@@ -7,10 +7,12 @@ namespace tk::logic {
 
 void end_day(SimContext& ctx) {
   Level& level = ctx.level;
-  // The day's maps describe a world about to change; leaving the end of the
-  // day marks it stale and asks for new ones.
+  // The day's maps and the routes traced on them describe a world about to
+  // change; leaving the end of the day marks it stale and asks for new ones.
   ctx.paths.pathing.reset();
   ctx.paths.pathing_prev.reset();
+  ctx.paths.preview.reset();
+  ctx.paths.preview_prev.reset();
   if (ctx.day_end_time) *ctx.day_end_time = ctx.now;
   // Day 0 is the empty raid that opens every run: it is not a day survived.
   if (level.day_n == 0) {

@@ -44,16 +44,6 @@ PathPreview* preview_mut(LevelStale& ls) {
 
 namespace {
 
-uint64_t count_kind(const World& world, EntityType::Kind kind) {
-  uint64_t n = 0;
-  for (IVec2 c : world.chunk_order()) {
-    for (const std::optional<Entity>& slot : world.chunk(c)->entities) {
-      if (slot && slot->ty.kind == kind) ++n;
-    }
-  }
-  return n;
-}
-
 bool sends_requests(GameState phase) {
   switch (phase) {
     case GameState::ShopSlideIn:
@@ -88,8 +78,8 @@ void take(LevelStale& ls, const Level& level, PathMaps maps) {
 
 }  // namespace
 
-uint64_t count_coffee(const World& world) { return count_kind(world, EntityType::Coffee); }
-uint64_t count_peppers(const World& world) { return count_kind(world, EntityType::Peppers); }
+uint64_t count_coffee(const World& world) { return world::count_kind(world, EntityType::Coffee); }
+uint64_t count_peppers(const World& world) { return world::count_kind(world, EntityType::Peppers); }
 
 void refresh_counts(LevelStale& ls, const World& world) {
   if (!ls.coffee_count) ls.coffee_count = count_coffee(world);

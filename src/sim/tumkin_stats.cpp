@@ -91,15 +91,6 @@ bool is_house(const EntityType& t, std::span<const Relic> relics) {
 
 bool alone(const World& w, int32_t x, int32_t y) { return count_at(w, x, y, n8, is(K::Tumkin)) == 0; }
 
-int32_t count_in_world(const World& w, K k) {
-  int32_t n = 0;
-  for (IVec2 c : w.chunk_order()) {
-    for (const auto& slot : w.chunk(c)->entities) {
-      if (slot && slot->ty.kind == k) ++n;
-    }
-  }
-  return n;
-}
 
 // The "for each" bonuses add once per match rather than multiplying, so the
 // float sums come out the same however the matches are counted.
@@ -146,7 +137,7 @@ int32_t level_tier(float xp) {
 float base_damage(TumkinKind k, int32_t tier) { return damage_table[tier_row(tier)][code(k)]; }
 int32_t base_cooldown(TumkinKind k, int32_t tier) { return cooldown_table[tier_row(tier)][code(k)]; }
 
-int32_t count_tumkins(const World& world) { return count_in_world(world, K::Tumkin); }
+int32_t count_tumkins(const World& world) { return int32_t(world::count_kind(world, K::Tumkin)); }
 
 WorldCounts world_counts(LevelStale& stale, const World& world) {
   return WorldCounts{stale.coffee_count, stale.peppers_count, count_tumkins(world)};

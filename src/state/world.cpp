@@ -168,6 +168,16 @@ void tree_positions(const World& w, CellSet& out) {
   });
 }
 
+uint64_t count_kind(const World& w, EntityType::Kind kind) {
+  uint64_t n = 0;
+  for (IVec2 c : w.chunk_order()) {
+    for (const std::optional<Entity>& slot : w.chunk(c)->entities) {
+      if (slot && slot->ty.kind == kind) ++n;
+    }
+  }
+  return n;
+}
+
 void cells_next_to_tumkins(const World& w, CellSet& out) {
   for (IVec2 c : w.chunk_order()) {
     const Chunk& ch = *w.chunk(c);

@@ -101,6 +101,8 @@ void swamp_tile_positions(const World& w, CellSet& out);
 void fertile_tile_positions(const World& w, CellSet& out);
 // The kind of every placed entity.
 void entity_types_present(const World& w, KindSet& out);
+// How many entities of the kind stand on the map (a scan of every slot).
+uint64_t count_kind(const World& w, EntityType::Kind kind);
 // Not a scan: each cell of the list with its four side neighbours
 // (p + (1,0), p + (0,-1), p + (-1,0), p + (0,1), p).
 void positions_with_neighbours(std::span<const IVec2> cells, CellSet& out);

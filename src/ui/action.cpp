@@ -47,7 +47,7 @@ TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,
   st.tumkin_cost = EntityType::tumkin(TumkinKind::KnifeTumkin).build_cost();
   st.sunflower_cost = EntityType(EntityType::Sunflower).build_cost();
   st.tumkins_to_move = idle_tumkins || std::holds_alternative<Hand::Moving>(level.hand);
-  st.owns_shackles = std::find(level.relics.begin(), level.relics.end(), Relic::Shackles) != level.relics.end();
+  st.owns_shackles = relic::is_owned(level.relics, Relic::Shackles);
   return st;
 }
 

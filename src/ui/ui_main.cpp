@@ -15,32 +15,26 @@
 namespace tk::ui_main {
 namespace {
 
-// The actions every screen performs: ToggleDebug up to RotateCCW in their
-// declaration order, each once per frame when pressed (pressed twice in one
-// frame still performs once). None of them is ever disabled.
-void perform_frame_actions(Game& game) {
-  const std::vector<Action>& pressed = game.input.actions_pressed;
-  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
-  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
-  for (uint8_t code = first; code <= last; ++code) {
-    const auto kind = static_cast<Action::Kind>(code);
-    if (std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; })) {
-      action::perform(Action(kind), game);
-    }
-  }
-}
-
 bool was_pressed(const Game& game, Action::Kind kind) {
   const std::vector<Action>& pressed = game.input.actions_pressed;
   return std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; });
 }
 
+// The actions every screen performs: ToggleDebug up to RotateCCW in their
+// declaration order, each once per frame when pressed (pressed twice in one
+// frame still performs once). None of them is ever disabled.
+void perform_frame_actions(Game& game) {
+  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
+  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
+  for (uint8_t code = first; code <= last; ++code) {
+    const auto kind = static_cast<Action::Kind>(code);
+    if (was_pressed(game, kind)) action::perform(Action(kind), game);
+  }
+}
+
 bool in_phase(const Game& game, std::initializer_list<GameState> phases) {
   return std::find(phases.begin(), phases.end(), game.level.game_state) != phases.end();
 }
-
-// Will push the exclamation markers of the route preview's blocked cells and idle tumkins.
-void draw_warning_markers(Game& /*game*/, SpriteList& /*list*/) {}
 
 // Will animate the coming chunks' drop, play their landing sounds and draw them.
 void draw_coming_chunks(Game& /*game*/, SpriteList& /*list*/) {}
@@ -104,7 +98,6 @@ void show_ui(Game& game, SpriteList& list, float /*dt*/) {
   // The world view comes first. Until the screens exist it is drawn under
   // every screen; the build input comes with the in-game interface.
   ui_world::draw_world_overlays(game, list);
-  draw_warning_markers(game, list);
   perform_hud_keys(game);
   perform_frame_actions(game);
   show_menus(game, list);
