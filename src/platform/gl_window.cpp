@@ -106,7 +106,8 @@ std::optional<std::string> GlWindow::set_fullscreen(bool on) {
 }
 
 IVec2 GlWindow::size() const {
-  if (std::optional<IVec2> real = x11_geometry(window_)) return *real;
+  if (!x11_size_) x11_size_ = x11_geometry(window_);
+  if (x11_size_) return *x11_size_;
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(window_, &w, &h);
@@ -114,7 +115,8 @@ IVec2 GlWindow::size() const {
 }
 
 IVec2 GlWindow::drawable_size() const {
-  if (std::optional<IVec2> real = x11_geometry(window_)) return *real;
+  x11_size_ = x11_geometry(window_);
+  if (x11_size_) return *x11_size_;
   int w = 0;
   int h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);

@@ -38,7 +38,9 @@ class GlWindow {
   // Borderless desktop fullscreen on, or back to a window; an error text on failure.
   std::optional<std::string> set_fullscreen(bool on);
   // Window size in the units of mouse positions (screen coordinates, which
-  // are points on a high-density display).
+  // are points on a high-density display). On X11 this is the size the last
+  // drawable_size() read from the X server, so a mouse event costs no round
+  // trip; every resize and fullscreen switch reads it afresh.
   IVec2 size() const;
   // The pixels the window's OpenGL drawable really has: what the viewport and
   // screenshots must cover. Differs from size() on a high-density display, and
@@ -59,6 +61,7 @@ class GlWindow {
 
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
+  mutable std::optional<IVec2> x11_size_;  // the X server's last answer, see size()
 };
 
 }  // namespace tk
