@@ -12,7 +12,62 @@
 #include "util/name_table.h"
 
 namespace tk {
+namespace type_entity {
+
+// The tree-like kinds tree cutters walk through.
+bool is_tree_like(EntityType::Kind k) {
+  switch (k) {
+    case EntityType::Tree:
+    case EntityType::DeadTree:
+    case EntityType::Spruce:
+    case EntityType::Palm:
+    case EntityType::Mangrove:
+    case EntityType::Bamboo:
+    case EntityType::Mushroom:
+    case EntityType::WildBamboo:
+    case EntityType::Bodhi:
+    case EntityType::MagicTree:
+    case EntityType::SteppeTree:
+    case EntityType::TreeHouse: return true;
+    default: return false;
+  }
+}
+
+// Plants a Hose may water.
+bool hose_target(EntityType::Kind k) {
+  switch (k) {
+    case EntityType::Sunflower:
+    case EntityType::Wheat:
+    case EntityType::Coffee:
+    case EntityType::Beans:
+    case EntityType::Rice:
+    case EntityType::Lantana:
+    case EntityType::Cactus:
+    case EntityType::Bamboo:
+    case EntityType::Foxglove:
+    case EntityType::Pumpkin:
+    case EntityType::Lotus:
+    case EntityType::Peppers:
+    case EntityType::Garlic:
+    case EntityType::WildBamboo:
+    case EntityType::Cotton:
+    case EntityType::Daisies:
+    case EntityType::Huckleberries:
+    case EntityType::Corn:
+    case EntityType::Tulsi:
+    case EntityType::Rose:
+    case EntityType::Hops:
+    case EntityType::Yams: return true;
+    default: return false;
+  }
+}
+
+}  // namespace type_entity
+
 namespace {
+
+using type_entity::hose_target;
+using type_entity::is_tree_like;
 
 using K = EntityType;
 
@@ -162,24 +217,6 @@ bool free_for_walkers(EntityType::Kind k) {
   }
 }
 
-// The tree-like kinds tree cutters walk through.
-bool is_tree_like(EntityType::Kind k) {
-  switch (k) {
-    case K::Tree:
-    case K::DeadTree:
-    case K::Spruce:
-    case K::Palm:
-    case K::Mangrove:
-    case K::Bamboo:
-    case K::Mushroom:
-    case K::WildBamboo:
-    case K::Bodhi:
-    case K::MagicTree:
-    case K::SteppeTree:
-    case K::TreeHouse: return true;
-    default: return false;
-  }
-}
 
 // The stones miners walk through and the StoneAmulet lets the player lift.
 bool is_stone_like(EntityType::Kind k) {
@@ -196,34 +233,6 @@ bool is_stone_like(EntityType::Kind k) {
   }
 }
 
-// Plants a Hose may water.
-bool hose_target(EntityType::Kind k) {
-  switch (k) {
-    case K::Sunflower:
-    case K::Wheat:
-    case K::Coffee:
-    case K::Beans:
-    case K::Rice:
-    case K::Lantana:
-    case K::Cactus:
-    case K::Bamboo:
-    case K::Foxglove:
-    case K::Pumpkin:
-    case K::Lotus:
-    case K::Peppers:
-    case K::Garlic:
-    case K::WildBamboo:
-    case K::Cotton:
-    case K::Daisies:
-    case K::Huckleberries:
-    case K::Corn:
-    case K::Tulsi:
-    case K::Rose:
-    case K::Hops:
-    case K::Yams: return true;
-    default: return false;
-  }
-}
 
 // What a GrowthHormone may be given to: the hose targets plus the trees (the
 // two bamboos are both).

@@ -239,6 +239,11 @@ inline constexpr int32_t flyer = 3;
 
 namespace type_entity {
 
+// The tree-like kinds tree cutters walk through (which also spread only when asked).
+bool is_tree_like(EntityType::Kind k);
+// The plants a Hose may water: the crops that spread to their neighbours.
+bool hose_target(EntityType::Kind k);
+
 // The 18 crop kinds.
 bool is_crop(EntityType::Kind k);
 

@@ -16,20 +16,6 @@ namespace {
 
 using K = EntityType::Kind;
 
-constexpr std::array spreading_kinds = {K::Sunflower, K::Wheat,      K::Coffee,  K::Beans,         K::Rice,
-                                        K::Lantana,   K::Cactus,     K::Bamboo,  K::Foxglove,      K::Pumpkin,
-                                        K::Lotus,     K::Peppers,    K::Garlic,  K::WildBamboo,    K::Cotton,
-                                        K::Daisies,   K::Huckleberries, K::Corn, K::Tulsi,         K::Rose,
-                                        K::Hops,      K::Yams};
-
-constexpr std::array tree_kinds = {K::Tree,     K::DeadTree,   K::Spruce, K::Palm,  K::Mangrove,   K::Bamboo,
-                                   K::Mushroom, K::WildBamboo, K::Bodhi,  K::MagicTree, K::SteppeTree, K::TreeHouse};
-
-template <size_t N>
-bool among(const std::array<K, N>& kinds, K k) {
-  return std::find(kinds.begin(), kinds.end(), k) != kinds.end();
-}
-
 // The placement rule for `kind` on a cell as it stands now.
 bool may_place(const Level& level, const EntityType& kind, int32_t x, int32_t y) {
   const Entity* occupant = level.world.entity(x, y);
@@ -50,7 +36,8 @@ void spread_plant(SimContext& ctx, int32_t x, int32_t y, bool include_trees, boo
   const Entity* source = level.world.entity(x, y);
   if (source == nullptr) return;
   const EntityType kind = source->ty;
-  if (!among(spreading_kinds, kind.kind) && !(include_trees && among(tree_kinds, kind.kind))) return;
+  // The crops a hose waters spread; trees (the bamboos are both) only when asked.
+  if (!type_entity::hose_target(kind.kind) && !(include_trees && type_entity::is_tree_like(kind.kind))) return;
 
   // Decide every target before growing any: a new plant must not make room
   // for, or block, its siblings of the same day.
