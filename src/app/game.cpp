@@ -123,9 +123,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   locale::scan_locale_folders(std::move(listing), installed_locales);
   // The setting names a folder; only an installed language may become a path.
   settings.locale = resource_loading::installed_locale_or_en(installed_locales, settings.locale);
-  std::filesystem::path locale_folder = std::filesystem::path("./locale") / settings.locale;
   // A translation file that cannot be read or parsed is fatal inside the load.
-  Locale locale = Locale::load(locale_folder);
+  Locale locale = Locale::load(resource_loading::locale_folder(settings.locale));
 
   TK_LOG("Window builder...");
   std::optional<GlWindow> window;
@@ -188,7 +187,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
     // Showing the window is when a fullscreen switch takes effect, if it does.
     game->render_context.window_size = game->window->drawable_size();
   }
-  resource_loading::apply_asset_overrides(game->render_context, locale_folder);
+  resource_loading::apply_asset_overrides(game->render_context, resource_loading::locale_folder(game->settings.locale));
   game->saves.drain_on_fatal_error();
   return game;
 }

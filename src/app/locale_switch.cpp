@@ -6,11 +6,7 @@
 
 namespace tk::resource_loading {
 
-namespace {
-
 std::filesystem::path locale_folder(const std::string& code) { return std::filesystem::path("./locale") / code; }
-
-}  // namespace
 
 std::string installed_locale_or_en(const std::map<std::string, std::string>& installed, const std::string& code) {
   if (installed.contains(code)) return code;

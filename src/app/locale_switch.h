@@ -1,6 +1,7 @@
 // The language switch on the game object: texts and assets read again from disk.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -10,6 +11,8 @@ struct Game;
 
 namespace tk::resource_loading {
 
+// The folder of an installed language: "./locale/<code>".
+std::filesystem::path locale_folder(const std::string& code);
 // Stores the code in the settings, loads "./locale/" + code as the game's
 // translation, saves the settings, and rebuilds the atlas from "assets" with
 // the language's overrides.
