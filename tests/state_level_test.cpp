@@ -405,6 +405,20 @@ TEST(Level, AnUndoHistoryThatCannotStoreALevelForgetsEverything) {
   EXPECT_TRUE(capture.messages()[0].starts_with("Undo history cleared")) << capture.messages()[0];
 }
 
+TEST(Level, AnUndoSnapshotTheDecoderRefusesIsDroppedNotFatal) {
+  log::LogCapture capture;
+  UndoHistory history = new_undo_history();
+  Level l;
+  Enemy e = Enemy::make(EnemyType{}, 0, IVec2{0, 0}, IVec2{1, 0});
+  e.frame_divisor = 0;  // encodes, but the decoder refuses it
+  l.enemies.push_back(e);
+  history.push(l);
+  EXPECT_FALSE(history.pop().has_value());
+  EXPECT_TRUE(history.is_empty());
+  ASSERT_FALSE(capture.messages().empty());
+  EXPECT_TRUE(capture.messages().back().starts_with("Undo history cleared")) << capture.messages().back();
+}
+
 TEST(Level, WriteUnitVariant) {
   Bytes b;
   level::write_unit_variant(b, 124);

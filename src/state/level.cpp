@@ -184,8 +184,14 @@ void UndoHistory::push(const Level& level) {
 std::optional<Level> UndoHistory::pop() {
   if (!newest_) return std::nullopt;
   Result<Level> level = Level::decode(*newest_);
-  // The bytes came from Level::encode in this process.
-  TK_ASSERT(level, "an undo snapshot does not decode: {}", level.error());
+  // The bytes came from Level::encode in this process, but the decoder also
+  // refuses values the game never makes; undoing past such a moment is not
+  // worth stopping the run for.
+  if (!level) {
+    TK_LOG("Undo history cleared, a snapshot does not decode: {}", level.error());
+    clear();
+    return std::nullopt;
+  }
   if (older_.empty()) {
     newest_.reset();
   } else {
