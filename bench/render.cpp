@@ -266,7 +266,8 @@ void BM_VertexBuild(benchmark::State& state) {
 BENCHMARK(BM_VertexBuild)->Arg(3000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 // What the vertex build used to do for every sprite before anything else: look
-// its name up in the atlas's table of names. The baseline for the build above.
+// its name up in the atlas's table of names. This times the lookup alone, the
+// part the name cache removed, not the old vertex build as a whole.
 void BM_AtlasLookupPerSprite(benchmark::State& state) {
   const int n = int(state.range(0));
   ArenaShelf16 atlas;
