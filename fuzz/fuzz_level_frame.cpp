@@ -93,8 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // input's run may survive into this one.
   g.undo_history = tk::new_undo_history();
   g.effects = tk::Effects{};
-  g.enemy_positions = {};
-  g.explosions.clear();
+  g.effects.enemy_positions = {};
+  g.effects.explosions.clear();
   g.remembered_selection.clear();
   g.tooltip_requests.clear();
   g.warnings.clear();

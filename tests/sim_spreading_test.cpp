@@ -270,7 +270,7 @@ TEST(PlaceEntity, KindsThatActInsteadOfStanding) {
   EXPECT_EQ(r.level.world.tile(1, 1).kind, Tile::Fertile);
   EXPECT_FALSE(r.kind_at({1, 1}).has_value());  // the manure is used up
   EXPECT_EQ(r.count(K::Tree), 5);               // the hormone spreads trees too
-  EXPECT_EQ(r.effects.destroy_queue, (std::vector<std::pair<IVec2, uint8_t>>{{IVec2{3, 3}, 0}}));
+  EXPECT_EQ(r.effects.destroy_queue, (std::vector<DestroyRequest>{{IVec2{3, 3}, false}}));
   EXPECT_EQ(r.sounds->events,
             (std::vector<std::string>{"event:/Events/BuildManure", "event:/Events/PlaceObject",
                                       "event:/Events/PlaceObject", "event:/Events/PlaceObject",

@@ -16,6 +16,7 @@
 #include "platform/gl.h"
 #include "platform/locale_detect.h"
 #include "sim/level_phase.h"
+#include "sim/tumkin_attack.h"
 #include "sim/wave_tick.h"
 #include "view/damage_number_draw.h"
 #include "render/render_text.h"
@@ -288,9 +289,9 @@ namespace {
 
 // Files every enemy's list index under its tile, in list order.
 void rebuild_enemy_positions(Game& game) {
-  game.enemy_positions = MultiMap<uint64_t>();
+  game.effects.enemy_positions = MultiMap<uint64_t>();
   for (size_t i = 0; i < game.level.enemies.size(); ++i) {
-    game.enemy_positions.insert(game.level.enemies[i].pos, static_cast<uint64_t>(i));
+    game.effects.enemy_positions.insert(game.level.enemies[i].pos, static_cast<uint64_t>(i));
   }
 }
 
@@ -416,7 +417,14 @@ SimContext Game::sim_context() {
                     .next_day_cheat = cheats && std::any_of(input.actions_pressed.begin(), input.actions_pressed.end(),
                                                             [](const Action& a) {
                                                               return a.kind == Action::Kind::CheatNextDay;
-                                                            })};
+                                                            }),
+                    .rng_free = &rng_free,
+                    .camera_shake = &camera_shake,
+                    .speed = &speed,
+                    .screen_shake = settings.screen_shake,
+                    .defeat_under_way = &defeat_under_way,
+                    .push_defeat_screens = {},
+                    .enter_victory = {}};
 }
 
 // ---------------------------------------------------------------------------

@@ -171,11 +171,10 @@ struct Game final : EventHandler {
   Level level;
   UndoHistory undo_history = new_undo_history();
   Effects effects;
-  MultiMap<uint64_t> enemy_positions;  // enemy indices by tile, rebuilt at every tick and fake tick
-  std::vector<Explosion> explosions;
   std::vector<std::pair<TutorialStage, bool>> tutorial_stages = tutorial::all_stages(false);
   uint32_t rng_free = 1;  // random choices outside the level's three saved streams
   uint32_t rng_fx = 1;    // cosmetic randomness: shake, effects, coins, hit feedback
+  bool defeat_under_way = false;  // set by the defeat sequence, cleared when the level is replaced
 
   // --- interface state kept between frames ----------------------------------
   // Stand-in until the menus exist: the game opens straight into the level.

@@ -658,4 +658,26 @@ bool can_place(const EntityType& k, Tile::Kind t, const EntityType* occupant, st
 }
 
 }  // namespace type_entity
+std::string_view EntityType::destroy_sound() const {
+  switch (kind) {
+    case Rock: case DesertRock: case CaveRock: case SnowRock: case Ruins: case Tombstone: case SteppeRock:
+    case Crystal:
+      return "event:/Events/DestroyRock";
+    case Tree: case DeadTree: case Spruce: case Palm: case Mangrove: case Mushroom: case Bodhi: case MagicTree:
+    case SteppeTree: case TreeHouse:
+      return "event:/Events/DestroyTree";
+    case Tumkin:
+      return "event:/Events/TumkinDeath";
+    case Sunflower: case Wheat: case Coffee: case Beans: case Rice: case Lantana: case Cactus: case Bamboo:
+    case Foxglove: case Pumpkin: case Lotus: case Peppers: case Garlic: case WildBamboo: case Cotton: case Daisies:
+    case Huckleberries: case Corn: case Tulsi: case Rose: case Hops: case Yams:
+      return "event:/Events/DestroyCrop";
+    case Landmine:
+      return "event:/Events/LoudExplosion";
+    default:
+      // Tents, the shed and every other building, animal and tool.
+      return "event:/Events/DestroyBuilding";
+  }
+}
+
 }  // namespace tk

@@ -198,6 +198,9 @@ struct EntityType {
   // practically impassable.
   float path_cost(int32_t mover_class, std::span<const Relic> relics) const;
   bool can_pick_up(std::span<const Relic> relics) const;
+  // The event played when the kind is destroyed (blasts, trampling, dynamite,
+  // the Jackhammer).
+  std::string_view destroy_sound() const;
   // Whether the route preview marks this kind where a walking, tree-cutting or
   // mining route crosses it.
   bool preview_marks_on_path(std::span<const Relic> relics) const;

@@ -1,6 +1,6 @@
-// Damage and the floating damage numbers as the frame reaches them.
-// Waiting for the wave simulation: the damage rules. The numbers are drawn by
-// view/damage_number_draw.
+// Damage: every hit on an enemy goes through process_damage::apply_damage;
+// lives are lost through process_damage::lose_lives; every heal goes through
+// enemy::heal_enemy. The floating numbers are drawn by view/damage_number_draw.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,21 @@
 #include "core/vec2.h"
 
 namespace tk {
+
+struct Level;
+struct SimContext;
+
+// One hit, built by the caller and consumed at once.
+struct DamageEvent {
+  uint64_t enemy = 0;         // index in Level::enemies
+  int32_t source = 0;         // 1 when the entity at (x, y) deals the hit; 0 for tiles and blasts
+  int32_t x = 0;              // the attacker's cell, read only when source is 1
+  int32_t y = 0;
+  float base = 0.0f;          // damage before bonuses
+  float multiplier = 1.0f;    // applied after the garlic bonus
+  bool unblockable = false;
+  bool crit = false;
+};
 
 // One floating number of the damage-number pool.
 struct DamageNumber {
@@ -23,4 +38,24 @@ struct DamageNumber {
   bool is_empty() const { return style == empty; }
 };
 
+namespace process_damage {
+
+// One hit on an enemy, whoever deals it. An invalid enemy index is fatal.
+void apply_damage(SimContext& ctx, const DamageEvent& event);
+// Credits experience to the entity at `cell`, scaled by its XP rate.
+void award_xp(SimContext& ctx, IVec2 cell, float xp);
+// Loses n lives: relic payments, shake, sound, and the defeat at 0 or below.
+void lose_lives(SimContext& ctx, int32_t n);
+
+}  // namespace process_damage
+
+namespace enemy {
+
+// Heals enemy i by `amount` (a dead enemy can be healed), with its sound,
+// number and effect.
+void heal_enemy(SimContext& ctx, uint64_t i, float amount);
+// The chance that a blockable hit on enemy i is blocked; not clamped.
+float block_chance(const Level& level, uint64_t i);
+
+}  // namespace enemy
 }  // namespace tk

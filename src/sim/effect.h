@@ -1,6 +1,7 @@
-// Effects: the game object's transient visual record, never saved: the pool of
+// Effects: the game object's transient record, never saved: the pool of
 // short animated one-shot sprites, the flying coins, heart notices, the destroy
-// queue, the floating damage numbers, the two entity lists of the build
+// queue and pending blasts, the raid's enemy lookups by cell and banner, the
+// floating damage numbers, the two entity lists of the build
 // interaction and the achievements already handled in this process.
 #pragma once
 
@@ -14,9 +15,11 @@
 #include "sim/achievements.h"
 #include "sim/coin.h"
 #include "state/entity.h"
-#include "sim/heart_notice.h"
 #include "sim/damage.h"
+#include "sim/explosion.h"
+#include "sim/heart_notice.h"
 #include "render/sprite.h"
+#include "util/multimap.h"
 #include "util/pool_random.h"
 
 namespace tk {
@@ -44,7 +47,12 @@ struct Effects {
   RandomPool<Effect> effects{pool_capacity};
   std::vector<Coin> coins;                                  // in flight, in spawn order
   std::vector<HeartNotice> heart_notices;                   // pushed by the waves, drawn by the interface
-  std::vector<std::pair<IVec2, uint8_t>> destroy_queue;     // cells whose entity the wave rules remove
+  std::vector<DestroyRequest> destroy_queue;                // cells whose entity the wave rules remove
+  std::vector<Explosion> explosions;                        // pending blasts, in the order queued
+  MultiMap<uint64_t> enemy_positions;  // enemy indices by cell, rebuilt at every tick and fake tick
+  // Indices of the enemies carrying a banner (Banner, BannerHorseman), in list
+  // order, kept in step with the enemy list for the step-time rule.
+  std::vector<uint64_t> banners;
   RandomPool<DamageNumber> damage_numbers{pool_capacity};
   std::vector<std::pair<Entity, IVec2>> held_copy;          // the build interaction's copy list
   std::vector<std::pair<Entity, IVec2>> held_extra;         // and its second list

@@ -2,8 +2,11 @@
 
 #include "sim/sim_context.h"
 #include "state/stats.h"
+#include "state/world.h"
 
 namespace tk::logic {
+
+std::vector<IVec2> positions_of_tumkins(const World& world) { return world::iter_tumkins(world).collect(); }
 
 void end_day(SimContext& ctx) {
   Level& level = ctx.level;

@@ -25,7 +25,7 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
       break;
     case EntityType::Dynamite:
       ctx.sound.play_one_shot("event:/Events/BuildDynamite");
-      ctx.effects.destroy_queue.emplace_back(cell, uint8_t{0});
+      ctx.effects.destroy_queue.push_back(DestroyRequest{cell, false});
       explosion::process_destroy_queue(ctx);
       break;
     default: {

@@ -1,5 +1,7 @@
 #include "sim/shop_offers.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "content/tumkin.h"
@@ -49,6 +51,29 @@ std::span<const Upgrade> full_item_list() {
     return list;
   }();
   return items;
+}
+
+std::vector<Upgrade> offered_upgrades(std::span<const std::optional<ShopEntry>> slots) {
+  std::vector<Upgrade> out;
+  for (const std::optional<ShopEntry>& slot : slots) {
+    if (slot) out.push_back(slot->item);
+  }
+  return out;
+}
+
+std::vector<Upgrade> offerable_candidates(std::span<const Upgrade> pool, std::span<const Upgrade> owned,
+                                          std::span<const Upgrade> banished, std::span<const Upgrade> offered,
+                                          const World& /*world*/) {
+  // Until the shop's prerequisites land, every item not owned, banished or
+  // offered is a candidate.
+  auto among = [](std::span<const Upgrade> list, const Upgrade& u) {
+    return std::find(list.begin(), list.end(), u) != list.end();
+  };
+  std::vector<Upgrade> out;
+  for (const Upgrade& u : pool) {
+    if (!among(owned, u) && !among(banished, u) && !among(offered, u)) out.push_back(u);
+  }
+  return out;
 }
 
 void refill_offers(SimContext& /*ctx*/, bool /*structured*/) {}

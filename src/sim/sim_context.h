@@ -57,6 +57,20 @@ struct SimContext {
   // The frame's facts the raid-end check reads.
   bool game_on_top = false;     // the game screen is on top of the menu stack
   bool next_day_cheat = false;  // cheat mode is on and CheatNextDay was pressed this frame
+
+  // The raid's records of the game object. A rule that needs one of them
+  // requires it; a test sets those its rule reads.
+  uint32_t* rng_free = nullptr;   // unsaved randomness of the simulation: rounding draws, picks
+  Vec2* camera_shake = nullptr;   // the shake vector; grows with hits on the shed and blasts
+  int32_t* speed = nullptr;       // the game speed step (4 is normal speed)
+  bool screen_shake = true;       // the setting: shake the camera when asked
+  // Set by the defeat sequence, cleared when the level is replaced: a defeat
+  // under way is not run again.
+  bool* defeat_under_way = nullptr;
+  // The menus' part of the run's end: the defeat pushes its four screens, the
+  // victory its three (and stops the music buses). Empty does nothing.
+  std::function<void()> push_defeat_screens = {};
+  std::function<void()> enter_victory = {};
 };
 
 }  // namespace tk

@@ -3,34 +3,16 @@
 #include <algorithm>
 #include <variant>
 
+#include "sim/enemy_death.h"
+#include "sim/enemy_move.h"
 #include "sim/explosion.h"
 #include "sim/sim_context.h"
 #include "sim/spawner.h"
+#include "sim/tumkin_attack.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
 
 namespace tk {
-
-// The steps the enemy, tent and combat rules fill in. Each is called at its
-// place in the tick already, so the order is fixed here.
-namespace enemy {
-// Will stun, time and step every enemy one cell along its path map.
-void move_enemies(SimContext& /*ctx*/) {}
-// Will deliver the pending healing pulses of healer enemies.
-void process_enemy_effect(SimContext& /*ctx*/) {}
-// Will run the death effects of enemies whose hp has run out.
-void check_enemy_death(SimContext& /*ctx*/) {}
-}  // namespace enemy
-
-namespace tumkin {
-// Will let every tumkin strike the enemies its attack pattern reaches.
-void attack(SimContext& /*ctx*/) {}
-}  // namespace tumkin
-
-namespace explosion {
-// Will set off the explosions due at this tick.
-void do_explosions(SimContext& /*ctx*/) {}
-}  // namespace explosion
 
 namespace {
 
@@ -114,12 +96,4 @@ int32_t population(const Level& level) {
 }
 
 }  // namespace logic
-
-namespace tumkin {
-
-void face_targets(SimContext& /*ctx*/) {
-  // Facing each tumkin toward its target comes with the wave simulation.
-}
-
-}  // namespace tumkin
 }  // namespace tk

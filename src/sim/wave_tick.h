@@ -30,12 +30,4 @@ void clean_enemies(Level& level);
 int32_t population(const Level& level);
 
 }  // namespace logic
-
-namespace tumkin {
-
-// Turns every tumkin toward its current target; each fake tick calls it while
-// the game screen is on top. Waiting for the wave simulation's targeting.
-void face_targets(SimContext& ctx);
-
-}  // namespace tumkin
 }  // namespace tk
