@@ -419,6 +419,7 @@ SimContext Game::sim_context() {
                                                               return a.kind == Action::Kind::CheatNextDay;
                                                             }),
                     .rng_free = &rng_free,
+                    .locale = &locale,
                     .camera_shake = &camera_shake,
                     .speed = &speed,
                     .screen_shake = settings.screen_shake,

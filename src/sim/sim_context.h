@@ -30,6 +30,8 @@
 
 namespace tk {
 
+struct Locale;
+
 struct SimContext {
   Level& level;
   Effects& effects;
@@ -61,6 +63,7 @@ struct SimContext {
   // The raid's records of the game object. A rule that needs one of them
   // requires it; a test sets those its rule reads.
   uint32_t* rng_free = nullptr;   // unsaved randomness of the simulation: rounding draws, picks
+  const Locale* locale = nullptr; // texts for new entities' names (summons, generated chunks)
   Vec2* camera_shake = nullptr;   // the shake vector; grows with hits on the shed and blasts
   int32_t* speed = nullptr;       // the game speed step (4 is normal speed)
   bool screen_shake = true;       // the setting: shake the camera when asked
