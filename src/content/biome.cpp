@@ -14,4 +14,9 @@ std::string title(Biome value, const Locale& locale) {
   return locale::text(locale, std::string("Biome_") + std::string(fmt_name(value)), "title");
 }
 
+std::vector<uint8_t> spawner_archetypes(Biome /*b*/) {
+  // Until the biome lists land: the plain recipe.
+  return {0};
+}
+
 }  // namespace tk::biome

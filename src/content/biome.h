@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 
@@ -49,6 +50,9 @@ std::string_view fmt_name(Biome b);
 // `Biome::title`: the translated name, the text of entry "Biome_" + the name,
 // field "title".
 std::string title(Biome value, const Locale& locale);
+
+// The chunk recipes (archetype ids) a biome's tent chunks are made from.
+std::vector<uint8_t> spawner_archetypes(Biome b);
 
 }  // namespace biome
 }  // namespace tk
