@@ -11,6 +11,7 @@
 #include "platform/audio_output_sdl.h"
 #include "sim/coin.h"
 #include "sim/effect.h"
+#include "sim/enemy_list.h"
 #include "app/debug_overlay.h"
 #include "app/settings_apply.h"
 #include "platform/gl.h"
@@ -287,12 +288,15 @@ void Game::frame() {
 
 namespace {
 
-// Files every enemy's list index under its tile, in list order.
+// Files every enemy's list index under its tile, in list order. The banner
+// index is renewed with it, so a level replaced whole (a load, an undo, a new
+// run) never leaves it pointing into the old list.
 void rebuild_enemy_positions(Game& game) {
   game.effects.enemy_positions = MultiMap<uint64_t>();
   for (size_t i = 0; i < game.level.enemies.size(); ++i) {
     game.effects.enemy_positions.insert(game.level.enemies[i].pos, static_cast<uint64_t>(i));
   }
+  game.effects.banners = enemy::banner_indices(game.level.enemies);
 }
 
 }  // namespace

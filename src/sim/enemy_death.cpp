@@ -1,15 +1,228 @@
+// Enemy death and healing pulses.
+//
+// Sections: [Healing pulse] [Lookups by cell] [Death]
 #include "sim/enemy_death.h"
 
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <utility>
+
+#include "content/tile.h"
+#include "core/dir.h"
+#include "core/saturate.h"
+#include "sim/damage.h"
+#include "sim/enemy_list.h"
+#include "sim/enemy_move.h"
 #include "sim/sim_context.h"
+#include "state/level.h"
+#include "util/hash_rng.h"
 
 namespace tk::enemy {
 
-void process_enemy_effect(SimContext& /*ctx*/) {
-  // Healing pulses come with the death and healing rules.
+namespace {
+
+bool is_king_of(const EnemyType& ty, Biome b) { return ty.kind == EnemyType::King && ty.king_biome == b; }
+
+bool within_two(IVec2 a, IVec2 b) {
+  return std::llabs(int64_t(a.x) - b.x) <= 2 && std::llabs(int64_t(a.y) - b.y) <= 2;
 }
 
-void check_enemy_death(SimContext& /*ctx*/) {
-  // Death effects come with the death and healing rules.
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [Healing pulse]
+
+void process_enemy_effect(SimContext& ctx) {
+  std::vector<Enemy>& enemies = ctx.level.enemies;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    if (!enemies[i].need_effect) continue;
+    enemies[i].need_effect = false;
+    // The pulse heals the living around it, never its own source.
+    for (size_t j = 0; j < enemies.size(); ++j) {
+      if (j == i || !(enemies[j].hp > 0.0f) || !within_two(enemies[i].pos, enemies[j].pos)) continue;
+      heal_enemy(ctx, j, 1.0f);
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Lookups by cell]
+
+std::optional<uint64_t> EnemiesAtOffsets::next() {
+  while (offset_ < offsets_.size()) {
+    const std::vector<uint64_t>* here = positions_->get(centre_ + offsets_[offset_]);
+    while (here != nullptr && in_cell_ < here->size()) {
+      const uint64_t j = (*here)[in_cell_++];
+      if (j < enemy_count_) return j;
+    }
+    ++offset_;
+    in_cell_ = 0;
+  }
+  return std::nullopt;
+}
+
+std::vector<uint64_t> sewer_kings_around(std::span<const IVec2> offsets, const MultiMap<uint64_t>& positions,
+                                         std::span<const Enemy> enemies, uint64_t i) {
+  std::vector<uint64_t> out;
+  EnemiesAtOffsets it = iter_enemies_at_offsets(offsets, positions, enemies.size(), enemies[i].pos);
+  while (std::optional<uint64_t> j = it.next()) {
+    if (is_king_of(enemies[*j].ty, Biome::Sewers)) out.push_back(*j);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------------------
+// [Death]
+
+namespace {
+
+// The ground kinds Earthworms turn into fertile soil.
+bool is_ground(Tile::Kind k) {
+  switch (k) {
+    case Tile::Grass: case Tile::GraveyardGrass: case Tile::Sand: case Tile::SwampGrass: case Tile::Snow:
+    case Tile::Obsidian: case Tile::SteppeGrass: case Tile::EnchantedGrass: case Tile::SewerGrass:
+      return true;
+    default:
+      return false;
+  }
+}
+
+Vec2 cell_top_left(IVec2 c) { return Vec2{16.0f * float(c.x) + 320.0f, 16.0f * float(c.y) + 180.0f}; }
+
+// Fire kinds leave lava; with Earthworms the dead fertilise the ground.
+void leave_soil(SimContext& ctx, const Enemy& e) {
+  Tile* t = ctx.level.world.tile_mut(e.pos.x, e.pos.y);
+  if (t == nullptr) return;
+  const EnemyType::Kind k = e.ty.kind;
+  if (k == EnemyType::Imp || k == EnemyType::Demon || k == EnemyType::Fiend) *t = Tile{Tile::Lava, 0};
+  if (relic::is_owned(ctx.level.relics, Relic::Earthworms) && is_ground(t->kind)) {
+    t->kind = ctx.level.biome == Biome::Swamp ? Tile::SwampFertile : Tile::Fertile;
+  }
+}
+
+// A kick of the camera in a random direction, 2.4 stronger than the shake
+// already under way.
+void kick_camera(SimContext& ctx) {
+  if (!ctx.screen_shake) return;
+  TK_ASSERT(ctx.camera_shake != nullptr, "a blast needs the camera shake");
+  Vec2& shake = *ctx.camera_shake;
+  const float length = std::sqrt(shake.x * shake.x + shake.y * shake.y);
+  const float theta = float(HashRng::next(ctx.rng_fx)) * 0x1p-32f * 2.0f * std::numbers::pi_v<float>;
+  shake = Vec2{std::cos(theta), std::sin(theta)} * (length + 2.4f);
+}
+
+// The kind a dead enemy is reborn as: a rider without its mount, or with
+// Xenomorph any walker but a Baby as a Baby.
+std::optional<EnemyType> rebirth_kind(const Level& level, const Enemy& e) {
+  if (std::optional<EnemyType> d = e.ty.dismounted()) return d;
+  if (relic::is_owned(level.relics, Relic::Xenomorph) && e.ty.kind != EnemyType::Baby &&
+      e.pathing == Pathing::Walk) {
+    return EnemyType(EnemyType::Baby);
+  }
+  return std::nullopt;
+}
+
+void rebirth(SimContext& ctx, uint64_t i, EnemyType kind) {
+  Level& level = ctx.level;
+  const Enemy& e = level.enemies[i];
+  // The new enemy carries on with the share of its step already walked.
+  const float progress = float(e.ticks_here) / float(ticks_per_step(level, ctx.effects.banners, i));
+  replace_enemy(level, ctx.effects.banners, i, Enemy::make(kind, e.level, e.pos, e.dir));
+  const float ticks = float(ticks_per_step(level, ctx.effects.banners, i));
+  level.enemies[i].ticks_here = saturating_cast<int32_t>(ticks * progress);
+}
+
+// The slimes a dead slime or splitting king leaves: (first, second).
+std::pair<std::optional<EnemyType>, std::optional<EnemyType>> split_children(const Enemy& e) {
+  const EnemyType& ty = e.ty;
+  if (ty.kind == EnemyType::Slime && ty.generation > 1) {
+    return {EnemyType::slime(ty.generation - 1), EnemyType::slime(ty.generation - 1)};
+  }
+  if (ty.kind == EnemyType::LavaSlime && ty.generation > 1) {
+    // Every growth on lava costs a child, so lava cannot breed slimes forever.
+    std::pair<std::optional<EnemyType>, std::optional<EnemyType>> out;
+    if (e.generations <= 3) out.first = EnemyType::lava_slime(ty.generation - 1);
+    if (e.generations == 0) out.second = EnemyType::lava_slime(ty.generation - 1);
+    return out;
+  }
+  if (is_king_of(ty, Biome::Wasteland) || is_king_of(ty, Biome::Portal)) {
+    return {EnemyType::slime(5), EnemyType::slime(5)};
+  }
+  return {};
+}
+
+void split(SimContext& ctx, uint64_t i) {
+  Level& level = ctx.level;
+  const auto [first, second] = split_children(level.enemies[i]);
+  // The second child starts half a step on, so the two do not walk in step.
+  const int32_t half_step = ticks_per_step(level, ctx.effects.banners, i) / 2;
+  const Enemy parent = level.enemies[i];
+  auto child = [&](EnemyType kind, int32_t ticks_here) {
+    Enemy c = Enemy::make(kind, parent.level, parent.pos, parent.dir);
+    c.ticks_here = ticks_here;
+    c.generations = parent.generations;
+    push_enemy(level, ctx.effects.banners, std::move(c));
+  };
+  if (first) child(*first, 0);
+  if (second) child(*second, half_step);
+  ctx.sound.play_one_shot("event:/Events/SlimeSquish");
+}
+
+void give_death(SimContext& ctx, uint64_t i) {
+  Level& level = ctx.level;
+  const IVec2 at = level.enemies[i].pos;
+  leave_soil(ctx, level.enemies[i]);
+
+  // An enemy that reached the shed does not bleed, and neither pays nor splits.
+  const bool bled = level.enemies[i].needs_blood;
+  if (bled) {
+    Sprite blood{SpriteName("goblin_blood"), Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, IVec2{1, 1},
+                 IVec2{0, 0}, cell_top_left(at), -0.9f, false, false};
+    ctx.effects.effects.push(Effect{blood, 8, 0, 1, false});
+    ctx.sound.play_one_shot("event:/Events/GoblinDeath");
+  } else {
+    ctx.sound.play_one_shot("event:/Events/GoblinTentHover");
+  }
+
+  if (level.enemies[i].explodes) {
+    ctx.sound.play_one_shot("event:/Events/BombBeep");
+    ctx.effects.explosions.push_back(Explosion{.cell = at, .damage = 9.0f, .due = level.tick + 1, .destroys = true,
+                                               .hurts = true, .clears_roads = true, .nuclear = false});
+    kick_camera(ctx);
+  }
+
+  if (bled) {
+    if (level.enemies[i].ty.kind == EnemyType::Treasure) {
+      const Vec2 from = Vec2{16.0f * float(at.x) + 8.0f + 320.0f, 16.0f * float(at.y) + 8.0f + 180.0f} -
+                        ctx.view_offset;
+      for (int n = 0; n < 10; ++n) coin::spawn_gold_coin(ctx, from);
+    }
+    if (std::optional<EnemyType> kind = rebirth_kind(level, level.enemies[i])) rebirth(ctx, i, *kind);
+    // By the kind it has now: a reborn enemy no longer splits.
+    split(ctx, i);
+  }
+
+  // Kings of Sewers feed on every death around the cell where they began the tick.
+  const std::vector<uint64_t> kings =
+      sewer_kings_around(dir::r24, ctx.effects.enemy_positions, level.enemies, i);
+  for (uint64_t j : kings) {
+    if (j != i) heal_enemy(ctx, j, level.enemies[i].max_hp);
+  }
+}
+
+}  // namespace
+
+void check_enemy_death(SimContext& ctx) {
+  std::vector<Enemy>& enemies = ctx.level.enemies;
+  for (Enemy& e : enemies) e.damaged = false;
+  // Last to first, so a death's effects reach enemies of higher index that
+  // died before it (a King of Sewers fed back to life). Children appended here
+  // are not visited.
+  for (size_t i = enemies.size(); i-- > 0;) {
+    // A NaN counts as alive here.
+    if (enemies[i].hp <= 0.0f) give_death(ctx, i);
+  }
 }
 
 }  // namespace tk::enemy

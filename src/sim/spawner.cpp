@@ -1,5 +1,6 @@
 #include "sim/spawner.h"
 
+#include "sim/enemy_list.h"
 #include "sim/pathfinding.h"
 #include "sim/sim_context.h"
 #include "state/level.h"
@@ -67,7 +68,7 @@ void spawn(SimContext& ctx) {
       const EnemyType kind = tent.ty.enemy_type;
       // Before the first path search has answered there is no map to ask.
       const IVec2 dir = maps ? pathfinding::best_direction(*maps, cell.x, cell.y, kind.pathing()) : IVec2{1, 0};
-      ctx.level.enemies.push_back(Enemy::make(kind, tent.level_tier, cell, dir));
+      enemy::push_enemy(ctx.level, ctx.effects.banners, Enemy::make(kind, tent.level_tier, cell, dir));
       tent.spawn_phase = tent.spawn_interval;
       tent.spawns_left -= 1;
       ctx.sound.play_one_shot("event:/Events/GoblinSpawn");

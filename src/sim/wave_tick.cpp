@@ -1,9 +1,12 @@
 #include "sim/wave_tick.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <utility>
 #include <variant>
 
 #include "sim/enemy_death.h"
+#include "sim/enemy_list.h"
 #include "sim/enemy_move.h"
 #include "sim/explosion.h"
 #include "sim/sim_context.h"
@@ -41,7 +44,7 @@ void tick(SimContext& ctx) {
   animate_sheds(ctx);
   update_sprinklers(ctx);
   mark(ctx, "Clean Enemies");
-  clean_enemies(ctx.level);
+  clean_enemies(ctx.level, ctx.effects.banners);
   explosion::process_destroy_queue(ctx);
   ctx.level.tick += 1;
 }
@@ -75,11 +78,19 @@ void update_sprinklers(SimContext& ctx) {
   }
 }
 
-void clean_enemies(Level& level) {
-  // `!(hp > 0)` so that a NaN counts as dead; erase-remove keeps the order.
+void clean_enemies(Level& level, std::vector<uint64_t>& banners) {
+  // One stable pass: `!(hp > 0)` so that a NaN counts as dead. The banner
+  // index is rebuilt in the same pass, since every survivor may move down.
   std::vector<Enemy>& enemies = level.enemies;
-  enemies.erase(std::remove_if(enemies.begin(), enemies.end(), [](const Enemy& e) { return !(e.hp > 0.0f); }),
-                enemies.end());
+  banners.clear();
+  size_t kept = 0;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    if (!(enemies[i].hp > 0.0f)) continue;
+    if (kept != i) enemies[kept] = std::move(enemies[i]);
+    if (enemy::carries_banner(enemies[kept].ty)) banners.push_back(kept);
+    ++kept;
+  }
+  enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(kept), enemies.end());
 }
 
 int32_t population(const Level& level) {

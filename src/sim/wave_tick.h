@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace tk {
 
@@ -21,8 +22,9 @@ void tick(SimContext& ctx);
 void animate_sheds(SimContext& ctx);
 // Each sprinkler pulses on the ticks where tick + seed is a multiple of 16.
 void update_sprinklers(SimContext& ctx);
-// Removes the dead (hp not above 0, NaN included), the survivors in order.
-void clean_enemies(Level& level);
+// Removes the dead (hp not above 0, NaN included), the survivors in order,
+// and renumbers the banner index (Effects::banners) to match.
+void clean_enemies(Level& level, std::vector<uint64_t>& banners);
 
 // The population in use: the tumkins on the map and those among moved items
 // in the hand, each weighing 1 less with the GoldTop, 1 more with the Morel and

@@ -1,0 +1,38 @@
+#include "sim/enemy_list.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace tk::enemy {
+
+bool carries_banner(const EnemyType& ty) { return ty.kind == EnemyType::Banner || ty.kind == EnemyType::BannerHorseman; }
+
+std::vector<uint64_t> banner_indices(std::span<const Enemy> enemies) {
+  std::vector<uint64_t> out;
+  for (size_t i = 0; i < enemies.size(); ++i) {
+    if (carries_banner(enemies[i].ty)) out.push_back(i);
+  }
+  return out;
+}
+
+void push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e) {
+  const bool banner = carries_banner(e.ty);
+  level.enemies.push_back(std::move(e));
+  if (banner) banners.push_back(level.enemies.size() - 1);
+}
+
+void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Enemy e) {
+  Enemy& slot = level.enemies.at(i);
+  const bool was = carries_banner(slot.ty);
+  const bool is = carries_banner(e.ty);
+  slot = std::move(e);
+  if (was == is) return;
+  auto at = std::lower_bound(banners.begin(), banners.end(), i);
+  if (is) {
+    if (at == banners.end() || *at != i) banners.insert(at, i);
+  } else if (at != banners.end() && *at == i) {
+    banners.erase(at);
+  }
+}
+
+}  // namespace tk::enemy

@@ -1,0 +1,29 @@
+// The level's enemy list and the index of banner carriers kept beside it.
+// Banners speed up every enemy near them, and the step time of each enemy is
+// asked for every tick; counting the carriers from their index instead of the
+// whole list keeps that cheap. Every change to the list goes through these
+// operations (or the clean-up of the wave tick), so the index stays exact.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "content/enemy.h"
+#include "state/level.h"
+
+namespace tk::enemy {
+
+// `Banner` and `BannerHorseman`.
+bool carries_banner(const EnemyType& ty);
+
+// The indices of the banner carriers, in list order, by a scan of the list.
+std::vector<uint64_t> banner_indices(std::span<const Enemy> enemies);
+
+// Appends an enemy to the level's list.
+void push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e);
+
+// Replaces enemy i whole (a Wisp changing, a slime growing, a rider falling off).
+void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Enemy e);
+
+}  // namespace tk::enemy

@@ -1,0 +1,79 @@
+// A whole raid in a headless game: the player ends the turn, a tent sends its
+// enemies along the path maps, they walk into the shed, the lives fall by the
+// tent's count and the next day begins.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "sim/path_requests.h"
+#include "support/headless_game.h"
+#include "support/world_builder.h"
+
+namespace tk {
+namespace {
+
+TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
+  test::HeadlessGame h;
+  h->settings.vsync = false;
+  h->settings.fps_cap = 60;
+  h->settings.tutorial = false;  // the tutorial holds the end of the turn back
+  for (int i = 0; i < 300 && h->level.game_state != GameState::Build; ++i) h.frame();
+  ASSERT_EQ(h->level.game_state, GameState::Build);
+  const int32_t day = h->level.day_n;
+
+  // The shed on the left, a Regular tent twelve cells to its right.
+  h->level.world = test::world_from_picture({
+      "...............",
+      "..S.........T..",
+      "...............",
+      "...............",
+      "...............",
+  });
+  Entity& tent = *h->level.world.entity_mut(12, 1);
+  tent.spawn_count = 3;
+  tent.spawns_left = 3;
+  tent.spawn_interval = 17;
+  tent.spawn_phase = 1;
+  tent.raids_left = 1;  // gone after this raid, so nothing is sent while the tents retire
+  h->level.enemies.clear();
+  h->level.lives = 10;
+  h->level.disp_lives = 10;
+  level_stale::mark_stale(h->level_stale);
+  h.frame();
+
+  h->input.actions_pressed = {Action::Kind::EndTurn};
+  h.frame();
+  ASSERT_EQ(h->level.game_state, GameState::PreRaid);
+
+  size_t most_enemies = 0;
+  std::set<IVec2, bool (*)(IVec2, IVec2)> cells_walked(
+      [](IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+  for (int i = 0; i < 3000 && !(h->level.game_state == GameState::Build && h->level.day_n > day); ++i) {
+    h.frame();
+    most_enemies = std::max(most_enemies, h->level.enemies.size());
+    for (const Enemy& e : h->level.enemies) cells_walked.insert(e.pos);
+  }
+  EXPECT_EQ(h->level.game_state, GameState::Build);
+  EXPECT_EQ(h->level.day_n, day + 1) << "the next day began";
+  EXPECT_EQ(h->level.lives, 7) << "one life for each of the tent's three enemies";
+  EXPECT_TRUE(h->level.enemies.empty());
+  EXPECT_GE(most_enemies, 1u);
+  // They walked the whole way, cell by cell, to the cell below the shed (the
+  // goal of the maps) and died stepping up into the shed.
+  EXPECT_TRUE(cells_walked.count(IVec2{12, 1}));
+  EXPECT_TRUE(cells_walked.count(IVec2{2, 2}));
+  EXPECT_FALSE(cells_walked.count(IVec2{2, 1}));
+  EXPECT_GE(cells_walked.size(), 11u);
+  EXPECT_EQ(h->level.world.entity(12, 1), nullptr) << "the tent has retired";
+  const Entity* shed = h->level.world.entity(2, 1);
+  ASSERT_NE(shed, nullptr);
+  EXPECT_EQ(shed->ty.kind, EntityType::GardenShed);
+  const auto& events = h.sounds().events;
+  EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinTentHover"), 3);
+  EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinDeath"), 0);
+}
+
+}  // namespace
+}  // namespace tk

@@ -1,0 +1,351 @@
+// Enemy death and the healing pulse: what each dead enemy leaves, who is
+// reborn or split, who feeds on the dead, and who a pulse heals.
+#include "sim/enemy_death.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "core/dir.h"
+#include "sim/enemy_move.h"
+#include "sim/wave_tick.h"
+#include "support/raid_records.h"
+#include "util/hash_rng.h"
+
+namespace tk {
+namespace {
+
+using K = EntityType::Kind;
+using E = EnemyType;
+
+const std::vector<std::string_view> open10 = {
+    "..........", "..........", "..........", "..........", "..........",
+    "..........", "..........", "..........", "..........", ".........."};
+
+void death_check(test::RaidRecords& r) {
+  r.file_positions();
+  SimContext ctx = r.ctx();
+  enemy::check_enemy_death(ctx);
+}
+
+uint64_t add_dead(test::RaidRecords& r, EnemyType ty, IVec2 pos, IVec2 dir = {1, 0}) {
+  const uint64_t i = r.add(ty, pos, dir);
+  r.at(i).hp = 0.0f;
+  return i;
+}
+
+// ---------------------------------------------------------------------------
+// Healing pulse
+
+TEST(EnemyHealingPulse, TwoShamansHealTwoAndNeverThemselves) {
+  test::RaidRecords r(open10);
+  const uint64_t a = r.add(E::Shaman, {4, 5});
+  const uint64_t b = r.add(E::Shaman, {6, 5});
+  const uint64_t hurt = r.add(E::Armour, {5, 5});
+  const uint64_t far = r.add(E::Armour, {9, 5});   // three cells from b
+  const uint64_t dead = r.add(E::Regular, {5, 6});
+  for (uint64_t i : {a, b, hurt, far}) r.at(i).hp -= 3.0f;
+  r.at(dead).hp = 0.0f;
+  r.at(a).need_effect = true;
+  r.at(b).need_effect = true;
+  SimContext ctx = r.ctx();
+  enemy::process_enemy_effect(ctx);
+  EXPECT_FLOAT_EQ(r.at(hurt).hp, r.at(hurt).max_hp - 1.0f);
+  EXPECT_FLOAT_EQ(r.at(a).hp, r.at(a).max_hp - 2.0f) << "healed by the other only";
+  EXPECT_FLOAT_EQ(r.at(b).hp, r.at(b).max_hp - 2.0f);
+  EXPECT_FLOAT_EQ(r.at(far).hp, r.at(far).max_hp - 3.0f);
+  EXPECT_EQ(r.at(dead).hp, 0.0f) << "the pulse passes over the dead";
+  EXPECT_FALSE(r.at(a).need_effect);
+  EXPECT_FALSE(r.at(b).need_effect);
+}
+
+// ---------------------------------------------------------------------------
+// Death marks, soil, blasts, gold
+
+TEST(EnemyDeath, BleedingDeathLeavesBloodAndAShedDeathOnlyHovers) {
+  test::RaidRecords r(open10);
+  const uint64_t hit = add_dead(r, E::Regular, {3, 4});
+  const uint64_t alive = r.add(E::Regular, {5, 5});
+  r.at(alive).damaged = true;
+  r.at(hit).damaged = true;
+  death_check(r);
+  auto blood = r.effects_named("goblin_blood");
+  ASSERT_EQ(blood.size(), 1u);
+  EXPECT_EQ(blood[0]->sprite.position, (Vec2{3 * 16 + 320, 4 * 16 + 180}));
+  EXPECT_FALSE(blood[0]->sprite.centre_x);
+  EXPECT_EQ(blood[0]->sprite.depth, -0.9f);
+  EXPECT_EQ(blood[0]->frames, 8u);
+  EXPECT_EQ(r.count_event("event:/Events/GoblinDeath"), 1u);
+  EXPECT_FALSE(r.at(alive).damaged);
+  EXPECT_FALSE(r.at(hit).damaged);
+
+  // An Imp that walked into the shed: no blood, no split, lava under the shed.
+  test::RaidRecords shed({".....", ".....", "..S..", ".....", "....."});
+  const uint64_t imp = shed.add(E::Imp, {1, 2}, {1, 0});
+  shed.at(imp).ticks_here = 100;
+  {
+    SimContext ctx = shed.ctx();
+    enemy::move_enemies(ctx);
+  }
+  death_check(shed);
+  EXPECT_EQ(shed.level.world.tile(2, 2), (Tile{Tile::Lava, 0}));
+  EXPECT_EQ(shed.count_event("event:/Events/GoblinTentHover"), 1u);
+  EXPECT_EQ(shed.count_event("event:/Events/GoblinDeath"), 0u);
+  EXPECT_TRUE(shed.effects_named("goblin_blood").empty());
+  EXPECT_EQ(shed.level.enemies.size(), 1u);
+}
+
+TEST(EnemyDeath, EarthwormsFertiliseGroundWhereTheDeadFall) {
+  struct Case {
+    Biome biome;
+    Tile::Kind before;
+    Tile::Kind after;
+  };
+  const std::vector<Case> cases = {
+      {Biome::Forest, Tile::Grass, Tile::Fertile},     {Biome::Swamp, Tile::SwampGrass, Tile::SwampFertile},
+      {Biome::Tundra, Tile::Snow, Tile::Fertile},      {Biome::Forest, Tile::Road, Tile::Road},
+      {Biome::Forest, Tile::Cave, Tile::Cave},         {Biome::Sewers, Tile::SewerGrass, Tile::Fertile},
+  };
+  for (const Case& c : cases) {
+    test::RaidRecords r(open10);
+    r.own(Relic::Earthworms);
+    r.level.biome = c.biome;
+    r.ground({4, 4}, c.before);
+    add_dead(r, E::Regular, {4, 4});
+    death_check(r);
+    EXPECT_EQ(r.level.world.tile(4, 4).kind, c.after) << Tile::fmt_name(c.before);
+  }
+  // A dead enemy off the map changes nothing and still bleeds.
+  test::RaidRecords off({".....", ".....", ".....", ".....", "....."});
+  off.own(Relic::Earthworms);
+  add_dead(off, E::Imp, {7, 1});
+  death_check(off);
+  EXPECT_EQ(off.count_event("event:/Events/GoblinDeath"), 1u);
+}
+
+TEST(EnemyDeath, SapperBlastIsDueNextTickAndShakesTheCamera) {
+  test::RaidRecords r(open10);
+  r.level.tick = 77;
+  r.camera_shake = Vec2{3.0f, 4.0f};
+  add_dead(r, E::Sapper, {6, 2});
+  uint32_t fx = r.rng_fx;
+  const float theta = float(HashRng::next(fx)) * 0x1p-32f * 2.0f * 3.14159265f;
+  death_check(r);
+  EXPECT_EQ(r.effects.explosions, (std::vector<Explosion>{Explosion{.cell = {6, 2}, .damage = 9.0f, .due = 78,
+                                                                     .destroys = true, .hurts = true,
+                                                                     .clears_roads = true, .nuclear = false}}));
+  EXPECT_EQ(r.count_event("event:/Events/BombBeep"), 1u);
+  EXPECT_EQ(r.rng_fx, fx);
+  EXPECT_NEAR(r.camera_shake.x, std::cos(theta) * 7.4f, 1e-4);
+  EXPECT_NEAR(r.camera_shake.y, std::sin(theta) * 7.4f, 1e-4);
+
+  test::RaidRecords calm(open10);
+  calm.screen_shake = false;
+  add_dead(calm, E::Sapper, {6, 2});
+  const uint32_t before = calm.rng_fx;
+  death_check(calm);
+  EXPECT_EQ(calm.effects.explosions.size(), 1u);
+  EXPECT_EQ(calm.camera_shake, (Vec2{0.0f, 0.0f}));
+  EXPECT_EQ(calm.rng_fx, before);
+}
+
+TEST(EnemyDeath, TreasurePaysTenGoldEvenWithTheSoundBudgetSpent) {
+  test::RaidRecords r(open10);
+  r.view_offset = Vec2{4.0f, 6.0f};
+  r.sound.budget = SoundContext::max_budget + 1;
+  const int32_t gold = r.level.gold;
+  add_dead(r, E::Treasure, {2, 3});
+  death_check(r);
+  EXPECT_EQ(r.level.gold, gold + 10);
+  ASSERT_EQ(r.effects.coins.size(), 10u);
+  for (const Coin& c : r.effects.coins) {
+    EXPECT_EQ(c.kind, Coin::Gold);
+    // Each starts within 8 pixels of the cell's centre, less the view offset.
+    EXPECT_LE(std::abs(c.pos.x - (2 * 16 + 8 + 320 - 4.0f)), 8.0f);
+    EXPECT_LE(std::abs(c.pos.y - (3 * 16 + 8 + 180 - 6.0f)), 8.0f);
+  }
+  EXPECT_TRUE(r.events().empty());
+
+  // A Treasure that reached the shed pays nothing.
+  test::RaidRecords shed(open10);
+  add_dead(shed, E::Treasure, {2, 3});
+  shed.at(0).needs_blood = false;
+  death_check(shed);
+  EXPECT_TRUE(shed.effects.coins.empty());
+}
+
+// ---------------------------------------------------------------------------
+// Rebirth
+
+TEST(EnemyDeath, RebirthKeepsTheSlotAndTheStepUnderWay) {
+  struct Case {
+    EnemyType dead;
+    int32_t ticks_here;
+    std::vector<Relic> relics;
+    std::optional<EnemyType> reborn;  // none: it stays dead
+    int32_t ticks_here_after;
+  };
+  const std::vector<Case> cases = {
+      // 2 of 4 ticks, then 3 of 6.
+      {E::EliteWolfRider, 2, {}, E::Armour, 3},
+      // 2 of 3, then 5 x 0.666… = 3.33.
+      {E::Horseman, 2, {}, E::DismountedHorseman, 3},
+      {E::BannerHorseman, 0, {}, E::Banner, 0},
+      {E::king(Biome::Steppe), 4, {}, E::king(Biome::Forest), 7},
+      {E::king(Biome::Desert), 0, {}, E::king(Biome::Forest), 0},
+      {E::king(Biome::Forest), 0, {}, std::nullopt, 0},
+      {E::king(Biome::Forest), 0, {Relic::Xenomorph}, E::Baby, 0},
+      {E::Regular, 0, {}, std::nullopt, 0},
+      {E::Regular, 4, {Relic::Xenomorph}, E::Baby, 3},
+      {E::Baby, 0, {Relic::Xenomorph}, std::nullopt, 0},
+      {E::Witch, 0, {Relic::Xenomorph}, std::nullopt, 0},
+      {E::Lumberjack, 0, {Relic::Xenomorph}, std::nullopt, 0},
+      {E::Slime, 0, {Relic::Xenomorph}, E::Baby, 0},
+      {E::Horseman, 0, {Relic::Xenomorph}, E::DismountedHorseman, 0},
+  };
+  for (const Case& c : cases) {
+    test::RaidRecords r(open10);
+    r.level.relics = c.relics;
+    const uint64_t i = add_dead(r, c.dead, {4, 4}, {0, -1});
+    r.at(i).ticks_here = c.ticks_here;
+    r.add(E::Regular, {8, 8});
+    death_check(r);
+    const std::string name = c.dead.fmt_debug() + (c.relics.empty() ? "" : " with a relic");
+    if (!c.reborn) {
+      EXPECT_EQ(r.at(i).ty, c.dead) << name;
+      EXPECT_LE(r.at(i).hp, 0.0f) << name;
+      continue;
+    }
+    const Enemy& e = r.at(i);
+    EXPECT_EQ(e.ty, *c.reborn) << name;
+    EXPECT_EQ(e.hp, e.max_hp) << name;
+    EXPECT_GT(e.hp, 0.0f) << name;
+    EXPECT_EQ(e.pos, (IVec2{4, 4})) << name;
+    EXPECT_EQ(e.dir, (IVec2{0, -1})) << name;
+    EXPECT_EQ(e.ticks_here, c.ticks_here_after) << name;
+    EXPECT_EQ(e.asset_name, c.reborn->asset_name()) << name;
+    EXPECT_EQ(r.level.enemies.size(), 2u) << name << ": no child";
+    EXPECT_EQ(r.effects.banners, enemy::banner_indices(r.level.enemies)) << name;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Splits
+
+TEST(EnemyDeath, SlimeOfGenerationThreeMakesSevenInAll) {
+  test::RaidRecords r(open10);
+  r.add(E::slime(3), {5, 5});
+  size_t made = 1;
+  for (int round = 0; round < 5 && !r.level.enemies.empty(); ++round) {
+    for (Enemy& e : r.level.enemies) e.hp = 0.0f;
+    const size_t before = r.level.enemies.size();
+    death_check(r);
+    made += r.level.enemies.size() - before;
+    for (size_t k = 0; k < before; ++k) r.at(k).hp = 0.0f;
+    logic::clean_enemies(r.level, r.effects.banners);
+  }
+  EXPECT_EQ(made, 7u);
+  EXPECT_TRUE(r.level.enemies.empty());
+}
+
+TEST(EnemyDeath, SplitChildrenStaggerTheirSteps) {
+  test::RaidRecords r(open10);
+  const uint64_t i = add_dead(r, E::slime(3), {5, 5}, {0, 1});
+  r.at(i).level = 2;
+  r.at(i).speed = 9;  // 9 ticks per step on grass
+  death_check(r);
+  ASSERT_EQ(r.level.enemies.size(), 3u);
+  for (uint64_t c : {1u, 2u}) {
+    EXPECT_EQ(r.at(c).ty, E::slime(2));
+    EXPECT_EQ(r.at(c).level, 2);
+    EXPECT_EQ(r.at(c).pos, (IVec2{5, 5}));
+    EXPECT_EQ(r.at(c).dir, (IVec2{0, 1}));
+  }
+  EXPECT_EQ(r.at(1).ticks_here, 0);
+  EXPECT_EQ(r.at(2).ticks_here, 4);
+  EXPECT_EQ(r.count_event("event:/Events/SlimeSquish"), 1u);
+}
+
+TEST(EnemyDeath, LavaSlimesSplitLessTheMoreTheyGrew) {
+  struct Case {
+    uint8_t generations;
+    size_t children;
+  };
+  for (Case c : {Case{0, 2}, Case{1, 1}, Case{3, 1}, Case{4, 0}, Case{255, 0}}) {
+    test::RaidRecords r(open10);
+    add_dead(r, E::lava_slime(3), {5, 5});
+    r.at(0).generations = c.generations;
+    death_check(r);
+    ASSERT_EQ(r.level.enemies.size(), 1 + c.children) << int(c.generations);
+    for (size_t k = 1; k < r.level.enemies.size(); ++k) {
+      EXPECT_EQ(r.at(k).ty, E::lava_slime(2));
+      EXPECT_EQ(r.at(k).generations, c.generations) << "children carry the count";
+    }
+    EXPECT_EQ(r.count_event("event:/Events/SlimeSquish"), 1u) << "also when no child was made";
+  }
+}
+
+TEST(EnemyDeath, WastelandAndPortalKingsSplitIntoBigSlimes) {
+  for (Biome b : {Biome::Wasteland, Biome::Portal}) {
+    test::RaidRecords r(open10);
+    add_dead(r, E::king(b), {5, 5});
+    death_check(r);
+    ASSERT_EQ(r.level.enemies.size(), 3u);
+    EXPECT_EQ(r.at(1).ty, E::slime(5));
+    EXPECT_EQ(r.at(2).ty, E::slime(5));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Kings of Sewers
+
+TEST(EnemyDeath, SewerKingIsFedByALowerIndexDeathAndComesBack) {
+  test::RaidRecords r(open10);
+  const uint64_t fed = add_dead(r, E::Armour, {5, 5});
+  const uint64_t king = add_dead(r, E::king(Biome::Sewers), {6, 7});
+  death_check(r);
+  // The king's own death came first (higher index), then the Armour's fed it.
+  EXPECT_FLOAT_EQ(r.at(king).hp, r.at(fed).max_hp);
+  logic::clean_enemies(r.level, r.effects.banners);
+  ASSERT_EQ(r.level.enemies.size(), 1u);
+  EXPECT_EQ(r.at(0).ty, E::king(Biome::Sewers));
+}
+
+TEST(EnemyDeath, SewerKingsFeedWhereTheTickFoundThem) {
+  test::RaidRecords r(open10);
+  const uint64_t king = r.add(E::king(Biome::Sewers), {2, 2});
+  r.at(king).hp = 1.0f;
+  const uint64_t dead = add_dead(r, E::Regular, {4, 4});
+  r.file_positions();
+  r.at(king).pos = {9, 9};  // moved away during the tick
+  SimContext ctx = r.ctx();
+  enemy::check_enemy_death(ctx);
+  EXPECT_FLOAT_EQ(r.at(king).hp, 1.0f + r.at(dead).max_hp);
+  // A death that is not a bleeding one feeds too; three cells off does not.
+  test::RaidRecords far(open10);
+  const uint64_t k2 = far.add(E::king(Biome::Sewers), {1, 1});
+  far.at(k2).hp = 1.0f;
+  add_dead(far, E::Regular, {4, 4});
+  death_check(far);
+  EXPECT_FLOAT_EQ(far.at(k2).hp, 1.0f);
+}
+
+TEST(EnemyDeath, SewerKingsAroundListsOffsetOrderThenListOrder) {
+  test::RaidRecords r(open10);
+  const uint64_t centre = r.add(E::Regular, {5, 5});
+  const uint64_t a = r.add(E::king(Biome::Sewers), {5, 4});  // (0, -1): fifth of R24
+  const uint64_t b = r.add(E::king(Biome::Sewers), {6, 6});  // (1, 1): first
+  r.add(E::king(Biome::Forest), {6, 6});                     // not of the Sewers
+  const uint64_t c = r.add(E::king(Biome::Sewers), {6, 6});
+  const uint64_t d = r.add(E::king(Biome::Sewers), {7, 7});  // (2, 2): ninth
+  r.add(E::king(Biome::Sewers), {8, 5});                      // three off
+  r.add(E::king(Biome::Sewers), {5, 5});                      // the centre is not an offset
+  r.file_positions();
+  EXPECT_EQ(enemy::sewer_kings_around(dir::r24, r.effects.enemy_positions, r.level.enemies, centre),
+            (std::vector<uint64_t>{b, c, a, d}));
+}
+
+}  // namespace
+}  // namespace tk
