@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <vector>
 
@@ -73,6 +74,23 @@ TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   const auto& events = h.sounds().events;
   EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinTentHover"), 3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinDeath"), 0);
+}
+
+// A level replaced whole (a load, an undo) brings its own enemies; the banner
+// index follows them from the next tick on.
+TEST(Raid, BannerIndexIsRenewedForAReplacedEnemyList) {
+  test::HeadlessGame h;
+  h->effects.banners = {7, 9};  // left over from another list
+  h->level.enemies = {Enemy::make(EnemyType::Regular, 0, {0, 0}, {1, 0}),
+                      Enemy::make(EnemyType::BannerHorseman, 0, {1, 0}, {1, 0})};
+  h->paused = true;  // fake ticks still run
+  const uint32_t fake_ticks = h->level.fake_tick;
+  for (int i = 0; i < 5; ++i) {
+    h.advance(std::chrono::milliseconds(50));
+    h.frame();
+  }
+  ASSERT_GT(h->level.fake_tick, fake_ticks);
+  EXPECT_EQ(h->effects.banners, (std::vector<uint64_t>{1}));
 }
 
 }  // namespace
