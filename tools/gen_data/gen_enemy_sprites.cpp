@@ -52,7 +52,8 @@ void ellipse(Image& img, float cx, float cy, float rx, float ry, Px fill, Px edg
       const float dy = (float(y) + 0.5f - cy) / ry;
       const float d = dx * dx + dy * dy;
       if (d > 1.0f) continue;
-      const bool ring = edge.a != 0 && (std::sqrt(d) > 1.0f - 1.0f / std::min(rx, ry));
+      // Shapes under 5 px across stay solid: an outline would leave no fill.
+      const bool ring = edge.a != 0 && std::min(rx, ry) >= 2.5f && (std::sqrt(d) > 1.0f - 1.0f / std::min(rx, ry));
       put(img, x, y, ring ? edge : fill);
     }
   }
@@ -202,7 +203,15 @@ void gear_over_head(Image& img, const Look& l, const Pose& p, float hx, float hy
       ellipse(img, hx, hy - hr * 0.3f, hr * 1.05f, hr * 0.75f, g, shade(g, -70));
       box(img, hx - hr * 1.1f, hy - hr * 0.05f, hr * 2.2f, std::max(1.0f, hr * 0.2f), shade(g, -40));
       break;
-    case Gear::Hood: ellipse(img, hx, hy - hr * 0.2f, hr * 1.15f, hr * 0.95f, g); break;
+    case Gear::Hood:
+      ellipse(img, hx, hy - hr * 0.2f, hr * 1.15f, hr * 0.95f, g);
+      if (p.d.y >= 0) {
+        const float fx = hx + float(p.d.x) * hr * 0.35f;
+        ellipse(img, fx, hy + hr * 0.1f, hr * 0.6f, hr * 0.55f, l.skin);
+        put(img, round_px(fx - hr * 0.25f), round_px(hy), ink);
+        put(img, round_px(fx + hr * 0.25f), round_px(hy), ink);
+      }
+      break;
     case Gear::WitchHat:
       box(img, hx - hr * 1.3f, hy - hr * 0.8f, hr * 2.6f, std::max(1.0f, hr * 0.25f), g);
       for (int i = 0; i < round_px(hr * 1.8f); ++i) {
@@ -326,7 +335,7 @@ void goblin(Image& img, const Look& l, const Pose& p) {
             shade(l.cloth, -30));
   }
   const float by = p.base - lh - f * 0.17f - bob;
-  const float br = f * 0.24f;
+  const float br = f * 0.27f;
   const bool held_behind = p.d.y < 0;
   if (held_behind) gear_in_hand(img, l, p, p.cx, by, br);
   ellipse(img, p.cx, by, br, f * 0.19f, l.cloth, ink);
@@ -335,12 +344,11 @@ void goblin(Image& img, const Look& l, const Pose& p) {
   const float hx = p.cx + float(p.d.x) * f * 0.04f;
   const float hy = p.base - f * 0.7f - bob;
   // Ears: both sides from the front and back, the far one from the side.
-  const float ear = std::max(1.0f, f * 0.14f);
-  if (p.d.x == 0) {
-    line(img, hx - hr, hy, hx - hr - ear, hy - ear * 0.5f, l.skin);
-    line(img, hx + hr, hy, hx + hr + ear, hy - ear * 0.5f, l.skin);
-  } else {
-    line(img, hx - float(p.d.x) * hr, hy, hx - float(p.d.x) * (hr + ear), hy - ear * 0.6f, l.skin);
+  const float ear = std::max(1.0f, f * 0.16f);
+  const Px ear_colour = shade(l.skin, -25);
+  for (float side : {-1.0f, 1.0f}) {
+    if (p.d.x != 0 && side == float(p.d.x)) continue;  // from the side only the far ear shows
+    line(img, hx + side * hr * 0.5f, hy, hx + side * (hr + ear), hy - ear * 0.5f, ear_colour, 2);
   }
   ellipse(img, hx, hy, hr, hr, l.skin, ink);
   if (p.d.y > 0) {
