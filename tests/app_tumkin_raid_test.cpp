@@ -68,6 +68,7 @@ struct RaidRun {
   bool east_faced_tent = false;
   bool wounded_seen = false;  // some goblin's hit points fell during the raid
   size_t goblins_seen = 0;
+  bool goblin_drawn = false;  // the interface drew a goblin's body
   bool day_ended = false;
   std::string endturn_bytes;
 };
@@ -91,6 +92,7 @@ RaidRun run_raid() {
     run.west_faced_tent |= west->dir == IVec2{1, 0};
     run.east_faced_tent |= east->dir == IVec2{-1, 0};
     for (const Enemy& e : g.level.enemies) run.wounded_seen |= e.hp < e.max_hp;
+    for (const Sprite& s : h.sprites()) run.goblin_drawn |= s.name == "goblin";
     if (g.level.tick != last_tick) {
       run.goblins_seen = std::max(run.goblins_seen, g.level.enemies.size());
       last_tick = g.level.tick;
@@ -113,6 +115,7 @@ TEST(TumkinRaid, KnivesTurnToTheTentAndKillWhatItSends) {
   // Every goblin of the tent died: the raid could end only then.
   EXPECT_TRUE(run.day_ended);
   EXPECT_GE(run.goblins_seen, 1u);
+  EXPECT_TRUE(run.goblin_drawn);
   // Both knives are ready when a goblin appears: two strikes each.
   EXPECT_GE(run.knife_strikes, 5u);
   EXPECT_FALSE(run.endturn_bytes.empty());

@@ -16,6 +16,7 @@
 #include "render/render_text.h"
 #include "state/level.h"
 #include "util/locale.h"
+#include "view/full_map_screenshot.h"
 
 namespace tk {
 namespace {
@@ -212,6 +213,21 @@ TEST(EnemyDraw, AnInfiniteKingDrawsNoNaN) {
   std::vector<const Sprite*> bars = named(list, "pixel");
   ASSERT_EQ(bars.size(), 2u);  // the boss bar only: no small bar
   EXPECT_EQ(bars[1]->size, (Vec2{320, 16}));
+}
+
+TEST(EnemyDraw, TheFullMapScreenshotShowsTheEnemies) {
+  Level level;
+  level.world = World::make(Chunk{});
+  level.enemies = {enemy_at(EnemyType::Regular, {2, 2})};
+  ArenaShelf16 atlas;
+  Image red(64, 64);
+  red.fill({1, 0, 0, 1});
+  atlas.replace_image("goblin", red);
+  // Cell (2, 2) is world pixels 32..47, canvas pixels 96..111 (origin (-64, -64)).
+  std::optional<Image> picture = full_map_screenshot::compose(level, Locale{}, atlas, {0, 0}, 0);
+  ASSERT_TRUE(picture.has_value());
+  EXPECT_EQ(picture->get_pixel(104, 104), (Colour{1, 0, 0, 1}));
+  EXPECT_EQ(picture->get_pixel(104, 90), (Colour{0, 0, 0, 1}));
 }
 
 // [Boss bar]
