@@ -492,3 +492,20 @@ TEST(TumkinAttack, HousingCountsHomesAndBarrelsWithTheSpoon) {
 
 }  // namespace
 }  // namespace tk
+
+namespace tk {
+namespace {
+
+// Facings are only ever set to the four unit vectors (files cannot bring
+// another): any other is an internal fault, not something to work around.
+TEST(TumkinAttackDeathTest, AFacingOffTheAxesIsFatal) {
+  Field f;
+  f.tumkin({4, 4}, TK::KnifeTumkin, {1, 1});
+  f.enemy({5, 5});
+  EXPECT_DEATH(f.attack(), "Invalid ivec2 for Dir");
+  SimContext c = f.ctx();
+  EXPECT_DEATH(tumkin::face_targets(c), "Invalid ivec2 for Dir");
+}
+
+}  // namespace
+}  // namespace tk
