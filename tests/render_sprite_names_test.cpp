@@ -168,6 +168,11 @@ Found runtime_names() {
 
   for (Coin::Kind k : {Coin::Gold, Coin::Life, Coin::Banish}) add(std::string(Coin::asset_name(k)), "Coin::asset_name");
 
+  // Enemy bodies: the sheet of every enemy a tent can send.
+  for (const EntityType& ty : every_entity_type()) {
+    if (ty.kind == EntityType::Spawner) add(ty.enemy_type.asset_name(), "EnemyType::asset_name " + ty.fmt_debug());
+  }
+
   // Text draws every printable ASCII and Latin-1 character as its own glyph.
   for (uint32_t c = 0x21; c < 0x7F; ++c) add(utf8::encode(c), "glyph");
   for (uint32_t c = 0xA1; c <= 0xFF; ++c) add(utf8::encode(c), "glyph");

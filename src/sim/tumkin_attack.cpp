@@ -1,15 +1,269 @@
+// The tumkins' attack, once per wave tick.
+//
+// Sections: [Vocabulary] sounds and weapon effects by kind, [Summons] where a
+// wizard's summon may go and whether the homes take it, [Strike] one tumkin's
+// attack, [Attack] the step.
+//
+// Every random draw of a strike comes from the level's rng_other, in a fixed
+// order (the crit roll, the summon's draws, then the block rolls of the hits
+// interleaved with the shrapnel's crit re-rolls): saved runs replay only if it
+// never changes.
 #include "sim/tumkin_attack.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "content/attack_pattern.h"
+#include "content/type_entity.h"
+#include "core/dir.h"
+#include "sim/damage.h"
+#include "sim/place.h"
 #include "sim/sim_context.h"
+#include "sim/tumkin_stats.h"
+#include "sim/wave_tick.h"
+#include "state/level.h"
+#include "util/hash_rng.h"
 
 namespace tk::tumkin {
+namespace {
 
-void attack(SimContext& /*ctx*/) {
-  // Strikes come with the attack rules.
+bool owned(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
+
+bool is_tumkin(const std::optional<Entity>& slot) { return slot && slot->ty.kind == EntityType::Tumkin; }
+
+// ---------------------------------------------------------------------------
+// [Vocabulary]
+
+std::string_view attack_sound(TumkinKind k) {
+  switch (k) {
+    case TumkinKind::KnifeTumkin: return "event:/Events/TumkinKnife";
+    case TumkinKind::SpearTumkin: return "event:/Events/TumkinSpear";
+    case TumkinKind::ArcherTumkin: return "event:/Events/TumkinArcher";
+    case TumkinKind::AxeTumkin: return "event:/Events/TumkinAxe";
+    case TumkinKind::FlailTumkin: return "event:/Events/TumkinFlail";
+    case TumkinKind::BlunderbussTumkin: return "event:/Events/TumkinBlunderbuss";
+    case TumkinKind::WizardTumkin: return "event:/Events/TumkinWizard";
+  }
+  TK_FATAL("tumkin kind {} out of range", tumkin::code(k));
 }
 
-void face_targets(SimContext& /*ctx*/) {
-  // Turning toward targets comes with the attack rules.
+// An effect on a map cell, centred on it, one sheet row per fake tick.
+Effect cell_effect(SpriteName name, IVec2 grid, IVec2 sheet_cell, IVec2 cell, float depth, uint32_t frames) {
+  const Vec2 at{(static_cast<float>(cell.x) + 0.5f) * 16.0f + 320.0f,
+                (static_cast<float>(cell.y) + 0.5f) * 16.0f + 180.0f};
+  Sprite s{std::move(name), Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, grid, sheet_cell, at, depth, true, true};
+  return Effect{std::move(s), frames, 0, 1, false};
+}
+
+// The weapon's flash for direction index r (right, up, left, down): on the
+// tumkin's own cell, a column of a four-way sheet; the wizard's blast in the
+// middle of its target block instead. Knives, axes, flails (and spears
+// without the Pike) show nothing.
+std::optional<Effect> weapon_effect(const Level& level, TumkinKind k, IVec2 at, int32_t r) {
+  const IVec2 own_column{r, 0};
+  switch (k) {
+    case TumkinKind::SpearTumkin:
+      if (!owned(level, Relic::Pike)) return std::nullopt;
+      return cell_effect(SpriteName("pike_vfx"), {4, 4}, own_column, at, -0.8f, 4);
+    case TumkinKind::ArcherTumkin:
+      return cell_effect(SpriteName("archer_tumkin_vfx"), {4, 4}, own_column, at, -0.8f, 4);
+    case TumkinKind::BlunderbussTumkin:
+      return cell_effect(SpriteName("blunderbuss_tumkin_vfx"), {4, 4}, own_column, at, -0.8f, 4);
+    case TumkinKind::WizardTumkin: {
+      const int32_t reach = owned(level, Relic::Palantir) ? 4 : 3;
+      const IVec2 d = dir::sheet_column_order[static_cast<size_t>(r)];
+      return cell_effect(SpriteName("big_explosion"), {1, 1}, {0, 0}, at + IVec2{d.x * reach, d.y * reach}, -0.8f,
+                         8);
+    }
+    default: return std::nullopt;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [Summons]
+
+// Whether one more tumkin fits the homes. A tumkin that weighs nothing (the
+// GoldTop with the Shackles) always fits.
+bool housing_allows_one_more(const Level& level) {
+  const int32_t weight = (owned(level, Relic::GoldTop) ? 0 : 1) + (owned(level, Relic::Morel) ? 1 : 0) -
+                         (owned(level, Relic::Shackles) ? 1 : 0);
+  if (weight <= 0) return true;
+  return logic::population(level) + weight <= housing_capacity(level.world, level.relics);
+}
+
+// The wizard's summon roll and, on success, the new tumkin and its cell. The
+// draws stop where the summon fails: no cell means no kind drawn, no room
+// means no seed or name drawn.
+std::optional<std::pair<Entity, IVec2>> roll_summon(SimContext& ctx, IVec2 at) {
+  Level& level = ctx.level;
+  if (!HashRng::chance(level.rng_other, 0.1f)) return std::nullopt;
+  const std::vector<IVec2> cells = summon_cells(level.world, at, level.relics);
+  if (cells.empty()) return std::nullopt;
+  const IVec2 cell = cells[HashRng::pick(level.rng_other, cells.size())];
+  const TumkinKind kind = *tumkin::kind_from_code(HashRng::pick(level.rng_other, tumkin::kind_count));
+  if (!housing_allows_one_more(level)) return std::nullopt;
+  TK_ASSERT(ctx.locale != nullptr, "a summoned tumkin needs the locale for its name");
+  // Entity::make draws the seed and then the name from the same state.
+  return std::pair{Entity::make(EntityType::tumkin(kind), level.rng_other, *ctx.locale), cell};
+}
+
+// ---------------------------------------------------------------------------
+// [Strike]
+
+void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVec2 at) {
+  Level& level = ctx.level;
+  const Entity& self = *level.world.entity(at.x, at.y);
+  const TumkinKind kind = self.ty.tumkin_kind;
+  const IVec2 facing = self.dir;
+  const AttackPattern pattern = attack_pattern::of_tumkin(kind, level.relics);
+
+  const float chance = crit_chance(kind, level, counts, at.x, at.y, level.banish_credits);
+  const float multiplier = enemy::attacker_damage_multiplier(level, at.x, at.y);
+  const float damage_per_hit = damage(level, counts, at.x, at.y).second;
+  bool crit = HashRng::chance(level.rng_other, chance);
+  const bool unblockable = kind == TumkinKind::ArcherTumkin && owned(level, Relic::BodkinArrow);
+
+  std::optional<std::pair<Entity, IVec2>> summon;
+  if (kind == TumkinKind::WizardTumkin && owned(level, Relic::SummoningPortal)) summon = roll_summon(ctx, at);
+
+  // Hits go out from a copy of the cell's list: a hit may change the records
+  // the list lives in.
+  auto hit = [&](IVec2 cell, float base) {
+    const std::vector<uint64_t>* on_cell = ctx.effects.enemy_positions.get(cell);
+    if (on_cell == nullptr) return;
+    const std::vector<uint64_t> targets = *on_cell;
+    for (uint64_t i : targets) {
+      apply_hit(ctx, DamageEvent{i, 1, at.x, at.y, base, multiplier, unblockable, crit});
+    }
+  };
+
+  const bool all_round = crit && owned(level, Relic::BerserkerAmulet);
+  if (all_round) {
+    for (int32_t r = 0; r < 4; ++r) {
+      for (IVec2 o : attack_pattern::row(pattern, r)) hit(at + o, damage_per_hit);
+    }
+  } else {
+    const bool frag_shot = kind == TumkinKind::BlunderbussTumkin && owned(level, Relic::FragShot);
+    for (IVec2 o : attack_pattern::row(pattern, dir::rotation_of(facing))) {
+      const IVec2 cell = at + o;
+      if (frag_shot && ctx.effects.enemy_positions.contains(cell)) {
+        ctx.sound.play_one_shot("event:/Events/Shrapnel");
+        ctx.effects.effects.push(cell_effect(SpriteName("shrapnel"), {1, 1}, {0, 0}, cell, -0.82f, 3));
+        for (IVec2 n : dir::n4) {
+          // Each piece of shrapnel rolls its own crit, and the last roll
+          // stands for the rest of the strike.
+          crit = HashRng::chance(level.rng_other, chance);
+          hit(cell + n, 1.0f);
+        }
+      }
+      hit(cell, damage_per_hit);
+    }
+  }
+
+  if (summon) {
+    const IVec2 cell = summon->second;
+    build::place_entity(ctx, std::move(summon->first), cell, build::PlaceFlags{});
+    counts.tumkins += 1;
+    ctx.sound.play_one_shot("event:/Events/Summon");
+    ctx.effects.effects.push(cell_effect(SpriteName("summon_vfx"), {1, 1}, {0, 0}, cell, -0.9f, 12));
+  }
+
+  const int32_t next_cooldown = cooldown(level, counts, at.x, at.y, true).second;
+  Entity& striker = *level.world.entity_mut(at.x, at.y);
+  striker.attacking = true;
+  if (crit) striker.crit = true;
+  striker.anim = 0;
+  striker.cooldown = next_cooldown;
+
+  ctx.sound.play_one_shot(attack_sound(kind));
+
+  // Read after the hits: a shrapnel re-roll can turn an amulet strike's
+  // flash to all four sides.
+  const bool flash_all_round = crit && owned(level, Relic::BerserkerAmulet);
+  const int32_t facing_index = dir::sprite_row(facing);
+  for (int32_t r = 0; r < 4; ++r) {
+    if (!flash_all_round && r != facing_index) continue;
+    if (std::optional<Effect> e = weapon_effect(level, kind, at, r)) ctx.effects.effects.push(std::move(*e));
+  }
+}
+
+// Whether some cell of the tumkin's facing row holds an enemy now.
+bool enemy_in_row(const Level& level, const Effects& effects, const Entity& e, IVec2 at) {
+  const AttackPattern pattern = attack_pattern::of_tumkin(e.ty.tumkin_kind, level.relics);
+  for (IVec2 o : attack_pattern::row(pattern, dir::rotation_of(e.dir))) {
+    if (effects.enemy_positions.contains(at + o)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [Summons]
+
+std::vector<IVec2> summon_cells(const World& world, IVec2 cell, std::span<const Relic> relics) {
+  std::vector<IVec2> out;
+  for (IVec2 o : dir::r8) {
+    const IVec2 c = cell + o;
+    const std::optional<Entity>* slot = world.slot(c.x, c.y);
+    if (slot == nullptr || slot->has_value()) continue;
+    if (!type_entity::can_place(EntityType(EntityType::Tumkin), world.tile(c.x, c.y).kind, nullptr, relics)) continue;
+    out.push_back(c);
+  }
+  return out;
+}
+
+int32_t housing_capacity(const World& world, std::span<const Relic> relics) {
+  const int32_t per_home = relic::is_owned(relics, Relic::BunkBed) ? 2 : 1;
+  const bool barrels = relic::is_owned(relics, Relic::PhilosophersSpoon);
+  int32_t total = 0;
+  for (IVec2 key : world.chunk_order()) {
+    for (const std::optional<Entity>& slot : world.chunk(key)->entities) {
+      if (!slot) continue;
+      switch (slot->ty.kind) {
+        case EntityType::House:
+        case EntityType::Caravan:
+        case EntityType::Tent:
+        case EntityType::TreeHouse: total += per_home; break;
+        case EntityType::Barrel: total += barrels ? per_home : 0; break;
+        default: break;
+      }
+    }
+  }
+  return total;
+}
+
+// ---------------------------------------------------------------------------
+// [Attack]
+
+void attack(SimContext& ctx) { attack(ctx, process_damage::apply_damage); }
+
+void attack(SimContext& ctx, const ApplyHit& apply_hit) {
+  Level& level = ctx.level;
+  World& world = level.world;
+
+  for (IVec2 key : world.chunk_order()) {
+    for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
+      if (is_tumkin(slot)) slot->cooldown = slot->cooldown > 0 ? slot->cooldown - 1 : 0;
+    }
+  }
+
+  std::vector<IVec2> ready;
+  for (IVec2 key : world.chunk_order()) {
+    const Chunk& chunk = *world.chunk(key);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const std::optional<Entity>& slot = chunk.entities[static_cast<size_t>(i)];
+      if (!is_tumkin(slot) || slot->cooldown != 0) continue;
+      const IVec2 cell = chunk::cell_of(key, i);
+      if (enemy_in_row(level, ctx.effects, *slot, cell)) ready.push_back(cell);
+    }
+  }
+  if (ready.empty()) return;
+
+  WorldCounts counts = world_counts(ctx.paths, world);
+  for (IVec2 cell : ready) strike(ctx, apply_hit, counts, cell);
 }
 
 }  // namespace tk::tumkin

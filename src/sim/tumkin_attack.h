@@ -1,18 +1,46 @@
 // Tumkin attack and facing: the "Tumkin Attack" step of the wave tick and the
-// turn of every tumkin toward its target at each fake tick.
+// turn of every tumkin toward its target at each fake tick. The attack lives
+// here; the facing rule (scores per rotation, their order) is
+// sim/tumkin_facing.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "content/relic.h"
+#include "core/ivec2.h"
 
 namespace tk {
 
+struct DamageEvent;
+struct Level;
 struct SimContext;
+struct World;
 
 namespace tumkin {
 
-// Lets every ready tumkin strike the enemies its attack pattern reaches.
+// Counts every cooldown down, then lets every tumkin that is ready and has an
+// enemy in its facing row strike, in world order. Who is ready is settled
+// before the first strike, so an enemy killed by one tumkin still draws the
+// strike of a later one.
 void attack(SimContext& ctx);
-// Turns every tumkin toward its best target; each fake tick calls it while
-// the game screen is on top.
+// The same step with every hit handed to `apply_hit` instead of
+// process_damage::apply_damage, so that tests see the hits a strike makes.
+using ApplyHit = std::function<void(SimContext&, const DamageEvent&)>;
+void attack(SimContext& ctx, const ApplyHit& apply_hit);
+// Turns every tumkin toward its best target, then ends the attack poses that
+// have been shown for three fake ticks; each fake tick calls it while the game
+// screen is on top.
 void face_targets(SimContext& ctx);
+
+// Where a wizard's summon may appear: the 8 neighbours of `cell`, sides first,
+// that exist, hold no entity and take a tumkin on their tile.
+std::vector<IVec2> summon_cells(const World& world, IVec2 cell, std::span<const Relic> relics);
+// Tumkins the world's homes house: 1 per House, Caravan, Tent and TreeHouse
+// (and Barrel with the PhilosophersSpoon), 2 each with the BunkBed.
+int32_t housing_capacity(const World& world, std::span<const Relic> relics);
 
 }  // namespace tumkin
 }  // namespace tk

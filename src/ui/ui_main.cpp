@@ -7,10 +7,12 @@
 #include <variant>
 
 #include "app/game.h"
+#include "sim/enemy_move.h"
 #include "sim/level_phase.h"
 #include "ui/build.h"
 #include "ui/path_ui.h"
 #include "ui/ui_world.h"
+#include "view/enemy_draw.h"
 
 namespace tk::ui_main {
 namespace {
@@ -87,6 +89,20 @@ void show_menus(Game& game, SpriteList& list) {
   }
 }
 
+// The enemies over the map, in list order, while a run is open under whatever
+// screen; then the boss bar, which shows only with the game screen on top.
+void draw_enemies(Game& game, SpriteList& list) {
+  const std::vector<MenuState>& stack = game.menu_stack;
+  if (std::find(stack.begin(), stack.end(), MenuState::Game) == stack.end()) return;
+  const Vec2 offset = ui_world::view_offset(game);
+  for (size_t i = 0; i < game.level.enemies.size(); ++i) {
+    const int32_t n = enemy::ticks_per_step(game.level, game.effects.banners, i);
+    enemy::draw_enemy(game.level.enemies[i], offset, -0.7f, n, list);
+  }
+  enemy::draw_boss_health_bar(game.level, menu_state::top(stack) == MenuState::Game, game.locale,
+                              game.render_context.atlas, list);
+}
+
 }  // namespace
 
 void show_ui(Game& game, SpriteList& list, float /*dt*/) {
@@ -98,6 +114,7 @@ void show_ui(Game& game, SpriteList& list, float /*dt*/) {
   // The world view comes first. Until the screens exist it is drawn under
   // every screen; the build input comes with the in-game interface.
   ui_world::draw_world_overlays(game, list);
+  draw_enemies(game, list);
   perform_hud_keys(game);
   perform_frame_actions(game);
   show_menus(game, list);

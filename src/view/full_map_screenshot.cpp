@@ -11,10 +11,12 @@
 #include "content/guild.h"
 #include "content/type_entity.h"
 #include "render/render_text.h"
+#include "sim/enemy_move.h"
 #include "sim/income.h"
 #include "state/level.h"
 #include "util/locale.h"
 #include "util/log.h"
+#include "view/enemy_draw.h"
 #include "view/hud_draw.h"
 #include "view/path_preview_draw.h"
 #include "view/world_draw.h"
@@ -145,6 +147,19 @@ std::string run_heading(const Level& level, const Locale& locale) {
   return locale::text(locale, "UI_Mode_Random", "heading");
 }
 
+// The enemies as the view draws them. The step time asks which enemies carry
+// a banner; the level alone answers that here.
+void add_enemies(const Level& level, Vec2 view, SpriteList& list) {
+  std::vector<uint64_t> banners;
+  for (size_t i = 0; i < level.enemies.size(); ++i) {
+    const EnemyType::Kind k = level.enemies[i].ty.kind;
+    if (k == EnemyType::Banner || k == EnemyType::BannerHorseman) banners.push_back(i);
+  }
+  for (size_t i = 0; i < level.enemies.size(); ++i) {
+    enemy::draw_enemy(level.enemies[i], view, -0.7f, enemy::ticks_per_step(level, banners, i), list);
+  }
+}
+
 void add_summary(const Level& level, const Locale& locale, const ArenaShelf16& atlas, int32_t population,
                  SpriteList& list, IVec2 size) {
   // Left column: the run's date for a daily run, day, run kind and biome.
@@ -190,10 +205,10 @@ std::optional<Image> compose(const Level& level, const Locale& locale, const Are
   image.fill({0.0f, 0.0f, 0.0f, 1.0f});
 
   // The world as the view draws it this frame, but every chunk of it: the view
-  // leaves out the chunks it cannot see. Enemies join it when the wave
-  // simulation draws them.
+  // leaves out the chunks it cannot see.
   SpriteList list;
   world::draw_world(level, view, list, atlas, false);
+  add_enemies(level, view, list);
   if (routes) path_preview::draw(*routes, list, level, view);
   TK_LOG("o: {}", to_debug_string(view));
   remove_view_only_sprites(list);

@@ -14,6 +14,7 @@ void write_ui_sprites(const std::filesystem::path& folder);    // gen_ui_sprites
 void write_path_sprites(const std::filesystem::path& folder);  // gen_path_sprites.cpp
 void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_sprites.cpp
 void write_enemy_fx_sprites(const std::filesystem::path& folder);  // gen_enemy_fx_sprites.cpp
+void write_enemy_sprites(const std::filesystem::path& folder);  // gen_enemy_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   tk::gen::write_path_sprites(assets / "paths");
   tk::gen::write_effect_sprites(assets / "effects");
   tk::gen::write_enemy_fx_sprites(assets / "effects");
+  tk::gen::write_enemy_sprites(assets / "enemies");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
