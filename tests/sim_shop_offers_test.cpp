@@ -10,9 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "core/saturate.h"
 #include "state/level.h"
+#include "support/headless_game.h"
 #include "support/world_builder.h"
+#include "ui/action.h"
 #include "util/hash_rng.h"
 
 namespace tk {
@@ -552,6 +555,31 @@ TEST(OfferRefill, TheStructuredRefillDrawsByPoolAndThenShuffles) {
     EXPECT_EQ(level.upgrade_sightings, by_hand.upgrade_sightings);
     EXPECT_EQ(std::count(level.choices_upgrade.begin(), level.choices_upgrade.end(), locked), 1);
   }
+}
+
+// The two callers in a running game: the end of the first day gives the
+// structured first shop, the cheat reroll an unstructured one.
+TEST(OfferRefill, TheEndOfDayAndTheCheatRerollRefillTheSlots) {
+  test::HeadlessGame h;
+  h->menu_stack = {MenuState::Game};
+  h->level.game_state = GameState::EndOfDay;
+  h->level.day_n = 1;
+  h->level.coming_chunks.clear();
+  h->level.reroll_cost = 7;
+  h.frame();
+  EXPECT_EQ(h->level.game_state, GameState::Build);
+  EXPECT_EQ(h->level.reroll_cost, 3);
+  ASSERT_EQ(h->level.choices_upgrade.size(), 4u);
+  for (const std::optional<ShopEntry>& slot : h->level.choices_upgrade) EXPECT_TRUE(slot.has_value());
+  const SightingsTable after_day = h->level.upgrade_sightings;
+  EXPECT_FALSE(after_day.empty());
+
+  const uint32_t rng = h->level.rng_shop;
+  h->cheats = true;
+  action::perform(Action(Action::Kind::CheatReroll), h.game());
+  EXPECT_NE(h->level.rng_shop, rng);
+  EXPECT_NE(h->level.upgrade_sightings, after_day);
+  for (const std::optional<ShopEntry>& slot : h->level.choices_upgrade) EXPECT_TRUE(slot.has_value());
 }
 
 }  // namespace
