@@ -19,6 +19,7 @@
 #include "sim/coin.h"
 #include "content/biome.h"
 #include "content/relic.h"
+#include "content/upgrade.h"
 #include "content/tile.h"
 #include "content/type_entity.h"
 #include "content/enemy.h"
@@ -171,6 +172,15 @@ Found runtime_names() {
   // Enemy bodies: the sheet of every enemy a tent can send.
   for (const EntityType& ty : every_entity_type()) {
     if (ty.kind == EntityType::Spawner) add(ty.enemy_type.asset_name(), "EnemyType::asset_name " + ty.fmt_debug());
+  }
+  // Relic icons and the frames behind shop offers, of every relic and kind.
+  for (uint32_t c = 0; c < relic::count; ++c) {
+    const Relic r = *relic::from_code(c);
+    add(relic::sprite_name(r), "relic::sprite_name");
+    add(std::string(Upgrade::relic(r).frame_sprite()), "Upgrade::frame_sprite");
+  }
+  for (const EntityType& ty : every_entity_type()) {
+    add(std::string(Upgrade::entity(ty).frame_sprite()), "Upgrade::frame_sprite");
   }
 
   // Text draws every printable ASCII and Latin-1 character as its own glyph.

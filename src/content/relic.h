@@ -1,7 +1,12 @@
 // Relic: the 125 relics, identified by their position in the relic list (the
-// code the save files store). The rules of the map and the waves test relics by
-// membership in the level's owned list only. Texts, sprites and effects of
-// relics live with the shop and the relic rules.
+// code the save files store), and what the shop, the tooltips and the relic
+// row read of one: rarity, base price, icon sprite, texts and the small
+// tile-pattern diagram. The rules of the map and the waves test relics by
+// membership in the level's owned list only; what a relic does lives with
+// those rules and with the acquisition effects.
+//
+// Sections: [Relic] [Names] [Table: rarity, price, sprite, pattern] [Texts]
+// [Icon]
 #pragma once
 
 #include <algorithm>
@@ -9,11 +14,21 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/ivec2.h"
 
 namespace tk {
 
 enum class Rarity : uint8_t;  // content/upgrade
+struct Locale;                // util/locale
+struct Sprite;                // render/sprite
+struct Colour;                // util/image
+
+// [Relic]
 
 enum class Relic : uint8_t {
   RustyShiv = 0,
@@ -145,6 +160,7 @@ enum class Relic : uint8_t {
 
 namespace relic {
 
+// [Names]
 inline constexpr uint32_t count = 125;
 
 // The relic's name: its text entry key and display form.
@@ -282,8 +298,39 @@ std::optional<Relic> from_code(uint32_t code);
 std::optional<Relic> from_name(std::string_view name);
 // `Relic::fmt_name`. Out of range is a fatal error.
 std::string_view fmt_name(Relic r);
+// [Table: rarity, price, sprite, pattern]
 // The relic's rarity (eleven curses, ids 97 to 107).
 Rarity rarity(Relic r);
+// `Relic::price`: base price in gold; 0 for the curses and for Binoculars,
+// PotOfGold and Deathcap.
+uint32_t price(Relic r);
+// FlyAgaric, Morel, Deathcap, GoldTop, Chanterelle, LionsMane, Shiitake, PennyBun.
+bool is_mushroom(Relic r);
+// `Relic::sprite_name`: the icon sprite. The name in snake case ("RustyShiv"
+// is "rusty_shiv") unless the table names another picture ("Rainboots").
+std::string sprite_name(Relic r);
+// "GoblinEar" -> "goblin_ear": an underscore before each inner capital, then
+// everything in lower case.
+std::string snake_case(std::string_view name);
+// `Relic::effect_pattern`: the diagram's (primary, secondary) cells; both
+// empty for most relics, which then draw no diagram.
+std::pair<std::vector<IVec2>, std::vector<IVec2>> effect_pattern(Relic r);
+
+// [Texts]
+// `Relic::title`: the text (name, "title").
+std::string title(Relic r, const Locale& locale);
+// `Relic::type_line`: a curse's rarity title alone; any other relic's rarity
+// title + " " + the "Type_Relic" title + " ", a mushroom then adding the
+// "Type_Mushroom" title after that last blank.
+std::string type_line(Relic r, const Locale& locale);
+// `Relic::tooltip_lines`: the highlighted title, the type line, then one line
+// per piece of the relic's "tooltip" text split at "\n".
+std::vector<std::string> tooltip_lines(Relic r, const Locale& locale);
+
+// [Icon]
+// `Relic::push_icon`: one 16x16 sprite of the relic's icon with its top-left
+// corner at (x, y).
+void push_icon(Relic r, std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour);
 
 // Whether the relic is among the owned relics. A rule that names one relic acts
 // once however many copies are owned. The list is short: a linear search.

@@ -1,20 +1,27 @@
 // Shop items and rarities: `Rarity`, `Upgrade` (an entity kind or a relic) and
 // `SightingKey` (the key of the level's sightings table), with the equality and
-// sort rank the shop and the run set-ups rely on. Prices, frames and the offer
-// draw live with the shop.
+// sort rank the shop and the run set-ups rely on, and how an item is shown:
+// rarity, price, frame, icon and pattern diagram. The offer draw lives with
+// the shop (sim/shop_offers).
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "content/relic.h"
 #include "content/type_entity.h"
 
 namespace tk {
+
+struct Locale;  // util/locale
+struct Sprite;  // render/sprite
+struct Colour;  // util/image
 
 enum class Rarity : uint8_t {
   Common = 0,
@@ -37,6 +44,8 @@ std::optional<Rarity> from_name(std::string_view name);
 std::string_view fmt_name(Rarity r);
 // "Rarity_" + the name.
 std::string_view locale_key(Rarity r);
+// `Rarity::title`: the text ("Rarity_" + name, "title").
+std::string title(Rarity r, const Locale& locale);
 
 }  // namespace rarity
 
@@ -65,6 +74,18 @@ struct Upgrade {
   // A relic's rarity, or the entity kind's shop rarity (Common for a kind the
   // shop never offers).
   Rarity rarity() const;
+
+  // Base price in gold: the relic's price or the kind's shop price; 0 means
+  // the item has no price (the shop charges nothing).
+  uint32_t price() const;
+  // The frame drawn behind an offer: "frame_curse" for a curse, else
+  // "frame_relic" or "frame_plant" + "_common", "_uncommon" or "_rare".
+  std::string_view frame_sprite() const;
+  // The item's icon with its top-left corner at (x, y).
+  void push_icon(std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour) const;
+  // The pattern diagram centred on (x, y); nothing at all when the item has
+  // no pattern cells.
+  void draw_effect_pattern(std::vector<Sprite>& sprites, float x, float y, float depth) const;
 };
 
 // The slot variant of a sightings key: a rarity step of one offer slot.

@@ -26,6 +26,31 @@ World temporary_start_world() {
   return world;
 }
 
+// The sightings table of a level the game wrote holds only Uncommon and Rare
+// markers and no curse; the offer draw relies on that. An edited file may hold
+// other keys: they are dropped, one log line each, and the rest of the run kept.
+void drop_out_of_invariant_sightings(Level& level) {
+  std::erase_if(level.upgrade_sightings, [](const auto& entry) {
+    const SightingKey& key = entry.first;
+    if (const SlotMarker* m = std::get_if<SlotMarker>(&key.key)) {
+      if (m->rarity == Rarity::Common) {
+        TK_LOG("shouldnt be a common slot in the table");
+        return true;
+      }
+      if (m->rarity == Rarity::Curse) {
+        TK_LOG("curse is not in the pool");
+        return true;
+      }
+      return false;
+    }
+    if (std::get<Upgrade>(key.key).rarity() == Rarity::Curse) {
+      TK_LOG("curse is not in the pool");
+      return true;
+    }
+    return false;
+  });
+}
+
 }  // namespace
 
 // [Life cycle] ---------------------------------------------------------------
@@ -48,7 +73,11 @@ size_t Level::encoded_size() const {
 
 Result<std::vector<uint8_t>> Level::encode() const { return bincode::encode(*this, level_visitor); }
 
-Result<Level> Level::decode(std::span<const uint8_t> bytes) { return bincode::decode<Level>(bytes, level_visitor); }
+Result<Level> Level::decode(std::span<const uint8_t> bytes) {
+  Result<Level> level = bincode::decode<Level>(bytes, level_visitor);
+  if (level) drop_out_of_invariant_sightings(level.value());
+  return level;
+}
 
 Result<LevelPrev> LevelPrev::decode(std::span<const uint8_t> bytes) {
   return bincode::decode<LevelPrev>(bytes, level_prev_visitor, bincode::Trailing::Refuse);
@@ -143,6 +172,7 @@ Level Level::to_level(LevelPrev old) {
   level.rng_shop = 456;
   level.rng_world = 789;
   level.rng_other = 123;
+  drop_out_of_invariant_sightings(level);
   return level;
 }
 

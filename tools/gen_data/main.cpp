@@ -15,6 +15,7 @@ void write_path_sprites(const std::filesystem::path& folder);  // gen_path_sprit
 void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_sprites.cpp
 void write_enemy_fx_sprites(const std::filesystem::path& folder);  // gen_enemy_fx_sprites.cpp
 void write_enemy_sprites(const std::filesystem::path& folder);  // gen_enemy_sprites.cpp
+void write_relic_sprites(const std::filesystem::path& folder);   // gen_relic_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   tk::gen::write_effect_sprites(assets / "effects");
   tk::gen::write_enemy_fx_sprites(assets / "effects");
   tk::gen::write_enemy_sprites(assets / "enemies");
+  tk::gen::write_relic_sprites(assets / "relics");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
