@@ -288,8 +288,11 @@ void defeat(SimContext& ctx) {
 
   if (ctx.sound.present()) ctx.sound.set_parameter("parameter:/DeathSlowdown", 0.0f);
   level.loaded = false;
-  // A run already without its save (never saved, or removed by hand) is no
-  // reason to complain.
+  // A save still queued on the writer would land after the deletion and
+  // bring the lost run back to the main menu: let it land first. A run
+  // already without its save (never saved, or removed by hand) is no reason
+  // to complain.
+  ctx.saves.drain();
   std::error_code ignored;
   std::filesystem::remove(level::file_name, ignored);
   if (ctx.push_defeat_screens) ctx.push_defeat_screens();
