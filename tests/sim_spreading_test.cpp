@@ -269,13 +269,16 @@ TEST(PlaceEntity, KindsThatActInsteadOfStanding) {
   }
   EXPECT_EQ(r.level.world.tile(1, 1).kind, Tile::Fertile);
   EXPECT_FALSE(r.kind_at({1, 1}).has_value());  // the manure is used up
-  EXPECT_EQ(r.count(K::Tree), 5);               // the hormone spreads trees too
-  EXPECT_EQ(r.effects.destroy_queue, (std::vector<DestroyRequest>{{IVec2{3, 3}, false}}));
+  // The hormone spreads trees too (four new ones); the dynamite then takes
+  // the one it was thrown at, at once.
+  EXPECT_EQ(r.count(K::Tree), 4);
+  EXPECT_FALSE(r.kind_at({3, 3}).has_value());
+  EXPECT_TRUE(r.effects.destroy_queue.empty());
   EXPECT_EQ(r.sounds->events,
             (std::vector<std::string>{"event:/Events/BuildManure", "event:/Events/PlaceObject",
                                       "event:/Events/PlaceObject", "event:/Events/PlaceObject",
                                       "event:/Events/PlaceObject", "event:/Events/SlimeSquish",
-                                      "event:/Events/BuildDynamite"}));
+                                      "event:/Events/BuildDynamite", "event:/Events/DestroyTree"}));
 }
 
 }  // namespace

@@ -352,7 +352,8 @@ void Game::draw(float dt) {
   levelns::draw_heart_notices(*this, list);
   double now = lib::seconds_since_start();
   levelns::prune_heart_notices(effects.heart_notices, now);
-  process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now, list);
+  process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now,
+                                      ui_world::view_offset(*this), list);
   effect::age_damage_numbers(effects.damage_numbers, now);
   warning::draw_warnings(*this, list);
 
@@ -428,7 +429,15 @@ SimContext Game::sim_context() {
                     .speed = &speed,
                     .screen_shake = settings.screen_shake,
                     .defeat_under_way = &defeat_under_way,
-                    .push_defeat_screens = {},
+                    // Closing each screen reveals the next; BeingDefeated, on top,
+                    // slows the raid to a stop.
+                    .push_defeat_screens =
+                        [this] {
+                          for (MenuState m : {MenuState::EndOptions, MenuState::UnlockScreen, MenuState::DefeatScreen,
+                                              MenuState::BeingDefeated}) {
+                            menu_stack.push_back(m);
+                          }
+                        },
                     .enter_victory = {}};
 }
 

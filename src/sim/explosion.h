@@ -4,10 +4,17 @@
 
 #include <cstdint>
 
+#include <span>
+#include <vector>
+
+#include "content/biome.h"
+#include "content/tile.h"
 #include "core/ivec2.h"
+#include "util/multimap.h"
 
 namespace tk {
 
+struct Enemy;
 struct SimContext;
 
 // One pending blast.
@@ -40,6 +47,23 @@ void do_explosions(SimContext& ctx);
 // explosions; called after every tick, whether or not the wave step ran, and
 // right after a build placement.
 void process_destroy_queue(SimContext& ctx);
+
+// Kicks the camera shake: a random new direction, `growth` pixels longer.
+// Nothing (and no draw) while the screen-shake setting is off.
+void shake_camera(SimContext& ctx, float growth);
+
+// The ground a blast leaves where a road was.
+Tile::Kind ground_tile(Biome b);
+
+// The 3x3 square, centre last; the 5x5 square without its corners, centre first.
+std::span<const IVec2> blast_pattern(bool nuclear);
+
+// The enemies standing on each cell now, in list order: one pass over the
+// list, so a blast looks its cells up instead of scanning the list per cell.
+MultiMap<uint64_t> enemies_by_cell(std::span<const Enemy> enemies);
+// The same answer for one cell by a scan of the whole list: the plain rule,
+// kept to check the lookup against and to time it by.
+std::vector<uint64_t> enemies_on_cell_by_scan(std::span<const Enemy> enemies, IVec2 cell);
 
 }  // namespace explosion
 }  // namespace tk

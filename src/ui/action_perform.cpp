@@ -83,6 +83,7 @@ void undo(Game& game) {
   std::optional<Level> snapshot = game.undo_history.pop();
   if (!snapshot) return;
   game.level = std::move(*snapshot);
+  game.defeat_under_way = false;  // another level: its defeat is still to come
   // Coins still flying stand for amounts the snapshot already counts.
   game.effects.coins.clear();
   build::return_held_entity(game);

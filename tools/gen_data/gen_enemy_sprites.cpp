@@ -671,27 +671,6 @@ Image blunderbuss_tumkin_vfx() {
   });
 }
 
-Image big_explosion() {
-  std::vector<Image> frames;
-  for (int f = 0; f < 8; ++f) {
-    Image img(48, 48);
-    const float t = float(f) / 7.0f;
-    const float r = 6.0f + 16.0f * std::sqrt(t);
-    if (f < 6) ellipse(img, 24.0f, 24.0f, r, r, rgb(240, 120, 40, int(255 * (1.0f - 0.6f * t))));
-    if (f < 4) ellipse(img, 24.0f, 24.0f, r * 0.65f, r * 0.65f, rgb(255, 220, 90));
-    if (f < 2) ellipse(img, 24.0f, 24.0f, r * 0.3f, r * 0.3f, white);
-    if (f >= 3) {
-      for (int k = 0; k < 6; ++k) {
-        const float a = float(k) * pi / 3.0f + 0.4f;
-        ellipse(img, 24.0f + r * std::cos(a), 24.0f + r * std::sin(a), 3.0f, 3.0f,
-                rgb(120, 115, 110, int(220 * (1.0f - t * 0.8f))));
-      }
-    }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
-}
-
 Image shrapnel() {
   std::vector<Image> frames;
   for (int f = 0; f < 3; ++f) {
@@ -767,7 +746,6 @@ void write_enemy_sprites(const std::filesystem::path& folder) {
   save_sprite(folder, "pike_vfx", pike_vfx());
   save_sprite(folder, "archer_tumkin_vfx", archer_tumkin_vfx());
   save_sprite(folder, "blunderbuss_tumkin_vfx", blunderbuss_tumkin_vfx());
-  save_sprite(folder, "big_explosion", big_explosion());
   save_sprite(folder, "shrapnel", shrapnel());
   save_sprite(folder, "summon_vfx", summon_vfx());
 }

@@ -16,6 +16,7 @@ void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_s
 void write_enemy_fx_sprites(const std::filesystem::path& folder);  // gen_enemy_fx_sprites.cpp
 void write_enemy_sprites(const std::filesystem::path& folder);  // gen_enemy_sprites.cpp
 void write_relic_sprites(const std::filesystem::path& folder);   // gen_relic_sprites.cpp
+void write_combat_sprites(const std::filesystem::path& folder);  // gen_combat_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   tk::gen::write_enemy_fx_sprites(assets / "effects");
   tk::gen::write_enemy_sprites(assets / "enemies");
   tk::gen::write_relic_sprites(assets / "relics");
+  tk::gen::write_combat_sprites(assets / "effects");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }

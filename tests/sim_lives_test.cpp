@@ -1,0 +1,170 @@
+// Losing lives: the shake, the relic payments and the defeat.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/damage.h"
+#include "sim/sim_context.h"
+#include "support/temp_dir.h"
+#include "support/world_builder.h"
+#include "util/locale.h"
+#include "util/sound_context_recorder.h"
+
+namespace tk {
+namespace {
+
+struct Records {
+  Level level = Level::create();
+  Effects effects;
+  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
+  SoundContext sound = recording_sound_context(sounds);
+  LevelStale paths{WorkerMode::Synchronous};
+  SaveWriter saves{WorkerMode::Synchronous};
+  uint32_t rng_fx = 1;
+  uint32_t rng_free = 2;
+  double phase_started = -5.0;
+  Vec2 shake{};
+  bool paused = true;
+  int32_t speed = 7;
+  bool defeat_under_way = false;
+  int screens_pushed = 0;
+
+  explicit Records(const std::vector<std::string_view>& picture) {
+    level.world = test::world_from_picture(picture);
+    level.relics.clear();
+  }
+  void lose(int32_t n) {
+    sound.budget = 0;
+    SimContext ctx{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
+                   .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5, .send_achievement = nullptr,
+                   .paused = &paused, .rng_free = &rng_free, .camera_shake = &shake, .speed = &speed,
+                   .defeat_under_way = &defeat_under_way, .push_defeat_screens = [this] { ++screens_pushed; }};
+    process_damage::lose_lives(ctx, n);
+  }
+  size_t coins(Coin::Kind kind) const {
+    size_t n = 0;
+    for (const Coin& c : effects.coins) n += c.kind == kind;
+    return n;
+  }
+  float shake_length() const { return std::hypot(shake.x, shake.y); }
+};
+
+const std::vector<std::string_view> with_shed = {".....", ".....", "..S..", ".....", "....."};
+const std::vector<std::string_view> no_shed = {"#....", ".....", ".....", ".....", "....."};
+
+TEST(LoseLives, LowersBothCountsShakesAndSounds) {
+  Records r(with_shed);
+  r.level.lives = 10;
+  r.level.disp_lives = 9;  // a life coin still in flight
+  r.lose(3);
+  EXPECT_EQ(r.level.lives, 7);
+  EXPECT_EQ(r.level.disp_lives, 6);
+  EXPECT_NEAR(r.shake_length(), 2.4f, 1e-5f);
+  EXPECT_EQ(r.sounds->events, std::vector<std::string>{"event:/Events/LoseHitPoints"});
+  EXPECT_EQ(r.sounds->parameters, (std::vector<std::pair<std::string, float>>{{"parameter:/HealthRemaining", 0.7f}}));
+  EXPECT_EQ(r.screens_pushed, 0);
+  EXPECT_TRUE(r.paused);  // no defeat, nothing else touched
+}
+
+TEST(LoseLives, RelicCoinsFlyFromTheirPlaceInTheRelicBar) {
+  struct Case {
+    const char* name;
+    std::vector<Relic> relics;
+    int32_t lost;
+    size_t gold, banish;
+    Vec2 from;
+  };
+  const std::vector<Case> cases = {
+      {"chalice third, three lives", {Relic::Fleam, Relic::Sapphire, Relic::BloodChalice}, 3, 6, 0, {63, 28}},
+      {"chalice first, one life", {Relic::BloodChalice}, 1, 2, 0, {15, 28}},
+      {"chalice, no life lost", {Relic::BloodChalice}, 0, 0, 0, {15, 28}},
+      {"prayer beads second, one life", {Relic::Fleam, Relic::PrayerBeads}, 1, 0, 1, {39, 28}},
+      {"prayer beads, no life lost", {Relic::PrayerBeads}, 0, 0, 1, {15, 28}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Records r(with_shed);
+    r.level.lives = 30;
+    r.level.relics = c.relics;
+    r.lose(c.lost);
+    EXPECT_EQ(r.coins(Coin::Gold), c.gold);
+    EXPECT_EQ(r.coins(Coin::Banish), c.banish);
+    for (const Coin& coin : r.effects.coins) {
+      EXPECT_NEAR(coin.pos.x, c.from.x, 8.0f);
+      EXPECT_NEAR(coin.pos.y, c.from.y, 8.0f);
+    }
+  }
+}
+
+TEST(LoseLives, AKingCostsSoManyLivesThatTheChalicePaysNothing) {
+  test::TempCwd cwd;
+  Records r(with_shed);
+  r.level.relics = {Relic::BloodChalice};
+  r.lose(999999);
+  EXPECT_EQ(r.level.lives, 10 - 999999);
+  EXPECT_EQ(r.coins(Coin::Gold), 0u);
+  // 0.8 per life up to ten, then the defeat's blast adds its own 2.4.
+  EXPECT_NEAR(r.shake_length(), 8.0f + 2.4f, 1e-4f);
+}
+
+TEST(LoseLives, TheDefeatBlowsUpTheShedAndDeletesTheSave) {
+  test::TempCwd cwd;
+  std::ofstream("level.dat") << "a saved run";
+  std::ofstream("level_endturn.dat") << "the run at the last end of day";
+  Records r(with_shed);
+  r.level.lives = 2;
+  r.level.tick = 40;
+  r.level.loaded = true;
+  r.lose(2);
+  EXPECT_FALSE(r.paused);
+  EXPECT_EQ(r.speed, 4);
+  EXPECT_FALSE(r.level.loaded);
+  EXPECT_FALSE(std::filesystem::exists("level.dat"));
+  EXPECT_TRUE(std::filesystem::exists("level_endturn.dat"));
+  EXPECT_EQ(r.level.world.entity(2, 2), nullptr);
+  // Due now, so it shows in this tick's blasts; it only shows.
+  EXPECT_EQ(r.effects.explosions, (std::vector<Explosion>{{{2, 2}, 9.0f, 40, false, false, false, false}}));
+  EXPECT_EQ(r.sounds->events,
+            (std::vector<std::string>{"event:/Events/LoseHitPoints", "event:/Events/BombBeep"}));
+  EXPECT_EQ(r.sounds->parameters.back(), (std::pair<std::string, float>{"parameter:/DeathSlowdown", 0.0f}));
+  EXPECT_EQ(r.screens_pushed, 1);
+  EXPECT_TRUE(r.defeat_under_way);
+}
+
+TEST(LoseLives, NoShedAndNoSaveStillMakeADefeat) {
+  test::TempCwd cwd;  // no "level.dat" in it
+  Records r(no_shed);
+  r.level.lives = 1;
+  r.lose(1);
+  EXPECT_EQ(r.effects.explosions, (std::vector<Explosion>{{{0, 0}, 9.0f, 0, false, false, false, false}}));
+  EXPECT_EQ(r.level.world.entity(0, 0)->ty.kind, EntityType::Rock);  // nothing removed
+  EXPECT_EQ(r.screens_pushed, 1);
+}
+
+TEST(LoseLives, ALossAfterTheDefeatPaysButDoesNotDefeatAgain) {
+  test::TempCwd cwd;
+  Records r(with_shed);
+  r.level.relics = {Relic::PrayerBeads};
+  r.level.lives = 1;
+  r.lose(1);
+  r.paused = true;
+  r.lose(2);
+  EXPECT_EQ(r.level.lives, -2);
+  EXPECT_EQ(r.screens_pushed, 1);
+  EXPECT_EQ(r.effects.explosions.size(), 1u);
+  EXPECT_EQ(r.coins(Coin::Banish), 2u);
+  EXPECT_TRUE(r.paused);
+  // A new level clears the flag, and its own defeat runs.
+  r.defeat_under_way = false;
+  r.level.lives = 1;
+  r.lose(1);
+  EXPECT_EQ(r.screens_pushed, 2);
+}
+
+}  // namespace
+}  // namespace tk
