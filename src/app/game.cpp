@@ -24,6 +24,7 @@
 #include "app/locale_switch.h"
 #include "app/screenshots.h"
 #include "ui/build.h"
+#include "ui/menu/victory.h"
 #include "ui/ui_main.h"
 #include "ui/ui_world.h"
 #include "util/hash_rng.h"
@@ -425,7 +426,10 @@ SimContext Game::sim_context() {
                     .screen_shake = settings.screen_shake,
                     .defeat_under_way = &defeat_under_way,
                     .push_defeat_screens = {},
-                    .enter_victory = {}};
+                    .enter_victory = [this] { transitions::enter_victory(*this); },
+                    .progress = &progress,
+                    .queue_final_round_warning =
+                        [this] { warnings.push_back(Warning{WarningKind::FinalRound, lib::now()}); }};
 }
 
 // ---------------------------------------------------------------------------
