@@ -122,6 +122,20 @@ TEST(EndDay, AFailedSaveOfTheWinningDayIsLoggedAndTheDayGoesOn) {
   EXPECT_EQ(r.count(K::Bamboo), 3);
 }
 
+TEST(EndDay, LivesLostToRelicsDoNotCutTheDayShort) {
+  DayRecords r({".....", ".....", "..b..", ".....", "....."});
+  r.level.day_n = 4;
+  r.level.lives = 1;
+  r.level.relics = {Relic::BloodWhip, Relic::AncientSeal, Relic::Dice};
+  SimContext ctx = r.ctx();
+  logic::end_day(ctx);
+  EXPECT_EQ(r.level.lives, -3);
+  EXPECT_EQ(r.effects.heart_notices.size(), 2u);
+  EXPECT_EQ(r.level.day_n, 5);
+  EXPECT_EQ(r.count(K::Bamboo), 5);
+  EXPECT_TRUE(r.level.free_reroll);
+}
+
 TEST(EndDay, OnlyACleanCampaignRecordsProgress) {
   struct Case {
     const char* name;
