@@ -25,6 +25,7 @@
 #include "app/locale_switch.h"
 #include "app/screenshots.h"
 #include "ui/build.h"
+#include "ui/menu/victory.h"
 #include "ui/ui_main.h"
 #include "ui/ui_world.h"
 #include "util/hash_rng.h"
@@ -438,7 +439,10 @@ SimContext Game::sim_context() {
                             menu_stack.push_back(m);
                           }
                         },
-                    .enter_victory = {}};
+                    .enter_victory = [this] { transitions::enter_victory(*this); },
+                    .progress = &progress,
+                    .queue_final_round_warning =
+                        [this] { warnings.push_back(Warning{WarningKind::FinalRound, lib::now()}); }};
 }
 
 // ---------------------------------------------------------------------------

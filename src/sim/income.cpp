@@ -8,6 +8,8 @@
 
 #include "core/saturate.h"
 #include "sim/coin.h"
+#include "sim/end_of_day.h"
+#include "sim/relic_day.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
@@ -145,6 +147,8 @@ float tile_income(const Level& level, int32_t x, int32_t y) {
       return float(kinds.size());
     }
     default:
+      // A crop kind added without its income would silently earn nothing.
+      TK_ASSERT(!is_crop(k), "unhandled crop");
       return 0.0f;
   }
   // Every crop: one more for each sprinkler beside it.
@@ -204,6 +208,13 @@ float relic_income(const Level& level, size_t i) {
 // ---------------------------------------------------------------------------
 // [Paying]
 
+float income_tax(float g) {
+  if (!(g > 10.0f)) return g;
+  // Each cell keeps its first 10 gold whole, then less of each band.
+  return 10.0f + 0.84f * (std::min(g, 20.0f) - 10.0f) + 0.7f * std::max(0.0f, std::min(g, 30.0f) - 20.0f) +
+         0.63f * std::max(0.0f, std::min(g, 40.0f) - 30.0f) + 0.55f * std::max(0.0f, g - 40.0f);
+}
+
 void pay_day_income(SimContext& ctx) {
   Level& level = ctx.level;
   std::vector<IVec2> cells;
@@ -213,19 +224,12 @@ void pay_day_income(SimContext& ctx) {
       if (!chunk.entities[i] || chunk.entities[i]->ty.kind == K::Daisies) continue;
       IVec2 cell = chunk::cell_of(c, i);
       float g = tile_income(level, cell.x, cell.y);
-      if (owns(level, Relic::IncomeTax) && g > 10.0f) {
-        // Each cell keeps its first 10 gold whole, then less of each band.
-        g = 10.0f + 0.84f * (std::min(g, 20.0f) - 10.0f) + 0.7f * std::max(0.0f, std::min(g, 30.0f) - 20.0f) +
-            0.63f * std::max(0.0f, std::min(g, 40.0f) - 30.0f) + 0.55f * std::max(0.0f, g - 40.0f);
-      }
+      if (owns(level, Relic::IncomeTax)) g = income_tax(g);
       int32_t n = coins_for(g, level.rng_other);
       for (int32_t k = 0; k < n; ++k) cells.push_back(cell);
     }
   }
-  Vec2 offset = ctx.camera;
-  for (IVec2 cell : cells) {
-    coin::spawn_gold_coin(ctx, {float(16 * cell.x + 8 + 320) - offset.x, float(16 * cell.y + 8 + 180) - offset.y});
-  }
+  for (IVec2 cell : cells) coin::spawn_gold_coin(ctx, logic::cell_coin_origin(ctx, cell));
   for (IVec2 cell : cells) {
     if (Entity* e = level.world.entity_mut(cell.x, cell.y)) e->t_placed = ctx.now;
   }
@@ -236,7 +240,7 @@ void pay_day_income(SimContext& ctx) {
     int32_t n = coins_for(relic_income(level, i), level.rng_other);
     for (int32_t k = 0; k < n; ++k) slots.push_back(i);
   }
-  for (size_t i : slots) coin::spawn_gold_coin(ctx, {24.0f * float(i) + 15.0f, 28.0f});
+  for (size_t i : slots) coin::spawn_gold_coin(ctx, logic::relic_slot_origin(i));
 
   if (!cells.empty() || !slots.empty()) ctx.sound.play_one_shot("event:/Events/UnlockItem");
 }

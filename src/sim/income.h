@@ -24,6 +24,10 @@ float total_income(const Level& level, float start);
 int32_t count_cells_near_tumkins(const Level& level);
 int32_t count_crops(const Level& level);
 
+// What a cell earning g keeps under IncomeTax: 10 whole, then 84 %, 70 % and
+// 63 % of the next bands of 10 and 55 % above 40.
+float income_tax(float g);
+
 // Pays the day: coins from every earning cell (not Daisies) and from the relic
 // slots (not Jackhammer and Sundial, paid by their own rules), drawing the
 // fractions from the level's rng_other; earning cells pop; one sound.

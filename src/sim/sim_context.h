@@ -42,9 +42,9 @@ struct SimContext {
   uint32_t& rng_fx;          // cosmetic randomness: coin offsets and spins
   double& phase_started;     // stamped by every phase change
   double now = 0.0;          // seconds since start
-  // Map coins start from the cell's place in the view. The day's income takes
-  // the bare camera, the other coins the drawn view offset (shake and drag
-  // included), which is why both are carried.
+  // Map coins start from the cell's place in the view: the drawn view offset
+  // (shake and drag included). The bare camera is carried for the rules that
+  // read it.
   Vec2 camera{};
   Vec2 view_offset{};
   bool cheats = false;
@@ -74,6 +74,10 @@ struct SimContext {
   // victory its three (and stops the music buses). Empty does nothing.
   std::function<void()> push_defeat_screens = {};
   std::function<void()> enter_victory = {};
+  // The long-term record the end of a campaign day raises; none leaves it alone.
+  Progress* progress = nullptr;
+  // Queues the final-round warning on the interface; empty does nothing.
+  std::function<void()> queue_final_round_warning = {};
 };
 
 }  // namespace tk

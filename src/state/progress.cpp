@@ -81,10 +81,14 @@ Progress Progress::load() {
 }
 
 void Progress::record_day(int32_t day, Biome biome, Guild guild) {
+  raise_day(day, biome, guild);
+  save();
+}
+
+void Progress::raise_day(int32_t day, Biome biome, Guild guild) {
   raise(maps_day_survived, biome, day);
   raise(guilds_day_survived, guild, day);
   raise(map_guilds_day_survived, std::pair(biome, guild), day);
-  save();
 }
 
 std::optional<std::string> Progress::write_file() const { return atomic_file::write(progress::file_name, encode()); }

@@ -51,6 +51,8 @@ struct Progress {
   // Raises the three entries of biome, guild and the pair to at least `day`
   // (compared as signed numbers; a missing entry is inserted), then saves.
   void record_day(int32_t day, Biome biome, Guild guild);
+  // The same without the save, for a caller that saves through the writer.
+  void raise_day(int32_t day, Biome biome, Guild guild);
   // Writes "progress.dat"; a failure is logged and changes nothing in memory.
   void save() const;
   // The same through the save writer: encoded now, written on its thread.
