@@ -196,5 +196,13 @@ TEST(BiomeMap, ANewLevelHasTheDefaultsOnTheForestMapOf69) {
   EXPECT_EQ(biome_map::new_level(no_texts), expected);
 }
 
+// Every fresh level starts on this map, and saved daily seeds replay their
+// maps: any change to a recipe's draws or to the draw order moves this state.
+TEST(BiomeMap, TheForestMapOf69EndsOnAPinnedState) {
+  uint32_t rng = biome_map::new_level_seed;
+  biome_map::new_world(Biome::Forest, rng, no_texts);
+  EXPECT_EQ(rng, 2045370712u);
+}
+
 }  // namespace
 }  // namespace tk
