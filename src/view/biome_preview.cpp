@@ -26,7 +26,7 @@ std::optional<int32_t> hovered_cell(Vec2 mouse, Vec2 top_left) {
   const float dx = mouse.x - top_left.x;
   const float dy = mouse.y - top_left.y;
   if (!(dx > 0.0f && dx < chunk_pixels && dy > 0.0f && dy < chunk_pixels)) return std::nullopt;
-  // Just below 80 the float quotient can round up to 5: keep it on the chunk.
+  // Whatever the float rounding just below 80, the cell stays on the chunk.
   const int32_t column = std::min(saturating_cast<int32_t>(std::floor(5.0f * dx / chunk_pixels)), 4);
   const int32_t row = std::min(saturating_cast<int32_t>(std::floor(5.0f * dy / chunk_pixels)), 4);
   return column + Chunk::size * row;
