@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/biome_map.h"
 #include "support/save_fixtures.h"
+#include "util/locale.h"
 
 namespace tk {
 namespace {
@@ -257,7 +259,7 @@ TEST(SaveEncoding, AGoldenSmallLevel) {
 }
 
 TEST(SaveEncoding, ANewLevelBeginsWithTheFixedPrefix) {
-  Bytes bytes = Level::create().encode().value();
+  Bytes bytes = biome_map::new_level(Locale{}).encode().value();
   Bytes prefix = cat({le32(30), le32(10), le32(3), le32(30), le32(10), le32(3), le32(0), le32(0), le32(3), le32(0),
                       le32(0), le32(1), le32(0), le64(9)});
   ASSERT_GE(bytes.size(), prefix.size());

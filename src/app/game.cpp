@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "platform/audio_output_sdl.h"
+#include "sim/biome_map.h"
 #include "sim/coin.h"
 #include "sim/effect.h"
 #include "sim/enemy_list.h"
@@ -151,7 +152,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   Profiler profiler;
   uint32_t rng_free = clock_seed();
   uint32_t rng_fx = clock_seed();
-  Level level = Level::load("level.dat");
+  // Without a saved run the game starts a new one on the generated map.
+  Level level = Level::load("level.dat", [&locale] { return biome_map::new_level(locale); });
   Effects effects;
   lib::Instant stamp = lib::now();
   lib::Instant last_click = stamp;

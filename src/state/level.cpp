@@ -13,19 +13,6 @@ namespace {
 auto level_visitor = [](auto& io, auto& level) { save_encoding::visit(io, level); };
 auto level_prev_visitor = [](auto& io, auto& level) { save_encoding::visit(io, level); };
 
-// TEMPORARY: stands in for the starting map of a run (`Biome::new_world` with
-// Forest, seed 69 and no texts) until map generation exists: the start chunk
-// at (0, 0) and its eight neighbours, all plain grass and empty.
-World temporary_start_world() {
-  World world = World::make(Chunk{});
-  for (int32_t y = -1; y <= 1; ++y) {
-    for (int32_t x = -1; x <= 1; ++x) {
-      if (x != 0 || y != 0) world.insert_chunk({x, y}, Chunk{});
-    }
-  }
-  return world;
-}
-
 // The sightings table of a level the game wrote holds only Uncommon and Rare
 // markers and no curse; the offer draw relies on that. An edited file may hold
 // other keys: they are dropped, one log line each, and the rest of the run kept.
@@ -55,11 +42,7 @@ void drop_out_of_invariant_sightings(Level& level) {
 
 // [Life cycle] ---------------------------------------------------------------
 
-Level Level::create() {
-  Level level;
-  level.world = temporary_start_world();
-  return level;
-}
+Level Level::create() { return Level{}; }
 
 size_t Level::encoded_size() const {
   bincode::Sizer sizer;
@@ -122,7 +105,7 @@ Result<Level> Level::read_file(const std::filesystem::path& file) {
   return Result<Level>::ok(to_level(std::move(old).value()));
 }
 
-Level Level::load(const std::filesystem::path& file) {
+Level Level::load(const std::filesystem::path& file, const std::function<Level()>& make_new) {
   Result<Level> read = read_file(file);
   if (!read) {
     TK_LOG("failed to load {} {}", file.string(), read.error());
@@ -133,7 +116,7 @@ Level Level::load(const std::filesystem::path& file) {
     } else if (kept.value()) {
       TK_LOG("The unusable {} is kept as {}", file.string(), kept.value()->string());
     }
-    return create();
+    return make_new();
   }
   Level level = std::move(read).value();
   level.apply_load_changes();

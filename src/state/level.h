@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -65,7 +66,7 @@ struct LevelPrev;  // state/level_prev
 
 // [Record]
 // The 39 fields in the order of the file. The defaults are those of a new
-// level; `Level::create` adds the start world.
+// level; its start world is generated (sim/biome_map.h, `new_level`).
 struct Level {
   int32_t gold = 30;
   int32_t lives = 10;
@@ -112,7 +113,8 @@ struct Level {
   friend bool operator==(const Level&, const Level&) = default;
 
   // [Life cycle]
-  // `Level::new`: the defaults above and the start world.
+  // The defaults above, with an empty world: a new run's map is generated
+  // by the rules (`biome_map::new_level`), which start from this.
   static Level create();
 
   // Writes the file; a failure is logged ("Error saving level: ...") and the
@@ -123,11 +125,11 @@ struct Level {
   // Encodes the whole level into one exact-size buffer and writes it in one
   // piece (atomically: the old file survives any failure).
   std::optional<std::string> write_file(const std::filesystem::path& file) const;
-  // The level of the file with the load changes applied, or a new level when
+  // The level of the file with the load changes applied, or `make_new()` when
   // the file cannot be read in either format. Never fails; logs why. A file
   // that exists but cannot be used is first renamed to
   // "<name>_backup_<local time>.dat" (an empty one is left as it is).
-  static Level load(const std::filesystem::path& file);
+  static Level load(const std::filesystem::path& file, const std::function<Level()>& make_new = create);
   // The current format, else the previous one converted.
   static Result<Level> read_file(const std::filesystem::path& file);
   // The previous format's record as a level: fields 1 to 34 as they are, the
