@@ -40,6 +40,12 @@ inline constexpr std::array<std::string_view, count> names = {
     "Islands", "Portal",    "Tundra",          "Underworld", "EnchantedForest", "Sewers", "Steppe",
 };
 
+// The seven biomes Portal borrows from (its chunk lists and its waves), in
+// this order.
+inline constexpr std::array<Biome, 7> PORTAL_BIOMES = {
+    Biome::Forest, Biome::Swamp, Biome::Desert, Biome::Graveyard, Biome::Jungle, Biome::Wasteland, Biome::Tundra,
+};
+
 constexpr uint32_t code(Biome b) { return static_cast<uint32_t>(b); }
 // The biome of a code read from a file; none for 14 and above.
 std::optional<Biome> from_code(uint32_t code);

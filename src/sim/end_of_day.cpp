@@ -1,5 +1,6 @@
 #include "sim/end_of_day.h"
 
+#include "sim/coming_chunks.h"
 #include "sim/sim_context.h"
 #include "state/stats.h"
 #include "state/world.h"
@@ -24,6 +25,7 @@ void end_day(SimContext& ctx) {
     stats::increment(level.stats, StatKey::Days, 1);
     level.day_n += 1;
   }
+  coming_chunk::create_coming_chunks(ctx);
 }
 
 }  // namespace tk::logic
