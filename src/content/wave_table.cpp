@@ -398,6 +398,18 @@ const AuthoredBiome& authored_biome(Biome b) {
   TK_FATAL("no authored waves for {}", biome::fmt_name(b));
 }
 
+// The text of an authored day as the table writes it.
+std::string_view authored_row(Biome b, int32_t day) {
+  TK_ASSERT(day >= 1 && day <= wave_table::authored_days, "no authored wave for day {}", day);
+  if (b == Biome::Islands) {
+    for (const auto& [own_day, row] : islands_own_days) {
+      if (own_day == day) return row;
+    }
+    b = islands_like;
+  }
+  return authored_biome(b).days[static_cast<size_t>(day - 1)];
+}
+
 }  // namespace
 
 namespace wave_table {
@@ -423,17 +435,6 @@ Result<std::vector<WaveGroup>> parse_row(std::string_view row) {
     for (WaveGroup& g : some.value()) groups.push_back(std::move(g));
   }
   return R::ok(std::move(groups));
-}
-
-std::string_view authored_row(Biome b, int32_t day) {
-  TK_ASSERT(day >= 1 && day <= authored_days, "no authored wave for day {}", day);
-  if (b == Biome::Islands) {
-    for (const auto& [own_day, row] : islands_own_days) {
-      if (own_day == day) return row;
-    }
-    b = islands_like;
-  }
-  return authored_biome(b).days[static_cast<size_t>(day - 1)];
 }
 
 std::vector<WaveGroup> authored_groups(Biome b, int32_t day) {

@@ -38,9 +38,6 @@ inline constexpr int32_t authored_days = 16;
 // each call. Anything else is a fatal error: the rules never ask for it.
 std::vector<WaveGroup> authored_groups(Biome b, int32_t day);
 
-// The text of that day as the table writes it.
-std::string_view authored_row(Biome b, int32_t day);
-
 // Reads a day's text in the notation above; the error names what did not read.
 Result<std::vector<WaveGroup>> parse_row(std::string_view row);
 // Reads a list of kinds ("Engineer, Slime(3), Biker").
