@@ -18,8 +18,6 @@
 namespace tk::coming_chunk {
 namespace {
 
-bool holds(const std::vector<Relic>& relics, Relic r) { return std::find(relics.begin(), relics.end(), r) != relics.end(); }
-
 // The Map relic's treasure tent, on one of the biome's own tent chunks.
 WaveGroup map_group(Biome b, uint32_t& rng) {
   const std::vector<uint8_t> list = biome::spawner_archetypes(b);
@@ -41,14 +39,14 @@ void create_coming_chunks(SimContext& ctx) {
 
   // A relic held twice adds its group once. Deathcap doubles everything
   // gathered before it, the other extras included.
-  if (holds(level.relics, Relic::Map)) groups.push_back(map_group(level.biome, level.rng_world));
-  if (holds(level.relics, Relic::VikingRaid)) {
+  if (relic::is_owned(level.relics, Relic::Map)) groups.push_back(map_group(level.biome, level.rng_world));
+  if (relic::is_owned(level.relics, Relic::VikingRaid)) {
     for (WaveGroup& g : viking_raid_group(level.day_n)) groups.push_back(std::move(g));
   }
-  if (holds(level.relics, Relic::WolfDefense)) {
+  if (relic::is_owned(level.relics, Relic::WolfDefense)) {
     for (WaveGroup& g : wolf_defense_group(level.day_n)) groups.push_back(std::move(g));
   }
-  if (holds(level.relics, Relic::Deathcap)) {
+  if (relic::is_owned(level.relics, Relic::Deathcap)) {
     const size_t gathered = groups.size();
     groups.reserve(2 * gathered);
     for (size_t i = 0; i < gathered; ++i) groups.push_back(groups[i]);
