@@ -121,6 +121,12 @@ TEST(LevelPhases, EndTurnKeyStartsTheRaidAfterItsDelay) {
   h->settings.tutorial = false;
   run_until(h, GameState::Build);
   ASSERT_EQ(h->level.game_state, GameState::Build);
+  // Day 1's tent has nothing left to send: only the enemy keeps the raid going.
+  for (IVec2 key : h->level.world.chunk_order()) {
+    for (std::optional<Entity>& slot : h->level.world.chunk_mut(key)->entities) {
+      if (slot && slot->ty.kind == EntityType::Spawner) slot->spawns_left = 0;
+    }
+  }
   // One living enemy keeps the raid going.
   Enemy alive{};
   alive.hp = 5.0f;

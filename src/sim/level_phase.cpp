@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "sim/achievements.h"
+#include "sim/coming_chunks.h"
 #include "sim/end_of_day.h"
 #include "sim/path_requests.h"
 #include "sim/shop_offers.h"
@@ -19,11 +20,6 @@ bool is_tent(const std::optional<Entity>& slot) { return slot && slot->ty.kind =
 // Where an effect on a map cell is drawn before the camera offset.
 Vec2 cell_centre(IVec2 cell) {
   return {(static_cast<float>(cell.x) + 0.5f) * 16.0f + 320.0f, (static_cast<float>(cell.y) + 0.5f) * 16.0f + 180.0f};
-}
-
-// How far a coming chunk has still to fall; 0 once it has landed.
-float remaining_drop(const ComingChunk& coming, double now) {
-  return std::max(0.0f, coming.d_start + static_cast<float>(now - coming.t_start) * -2000.0f);
 }
 
 }  // namespace
@@ -78,7 +74,7 @@ std::optional<ShopSlide> update_game_state(SimContext& ctx) {
       return std::nullopt;
     case GameState::EndOfDay: {
       for (const ComingChunk& coming : level.coming_chunks) {
-        if (remaining_drop(coming, ctx.now) != 0.0f) return std::nullopt;
+        if (coming_chunk::drop_offset(coming, ctx.now) != 0.0f) return std::nullopt;
       }
       upgrade::refill_offers(ctx, level.day_n == 1);
       if (ctx.shop_visited) *ctx.shop_visited = false;

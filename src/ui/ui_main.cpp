@@ -12,6 +12,7 @@
 #include "ui/build.h"
 #include "ui/path_ui.h"
 #include "ui/ui_world.h"
+#include "view/coming_chunk_draw.h"
 #include "view/enemy_draw.h"
 
 namespace tk::ui_main {
@@ -37,9 +38,6 @@ void perform_frame_actions(Game& game) {
 bool in_phase(const Game& game, std::initializer_list<GameState> phases) {
   return std::find(phases.begin(), phases.end(), game.level.game_state) != phases.end();
 }
-
-// Will animate the coming chunks' drop, play their landing sounds and draw them.
-void draw_coming_chunks(Game& /*game*/, SpriteList& /*list*/) {}
 
 // Will run and draw the shop panel, displaced by the offset, its backdrop
 // dimmed by the visibility.
@@ -75,8 +73,10 @@ void perform_hud_keys(Game& game) {
 void show_menus(Game& game, SpriteList& list) {
   MenuState top = menu_state::top(game.menu_stack);
   if (top == MenuState::Game || top == MenuState::BeingDefeated) {
-    if (game.level.game_state == GameState::EndOfDay) draw_coming_chunks(game, list);
     SimContext ctx = game.sim_context();
+    if (game.level.game_state == GameState::EndOfDay) {
+      coming_chunk::draw_coming_chunks(ctx, list, game.render_context.atlas);
+    }
     if (std::optional<level::ShopSlide> slide = level::update_game_state(ctx)) {
       show_shop(game, game.tooltip_requests, Vec2{0.0f, slide->offset_y}, slide->visibility);
     }

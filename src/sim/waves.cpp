@@ -1,0 +1,78 @@
+#include "sim/waves.h"
+
+#include "content/enemy.h"
+#include "lib/lib.h"
+#include "util/hash_rng.h"
+
+namespace tk {
+namespace {
+
+// Every fourth day from 16 on, Portal's wave is its seven kings.
+bool is_portal_king_day(int32_t day) { return day >= 16 && day % 4 == 0; }
+
+uint8_t pick_archetype(Biome b, uint32_t& rng) {
+  const std::vector<uint8_t> list = biome::spawner_archetypes(b);
+  return list[HashRng::pick(rng, list.size())];
+}
+
+}  // namespace
+
+namespace biome {
+
+std::vector<WaveGroup> wave_groups(Biome b, int32_t day, uint32_t& rng) {
+  if (day < 1) return {};
+  if (b == Biome::Portal) {
+    if (is_portal_king_day(day)) return biome_chunks::king_groups(PORTAL_BIOMES, rng);
+    b = PORTAL_BIOMES[HashRng::pick(rng, PORTAL_BIOMES.size())];
+  }
+  if (day <= wave_table::authored_days) return wave_table::authored_groups(b, day);
+  return procedural_wave_groups(b, day, rng);
+}
+
+std::vector<WaveGroup> procedural_wave_groups(Biome b, int32_t day, uint32_t& rng) {
+  TK_ASSERT(day > wave_table::authored_days, "procedural waves start after day 16, asked for day {}", day);
+  TK_ASSERT(b != Biome::Portal, "Portal borrows its waves; it has no rules of its own");
+  const std::vector<EnemyType> pool = enemy_pool(b);
+  const uint32_t r1 = HashRng::next(rng);
+  const uint32_t r2 = HashRng::next(rng);
+  // From day 17 on there are at least two groups and more tents than groups,
+  // so no group is empty.
+  const int32_t tent_count = day - 7 + static_cast<int32_t>(r1 % 6);
+  const int32_t group_count = day - 15 + static_cast<int32_t>(r2 % 4);
+  const int32_t base = tent_count / group_count;
+  const int32_t extra = tent_count % group_count;
+
+  std::vector<WaveGroup> groups;
+  groups.reserve(static_cast<size_t>(group_count) + 1);
+  for (int32_t m = 0; m < group_count; ++m) {
+    WaveGroup group;
+    group.archetype = pick_archetype(b, rng);
+    const int32_t size = m < extra ? base + 1 : base;
+    for (int32_t k = 0; k < size; ++k) group.enemies.push_back(pool[HashRng::pick(rng, pool.size())]);
+    groups.push_back(std::move(group));
+  }
+  // The last day of each tier ends with the king and his guard.
+  if (day_tier(day) != day_tier(day + 1)) {
+    WaveGroup king;
+    king.enemies = {EnemyType::king(b), EnemyType::Kingsguard, EnemyType::Kingsguard, EnemyType::Kingsguard,
+                    EnemyType::Kingsguard};
+    king.enemies.push_back(pool[HashRng::pick(rng, pool.size())]);
+    king.enemies.push_back(pool[HashRng::pick(rng, pool.size())]);
+    king.archetype = KING_ARCHETYPES[code(b)];
+    groups.push_back(std::move(king));
+  }
+  return groups;
+}
+
+}  // namespace biome
+
+namespace biome_chunks {
+
+std::vector<WaveGroup> king_groups(std::span<const Biome> biomes, uint32_t& rng) {
+  std::vector<WaveGroup> groups;
+  for (Biome b : biomes) groups.push_back(WaveGroup{{EnemyType::king(b)}, pick_archetype(b, rng)});
+  return groups;
+}
+
+}  // namespace biome_chunks
+}  // namespace tk
