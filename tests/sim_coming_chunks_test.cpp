@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sim/biome_map.h"
 #include "sim/chunk_archetype.h"
 #include "sim/landing_place.h"
 #include "sim/sim_context.h"
@@ -27,7 +28,7 @@ namespace {
 
 // The records a rule of the end of a day touches, without a game.
 struct Bench {
-  Level level = Level::create();
+  Level level = biome_map::new_level(Locale{});
   Effects effects;
   std::shared_ptr<SoundRecord> record = std::make_shared<SoundRecord>();
   SoundContext sound = recording_sound_context(record);

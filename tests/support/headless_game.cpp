@@ -19,8 +19,20 @@ void prepare_run_folder(const fs::path& folder, const HeadlessOptions& options) 
   if (options.prepare) options.prepare(folder);
 }
 
+namespace {
+
+// Every headless game starts its clock at the same instant of the process, so
+// two games driven alike write the same files even where a file holds a clock
+// time (a coming chunk's drop).
+lib::Instant first_instant() {
+  static const lib::Instant first = std::chrono::steady_clock::now();
+  return first;
+}
+
+}  // namespace
+
 HeadlessGame::HeadlessGame(HeadlessOptions options)
-    : clock_(std::chrono::steady_clock::now()), sounds_(std::make_shared<SoundRecord>()) {
+    : clock_(first_instant()), sounds_(std::make_shared<SoundRecord>()) {
   prepare_run_folder(cwd_.path(), options);
   for (const std::string& f : options.sound_failures) sounds_->failures[f] = fmod::Result::ErrFileNotFound;
   lib::set_fake_clock(&clock_);
