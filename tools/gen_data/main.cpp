@@ -13,6 +13,7 @@ void write_summary_sprites(const std::filesystem::path& folder);  // gen_summary
 void write_ui_sprites(const std::filesystem::path& folder);    // gen_ui_sprites.cpp
 void write_path_sprites(const std::filesystem::path& folder);  // gen_path_sprites.cpp
 void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_sprites.cpp
+void write_hud_sprites(const std::filesystem::path& folder);     // gen_hud_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
   tk::gen::write_ui_sprites(assets / "ui");
   tk::gen::write_path_sprites(assets / "paths");
   tk::gen::write_effect_sprites(assets / "effects");
+  tk::gen::write_hud_sprites(assets / "hud");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
