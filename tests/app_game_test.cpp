@@ -262,8 +262,9 @@ TEST(GameFrame, FirstFrameShowsTheFlashFromBlack) {
   h.advance(300ms);
   h.frame();
   h.frame();
+  // (The HUD's black ground is a debug_square too, far behind, at depth 0.9.)
   EXPECT_TRUE(std::none_of(h.sprites().begin(), h.sprites().end(),
-                           [](const Sprite& sp) { return sp.name == "debug_square"; }));
+                           [](const Sprite& sp) { return sp.name == "debug_square" && sp.depth == -1.0f; }));
 }
 
 TEST(GameFrame, FakeTicksRunWhilePausedAndStopUnderTheDefeatScreen) {
@@ -453,7 +454,10 @@ TEST(GameDraw, FiveClicksOnTheHotSpotToggleCheats) {
   EXPECT_EQ(h.sounds().events, std::vector<std::string>{"event:/Events/UpgradeBanish"});
   h.texts().clear();
   h.frame();
-  EXPECT_EQ(h.texts().texts().size(), 1u);
+  // The label is drawn before the interface pass (whose version text follows it).
+  ASSERT_FALSE(h.texts().texts().empty());
+  EXPECT_EQ(h.texts().texts()[0], locale::text(g.locale, "UI_Text_Cheats_Mode", "text"));
+  EXPECT_FALSE(h.texts().drew(locale::text(g.locale, "UI_Text_Cheated_Level", "text")));
   // Off again: the level stays marked, and its label shows once a game is on the stack.
   for (int i = 0; i < 5; ++i) click();
   EXPECT_FALSE(g.cheats);
@@ -461,8 +465,9 @@ TEST(GameDraw, FiveClicksOnTheHotSpotToggleCheats) {
   g.menu_stack = {MenuState::Game};
   h.texts().clear();
   h.frame();
-  ASSERT_EQ(h.texts().texts().size(), 1u);
+  ASSERT_FALSE(h.texts().texts().empty());
   EXPECT_EQ(h.texts().texts()[0], locale::text(g.locale, "UI_Text_Cheated_Level", "text"));
+  EXPECT_FALSE(h.texts().drew(locale::text(g.locale, "UI_Text_Cheats_Mode", "text")));
 }
 
 TEST(GameDraw, CheatsHotSpotHasRaggedEdgesAndWorksOnlyOnTheMainMenu) {
@@ -506,11 +511,16 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   size_t kept_without_overlay = g.sprites_kept;
   g.debug_overlay = true;
   g.settings.resolution = {1280, 720};
+  // The overlay's lines in drawing order, from its first line on (the HUD draws before it).
+  auto overlay_lines = [&]() -> std::vector<std::string> {
+    const auto& all = h.texts().texts();
+    auto first = std::find(all.begin(), all.end(), "RESET WITH F10 CLOSE WITH F1");
+    return std::vector<std::string>(first, all.end());
+  };
   h.texts().clear();
   h.frame();
-  const auto& t = h.texts().texts();
+  std::vector<std::string> t = overlay_lines();
   ASSERT_GE(t.size(), 9u);
-  EXPECT_EQ(t[0], "RESET WITH F10 CLOSE WITH F1");
   EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", without_overlay, kept_without_overlay));
   EXPECT_EQ(t[8], "RESOLUTION 1280X720");
   // The overlay's own glyphs count, and show in the next frame's line.
@@ -519,6 +529,7 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   size_t kept = g.sprites_kept;
   h.texts().clear();
   h.frame();
+  t = overlay_lines();
   ASSERT_GE(t.size(), 2u);
   EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", with_overlay, kept));
   // Profiler sections follow the fixed lines; off again, nothing is drawn.
@@ -526,7 +537,7 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   g.debug_overlay = false;
   h.texts().clear();
   h.frame();
-  EXPECT_TRUE(h.texts().texts().empty());
+  EXPECT_TRUE(overlay_lines().empty());
 }
 
 TEST(GameDraw, F1TogglesTheOverlayAndF10EmptiesTheProfiler) {

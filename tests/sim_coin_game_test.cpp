@@ -13,6 +13,7 @@
 #include "ui/ui_world.h"
 #include "support/headless_game.h"
 #include "util/log.h"
+#include "ui/camera.h"
 
 namespace tk {
 namespace {
@@ -143,7 +144,7 @@ TEST(CoinGame, DayEndPaysChurchHousesAndBells) {
   }
   EXPECT_NEAR(banish_coins[0].pos.x, 39.0f, 8.0f);  // the piggy bell's slot, index 1
   EXPECT_NEAR(banish_coins[1].pos.x, 63.0f, 8.0f);  // the temple bell's, index 2
-  Vec2 o = ui_world::view_offset(h.game());
+  Vec2 o = tooltip::camera_offset(h.game());
   EXPECT_NEAR(banish_coins[4].pos.x, 16 * 1 + 8 + 320 - o.x, 8.0f);
   EXPECT_NEAR(banish_coins[4].pos.y, 16 * 1 + 8 + 180 - o.y, 8.0f);
   EXPECT_EQ(level.world.entity(1, 1)->t_placed, lib::seconds_since_start());

@@ -9,6 +9,7 @@
 
 #include "ui/ui_world.h"
 #include "support/headless_game.h"
+#include "ui/camera.h"
 
 namespace tk {
 namespace {
@@ -50,7 +51,7 @@ TEST(UiWorld, RunningGameDrawsTheLevelsMapUnderTheCamera) {
   test::HeadlessGame h;
   h->level.world = crafted_world();
   h.frame();
-  Vec2 o = ui_world::view_offset(h.game());
+  Vec2 o = tooltip::camera_offset(h.game());
   uint32_t t = h->level.fake_tick;
   std::vector<MapCase> cases = {
       {"grass", "grass", {0, 0}, {0, 0}, {0, 0}, 0.0f},
@@ -80,7 +81,7 @@ TEST(UiWorld, ViewOffsetFollowsCameraShakeAndDrag) {
   test::HeadlessGame h;
   h->camera = {10.2f, -3.6f};
   h->camera_shake = {0.4f, 0.0f};
-  EXPECT_EQ(ui_world::view_offset(h.game()), (Vec2{11.0f, -4.0f}));
+  EXPECT_EQ(tooltip::camera_offset(h.game()), (Vec2{11.0f, -4.0f}));
 }
 
 TEST(UiWorld, StartingWithALevelFileShowsItsWorld) {

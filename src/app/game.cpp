@@ -26,9 +26,11 @@
 #include "app/locale_switch.h"
 #include "app/screenshots.h"
 #include "ui/build.h"
+#include "ui/hud.h"
 #include "ui/menu/victory.h"
 #include "ui/ui_main.h"
-#include "ui/ui_world.h"
+#include "ui/camera.h"
+#include "ui/tooltip_queue.h"
 #include "util/hash_rng.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -232,12 +234,9 @@ action::EnabledState Game::enabled_state() const {
   st.top = menu_state::top(menu_stack).kind;
   st.undo_history_empty = undo_history.is_empty();
   st.speed = speed;
-  // Idle tumkins are counted by the route preview, which comes with the path search.
-  st.idle_tumkins = false;
-  st.tutorial = action::tutorial_gate_state(level, settings.tutorial, tutorial_stages, st.idle_tumkins);
-  // Which build-bar slots the tutorial allows is the tutorial's to say; until
-  // it exists every slot is allowed.
-  st.tutorial_allows_slot = [](int32_t) { return true; };
+  st.idle_tumkins = hud::idle_tumkin_count(*this) > 0;
+  st.tutorial = tutorial::stage_facts(*this);
+  st.tutorial_allows_slot = [this](int32_t slot) { return tutorial::highlights_build_slot(tutorial_stages, *this, slot); };
   return st;
 }
 void Game::on_touch(uint8_t kind, float x, float y) { event_handler_impl::on_touch(*this, kind, x, y); }
@@ -348,15 +347,13 @@ void Game::draw(float dt) {
   ui_main::show_ui(*this, list, dt);
 
   profiler.mark("Effects");
-  Vec2 drag = camera_drag.dragging ? input.mouse - camera_drag.drag_start : Vec2{};
-  Vec2 offset{std::floor(camera.x + camera_shake.x + 0.5f - drag.x),
-              std::floor(camera.y + camera_shake.y + 0.5f - drag.y)};
+  const Vec2 offset = tooltip::camera_offset(*this);
   for (const Effect& e : effects.effects) e.draw(offset, list);
   levelns::draw_heart_notices(*this, list);
   double now = lib::seconds_since_start();
   levelns::prune_heart_notices(effects.heart_notices, now);
   process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now,
-                                      ui_world::view_offset(*this), list);
+                                      tooltip::camera_offset(*this), list);
   effect::age_damage_numbers(effects.damage_numbers, now);
   warning::draw_warnings(*this, list);
 
@@ -382,7 +379,8 @@ void Game::draw(float dt) {
   draw_debug_overlay(list);
 
   profiler.mark("Draw Sort");
-  tooltip::draw_top_tooltip(tooltip_requests, list);
+  tooltip::draw_top_tooltip(*this, list);
+  if (config.before_tooltips_cleared) config.before_tooltips_cleared(*this);
   tooltip_requests.clear();
   sprites_drawn = list.size();
   cull_sprites(list);
@@ -414,7 +412,7 @@ SimContext Game::sim_context() {
                     .phase_started = phase_started,
                     .now = lib::seconds_since_start(),
                     .camera = camera,
-                    .view_offset = ui_world::view_offset(*this),
+                    .view_offset = tooltip::camera_offset(*this),
                     .cheats = cheats,
                     .send_achievement = [this](const Achievement& a) { steam.set_achievement(a.api_name()); },
                     .profiler = &profiler,

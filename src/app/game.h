@@ -79,6 +79,9 @@ struct GameConfig {
   // Builds the sound context instead of the real set-up (tests pass a
   // recording double). Called at the sound step of the start-up order.
   std::function<SoundContext()> make_sound;
+  // Called by each frame's draw after the winning tooltip is drawn and before
+  // the queue is emptied (tests read the queue here).
+  std::function<void(const Game&)> before_tooltips_cleared;
 };
 
 // A hover timer of the interface: whether the thing is hovered and since when.

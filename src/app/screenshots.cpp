@@ -11,6 +11,7 @@
 #include "ui/ui_world.h"
 #include "util/log.h"
 #include "view/full_map_screenshot.h"
+#include "ui/camera.h"
 
 namespace tk {
 namespace screenshot {
@@ -36,7 +37,7 @@ namespace full_map_screenshot {
 
 void take_full_map_screenshot(Game& game) {
   std::optional<Image> image = compose(game.level, game.locale, game.render_context.atlas,
-                                       ui_world::view_offset(game), logic::population(game.level),
+                                       tooltip::camera_offset(game), logic::population(game.level),
                                        level_stale::preview(game.level_stale));
   if (!image) return;
   std::optional<std::filesystem::path> path = screenshot::save(

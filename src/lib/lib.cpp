@@ -1,5 +1,7 @@
 #include "lib/lib.h"
 
+#include <ctime>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -99,6 +101,23 @@ void store_start_instant() {
 Instant now() { return fake_clock ? *fake_clock : std::chrono::steady_clock::now(); }
 
 void set_fake_clock(const Instant* fake) { fake_clock = fake; }
+
+namespace {
+const LocalTime* fake_local_time = nullptr;
+}  // namespace
+
+LocalTime local_now() {
+  if (fake_local_time) return *fake_local_time;
+  std::time_t t = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&t, &local);
+  return LocalTime{std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
+                                               std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
+                                               std::chrono::day{static_cast<unsigned>(local.tm_mday)}},
+                   local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec};
+}
+
+void set_fake_local_time(const LocalTime* fake) { fake_local_time = fake; }
 
 double seconds_since_start() {
   if (!start_instant) return 0.0;

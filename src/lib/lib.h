@@ -2,6 +2,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string_view>
 
 #include <fmt/format.h>
@@ -31,6 +32,20 @@ Instant now();
 // Headless tests drive time by hand: while `fake` is not null, now() and
 // seconds_since_start() read *fake instead of the system clock. Main thread only.
 void set_fake_clock(const Instant* fake);
+
+// The local calendar date and the time of day, as the daily runs and their
+// countdown read them.
+struct LocalTime {
+  std::chrono::year_month_day date{};
+  int32_t seconds_of_day = 0;  // 0..86399
+};
+
+// The local clock now; the fake one while one is set.
+LocalTime local_now();
+
+// Tests fake the local date and time of day: while `fake` is not null,
+// local_now() reads *fake. Main thread only.
+void set_fake_local_time(const LocalTime* fake);
 
 // Work the fatal path does before the process ends, after the report is
 // logged: the save writer finishing the files it was handed. One hook at a

@@ -232,6 +232,13 @@ TextCapture* text_capture = nullptr;
 TextCapture::TextCapture() { text_capture = this; }
 TextCapture::~TextCapture() { text_capture = nullptr; }
 
+const CapturedText* TextCapture::find(std::string_view text) const {
+  for (const CapturedText& e : entries_) {
+    if (e.text == text) return &e;
+  }
+  return nullptr;
+}
+
 bool TextCapture::drew(std::string_view text) const {
   for (const std::string& t : texts_) {
     if (t == text) return true;
@@ -241,7 +248,10 @@ bool TextCapture::drew(std::string_view text) const {
 
 TextEnd draw_text(SpriteList& list, std::string_view text, float x, float y, float depth,
                   const ArenaShelf16& atlas, float scale, bool shadow) {
-  if (text_capture) text_capture->texts_.emplace_back(text);
+  if (text_capture) {
+    text_capture->texts_.emplace_back(text);
+    text_capture->entries_.push_back(CapturedText{std::string(text), x, y, depth, scale, shadow});
+  }
   y = y - 3.0f * scale;
   std::vector<TextSegment> segments = parse_markup(text);
   for (TextSegment& seg : segments) {

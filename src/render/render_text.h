@@ -93,8 +93,18 @@ std::vector<std::string> wrap_text(std::string_view text, float width, const Are
 // other characters keep their place and draw nothing. Returns the end (x, y).
 Vec2 draw_number(SpriteList& list, std::string_view text, const Sprite& tmpl);
 
-// Keeps the text of every draw_text call while it lives, so tests can read
-// what a frame drew. One at a time, main thread only.
+// One draw_text call as a test sees it: the text and where and how it was drawn.
+struct CapturedText {
+  std::string text;
+  float x;  // as passed: the left edge, and the y before the glyphs are raised
+  float y;
+  float depth;
+  float scale;
+  bool shadow;
+};
+
+// Keeps every draw_text call while it lives, so tests can read what a frame
+// drew. One at a time, main thread only.
 class TextCapture {
  public:
   TextCapture();
@@ -103,13 +113,20 @@ class TextCapture {
   TextCapture& operator=(const TextCapture&) = delete;
 
   const std::vector<std::string>& texts() const { return texts_; }
-  void clear() { texts_.clear(); }
+  const std::vector<CapturedText>& entries() const { return entries_; }
+  void clear() {
+    texts_.clear();
+    entries_.clear();
+  }
   // True when some drawn text equals `text`.
   bool drew(std::string_view text) const;
+  // The first call that drew exactly `text`; none when nothing did.
+  const CapturedText* find(std::string_view text) const;
 
  private:
   friend TextEnd draw_text(SpriteList&, std::string_view, float, float, float, const ArenaShelf16&, float, bool);
   std::vector<std::string> texts_;
+  std::vector<CapturedText> entries_;
 };
 
 }  // namespace render_text

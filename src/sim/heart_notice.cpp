@@ -5,7 +5,10 @@
 namespace tk::levelns {
 
 void prune_heart_notices(std::vector<HeartNotice>& notices, double now) {
-  std::erase_if(notices, [&](const HeartNotice& n) { return now - n.time > heart_notice_seconds; });
+  // The age is compared in single precision: a notice stamped t0 goes exactly at t0 + 0.66.
+  std::erase_if(notices, [&](const HeartNotice& n) {
+    return static_cast<float>(now - n.time) >= static_cast<float>(heart_notice_seconds);
+  });
 }
 
 }  // namespace tk::levelns

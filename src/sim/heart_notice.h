@@ -17,7 +17,7 @@ namespace levelns {
 
 inline constexpr double heart_notice_seconds = 0.66;
 
-// Drops the notices older than 0.66 s at `now` (seconds since start).
+// Drops the notices whose age at `now` (seconds since start) is 0.66 s or more.
 void prune_heart_notices(std::vector<HeartNotice>& notices, double now);
 
 }  // namespace levelns

@@ -54,31 +54,15 @@ TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,
 TutorialGate tutorial_gate(Action::Kind kind, const TutorialGateState& st) {
   const bool open_shop = kind == K::OpenShop;
   const bool end_turn = kind == K::EndTurn;
-  if (st.tutorial_on) {
-    for (const auto& [stage, done] : st.stages) {
-      if (done) continue;
-      switch (stage) {
-        case TutorialStage::MoveCamera: return TutorialGate::Disabled;
-        case TutorialStage::BuyHouse:
-          if (st.gold >= st.house_cost) return TutorialGate::Disabled;
-          break;
-        case TutorialStage::BuyTumkin:
-          if (st.gold >= st.tumkin_cost) return TutorialGate::Disabled;
-          break;
-        case TutorialStage::MoveTumkin:
-          if (st.tumkins_to_move && !st.owns_shackles) return TutorialGate::Disabled;
-          break;
-        case TutorialStage::BuyCrops:
-          if (st.gold >= st.sunflower_cost) return TutorialGate::Disabled;
-          break;
-        case TutorialStage::StartRound:
-          if (open_shop) return TutorialGate::Enabled;
-          return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Disabled;
-        case TutorialStage::CheckShop: return open_shop ? TutorialGate::Enabled : TutorialGate::Disabled;
-      }
-    }
+  std::optional<TutorialStage> stage = tutorial::current_stage(st);
+  if (!stage) return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Enabled;
+  switch (*stage) {
+    case TutorialStage::StartRound:
+      if (open_shop) return TutorialGate::Enabled;
+      return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Disabled;
+    case TutorialStage::CheckShop: return open_shop ? TutorialGate::Enabled : TutorialGate::Disabled;
+    default: return TutorialGate::Disabled;
   }
-  return end_turn ? TutorialGate::PhaseCheck : TutorialGate::Enabled;
 }
 
 bool is_enabled(const Action& a, const EnabledState& st) {

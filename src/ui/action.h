@@ -50,17 +50,7 @@ std::vector<std::pair<Entity, IVec2>> copy_entities(std::span<const std::pair<En
 // These are the facts it reads, so the rules can be checked on their own.
 
 // What the tutorial gate of OpenShop, EndTurn and Undo reads.
-struct TutorialGateState {
-  bool tutorial_on = true;  // the tutorial setting
-  std::span<const std::pair<TutorialStage, bool>> stages;  // (stage, done), in order
-  int64_t gold = 0;
-  int32_t house_cost = 0;      // build cost of House
-  int32_t tumkin_cost = 0;     // build cost of a knife tumkin
-  int32_t sunflower_cost = 0;  // build cost of Sunflower
-  // The route preview has idle tumkins, or the hand is moving entities.
-  bool tumkins_to_move = false;
-  bool owns_shackles = false;
-};
+using TutorialGateState = tutorial::StageFacts;
 
 enum class TutorialGate : uint8_t {
   Disabled,
@@ -68,9 +58,7 @@ enum class TutorialGate : uint8_t {
   PhaseCheck,  // EndTurn only: enabled in the build phase with the game on top
 };
 
-// Walks the stages not done (none with the tutorial off); a purchase stage
-// the player cannot afford yet, and MoveTumkin with nothing to move (or with
-// Shackles), do not block and the walk goes on.
+// What the current tutorial stage (tutorial::current_stage) allows.
 TutorialGate tutorial_gate(Action::Kind kind, const TutorialGateState& state);
 
 // The gate's facts that live in the level; the rest come from the game.

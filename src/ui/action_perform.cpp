@@ -19,6 +19,7 @@
 #include "app/locale_switch.h"
 #include "ui/action.h"
 #include "ui/build.h"
+#include "ui/tutorial.h"
 #include "ui/ui_world.h"
 #include "sim/shop_offers.h"
 #include "util/log.h"
@@ -46,20 +47,10 @@ namespace {
 // ---------------------------------------------------------------------------
 // [Steps]
 
-// Marks the first entry of the stage done, with the quest sound the first
-// time. This happens whatever the tutorial setting is.
-void mark_tutorial_stage(Game& game, TutorialStage stage) {
-  auto it = std::find_if(game.tutorial_stages.begin(), game.tutorial_stages.end(),
-                         [&](const auto& entry) { return entry.first == stage; });
-  if (it == game.tutorial_stages.end() || it->second) return;
-  it->second = true;
-  game.play_sound("event:/Events/QuestComplete");
-}
-
 void open_shop(Game& game) {
   build::return_held_entity(game);
   game.shop_visited = true;
-  mark_tutorial_stage(game, TutorialStage::CheckShop);
+  tutorial::complete_stage(game, TutorialStage::CheckShop);
   SimContext ctx = game.sim_context();
   level::set_game_state(ctx, GameState::ShopSlideIn);
   game.play_sound("event:/Events/ShopEnter");
@@ -68,7 +59,7 @@ void open_shop(Game& game) {
 void end_turn(Game& game) {
   level_stale::wait_path_result(game.level_stale, build::path_inputs(game));
   game.speed = 4;  // every raid starts at normal speed
-  mark_tutorial_stage(game, TutorialStage::StartRound);
+  tutorial::complete_stage(game, TutorialStage::StartRound);
   // Undo reaches back only within one build phase.
   game.undo_history.clear();
   build::return_held_entity(game);

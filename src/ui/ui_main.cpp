@@ -1,19 +1,35 @@
+// The interface pass of one frame (`ui_main::show_ui`): the camera, the HUD,
+// the world and its overlays, the menus, tooltip requests and the build
+// input, in one fixed order; and the HUD's frame, top bar and version text.
+//
+// Sections: [Frame] the pass in its sixteen steps, [Top bar] the counters and
+// the menu button, [Later] steps whose rules come with their own parts.
 #include "ui/ui_main.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <variant>
 
 #include "app/game.h"
+#include "render/render_text.h"
 #include "sim/enemy_move.h"
+#include "sim/income.h"
 #include "sim/level_phase.h"
+#include "sim/wave_tick.h"
 #include "ui/build.h"
+#include "ui/build_menu.h"
+#include "ui/camera.h"
+#include "ui/hud.h"
 #include "ui/path_ui.h"
+#include "ui/tutorial.h"
+#include "ui/ui_component.h"
 #include "ui/ui_world.h"
 #include "view/coming_chunk_draw.h"
 #include "view/enemy_draw.h"
+#include "view/hud_draw.h"
 
 namespace tk::ui_main {
 namespace {
@@ -23,48 +39,45 @@ bool was_pressed(const Game& game, Action::Kind kind) {
   return std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; });
 }
 
-// The actions every screen performs: ToggleDebug up to RotateCCW in their
-// declaration order, each once per frame when pressed (pressed twice in one
-// frame still performs once). None of them is ever disabled.
-void perform_frame_actions(Game& game) {
-  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
-  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
-  for (uint8_t code = first; code <= last; ++code) {
-    const auto kind = static_cast<Action::Kind>(code);
-    if (was_pressed(game, kind)) action::perform(Action(kind), game);
-  }
-}
-
 bool in_phase(const Game& game, std::initializer_list<GameState> phases) {
   return std::find(phases.begin(), phases.end(), game.level.game_state) != phases.end();
 }
+
+bool game_on_stack(const Game& game) {
+  return std::find(game.menu_stack.begin(), game.menu_stack.end(), MenuState(MenuState::Game)) !=
+         game.menu_stack.end();
+}
+
+bool game_on_top(const Game& game) { return menu_state::top(game.menu_stack) == MenuState::Game; }
+
+// ---------------------------------------------------------------------------
+// [Later]
+
+// Will scroll the menus' backdrop and draw the map behind the title screens.
+void draw_backdrop(Game& /*game*/, SpriteList& /*list*/, float /*dt*/) {}
+
+// Will dim everything under a menu screen.
+void draw_dim_overlay(Game& /*game*/, SpriteList& /*list*/) {}
+
+// Will request the tooltip of the entity or tile under the pointer, or of the
+// top bar's counter under it.
+void request_pointer_tooltips(Game& /*game*/) {}
+
+// Will draw what the hand holds where it would be placed.
+void draw_hand_preview(Game& /*game*/, SpriteList& /*list*/) {}
+
+// Will place, lift and drag with the pointer on the map.
+void handle_build_input(Game& /*game*/, SpriteList& /*list*/) {}
 
 // Will run and draw the shop panel, displaced by the offset, its backdrop
 // dimmed by the visibility.
 void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /*offset*/, float /*visibility*/) {}
 
-// Stand-in for the HUD until it exists: the keys of its buttons perform their
-// action once a frame, when the button is on screen and the action is enabled
-// at that moment. The bar's shop and end-turn buttons show in phases 0..3;
-// the control row plays Pause/Resume and the speed steps in raid time (4..7).
-void perform_hud_keys(Game& game) {
-  using K = Action::Kind;
-  if (menu_state::top(game.menu_stack) != MenuState::Game) return;
-  // The buttons are those of the phase the frame began in, so one press of
-  // the shared shop key does not open and close the shop at once.
-  const auto phase = static_cast<int32_t>(game.level.game_state);
-  const bool build_bar = phase <= 3;
-  const bool raid_time = phase >= 4 && phase <= 7;
-  const bool shop_open = phase <= 1;
-  const bool paused = game.paused;
-  auto run = [&](K kind, bool shown) {
-    if (shown && was_pressed(game, kind) && action::is_enabled(Action(kind), game)) action::perform(Action(kind), game);
-  };
-  run(shop_open ? K::CloseShop : K::OpenShop, build_bar);
-  run(K::EndTurn, build_bar);
-  run(paused ? K::Resume : K::Pause, raid_time);
-  run(K::SpeedDown, raid_time);
-  run(K::SpeedUp, raid_time);
+// The relic row: the slot frames for now; the relics' icons and tooltips come
+// with the relic icons. True when a relic is hovered.
+bool show_relic_slots(Game& game, SpriteList& list) {
+  hud::draw_relic_slots(game.level, list, 0.0f, 0.0f);
+  return false;
 }
 
 // Stand-in for the menu dispatch until the screens exist: only the game
@@ -94,7 +107,7 @@ void show_menus(Game& game, SpriteList& list) {
 void draw_enemies(Game& game, SpriteList& list) {
   const std::vector<MenuState>& stack = game.menu_stack;
   if (std::find(stack.begin(), stack.end(), MenuState::Game) == stack.end()) return;
-  const Vec2 offset = ui_world::view_offset(game);
+  const Vec2 offset = tooltip::camera_offset(game);
   for (size_t i = 0; i < game.level.enemies.size(); ++i) {
     const int32_t n = enemy::ticks_per_step(game.level, game.effects.banners, i);
     enemy::draw_enemy(game.level.enemies[i], offset, -0.7f, n, list);
@@ -103,21 +116,207 @@ void draw_enemies(Game& game, SpriteList& list) {
                               game.render_context.atlas, list);
 }
 
+// The actions every screen performs: ToggleDebug up to RotateCCW in their
+// declaration order, each once per frame when pressed (pressed twice in one
+// frame still performs once). None of them is ever disabled.
+void perform_frame_actions(Game& game) {
+  const auto first = static_cast<uint8_t>(Action::Kind::ToggleDebug);
+  const auto last = static_cast<uint8_t>(Action::Kind::RotateCCW);
+  for (uint8_t code = first; code <= last; ++code) {
+    const auto kind = static_cast<Action::Kind>(code);
+    if (was_pressed(game, kind)) action::perform(Action(kind), game);
+  }
+}
+
+void draw_version_text(Game& game, SpriteList& list) {
+  const std::string text =
+      locale::text(game.locale, "UI_Text_Version", "version") + " " + std::string(lib::game_version);
+  render_text::draw_text(list, text, 4.0f, 4.0f, -0.95f, game.render_context.atlas, 1.0f, false);
+}
+
 }  // namespace
 
-void show_ui(Game& game, SpriteList& list, float /*dt*/) {
+// ---------------------------------------------------------------------------
+// [Frame]
+
+void show_ui(Game& game, SpriteList& list, float dt) {
+  if (game.input.left_pressed) game.level.has_clicked_flag = true;
+  tutorial::move_camera(game, dt);
+  const MenuState top = menu_state::top(game.menu_stack);
+  if (!game_on_stack(game) && top != MenuState::SplashScreen) draw_backdrop(game, list, dt);
+  perform_frame_actions(game);
+  if (game.level.game_state == GameState::PreRaid) build_menu::draw_build_menu_readonly(game, list);
+  if (game.menu_stack.empty() ||
+      (top != MenuState::Game && top != MenuState::BeingDefeated && top != MenuState::SplashScreen)) {
+    draw_dim_overlay(game, list);
+  }
+  if (game_on_stack(game)) {
+    draw_hud_frame(list);
+    show_top_bar(game, list);
+    if (game_on_top(game) && static_cast<int32_t>(game.level.game_state) <= 3) {
+      build_menu::show_build_menu(game, list, game.level.game_state == GameState::Build);
+    }
+  }
   level_stale::poll_path_result(game.level_stale, game.level);
   level_stale::send_path_request(game.level_stale, build::path_inputs(game));
-  if (game.level.game_state == GameState::Build && !game.menu_stack.empty() && game.menu_stack.back() == MenuState::Game) {
+  if (game_on_top(game) && game.level.game_state == GameState::Build) {
     level_stale::update_path_ui(game, list);
+    tutorial::check_frame_stages(game);
+    tutorial::show_current_stage(game.tutorial_stages, list, game);
   }
-  // The world view comes first. Until the screens exist it is drawn under
-  // every screen; the build input comes with the in-game interface.
-  ui_world::draw_world_overlays(game, list);
-  draw_enemies(game, list);
-  perform_hud_keys(game);
-  perform_frame_actions(game);
+  game.profiler.mark("Other UI");
+  bool relic_hovered = false;
+  if (game_on_stack(game)) {
+    ui_world::draw_world_overlays(game, list);
+    draw_enemies(game, list);
+    if (game_on_top(game)) {
+      relic_hovered = show_relic_slots(game, list);
+      show_control_buttons(game, list);
+    }
+  }
+  if (!relic_hovered) request_pointer_tooltips(game);
+  if (menu_state::top(game.menu_stack) != MenuState::SplashScreen) draw_hand_preview(game, list);
   show_menus(game, list);
+  handle_build_input(game, list);
+  if (game.menu_stack.empty() || menu_state::top(game.menu_stack) == MenuState::MainMenu) {
+    draw_version_text(game, list);
+  }
+}
+
+bool is_mouse_in_play_area(const Game& game) {
+  const Vec2 m = game.input.mouse;
+  if (!(m.y > 14.0f && m.y < 300.0f)) return false;
+  for (uint32_t n = 0; n < 3; ++n) {
+    if (HudButton::control(n).contains(m, game)) return false;
+  }
+  return true;
+}
+
+void draw_hud_frame(SpriteList& list) {
+  list.push_back(Sprite{.name = "debug_square",
+                        .colour = {0.0f, 0.0f, 0.0f, 1.0f},
+                        .size = {640.0f, 360.0f},
+                        .grid = {1, 1},
+                        .cell = {0, 0},
+                        .position = {0.0f, 0.0f},
+                        .depth = 0.9f,
+                        .centre_x = false,
+                        .centre_y = false});
+  list.push_back(Sprite{.name = "ui_overlay",
+                        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                        .size = {0.0f, 0.0f},
+                        .grid = {1, 1},
+                        .cell = {0, 0},
+                        .position = {0.0f, 0.0f},
+                        .depth = -0.9f,
+                        .centre_x = false,
+                        .centre_y = false});
+}
+
+// ---------------------------------------------------------------------------
+// [Top bar]
+
+int32_t housing_capacity(const Level& level) {
+  const bool spoon = relic::is_owned(level.relics, Relic::PhilosophersSpoon);
+  const int32_t each = relic::is_owned(level.relics, Relic::BunkBed) ? 2 : 1;
+  int32_t capacity = 0;
+  for (IVec2 key : level.world.chunk_order()) {
+    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
+      if (!slot) continue;
+      switch (slot->ty.kind) {
+        case EntityType::House:
+        case EntityType::Caravan:
+        case EntityType::Tent:
+        case EntityType::TreeHouse: capacity += each; break;
+        case EntityType::Barrel:
+          if (spoon) capacity += each;
+          break;
+        default: break;
+      }
+    }
+  }
+  return capacity;
+}
+
+float top_bar_income(const Level& level) {
+  float income = income::total_income(level, 0.0f);
+  for (size_t i = 0; i < level.relics.size(); ++i) income += income::relic_income(level, i);
+  return income;
+}
+
+std::string income_text(float income) {
+  // Nearest, ties to even; a negative that rounds to zero shows as 0, not -0.
+  float rounded = std::nearbyint(income);
+  if (rounded == 0.0f) rounded = 0.0f;
+  return "|cA8CA58FF+" + fmt::format("{:.0f}", rounded);
+}
+
+std::string day_text(const Game& game) {
+  const int32_t day = game.level.day_n;
+  std::string text = locale::text(game.locale, "UI_Text_Day", "text");
+  locale::replace_all(text, "#day_number#", day <= 16 ? fmt::format("{}/16", day) : std::to_string(day));
+  return text;
+}
+
+void show_top_bar(Game& game, SpriteList& list) {
+  const auto& atlas = game.render_context.atlas;
+  const Level& level = game.level;
+  auto draw = [&](const std::string& text, float x, float y) {
+    render_text::draw_text(list, text, x, y, -0.999f, atlas, 1.0f, false);
+  };
+  auto draw_right = [&](const std::string& text, float right, float y) {
+    draw(text, right - render_text::measure_text(text, atlas), y);
+  };
+  const std::string day = day_text(game);
+  draw(day, 320.0f - render_text::measure_text(day, atlas) / 2.0f, 3.0f);
+
+  const int32_t population = logic::population(level);
+  const int32_t capacity = housing_capacity(level);
+  draw("|{population}", 416.0f, 2.0f);
+  draw_right(std::string(population >= capacity ? "|cA53030FF" : "") + std::to_string(population) + "/" +
+                 std::to_string(capacity),
+             480.0f, 2.0f);
+
+  draw("$", 154.0f, 2.0f);
+  draw_right(std::to_string(level.disp_gold), 218.0f, 2.0f);
+  const float income = top_bar_income(level);
+  draw(income_text(income), 222.0f, 2.0f);
+  if (income >= 11.0f) game.level.flags |= level_flag::income_11;
+
+  draw("|{hp}", 28.0f, 2.0f);
+  draw_right(std::to_string(level.disp_lives), 92.0f, 2.0f);
+  draw("|{banish}", 542.0f, 2.0f);
+  draw_right(std::to_string(level.disp_banish), 606.0f, 2.0f);
+
+  for (Vec2 at : {Vec2{26.0f, 1.0f}, Vec2{152.0f, 1.0f}, Vec2{414.0f, 1.0f}, Vec2{540.0f, 1.0f}}) {
+    list.push_back(Sprite{.name = "ui_resource_frame",
+                          .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                          .size = {0.0f, 0.0f},
+                          .grid = {1, 1},
+                          .cell = {0, 0},
+                          .position = at,
+                          .depth = -0.998f,
+                          .centre_x = false,
+                          .centre_y = false});
+  }
+
+  const Interaction menu = ui_component::draw_sprite_button(Vec2{633.0f, 7.0f}, -0.9f, game, list, std::nullopt,
+                                                            game_on_top(game), "tiny_button", Vec2{14.0f, 14.0f},
+                                                            {}, true, std::nullopt);
+  list.push_back(Sprite{.name = "menu_icon",
+                        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                        .size = {0.0f, 0.0f},
+                        .grid = {1, 1},
+                        .cell = {0, 0},
+                        .position = {633.0f, 7.0f},
+                        .depth = -0.91f,
+                        .centre_x = true,
+                        .centre_y = true});
+  if (menu.clicked) {
+    build::return_held_entity(game);
+    game.menu_selection = 0;
+    menu_state::back(game.menu_stack);
+  }
 }
 
 }  // namespace tk::ui_main

@@ -12,12 +12,8 @@ struct Game;
 
 namespace ui_world {
 
-// The view offset of this frame: camera plus shake minus the drag, floored
-// after adding 0.5 on each axis.
-Vec2 view_offset(const Game& game);
-
-// `ui_world::draw_world_overlays`: the world of the game's level at this
-// frame's view offset.
+// `ui_world::draw_world_overlays`: the world of the game's level at the
+// camera's drawn position (tooltip::camera_offset).
 void draw_world_overlays(Game& game, SpriteList& sprites);
 
 // Exclamation markers over the cells the route preview (current, else

@@ -1,17 +1,67 @@
 #include "ui/warning.h"
 
-namespace tk::warning {
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 
-void draw_warnings(Game& /*game*/, SpriteList& /*list*/) {
-  // The warning line and its fading are the in-game interface's to draw.
+#include <fmt/format.h>
+
+#include "app/game.h"
+#include "render/render_text.h"
+#include "ui/camera.h"
+
+namespace tk {
+
+const char* warning::text_key(WarningKind kind) {
+  switch (kind) {
+    case WarningKind::Houses: return "UI_Warning_Houses";
+    case WarningKind::Gold: return "UI_Warning_Gold";
+    case WarningKind::Slots: return "UI_Warning_Slots";
+    case WarningKind::FinalRound: return "UI_Warning_FinalRound";
+  }
+  return "UI_Warning_Gold";
 }
 
-}  // namespace tk::warning
+void warning::warn_gold(Game& game) { game.warnings.push_back(Warning{WarningKind::Gold, lib::now()}); }
+void warning::warn_houses(Game& game) { game.warnings.push_back(Warning{WarningKind::Houses, lib::now()}); }
 
-namespace tk::levelns {
-
-void draw_heart_notices(Game& /*game*/, SpriteList& /*list*/) {
-  // The broken-heart animation is the in-game interface's to draw.
+void warning::draw_warnings(Game& game, SpriteList& list) {
+  const lib::Instant now = lib::now();
+  const auto& atlas = game.render_context.atlas;
+  for (size_t k = game.warnings.size(); k-- > 0;) {
+    const Warning w = game.warnings[k];
+    const double elapsed = std::chrono::duration<double>(now - w.queued).count();
+    const float p = static_cast<float>(std::clamp(elapsed / warning_seconds, 0.0, 1.0));
+    const auto alpha = static_cast<uint32_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
+    const std::string text =
+        fmt::format("|cA53030{:02X}", alpha) + locale::text(game.locale, text_key(w.kind), "text");
+    const float width = render_text::measure_text(text, atlas);
+    const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
+    render_text::draw_text(list, text, 320.0f - 1.5f * width, 90.0f + std::floor(10.0f * p), depth, atlas, 3.0f,
+                           false);
+    if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
+  }
 }
 
-}  // namespace tk::levelns
+void levelns::draw_heart_notices(Game& game, SpriteList& list) {
+  const double now = lib::seconds_since_start();
+  const Vec2 c = tooltip::camera_offset(game);
+  for (const HeartNotice& n : game.effects.heart_notices) {
+    const float t = static_cast<float>(std::clamp((now - n.time) / heart_notice_seconds, 0.0, 1.0));
+    const int32_t frame = std::min(static_cast<int32_t>(std::floor(5.0f * t)), 4);
+    const float rise = 40.0f * t;
+    const Vec2 at = n.in_world ? Vec2{n.x - c.x + 320.0f + 8.0f, n.y - rise - c.y + 180.0f + 8.0f}
+                               : Vec2{n.x, n.y + rise};
+    list.push_back(Sprite{.name = "heart_lost",
+                          .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                          .size = {0.0f, 0.0f},
+                          .grid = {1, 5},
+                          .cell = {0, frame},
+                          .position = at,
+                          .depth = -0.9f,
+                          .centre_x = true,
+                          .centre_y = true});
+  }
+}
+
+}  // namespace tk

@@ -1,5 +1,7 @@
-// Warnings: a large fading line of red text in the upper middle of the view.
-// Queued by game rules; drawing and ageing them wait for the in-game interface.
+// Short-lived feedback queued by game rules and drawn by the frame after the
+// interface pass: warnings (a large red line in the upper middle of the view
+// that fades and sinks for 1.5 s) and heart notices (a broken heart rising
+// from where a life was lost, 0.66 s).
 #pragma once
 
 #include <cstdint>
@@ -15,21 +17,30 @@ enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound =
 
 struct Warning {
   WarningKind kind;
-  lib::Instant queued;
+  lib::Instant queued;  // on the monotonic clock
 };
 
 namespace warning {
 
-// Draws the queued warnings and drops the expired ones. Waiting for the
-// in-game interface: draws nothing and keeps the queue as it is.
+inline constexpr double warning_seconds = 1.5;
+
+// "UI_Warning_Houses" …, with the field "text".
+const char* text_key(WarningKind kind);
+
+// Queue a warning of that kind stamped now.
+void warn_gold(Game& game);
+void warn_houses(Game& game);
+
+// Every live warning, newest first, over each other; a warning is removed in
+// the frame that draws it fully faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning
 
 namespace levelns {
 
-// Appends the heart notices' sprites (sim/heart_notice). Waiting for the
-// in-game interface: draws nothing yet.
+// The broken-heart animation of every notice: in-world ones follow the camera
+// and rise 40 px, view ones sink 40 px. Pruning comes after (sim/heart_notice).
 void draw_heart_notices(Game& game, SpriteList& list);
 
 }  // namespace levelns

@@ -304,14 +304,7 @@ std::string format_date(std::chrono::year_month_day date, const Locale& locale) 
   return result;
 }
 
-std::chrono::year_month_day local_today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return std::chrono::year_month_day{std::chrono::year{local.tm_year + 1900},
-                                     std::chrono::month{static_cast<unsigned>(local.tm_mon + 1)},
-                                     std::chrono::day{static_cast<unsigned>(local.tm_mday)}};
-}
+std::chrono::year_month_day local_today() { return lib::local_now().date; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Text helpers

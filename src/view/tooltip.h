@@ -1,6 +1,6 @@
-// The tooltip queue: parts of the interface push requests during the frame,
-// and once per frame the one with the highest priority is drawn.
-// The two tooltip layouts wait for the in-game interface.
+// One queued tooltip. Parts of the interface push requests during the frame,
+// and once per frame the one with the highest priority is drawn
+// (ui/tooltip_queue).
 #pragma once
 
 #include <cstdint>
@@ -21,11 +21,4 @@ struct TooltipRequest {
   bool centred = false;
 };
 
-namespace tooltip {
-
-// Draws the highest-priority request of the frame. Waiting for the in-game
-// interface: draws nothing yet. The frame empties the queue right after.
-void draw_top_tooltip(std::span<const TooltipRequest> requests, SpriteList& list);
-
-}  // namespace tooltip
 }  // namespace tk

@@ -1,5 +1,6 @@
 #include "support/headless_game.h"
 
+#include <algorithm>
 #include <system_error>
 
 namespace tk::test {
@@ -43,12 +44,67 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
   config.save_writer = options.threaded_save_writer ? WorkerMode::Thread : WorkerMode::Synchronous;
   config.fake_clock = &clock_;
   config.make_sound = [record = sounds_] { return recording_sound_context(record); };
+  config.before_tooltips_cleared = [this](const Game& g) { tooltips_ = g.tooltip_requests; };
   game_ = Game::create(config);
 }
 
 HeadlessGame::~HeadlessGame() {
   game_.reset();
   lib::set_fake_clock(nullptr);
+  lib::set_fake_local_time(nullptr);
+}
+
+double HeadlessGame::seconds() const { return lib::seconds_since_start(); }
+
+void HeadlessGame::set_local_time(std::chrono::year_month_day date, int32_t seconds_of_day) {
+  local_time_ = lib::LocalTime{date, seconds_of_day};
+  lib::set_fake_local_time(&local_time_);
+}
+
+void HeadlessGame::move_to(Vec2 view) {
+  game_->on_mouse_motion(view.x, view.y);
+  // The platform's letterbox mapping may round; tests place the pointer exactly.
+  game_->input.mouse_delta = view - game_->input.mouse_prev;
+  game_->input.mouse = view;
+}
+
+size_t HeadlessGame::sound_count(std::string_view event) const {
+  return static_cast<size_t>(std::count(sounds_->events.begin(), sounds_->events.end(), event));
+}
+
+GameSetup& GameSetup::relics(std::vector<Relic> relics) {
+  game_.level.relics = std::move(relics);
+  return *this;
+}
+GameSetup& GameSetup::relic_slots(int32_t slots) {
+  game_.level.relic_slots = slots;
+  return *this;
+}
+GameSetup& GameSetup::build_menu(std::vector<EntityType> kinds) {
+  game_.level.build_menu = std::move(kinds);
+  return *this;
+}
+GameSetup& GameSetup::gold(int32_t gold) {
+  game_.level.gold = gold;
+  game_.level.disp_gold = gold;
+  return *this;
+}
+GameSetup& GameSetup::phase(GameState phase) {
+  game_.level.game_state = phase;
+  return *this;
+}
+GameSetup& GameSetup::stack(std::vector<MenuState> stack) {
+  game_.menu_stack = std::move(stack);
+  return *this;
+}
+GameSetup& GameSetup::day(int32_t day) {
+  game_.level.day_n = day;
+  return *this;
+}
+GameSetup& GameSetup::tutorial(bool on) {
+  game_.settings.tutorial = on;
+  game_.tutorial_stages = tutorial::all_stages(!on);
+  return *this;
 }
 
 }  // namespace tk::test

@@ -29,11 +29,18 @@ Image button(bool raised) {
 }
 
 // A soft yellow ring that fades towards the inside.
+// The shop button's glow: 16 frames of a 36x36 ring pulsing around a 32-px button.
 Image glow() {
-  Image img(32, 32);
-  const uint8_t alphas[4] = {220, 150, 90, 40};
-  for (int32_t k = 0; k < 4; ++k) outline_rect(img, k, k, 32 - 2 * k, 32 - 2 * k, Px{255, 226, 96, alphas[k]});
-  return img;
+  std::vector<Image> frames;
+  for (int32_t f = 0; f < 16; ++f) {
+    Image cell(36, 36);
+    const int32_t pulse = f < 8 ? f : 15 - f;  // 0..7 and back
+    const uint8_t alphas[4] = {uint8_t(120 + 16 * pulse), uint8_t(70 + 12 * pulse), uint8_t(30 + 8 * pulse),
+                               uint8_t(10 + 4 * pulse)};
+    for (int32_t k = 0; k < 4; ++k) outline_rect(cell, k, k, 36 - 2 * k, 36 - 2 * k, Px{255, 226, 96, alphas[k]});
+    frames.push_back(std::move(cell));
+  }
+  return sheet(frames, 1);
 }
 
 // Six 16x16 frames of a tile marker whose corners pulse in and out.

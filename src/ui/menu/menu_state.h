@@ -1,7 +1,7 @@
 // The menu stack: which screen the frame shows. The last entry is on top; an
-// empty stack counts as the main menu. The screens themselves, `drill`, `back`
-// and the per-frame dispatch arrive with the menus; the engine only reads the
-// top (tick gating, the defeat slow-down, the cheats hot spot).
+// empty stack counts as the main menu. Every change of screen is a push, a
+// pop, `drill` or `back`. The screens themselves and the per-frame dispatch
+// arrive with the menus.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +51,14 @@ namespace menu_state {
 inline MenuState top(const std::vector<MenuState>& stack) {
   return stack.empty() ? MenuState(MenuState::MainMenu) : stack.back();
 }
+
+// Go to a state: MainMenu empties the stack; a state already on the stack
+// closes every screen above it; any other state opens on top.
+void drill(std::vector<MenuState>& stack, MenuState target);
+
+// One level back: the game gets the pause menu on top, the main menu, the
+// defeat under way and the end options stay, any other screen closes.
+void back(std::vector<MenuState>& stack);
 
 }  // namespace menu_state
 }  // namespace tk

@@ -1,0 +1,274 @@
+// The HUD: the top bar's texts, the bottom row and control buttons with their
+// actions, keys, tooltips and slide, the menu button, the play area and the
+// version text, all seen through whole frames of a headless game.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "render/render_text.h"
+#include "support/headless_game.h"
+#include "support/world_builder.h"
+#include "ui/hud.h"
+#include "ui/ui_main.h"
+
+namespace tk {
+namespace {
+
+using K = Action::Kind;
+
+bool drew_sprite(const test::HeadlessGame& h, std::string_view name) {
+  const SpriteList& l = h.sprites();
+  return std::any_of(l.begin(), l.end(), [&](const Sprite& s) { return s.name == name; });
+}
+
+// A game in the build phase of day 1, the tutorial off, the pointer away from every button.
+void build_phase(test::HeadlessGame& h) {
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).day(1).tutorial(false);
+  h->phase_started = h.seconds();
+  h.move_to({320, 150});
+}
+
+TEST(TopBar, DayTextUpToSixteenAndAfter) {
+  test::HeadlessGame h;
+  build_phase(h);
+  for (auto [day, text] : {std::pair{5, "Day 5/16"}, {16, "Day 16/16"}, {17, "Day 17"}}) {
+    h.setup().day(day);
+    h.texts().clear();
+    h.frame();
+    const render_text::CapturedText* t = h.texts().find(text);
+    ASSERT_NE(t, nullptr) << text;
+    EXPECT_FLOAT_EQ(t->x, 320 - render_text::measure_text(text, h->render_context.atlas) / 2);
+    EXPECT_FLOAT_EQ(t->y, 3);
+    EXPECT_FLOAT_EQ(t->depth, -0.999f);
+  }
+}
+
+TEST(TopBar, HousingTurnsRedWhenFull) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h->level.world = test::world_from_picture({"HHHHH", "kkkkk", ".....", ".....", "....."});
+  h.texts().clear();
+  h.frame();
+  EXPECT_TRUE(h.texts().drew("|cA53030FF5/5"));
+  h->level.world = test::world_from_picture({"HHHHH", "kkkk.", ".....", ".....", "....."});
+  h.texts().clear();
+  h.frame();
+  EXPECT_TRUE(h.texts().drew("4/5"));
+  EXPECT_EQ(ui_main::housing_capacity(h->level), 5);
+  h.setup().relics({Relic::BunkBed});
+  EXPECT_EQ(ui_main::housing_capacity(h->level), 10);
+}
+
+TEST(TopBar, IncomeTextRoundsToEvenWithAPlusAlways) {
+  struct Case {
+    float income;
+    const char* text;
+  };
+  for (const Case& c : {Case{10.5f, "|cA8CA58FF+10"}, Case{11.5f, "|cA8CA58FF+12"}, Case{-2.5f, "|cA8CA58FF+-2"},
+                        Case{-0.4f, "|cA8CA58FF+0"}, Case{3.0f, "|cA8CA58FF+3"}}) {
+    EXPECT_EQ(ui_main::income_text(c.income), c.text) << c.income;
+  }
+}
+
+TEST(TopBar, CountersAtTheirPlaces) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h.setup().gold(123);
+  h->level.disp_lives = 7;
+  h->level.disp_banish = 4;
+  h.texts().clear();
+  h.frame();
+  const auto& atlas = h->render_context.atlas;
+  for (auto [text, right] : {std::pair{"123", 218.0f}, {"7", 92.0f}, {"4", 606.0f}}) {
+    const render_text::CapturedText* t = h.texts().find(text);
+    ASSERT_NE(t, nullptr) << text;
+    EXPECT_FLOAT_EQ(t->x + render_text::measure_text(text, atlas), right) << text;
+  }
+  EXPECT_NE(h.texts().find("|{hp}"), nullptr);
+  EXPECT_EQ(std::count_if(h.sprites().begin(), h.sprites().end(),
+                          [](const Sprite& s) { return s.name == "ui_resource_frame"; }),
+            4);
+}
+
+TEST(HudButtons, EndTurnByItsKeyOnceWithOnePress) {
+  test::HeadlessGame h;
+  build_phase(h);
+  const size_t presses = h.sound_count("event:/Events/UiPress");
+  h.tap_key(KeyCode::Enter);
+  h.frame();
+  EXPECT_EQ(h->level.game_state, GameState::PreRaid);
+  EXPECT_EQ(h.sound_count("event:/Events/UiPress") - presses, 1u);
+  EXPECT_TRUE(drew_sprite(h, "button_in")) << "drawn pressed in the frame of its key";
+}
+
+TEST(HudButtons, WithoutTheBottomRowTheShopKeyDoesNothing) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h.setup().phase(GameState::Raid);
+  h->level.enemies = {Enemy{}};
+  h->level.enemies[0].hp = 5.0f;
+  h.inject(K::OpenShop);
+  h.frame();
+  EXPECT_NE(h->level.game_state, GameState::ShopSlideIn);
+  EXPECT_FALSE(h->shop_visited);
+}
+
+TEST(HudButtons, ActionsByPhase) {
+  test::HeadlessGame h;
+  struct Case {
+    GameState phase;
+    bool paused;
+    HudButton button;
+    Action action;
+  };
+  const Case cases[] = {
+      {GameState::ShopOpen, false, HudButton::shop(), K::CloseShop},
+      {GameState::ShopSlideOut, false, HudButton::shop(), K::OpenShop},
+      {GameState::Raid, false, HudButton::shop(), K::OpenShop},
+      {GameState::Build, false, HudButton::control(0), K::Undo},
+      {GameState::Raid, false, HudButton::control(0), K::Pause},
+      {GameState::Raid, true, HudButton::control(0), K::Resume},
+      {GameState::EndOfDay, false, HudButton::control(1), K::IdleTumkin},
+      {GameState::PreRaid, false, HudButton::control(1), K::SpeedDown},
+      {GameState::Build, false, HudButton::control(2), K::CenterCamera},
+      {GameState::TentsRetiring, false, HudButton::control(2), K::SpeedUp},
+      {GameState::Raid, false, HudButton::build_menu(3), Action::build_menu(3)},
+  };
+  for (const Case& c : cases) {
+    h.setup().phase(c.phase);
+    h->paused = c.paused;
+    EXPECT_EQ(c.button.action(h.game()), c.action) << static_cast<int>(c.phase) << " " << c.button.index;
+  }
+}
+
+TEST(HudButtons, PauseThenResumeInTheRaid) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h.setup().phase(GameState::Raid);
+  h->level.enemies = {Enemy{}};
+  h->level.enemies[0].hp = 5.0f;
+  h.click_at({562, 29});
+  h.frame();
+  h.release_left();
+  EXPECT_TRUE(h->paused);
+  EXPECT_EQ(HudButton::control(0).action(h.game()), Action(K::Resume));
+  h.frame();
+  h.click_at({562, 29});
+  h.frame();
+  EXPECT_FALSE(h->paused);
+}
+
+TEST(HudButtons, TooltipNamesTheFirstBoundKey) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h.move_to({604, 330});
+  h.frame();
+  ASSERT_NE(h.tooltip_winner(), nullptr);
+  const std::string key = key::display_text(action::default_key(Action(K::EndTurn)));
+  EXPECT_EQ(h.tooltip_winner()->lines[0],
+            "|cA8CA58FFStart raid |cA8CA58FF[|cFFFFFFFF" + key + "|cA8CA58FF]|cFFFFFFFF");
+  EXPECT_EQ(h.tooltip_winner()->lines[1], "End the build phase and let the enemies come.");
+  EXPECT_TRUE(h.tooltip_winner()->centred);
+  // Unbound: empty brackets.
+  for (Binding& b : h->keybinds.keybinds) {
+    if (b.action == Action(K::EndTurn)) b.key.reset();
+  }
+  h.frame();
+  EXPECT_EQ(h.tooltip_winner()->lines[0], "|cA8CA58FFStart raid |cA8CA58FF[|cFFFFFFFF|cA8CA58FF]|cFFFFFFFF");
+}
+
+TEST(HudButtons, DisabledUndoIsDrawnPressedAndIgnoresItsKey) {
+  test::HeadlessGame h;
+  build_phase(h);
+  ASSERT_TRUE(h->undo_history.is_empty());
+  const size_t presses = h.sound_count("event:/Events/UiPress");
+  h.inject(K::Undo);
+  h.frame();
+  EXPECT_TRUE(drew_sprite(h, "small_button_in"));
+  EXPECT_EQ(h.sound_count("event:/Events/UiPress"), presses);
+}
+
+TEST(HudButtons, TheBottomRowSlidesInAfterAnEndOfDayAndItsSquaresMove) {
+  test::HeadlessGame h;
+  build_phase(h);
+  EXPECT_FLOAT_EQ(hud::bottom_row_y(h.game()), 330.0f) << "before any end of day";
+  h->day_end_time = h.seconds();
+  EXPECT_FLOAT_EQ(hud::bottom_row_y(h.game()), 394.0f);
+  EXPECT_TRUE(HudButton::end_turn().contains({604, 394}, h.game()));
+  EXPECT_FALSE(HudButton::end_turn().contains({604, 330}, h.game()));
+  h.advance_seconds(0.2);
+  EXPECT_FLOAT_EQ(hud::bottom_row_y(h.game()), 362.0f);
+  h.advance_seconds(0.2);
+  EXPECT_TRUE(HudButton::end_turn().contains({604, 330}, h.game()));
+}
+
+TEST(HudButtons, SpeedTextUnderTheMiddleControlInTheRaidOnly) {
+  const char* texts[] = {"1/8X", "1/4X", "1/2X", "1X", "2X", "4X", "8X"};
+  for (int32_t s = 1; s <= 7; ++s) EXPECT_EQ(hud::speed_text(s), texts[s - 1]) << s;
+  test::HeadlessGame h;
+  build_phase(h);
+  h.setup().phase(GameState::Raid);
+  h->level.enemies = {Enemy{}};
+  h->level.enemies[0].hp = 5.0f;
+  h->speed = 3;
+  h.texts().clear();
+  h.frame();
+  const render_text::CapturedText* t = h.texts().find("1/2X");
+  ASSERT_NE(t, nullptr);
+  EXPECT_FLOAT_EQ(t->y, 43.0f);
+  EXPECT_FLOAT_EQ(t->x, 592 - render_text::measure_text("1/2X", h->render_context.atlas) / 2);
+  h.setup().phase(GameState::RaidOver);
+  h->speed = 4;
+  h.texts().clear();
+  h.frame();
+  EXPECT_FALSE(h.texts().drew("1X"));
+}
+
+TEST(MenuButton, ReturnsTheHandAndPausesAndIsDisabledUnderTheMenu) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h->menu_selection = 3;
+  h.click_at({633, 7});
+  h.frame();
+  h.release_left();
+  EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{MenuState::Game, MenuState::PauseMenu}));
+  EXPECT_EQ(h->menu_selection, 0u);
+  // Under the pause menu: the HUD is drawn, the menu button pressed and dead.
+  h.click_at({633, 7});
+  h.frame();
+  EXPECT_EQ(h->menu_stack.size(), 2u);
+  EXPECT_TRUE(drew_sprite(h, "tiny_button_in"));
+  EXPECT_TRUE(drew_sprite(h, "ui_overlay"));
+  EXPECT_FALSE(drew_sprite(h, "small_button_out")) << "no control buttons under a menu";
+}
+
+TEST(InterfaceFrame, PlayAreaIsStrictlyBetweenTheBarsAndOffTheControls) {
+  test::HeadlessGame h;
+  build_phase(h);
+  struct Case {
+    Vec2 p;
+    bool inside;
+  };
+  for (const Case& c : {Case{{300, 14}, false}, Case{{300, 14.5f}, true}, Case{{300, 300}, false},
+                        Case{{300, 299.5f}, true}, Case{{562, 29}, false}, Case{{540, 29}, true}}) {
+    h.move_to(c.p);
+    EXPECT_EQ(ui_main::is_mouse_in_play_area(h.game()), c.inside) << c.p.x << "," << c.p.y;
+  }
+}
+
+TEST(InterfaceFrame, MainMenuShowsTheVersionAndNoHud) {
+  test::HeadlessGame h;
+  h.setup().stack({});
+  h.texts().clear();
+  h.frame();
+  const render_text::CapturedText* v = h.texts().find("Version 1.3.2");
+  ASSERT_NE(v, nullptr);
+  EXPECT_FLOAT_EQ(v->x, 4);
+  EXPECT_FLOAT_EQ(v->y, 4);
+  EXPECT_FALSE(drew_sprite(h, "ui_overlay"));
+  EXPECT_FALSE(drew_sprite(h, "tiny_button_out"));
+}
+
+}  // namespace
+}  // namespace tk
