@@ -5,6 +5,7 @@
 #include "render/render_context.h"
 #include "render/resource_loading.h"
 #include "sim/path_preview.h"
+#include "sim/tumkin_attack.h"
 #include "state/level.h"
 #include "support/world_builder.h"
 #include "util/locale.h"
@@ -111,7 +112,7 @@ TEST(FullMapScreenshot, HousingCountsHomesAndBarrelsByRelics) {
   };
   for (const Case& c : {Case{{}, 4}, Case{{Relic::BunkBed}, 8}, Case{{Relic::PhilosophersSpoon}, 5},
                         Case{{Relic::PhilosophersSpoon, Relic::BunkBed}, 10}}) {
-    EXPECT_EQ(fms::housing(w, c.relics), c.expected);
+    EXPECT_EQ(tumkin::housing_capacity(w, c.relics), c.expected);
   }
 }
 

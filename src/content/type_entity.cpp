@@ -579,6 +579,11 @@ bool is_crop(EntityType::Kind k) {
   }
 }
 
+bool is_plant(EntityType::Kind k) {
+  return is_crop(k) || k == EntityType::Lantana || k == EntityType::Bamboo || k == EntityType::WildBamboo ||
+         k == EntityType::Daisies;
+}
+
 bool can_place(const EntityType& k, Tile::Kind t, const EntityType* occupant, std::span<const Relic> relics) {
   if (t >= Tile::kind_count) return false;  // no tile
   const bool empty = occupant == nullptr;
@@ -659,6 +664,7 @@ bool can_place(const EntityType& k, Tile::Kind t, const EntityType* occupant, st
 
 }  // namespace type_entity
 std::string_view EntityType::destroy_sound() const {
+  if (type_entity::is_plant(kind)) return "event:/Events/DestroyCrop";
   switch (kind) {
     case Rock: case DesertRock: case CaveRock: case SnowRock: case Ruins: case Tombstone: case SteppeRock:
     case Crystal:
@@ -668,10 +674,6 @@ std::string_view EntityType::destroy_sound() const {
       return "event:/Events/DestroyTree";
     case Tumkin:
       return "event:/Events/TumkinDeath";
-    case Sunflower: case Wheat: case Coffee: case Beans: case Rice: case Lantana: case Cactus: case Bamboo:
-    case Foxglove: case Pumpkin: case Lotus: case Peppers: case Garlic: case WildBamboo: case Cotton: case Daisies:
-    case Huckleberries: case Corn: case Tulsi: case Rose: case Hops: case Yams:
-      return "event:/Events/DestroyCrop";
     case Landmine:
       return "event:/Events/LoudExplosion";
     default:

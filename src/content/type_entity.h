@@ -249,6 +249,9 @@ bool hose_target(EntityType::Kind k);
 
 // The 18 crop kinds.
 bool is_crop(EntityType::Kind k);
+// The 22 plant kinds: the crops with Lantana, Bamboo, WildBamboo and Daisies
+// (thorns, Pesticide, the Plow, BriarHeart and the crop destroy sound).
+bool is_plant(EntityType::Kind k);
 
 // Whether kind K may be placed on (or act on) a cell with tile kind t and the
 // entity kind `occupant` (none for an empty cell). Only variants matter, never

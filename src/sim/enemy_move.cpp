@@ -139,19 +139,6 @@ uint32_t& free_rng(SimContext& ctx) {
   return *ctx.rng_free;
 }
 
-// The plant kinds trampling hurts more with Pesticide.
-bool is_plant(K k) {
-  switch (k) {
-    case K::Sunflower: case K::Wheat: case K::Coffee: case K::Beans: case K::Rice: case K::Lantana:
-    case K::Cactus: case K::Bamboo: case K::Foxglove: case K::Pumpkin: case K::Lotus: case K::Peppers:
-    case K::Garlic: case K::WildBamboo: case K::Cotton: case K::Daisies: case K::Huckleberries: case K::Corn:
-    case K::Tulsi: case K::Rose: case K::Hops: case K::Yams:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // The lava hit's multiplier: kings of fire walk on it, the Tundra king melts.
 float lava_multiplier(const EnemyType& ty) {
   switch (ty.kind) {
@@ -331,7 +318,7 @@ bool step_on_entity(SimContext& ctx, uint64_t i) {
   if (level.enemies[i].pathing == Pathing::Fly) return false;
 
   float d = 0.0f;
-  if (is_plant(kind) && owns(level, Relic::Pesticide)) d += 2.0f;
+  if (type_entity::is_plant(kind) && owns(level, Relic::Pesticide)) d += 2.0f;
   if (kind == K::Pumpkin && owns(level, Relic::JackOLantern)) d += 2.0f;
   switch (kind) {
     case K::Spawner:

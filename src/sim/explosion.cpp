@@ -31,19 +31,6 @@ constexpr std::array<IVec2, 21> nuclear_pattern = {
     IVec2{-1, 0},  IVec2{-1, -1}, IVec2{2, 1},   IVec2{2, 0},  IVec2{2, -1},  IVec2{1, -2},  IVec2{0, -2},
     IVec2{-1, -2}, IVec2{-2, -1}, IVec2{-2, 0},  IVec2{-2, 1}, IVec2{-1, 2},  IVec2{0, 2},   IVec2{1, 2}};
 
-// The crops a Plow turns the ground under and around fertile for.
-bool is_plant(K k) {
-  switch (k) {
-    case K::Sunflower: case K::Wheat: case K::Coffee: case K::Beans: case K::Rice: case K::Lantana: case K::Cactus:
-    case K::Bamboo: case K::Foxglove: case K::Pumpkin: case K::Lotus: case K::Peppers: case K::Garlic:
-    case K::WildBamboo: case K::Cotton: case K::Daisies: case K::Huckleberries: case K::Corn: case K::Tulsi:
-    case K::Rose: case K::Hops: case K::Yams:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // What blasts never take: the enemy tents, the shed, and tumkins under the Ectoplasm.
 bool spared(const Entity& e, bool ectoplasm) {
   return e.ty.kind == K::Spawner || e.ty.kind == K::GardenShed || (ectoplasm && e.ty.kind == K::Tumkin);
@@ -176,7 +163,7 @@ void process_destroy_queue(SimContext& ctx) {
     // The player's dynamite only takes a bomb away; only a raid sets it off.
     if (ty.kind == K::NuclearBomb && req.in_raid) add_once(nukes, req.cell);
     if (recycling && req.in_raid) refunds.insert(refunds.end(), size_t(refund_coins(ty)), req.cell);
-    if (plow && req.in_raid && is_plant(ty.kind)) {
+    if (plow && req.in_raid && type_entity::is_plant(ty.kind)) {
       for (IVec2 o : {IVec2{1, 0}, IVec2{0, -1}, IVec2{-1, 0}, IVec2{0, 1}, IVec2{0, 0}}) {
         fertilise.push_back(req.cell + o);
       }

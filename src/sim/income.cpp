@@ -27,29 +27,6 @@ using K = EntityType::Kind;
 constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
 constexpr IVec2 around[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
 
-bool is_crop(K k) {
-  switch (k) {
-    case K::Sunflower: case K::Wheat: case K::Coffee: case K::Beans: case K::Rice: case K::Cactus:
-    case K::Foxglove: case K::Pumpkin: case K::Lotus: case K::Peppers: case K::Garlic: case K::Cotton:
-    case K::Huckleberries: case K::Corn: case K::Tulsi: case K::Rose: case K::Hops: case K::Yams:
-      return true;
-    default:
-      return false;
-  }
-}
-
-bool is_flower(K k) { return is_crop(k) || k == K::Lantana || k == K::Bamboo || k == K::WildBamboo || k == K::Daisies; }
-
-bool is_tree(K k) {
-  switch (k) {
-    case K::Tree: case K::DeadTree: case K::Spruce: case K::Palm: case K::Mangrove: case K::Bamboo:
-    case K::Mushroom: case K::WildBamboo: case K::Bodhi: case K::MagicTree: case K::SteppeTree: case K::TreeHouse:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool owns(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
 template <typename Pred, size_t N>
@@ -122,13 +99,13 @@ float tile_income(const Level& level, int32_t x, int32_t y) {
     case K::Peppers: case K::Garlic: case K::Tulsi: case K::Rose:
       g = 1.0f;
       break;
-    case K::Sawmill: return float(count_at(w, cell, sides, is_tree));
+    case K::Sawmill: return float(count_at(w, cell, sides, type_entity::is_tree_like));
     case K::House: case K::Caravan: case K::Tent: case K::TreeHouse: return dwelling(w, cell);
     case K::Barrel: return owns(level, Relic::PhilosophersSpoon) ? dwelling(w, cell) : 0.0f;
     case K::Daisies: return 1.0f / 3.0f;
     case K::Tumkin: {
       float t = 0.0f;
-      if (owns(level, Relic::FruitBasket) && count_at(w, cell, sides, is_tree) > 0) t += 2.0f;
+      if (owns(level, Relic::FruitBasket) && count_at(w, cell, sides, type_entity::is_tree_like) > 0) t += 2.0f;
       if (owns(level, Relic::FishingHook)) {
         bool swamp = w.tile(x, y).kind == Tile::Swamp;
         for (IVec2 o : sides) swamp = swamp || w.tile(x + o.x, y + o.y).kind == Tile::Swamp;
@@ -141,14 +118,14 @@ float tile_income(const Level& level, int32_t x, int32_t y) {
       for (int32_t dy = -2; dy <= 2; ++dy) {
         for (int32_t dx = -2; dx <= 2; ++dx) {
           const Entity* n = (dx == 0 && dy == 0) ? nullptr : w.entity(x + dx, y + dy);
-          if (n != nullptr && is_flower(n->ty.kind)) kinds.insert(n->ty.kind);
+          if (n != nullptr && type_entity::is_plant(n->ty.kind)) kinds.insert(n->ty.kind);
         }
       }
       return float(kinds.size());
     }
     default:
       // A crop kind added without its income would silently earn nothing.
-      TK_ASSERT(!is_crop(k), "unhandled crop");
+      TK_ASSERT(!type_entity::is_crop(k), "unhandled crop");
       return 0.0f;
   }
   // Every crop: one more for each sprinkler beside it.
@@ -171,7 +148,7 @@ float total_income(const Level& level, float start) {
 int32_t count_crops(const Level& level) {
   int32_t n = 0;
   for (IVec2 c : level.world.chunk_order()) {
-    for (const auto& slot : level.world.chunk(c)->entities) n += (slot && is_crop(slot->ty.kind)) ? 1 : 0;
+    for (const auto& slot : level.world.chunk(c)->entities) n += (slot && type_entity::is_crop(slot->ty.kind)) ? 1 : 0;
   }
   return n;
 }

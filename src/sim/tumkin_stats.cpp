@@ -69,18 +69,6 @@ bool is_tree_like(const EntityType& t) {
   }
 }
 
-bool is_plant(const EntityType& t) {
-  switch (t.kind) {
-    case K::Sunflower: case K::Wheat: case K::Coffee: case K::Beans: case K::Rice: case K::Lantana: case K::Cactus:
-    case K::Bamboo: case K::Foxglove: case K::Pumpkin: case K::Lotus: case K::Peppers: case K::Garlic:
-    case K::WildBamboo: case K::Cotton: case K::Daisies: case K::Huckleberries: case K::Corn: case K::Tulsi:
-    case K::Rose: case K::Hops: case K::Yams:
-      return true;
-    default:
-      return false;
-  }
-}
-
 bool is_house(const EntityType& t, std::span<const Relic> relics) {
   switch (t.kind) {
     case K::House: case K::Caravan: case K::Tent: case K::TreeHouse: return true;
@@ -156,7 +144,7 @@ std::vector<EntityType::Kind> adjacent_plant_kinds(const World& world, IVec2 cel
   std::vector<EntityType::Kind> out;
   for (IVec2 o : offsets) {
     const Entity* e = world.entity(cell.x + o.x, cell.y + o.y);
-    if (e != nullptr && is_plant(e->ty)) out.push_back(e->ty.kind);
+    if (e != nullptr && type_entity::is_plant(e->ty.kind)) out.push_back(e->ty.kind);
   }
   return out;
 }
@@ -352,7 +340,7 @@ float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y) {
   const Entity* e = level.world.entity(x, y);
   if (e == nullptr) return 1.0f;
   std::span<const Relic> relics = level.relics;
-  if (is_plant(e->ty)) return owns(relics, Relic::BriarHeart) ? 1.0f + 0.01f * float(level.lives) : 1.0f;
+  if (type_entity::is_plant(e->ty.kind)) return owns(relics, Relic::BriarHeart) ? 1.0f + 0.01f * float(level.lives) : 1.0f;
   if (e->ty.kind != K::Tumkin) return 1.0f;
   float m = owns(relics, Relic::MonkRobes) ? 1.0f + 0.01f * float(level.banish_credits) : 1.0f;
   if (owns(relics, Relic::Shiitake)) m += 0.2f * float(count_at(level.world, x, y, n8, is_tree_like));

@@ -148,25 +148,7 @@ void stone_positions(const World& w, CellSet& out) {
   });
 }
 
-void tree_positions(const World& w, CellSet& out) {
-  add_cells_holding(w, out, [](EntityType::Kind k) {
-    switch (k) {
-      case EntityType::Tree:
-      case EntityType::DeadTree:
-      case EntityType::Spruce:
-      case EntityType::Palm:
-      case EntityType::Mangrove:
-      case EntityType::Bamboo:
-      case EntityType::Mushroom:
-      case EntityType::WildBamboo:
-      case EntityType::Bodhi:
-      case EntityType::MagicTree:
-      case EntityType::SteppeTree:
-      case EntityType::TreeHouse: return true;
-      default: return false;
-    }
-  });
-}
+void tree_positions(const World& w, CellSet& out) { add_cells_holding(w, out, type_entity::is_tree_like); }
 
 uint64_t count_kind(const World& w, EntityType::Kind kind) {
   uint64_t n = 0;

@@ -13,6 +13,7 @@
 #include "render/render_text.h"
 #include "sim/enemy_move.h"
 #include "sim/income.h"
+#include "sim/tumkin_attack.h"
 #include "state/level.h"
 #include "util/locale.h"
 #include "util/log.h"
@@ -65,27 +66,6 @@ void move_onto_canvas(SpriteList& list, Vec2 view, IVec2 origin) {
 std::string income_text(std::string_view gold_text, uint32_t income) {
   size_t width = gold_text.empty() ? 0 : gold_text.size() - 1;
   return fmt::format("|cA8CA58FF+{:>{}}", income, width);
-}
-
-int32_t housing(const World& world, std::span<const Relic> relics) {
-  const int32_t per_home = relic::is_owned(relics, Relic::BunkBed) ? 2 : 1;
-  const bool barrels = relic::is_owned(relics, Relic::PhilosophersSpoon);
-  int32_t total = 0;
-  for (IVec2 key : world.chunk_order()) {
-    const Chunk* chunk = world.chunk(key);
-    for (const std::optional<Entity>& slot : chunk->entities) {
-      if (!slot) continue;
-      switch (slot->ty.kind) {
-        case EntityType::House:
-        case EntityType::Caravan:
-        case EntityType::Tent:
-        case EntityType::TreeHouse: total += per_home; break;
-        case EntityType::Barrel: total += barrels ? per_home : 0; break;
-        default: break;
-      }
-    }
-  }
-  return total;
 }
 
 uint32_t income_total(float world_income, std::span<const float> relic_incomes) {
@@ -184,7 +164,8 @@ void add_summary(const Level& level, const Locale& locale, const ArenaShelf16& a
   text(list, atlas, gold, x, 4);
   text(list, atlas, income_text(gold, income), x, 14);
   text(list, atlas, fmt::format("|{{hp}}{}", level.lives), x, 24);
-  text(list, atlas, fmt::format("|{{population}}{}/{}", population, housing(level.world, level.relics)), x, 34);
+  const int32_t housing = tumkin::housing_capacity(level.world, level.relics);
+  text(list, atlas, fmt::format("|{{population}}{}/{}", population, housing), x, 34);
   text(list, atlas, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
   text(list, atlas, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
 

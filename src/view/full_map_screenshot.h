@@ -68,10 +68,6 @@ void move_onto_canvas(SpriteList& list, Vec2 view, IVec2 origin);
 // the gold text's width less its "$", so the digits line up.
 std::string income_text(std::string_view gold_text, uint32_t income);
 
-// Housing over every entity of the world: House, Caravan, Tent and TreeHouse 1
-// each (2 with BunkBed); a Barrel the same only with PhilosophersSpoon.
-int32_t housing(const World& world, std::span<const Relic> relics);
-
 // The world's income plus each owned relic's, summed in 32-bit float and
 // truncated (negative sums give 0).
 uint32_t income_total(float world_income, std::span<const float> relic_incomes);
