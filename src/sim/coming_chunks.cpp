@@ -98,12 +98,7 @@ void give_landing_effects(SimContext& ctx) {
     coming.sounded = true;
     // The shake comes even when the frame's sound budget is spent.
     ctx.sound.play_one_shot("event:/Events/ChunkPlace");
-    if (!ctx.screen_shake) continue;
-    TK_ASSERT(ctx.camera_shake != nullptr, "a landing shake needs the camera shake");
-    Vec2& shake = *ctx.camera_shake;
-    const float length = std::sqrt(shake.x * shake.x + shake.y * shake.y) + 1.6f;
-    const float angle = HashRng::unit(ctx.rng_fx) * 2.0f * std::numbers::pi_v<float>;
-    shake = Vec2{std::cos(angle) * length, std::sin(angle) * length};
+    effect::shake_camera(ctx, 1.6f);
   }
 }
 

@@ -282,7 +282,7 @@ void defeat(SimContext& ctx) {
   ctx.sound.play_one_shot("event:/Events/BombBeep");
   // Shown only: it destroys, hurts and clears nothing.
   ctx.effects.explosions.push_back(Explosion{at, 9.0f, level.tick, false, false, false, false});
-  explosion::shake_camera(ctx, 2.4f);
+  effect::shake_camera(ctx, 2.4f);
   // Taken away directly: no destroy sound, and the paths need not be redone.
   if (shed) level.world.slot_mut(at.x, at.y)->reset();
 
@@ -304,7 +304,7 @@ void lose_lives(SimContext& ctx, int32_t n) {
   Level& level = ctx.level;
   level.lives -= n;
   level.disp_lives -= n;
-  explosion::shake_camera(ctx, 0.8f * float(std::min(n, 10)));
+  effect::shake_camera(ctx, 0.8f * float(std::min(n, 10)));
 
   if (owns(level, Relic::BloodChalice) && n >= 1 && n <= 10000) {
     const Vec2 from = relic_slot_position(level, Relic::BloodChalice);

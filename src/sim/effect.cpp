@@ -1,6 +1,11 @@
 #include "sim/effect.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "sim/sim_context.h"
+#include "util/hash_rng.h"
 
 namespace tk {
 namespace {
@@ -45,6 +50,17 @@ void age_damage_numbers(RandomPool<DamageNumber>& pool, double now) {
     double l = std::clamp((now - n.t) / double(damage_number_lifetime(n.style)), 0.0, 1.0);
     if (l >= 1.0) n.style = DamageNumber::empty;
   }
+}
+
+void shake_camera(SimContext& ctx, float growth) {
+  if (!ctx.screen_shake) return;
+  const float a = 2.0f * std::numbers::pi_v<float> * (float(HashRng::next(ctx.rng_fx)) * 0x1p-32f);
+  // A context built without the game's shake vector (a rule under test) still
+  // takes the draw, so the cosmetic stream runs as in the game.
+  if (ctx.camera_shake == nullptr) return;
+  Vec2& s = *ctx.camera_shake;
+  const float length = std::sqrt(s.x * s.x + s.y * s.y) + growth;
+  s = Vec2{std::cos(a) * length, std::sin(a) * length};
 }
 
 }  // namespace effect

@@ -24,6 +24,8 @@
 
 namespace tk {
 
+struct SimContext;
+
 // One animated one-shot sprite: its sheet rows are shown one after another,
 // `divisor` fake ticks each, and it dies after the last.
 struct Effect {
@@ -63,6 +65,11 @@ struct Effects {
 };
 
 namespace effect {
+
+// Kicks the camera shake: a random new direction, `growth` pixels longer
+// (blasts, hits on the shed, landing chunks). Nothing, and no draw, while the
+// screen-shake setting is off.
+void shake_camera(SimContext& ctx, float growth);
 
 // Once per fake tick: every live effect ages by one tick and dies after its last row.
 void age_effects(RandomPool<Effect>& pool);

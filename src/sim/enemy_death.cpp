@@ -101,17 +101,6 @@ void leave_soil(SimContext& ctx, const Enemy& e) {
   }
 }
 
-// A kick of the camera in a random direction, 2.4 stronger than the shake
-// already under way.
-void kick_camera(SimContext& ctx) {
-  if (!ctx.screen_shake) return;
-  TK_ASSERT(ctx.camera_shake != nullptr, "a blast needs the camera shake");
-  Vec2& shake = *ctx.camera_shake;
-  const float length = std::sqrt(shake.x * shake.x + shake.y * shake.y);
-  const float theta = float(HashRng::next(ctx.rng_fx)) * 0x1p-32f * 2.0f * std::numbers::pi_v<float>;
-  shake = Vec2{std::cos(theta), std::sin(theta)} * (length + 2.4f);
-}
-
 // The kind a dead enemy is reborn as: a rider without its mount, or with
 // Xenomorph any walker but a Baby as a Baby.
 std::optional<EnemyType> rebirth_kind(const Level& level, const Enemy& e) {
@@ -189,7 +178,7 @@ void give_death(SimContext& ctx, uint64_t i) {
     ctx.sound.play_one_shot("event:/Events/BombBeep");
     ctx.effects.explosions.push_back(Explosion{.cell = at, .damage = 9.0f, .due = level.tick + 1, .destroys = true,
                                                .hurts = true, .clears_roads = true, .nuclear = false});
-    kick_camera(ctx);
+    effect::shake_camera(ctx, 2.4f);
   }
 
   if (bled) {

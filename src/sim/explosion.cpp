@@ -176,12 +176,12 @@ void process_destroy_queue(SimContext& ctx) {
   for (IVec2 c : landmines) {
     ctx.sound.play_one_shot("event:/Events/BombBeep");
     ctx.effects.explosions.push_back(Explosion{c, 9.0f, level.tick + 1, false, true, true, false});
-    shake_camera(ctx, 2.4f);
+    effect::shake_camera(ctx, 2.4f);
   }
   for (IVec2 c : nukes) {
     ctx.sound.play_one_shot("event:/Events/BombBeep");
     ctx.effects.explosions.push_back(Explosion{c, 25.0f, level.tick + 1, true, true, true, true});
-    shake_camera(ctx, 2.4f);
+    effect::shake_camera(ctx, 2.4f);
   }
   for (IVec2 c : refunds) {
     coin::spawn_gold_coin(ctx, Vec2{16.0f * float(c.x) + 8.0f + 320.0f - ctx.view_offset.x,
@@ -192,16 +192,4 @@ void process_destroy_queue(SimContext& ctx) {
 }
 
 // [Camera shake]
-
-void shake_camera(SimContext& ctx, float growth) {
-  if (!ctx.screen_shake) return;
-  const float a = 2.0f * std::numbers::pi_v<float> * (float(HashRng::next(ctx.rng_fx)) * 0x1p-32f);
-  // A context built without the game's shake vector (a rule under test) still
-  // takes the draw, so the cosmetic stream runs as in the game.
-  if (ctx.camera_shake == nullptr) return;
-  Vec2& s = *ctx.camera_shake;
-  const float length = std::sqrt(s.x * s.x + s.y * s.y) + growth;
-  s = Vec2{std::cos(a) * length, std::sin(a) * length};
-}
-
 }  // namespace tk::explosion

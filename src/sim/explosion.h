@@ -48,9 +48,6 @@ void do_explosions(SimContext& ctx);
 // right after a build placement.
 void process_destroy_queue(SimContext& ctx);
 
-// Kicks the camera shake: a random new direction, `growth` pixels longer.
-// Nothing (and no draw) while the screen-shake setting is off.
-void shake_camera(SimContext& ctx, float growth);
 
 // The ground a blast leaves where a road was.
 Tile::Kind ground_tile(Biome b);
