@@ -24,12 +24,12 @@
 #include "ui/camera.h"
 #include "ui/hud.h"
 #include "ui/path_ui.h"
+#include "ui/relic_row.h"
 #include "ui/tutorial.h"
 #include "ui/ui_component.h"
 #include "ui/ui_world.h"
 #include "view/coming_chunk_draw.h"
 #include "view/enemy_draw.h"
-#include "view/hud_draw.h"
 
 namespace tk::ui_main {
 namespace {
@@ -72,13 +72,6 @@ void handle_build_input(Game& /*game*/, SpriteList& /*list*/) {}
 // Will run and draw the shop panel, displaced by the offset, its backdrop
 // dimmed by the visibility.
 void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /*offset*/, float /*visibility*/) {}
-
-// The relic row: the slot frames for now; the relics' icons and tooltips come
-// with the relic icons. True when a relic is hovered.
-bool show_relic_slots(Game& game, SpriteList& list) {
-  hud::draw_relic_slots(game.level, list, 0.0f, 0.0f);
-  return false;
-}
 
 // Stand-in for the menu dispatch until the screens exist: only the game
 // screen's and the being-defeated screen's share (the phase machine) and the

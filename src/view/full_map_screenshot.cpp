@@ -169,7 +169,7 @@ void add_summary(const Level& level, const Locale& locale, const ArenaShelf16& a
   text(list, atlas, fmt::format("|{{banish}}{}", level.banish_credits), x, 44);
   text(list, atlas, fmt::format("|{{goblins}}{}", kills == level.stats.end() ? 0u : kills->second), x, 54);
 
-  hud::draw_relic_slots(level, list, -1.0f, float(size.y - 82));
+  hud::draw_relic_slots(level, list, -1.0f, float(size.y - 82), float(size.x));
   draw_build_bar(list, size.y, level.build_menu.size(), [&](int32_t j, float bx, float by) {
     level.build_menu[size_t(j)].draw_icon(list, bx, by, -0.98f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
   });

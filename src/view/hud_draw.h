@@ -2,6 +2,10 @@
 // interface and again over the full-map screenshot.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+
+#include "core/vec2.h"
 #include "render/sprite.h"
 
 namespace tk {
@@ -10,10 +14,26 @@ struct Level;
 
 namespace hud {
 
-// One "relic_slot" frame per relic slot of the level, slot i centred at
-// (24 i + 15 + x, 28 + y), depth -0.94. The owned relics' icons in them wait
-// for the relic presentation.
-void draw_relic_slots(const Level& level, SpriteList& list, float x, float y);
+// [Relic row] Slot i is a 24-px cell along the top-left of the HUD: its frame
+// is centred at (24 i + 15, 28), the i-th owned relic's 16x16 icon has its
+// top-left corner at (24 i + 7, 20). Relics past the last slot keep going to
+// the right, without a frame.
+Vec2 relic_slot_centre(size_t i);
+Vec2 relic_icon_corner(size_t i);
+
+// How many of `slots` frames to draw when the row starts at x offset `x` on a
+// picture `width` pixels wide: none below 1, and none whose cell starts at or
+// right of the picture's edge. An edited level can hold any 32-bit slot count;
+// frames nobody can see are not worth two billion sprites a frame.
+size_t relic_frames_to_draw(int32_t slots, float x, float width);
+
+// The frame of a slot, centred at `centre`, depth -0.94.
+void push_relic_frame(SpriteList& list, SpriteName name, Vec2 centre);
+
+// The plain copy of the row on a picture `width` pixels wide, shifted by
+// (x, y): a "relic_slot" frame per slot (curses too), then every owned relic's
+// icon at depth -0.941. No pointer, no tooltips.
+void draw_relic_slots(const Level& level, SpriteList& list, float x, float y, float width);
 
 }  // namespace hud
 }  // namespace tk

@@ -1,7 +1,7 @@
 // Sprites of the run summary on the full-map screenshot: the population and
 // banish-credit icons drawn inside text ("|{population}", "|{banish}"), 16
 // pixels high with three empty rows on top like the glyphs, and the frame of a
-// relic slot.
+// relic slot, plain or holding a curse.
 #include <filesystem>
 #include <string_view>
 
@@ -15,6 +15,8 @@ constexpr Px tunic{90, 130, 200, 255};
 constexpr Px gold{244, 196, 64, 255};
 constexpr Px wood{120, 84, 52, 255};
 constexpr Px wood_light{168, 124, 82, 255};
+constexpr Px curse_dark{72, 30, 64, 255};
+constexpr Px curse_light{150, 52, 92, 255};
 
 }  // namespace
 
@@ -29,6 +31,11 @@ void write_summary_sprites(const std::filesystem::path& folder) {
   outline_rect(slot, 0, 0, 20, 20, ink);
   outline_rect(slot, 1, 1, 18, 18, wood_light);
   save_sprite(folder, "relic_slot", slot);
+  Image curse_slot(20, 20);
+  fill_rect(curse_slot, 1, 1, 18, 18, curse_dark);
+  outline_rect(curse_slot, 0, 0, 20, 20, ink);
+  outline_rect(curse_slot, 1, 1, 18, 18, curse_light);
+  save_sprite(folder, "curse_slot", curse_slot);
 }
 
 }  // namespace tk::gen
