@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "sim/daily_run.h"
@@ -67,6 +68,77 @@ TEST(DailyRunDates, WorkedExamples) {
                                 Biome::Portal, Biome::Forest, Biome::Graveyard}));
   // The date seed: H(Y)·H(M) + H(D).
   EXPECT_EQ(dr::date_seed(date(2025, 4, 4)), step(2025) * step(4) + step(4));
+}
+
+// The first date and the first date of the later rules, draw by draw: the
+// state each draw leaves and what it decides.
+TEST(DailyRunSetup, TwoDatesDrawByDraw) {
+  struct Draw {
+    const char* step;
+    uint32_t state;
+    uint32_t table_size;  // a pick from so many entries; 0 for a chance or the gold draw
+    float chance;         // the chance's p; 0 for the gold reduction
+    uint32_t result;      // the pick's index, 1/0 for a chance won/lost, or the reduction
+  };
+  struct Case {
+    year_month_day date;
+    uint32_t first_state;
+    std::vector<Draw> draws;
+    std::vector<const char*> upgrades;
+    int32_t gold;
+  };
+  const Case cases[] = {
+      {date(2025, 4, 4),
+       1862743866u,  // the date seed
+       {
+           {"1 pick S", 1888054434u, 26, 0, 6},      // FlailTumkin
+           {"2 pick H7", 3472400764u, 7, 0, 0},      // Tent
+           {"4 pick C26+4", 3332606501u, 30, 0, 11}, // Coffee
+           {"5 pick U64", 1100041182u, 64, 0, 30},   // relic ShoppingBasket
+           {"5 chance", 4214041096u, 0, 0.5f, 0},
+           {"5 chance", 2847647803u, 0, 0.2f, 0},
+           {"7 chance", 2903546290u, 0, 0.5f, 0},    // no extra
+       },
+       {"relic ShoppingBasket", "FlailTumkin", "Coffee", "Tent"},
+       36 - 8 + 2},  // four items; Tundra
+      {date(2025, 8, 6),
+       3390373633u + 69u,
+       {
+           {"1 pick S", 922811522u, 26, 0, 22},     // Cactus: no tumkin, weed or Landmine, so no draw in 2-3
+           {"4 pick C27", 3766529625u, 27, 0, 6},    // Hops
+           {"5 pick U78", 639588991u, 78, 0, 67},    // relic PepperX (needs Peppers and a tumkin: filtered)
+           {"5 chance", 583865411u, 0, 0.5f, 1},
+           {"5 pick U78", 4077354613u, 78, 0, 7},    // TumkinStatue (needs a tumkin: filtered)
+           {"7 chance", 1434457919u, 0, 0.5f, 1},
+           // Eligible after the filter: Sombrero, GalaxyHops, Sombrero, GalaxyHops, BriarHeart.
+           {"7 pick eligible", 2872374724u, 5, 0, 4},  // relic BriarHeart
+           {"9 gold reduction", 57493967u, 0, 0, 0},   // f(s) * 3 = 0.04: nothing taken off
+       },
+       {"relic BriarHeart", "Cactus", "Hops"},
+       36 - 0 - 6 + 2},  // Wasteland
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(dr::day_number(c.date));
+    uint32_t s = c.first_state;
+    for (const Draw& d : c.draws) {
+      SCOPED_TRACE(d.step);
+      s = step(s);
+      ASSERT_EQ(s, d.state);
+      const float f = static_cast<float>(s) * 0x1p-32f;
+      if (d.table_size != 0) {
+        EXPECT_EQ(s % d.table_size, d.result);
+      } else if (d.chance != 0) {
+        EXPECT_EQ(f < d.chance ? 1u : 0u, d.result);
+      } else {
+        EXPECT_EQ(static_cast<uint32_t>(f * 3.0f), d.result);
+      }
+    }
+    const RunSetup setup = dr::generate(c.date);
+    std::vector<Upgrade> expected;
+    for (const char* name : c.upgrades) expected.push_back(random_run::resolve_item(name));
+    EXPECT_EQ(setup.upgrades, expected) << random_run::fmt_items(setup.upgrades);
+    EXPECT_EQ(setup.gold, c.gold);
+  }
 }
 
 TEST(DailyRunDates, TheCutOverHandsOnToTheLaterRules) {
