@@ -2,6 +2,8 @@
 // daily or random run, the map, the starting items and the level's three
 // random states. The menus' start of a run makes the fresh level, calls
 // `set_up_level`, and does the rest itself (music, tutorial, camera, fade).
+// That start of a run comes with the menus: until it lands, nothing in the
+// running game calls this yet.
 //
 // A daily or random run is fully determined by its date or seed: the set-up's
 // seed becomes the game's running state, the map is generated from it, and
