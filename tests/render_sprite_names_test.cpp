@@ -27,7 +27,10 @@
 #include "render/render_text.h"
 #include "render/resource_loading.h"
 #include "content/tumkin.h"
+#include "content/mode.h"
+#include "state/unlock.h"
 #include "ui/action.h"
+#include "ui/unlock_card.h"
 #include "util/utf8.h"
 
 namespace tk {
@@ -187,6 +190,21 @@ Found runtime_names() {
   for (uint32_t c = 0x21; c < 0x7F; ++c) add(utf8::encode(c), "glyph");
   for (uint32_t c = 0xA1; c <= 0xFF; ++c) add(utf8::encode(c), "glyph");
   add(std::string(render_text::digit_sheet), "render_text::draw_number");
+
+  // Unlock cards: mode icons (and their hover twins), lock signs, frames, medals.
+  for (uint32_t c = 0; c < mode::count; ++c) {
+    const std::string icon(mode::icon_name(*mode::from_code(c)));
+    add(icon, "mode::icon_name");
+    add(icon + "_hover", "mode::push_icon");
+    add(std::string(requirement::frame_sprite(unlockable::of(*mode::from_code(c)), true)), "requirement::frame_sprite");
+  }
+  for (const Unlockable& u : {unlockable::of(Biome::Swamp), unlockable::of(Guild::Rogues), unlockable::of(Mode::Daily)}) {
+    add(std::string(requirement::frame_sprite(u, false)), "requirement::frame_sprite");
+  }
+  for (const Requirement& r : {Requirement::survive_day(Biome::Swamp, 99), Requirement::coming_soon()}) {
+    add(std::string(*requirement::icon(r, Progress{})), "requirement::icon");
+  }
+  for (int64_t day = 1; day <= 31; ++day) add(std::string(requirement::medal_sprite(day)), "requirement::medal_sprite");
   return found;
 }
 

@@ -1,6 +1,7 @@
 // Guild: the 25 guilds of a campaign run. The code is what the save files
-// store; the name builds text keys ("Guild_" + name). A guild's starting items
-// and unlock requirements live with the run set-up.
+// store; the name builds text keys ("Guild_" + name). Each guild also fixes the
+// (at most four) items a campaign run starts with; its unlock requirement is in
+// content/requirement.h and its card picture in ui/unlock_card.h.
 #pragma once
 
 #include <array>
@@ -8,6 +9,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "content/upgrade.h"
 
 namespace tk {
 
@@ -62,6 +66,14 @@ std::string_view fmt_name(Guild g);
 // `Guild::title`: the translated name, the text of entry "Guild_" + the name,
 // field "title".
 std::string title(Guild value, const Locale& locale);
+
+// No guild starts with more; the card picture has four squares.
+inline constexpr size_t max_starting_items = 4;
+
+// `Guild::starting_upgrades`: a new list of the guild's starting items in the
+// order the start of a run adds them (empty for Custom, whose runs take their
+// items from the random or daily set-up).
+std::vector<Upgrade> starting_upgrades(Guild g);
 
 }  // namespace guild
 }  // namespace tk

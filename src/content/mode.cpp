@@ -2,6 +2,70 @@
 
 #include <fmt/format.h>
 
+#include "lib/lib.h"
+#include "util/locale.h"
+#include "util/name_table.h"
+
+namespace tk::mode {
+namespace {
+
+struct ModeRow {
+  std::string_view locale_key;
+  std::string_view icon;
+};
+
+// One row per mode, in code order. Random runs carry the "hardcore" icon.
+constexpr std::array<ModeRow, count> mode_table = {{
+    {"UI_Mode_Campaign", "icon_campaign"},
+    {"UI_Mode_Daily", "icon_daily"},
+    {"UI_Mode_Random", "icon_hardcore"},
+}};
+
+constexpr int32_t seconds_per_day = 86400;
+
+}  // namespace
+
+std::optional<Mode> from_code(uint32_t code) { return name_table::from_code<Mode, count>(code); }
+std::optional<Mode> from_name(std::string_view name) { return name_table::from_name<Mode>(names, name); }
+std::string_view fmt_name(Mode m) { return name_table::entry(names, m, "mode code"); }
+
+std::string_view locale_key(Mode m) { return name_table::entry(mode_table, m, "mode code").locale_key; }
+std::string_view icon_name(Mode m) { return name_table::entry(mode_table, m, "mode code").icon; }
+
+void push_icon(Mode m, SpriteList& sprites, DrawAnchor& anchor, bool hovered) {
+  std::string name(icon_name(m));
+  if (hovered) name += "_hover";
+  sprites.push_back(Sprite{.name = SpriteName(name),
+                           .colour = Colour{},
+                           .size = {0.0f, 0.0f},
+                           .grid = {1, 1},
+                           .cell = {0, 0},
+                           .position = anchor.position,
+                           .depth = anchor.depth,
+                           .centre_x = true,
+                           .centre_y = true});
+  anchor.depth -= 0.01f;
+}
+
+std::string description(Mode m, const Locale& locale) {
+  const std::string_view key = locale_key(m);
+  std::string text = locale::text(locale, key, "description1") + "\n" + locale::text(locale, key, "description2");
+  // Every mode goes through the replacement; only the daily card's text holds
+  // the placeholder.
+  locale::replace_all(text, "#reset_time#", daily_reset_countdown());
+  return text;
+}
+
+std::string reset_countdown_text(int32_t seconds_of_day) {
+  const int32_t s = ((seconds_of_day % seconds_per_day) + seconds_per_day) % seconds_per_day;
+  const int32_t left = seconds_per_day - s;  // 1 .. 86400: midnight itself shows a whole day
+  return fmt::format("{:02}:{:02}:{:02}", left / 3600, left % 3600 / 60, left % 60);
+}
+
+std::string daily_reset_countdown() { return reset_countdown_text(lib::local_now().seconds_of_day); }
+
+}  // namespace tk::mode
+
 namespace tk::run_type {
 
 std::optional<std::string> date_text(std::chrono::year_month_day date) {

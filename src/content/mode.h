@@ -1,7 +1,9 @@
-// Modes and run types: `Mode` is what the mode menu offers; `RunType` is what
-// kind of run the level is, saved with it: a campaign (biome and guild), a
-// daily run (its calendar date) or a random run (its seed). The texts, icons
-// and the daily countdown come with the menus.
+// Modes and run types: `Mode` is what the mode menu offers, with its texts,
+// icon and the countdown to the next daily run; `RunType` is what kind of run
+// the level is, saved with it: a campaign (biome and guild), a daily run (its
+// calendar date) or a random run (its seed); `RunSetup` is what the random and
+// daily set-ups (sim/random_run, sim/daily_run) hand to the start of a run
+// (sim/run_start).
 #pragma once
 
 #include <array>
@@ -11,9 +13,13 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "content/biome.h"
 #include "content/guild.h"
+#include "content/upgrade.h"
+#include "core/vec2.h"
+#include "render/sprite.h"
 
 namespace tk {
 
@@ -23,9 +29,42 @@ enum class Mode : uint8_t {
   Random = 2,
 };
 
+struct Locale;  // util/locale
+
+// Where a caller draws next: a point of the view and a depth. Drawing an icon
+// moves the depth nearer so the next sprite lands in front of it.
+struct DrawAnchor {
+  Vec2 position{};
+  float depth = 0.0f;
+};
+
 namespace mode {
 inline constexpr uint32_t count = 3;
 inline constexpr std::array<std::string_view, count> names = {"Campaign", "Daily", "Random"};
+
+constexpr uint32_t code(Mode m) { return static_cast<uint32_t>(m); }
+std::optional<Mode> from_code(uint32_t code);
+std::optional<Mode> from_name(std::string_view name);
+std::string_view fmt_name(Mode m);
+
+// `Mode::locale_key`: "UI_Mode_" + the name; its fields "heading",
+// "description1" and "description2" are the mode card's texts.
+std::string_view locale_key(Mode m);
+// `Mode::icon_name`: "icon_campaign", "icon_daily", "icon_hardcore".
+std::string_view icon_name(Mode m);
+// `Mode::push_icon`: the icon (+ "_hover" while hovered) centred on the
+// anchor at its depth; the anchor's depth then moves 0.01 nearer.
+void push_icon(Mode m, SpriteList& sprites, DrawAnchor& anchor, bool hovered);
+// `Mode::description`: "description1", a newline, "description2", with every
+// "#reset_time#" replaced by the countdown to the next daily run.
+std::string description(Mode m, const Locale& locale);
+// The time left until the next local midnight, "HH:MM:SS": "00:00:01" one
+// second before midnight, "24:00:00" at midnight itself. Reads the local clock
+// (lib::local_now) once.
+std::string daily_reset_countdown();
+// The countdown for a time of day in seconds (0..86399; other values are
+// brought into that range first).
+std::string reset_countdown_text(int32_t seconds_of_day);
 }  // namespace mode
 
 struct RunCampaign {
@@ -55,6 +94,19 @@ struct RunType : std::variant<RunCampaign, RunDaily, RunRandom> {
   friend bool operator==(const RunType& a, const RunType& b) {
     return static_cast<const variant&>(a) == static_cast<const variant&>(b);
   }
+};
+
+// What a random or daily set-up hands to the start of a run.
+struct RunSetup {
+  // The items the run starts with, in display order: curse, common, uncommon
+  // and rare relics, then entity kinds.
+  std::vector<Upgrade> upgrades;
+  // Items kept out of the shop from the start; both set-ups leave it empty.
+  std::vector<Upgrade> banished;
+  int32_t gold = 0;   // starting gold, also the shown gold
+  uint32_t seed = 0;  // the map generation's first state; the level's random states follow from it
+  Biome biome = Biome::Forest;
+  friend bool operator==(const RunSetup&, const RunSetup&) = default;
 };
 
 namespace run_type {

@@ -2,7 +2,10 @@
 
 #include <array>
 
+#include <fmt/format.h>
+
 #include "lib/lib.h"
+#include "util/locale.h"
 #include "util/name_table.h"
 
 namespace tk {
@@ -68,5 +71,19 @@ constexpr std::array<Requirement, mode::count> mode_table = {
 std::vector<Requirement> biome::requirements(Biome b) { return {name_table::entry(biome_table, b, "biome code")}; }
 std::vector<Requirement> guild::requirements(Guild g) { return {name_table::entry(guild_table, g, "guild code")}; }
 std::vector<Requirement> mode::requirements(Mode m) { return {name_table::entry(mode_table, m, "mode code")}; }
+
+std::string requirement::text(const Requirement& r, const Locale& locale) {
+  switch (r.kind) {
+    case Requirement::Open: return {};
+    case Requirement::ComingSoon: return locale::text(locale, "UI_Text_Coming_Soon", "text");
+    case Requirement::SurviveDay: {
+      std::string out = locale::text(locale, "UI_Requirement_Text", "text");
+      locale::replace_all(out, "#number#", fmt::format("{}", r.day));
+      locale::replace_all(out, "#biome#", biome::title(r.biome, locale));
+      return out;
+    }
+  }
+  TK_FATAL("requirement kind {} out of range", static_cast<int>(r.kind));
+}
 
 }  // namespace tk

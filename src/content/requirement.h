@@ -1,10 +1,12 @@
 // Unlock requirements: the conditions under which a biome, a guild or a mode
 // becomes playable, and the tables of all three. Nothing about unlocking is
-// stored; `Progress` answers the questions from the best days it keeps.
-// The unlock cards that draw requirements come with the menus.
+// stored; `Progress` answers the questions from the best days it keeps
+// (state/unlock.h finds the first unmet one and names the card texts), and the
+// unlock cards that draw them are in ui/unlock_card.h.
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "content/biome.h"
@@ -28,6 +30,15 @@ struct Requirement {
   static constexpr Requirement coming_soon() { return {ComingSoon, Biome::Swamp, 0}; }
   friend bool operator==(const Requirement&, const Requirement&) = default;
 };
+
+struct Locale;  // util/locale
+
+namespace requirement {
+// `Requirement::text`: for a day requirement "UI_Requirement_Text" with
+// "#number#" and then "#biome#" filled in; "UI_Text_Coming_Soon" for the
+// coming-soon kind; empty for the open kind.
+std::string text(const Requirement& r, const Locale& locale);
+}  // namespace requirement
 
 // Something a menu offers once unlocked: kind 0 a biome, 1 a guild, 2 a mode;
 // the id is the biome, guild or mode code.
