@@ -190,5 +190,19 @@ inline bool in_view(const Sprite& s) {
 // Removes every sprite wholly outside the view, keeping the others' order.
 void cull_sprites(SpriteList& list);
 
+// A whole image (one cell of a 1 × 1 grid) at its natural size.
+inline Sprite natural(std::string_view name, Vec2 position, float depth, bool centre_x, bool centre_y,
+                      Colour colour = Colour{1.0f, 1.0f, 1.0f, 1.0f}) {
+  return Sprite{.name = SpriteName(name),
+                .colour = colour,
+                .size = {0.0f, 0.0f},
+                .grid = {1, 1},
+                .cell = {0, 0},
+                .position = position,
+                .depth = depth,
+                .centre_x = centre_x,
+                .centre_y = centre_y};
+}
+
 }  // namespace sprite
 }  // namespace tk

@@ -110,18 +110,6 @@ Interaction draw_button(HudButton button, Game& game, SpriteList& sprites, bool 
                                           ui_buttons::hud_button_tooltip(button, game), centred, std::move(item));
 }
 
-Sprite plain_sprite(std::string_view name, Vec2 position, float depth, bool centred) {
-  return Sprite{.name = name,
-                .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-                .size = {0.0f, 0.0f},
-                .grid = {1, 1},
-                .cell = {0, 0},
-                .position = position,
-                .depth = depth,
-                .centre_x = centred,
-                .centre_y = centred};
-}
-
 }  // namespace
 
 Interaction ui_buttons::draw_hud_button(HudButton button, Game& game, SpriteList& sprites, bool enabled) {
@@ -137,18 +125,19 @@ void ui_buttons::draw_hud_button_icon(HudButton button, Game& game, SpriteList& 
   const Action a = button.action(game);
   const HudButton::Place place = button.position(game);
   if (button.tag == HudButton::Control && button.index == 1 && a.kind == Action::Kind::IdleTumkin) {
-    Sprite digits = plain_sprite(render_text::digit_sheet, Vec2{place.position.x + 3.0f, 32.0f}, -0.901f, false);
+    Sprite digits =
+        sprite::natural(render_text::digit_sheet, Vec2{place.position.x + 3.0f, 32.0f}, -0.901f, false, false);
     digits.colour = Colour{207.0f / 255.0f, 87.0f / 255.0f, 60.0f / 255.0f, 1.0f};
     render_text::draw_number(sprites, std::to_string(hud::idle_tumkin_count(game)), digits);
   }
   if (button.tag == HudButton::Shop && a.kind == Action::Kind::OpenShop && !game.shop_visited &&
       game.level.day_n > 1) {
-    Sprite glow = plain_sprite("ui_button_glow", Vec2{36.0f, hud::bottom_row_y(game)}, -0.8971f, true);
+    Sprite glow = sprite::natural("ui_button_glow", Vec2{36.0f, hud::bottom_row_y(game)}, -0.8971f, true, true);
     glow.grid = {1, 16};
     glow.cell = {0, static_cast<int32_t>((game.level.fake_tick / 2) % 16)};
     sprites.push_back(std::move(glow));
   }
-  sprites.push_back(plain_sprite(action::icon_sprite(a), place.position, place.depth - 0.0001f, true));
+  sprites.push_back(sprite::natural(action::icon_sprite(a), place.position, place.depth - 0.0001f, true, true));
 }
 
 void ui_buttons::show_hud_button(HudButton button, Game& game, SpriteList& sprites) {

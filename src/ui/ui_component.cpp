@@ -16,18 +16,6 @@ bool listed(const std::vector<Action>& list, const Action& a) {
   return std::find(list.begin(), list.end(), a) != list.end();
 }
 
-Sprite button_sprite(std::string name, Vec2 position, float depth, bool centre_y) {
-  return Sprite{.name = std::move(name),
-                .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-                .size = {0.0f, 0.0f},
-                .grid = {1, 1},
-                .cell = {0, 0},
-                .position = position,
-                .depth = depth,
-                .centre_x = true,
-                .centre_y = centre_y};
-}
-
 std::string state_suffix(const Interaction& in, bool pressed) {
   if (pressed) return "_in";
   return in.hovered ? "_hover" : "_out";
@@ -67,7 +55,7 @@ void draw_shimmer(Game& game, SpriteList& sprites, std::string_view label, bool 
   const double elapsed = std::chrono::duration<double>(now - it->second.since).count();
   const int32_t frame = saturating_cast<int32_t>(std::floor(30.0 * elapsed));
   if (frame > 9) return;
-  Sprite s = button_sprite("small_menu_button_shimmer", position, depth + 0.001f, false);
+  Sprite s = sprite::natural("small_menu_button_shimmer", position, depth + 0.001f, true, false);
   s.grid = {1, 8};
   s.cell = {0, std::max(frame - 2, 0)};
   sprites.push_back(std::move(s));
@@ -131,7 +119,8 @@ Interaction draw_sprite_button(Vec2 position, float depth, Game& game, SpriteLis
                                std::vector<std::string> tooltip_lines, bool tooltip_centred,
                                std::optional<Upgrade> tooltip_preview) {
   Interaction in = interact_rect(position, game, hotkey, enabled, size);
-  sprites.push_back(button_sprite(std::string(name) + state_suffix(in, in.held || in.clicked), position, depth, true));
+  sprites.push_back(
+      sprite::natural(std::string(name) + state_suffix(in, in.held || in.clicked), position, depth, true, true));
   queue_tooltip(game, in, std::move(tooltip_lines), tooltip_centred, std::move(tooltip_preview));
   return in;
 }
@@ -142,7 +131,7 @@ Interaction draw_sprite_button_top(Vec2 position, float depth, Game& game, Sprit
                                    std::optional<Upgrade> tooltip_preview) {
   Interaction in = interact_rect(Vec2{position.x, position.y + size.y / 2.0f}, game, hotkey, enabled, size);
   sprites.push_back(
-      button_sprite(std::string(name) + state_suffix(in, in.held || in.clicked), position, depth, false));
+      sprite::natural(std::string(name) + state_suffix(in, in.held || in.clicked), position, depth, true, false));
   queue_tooltip(game, in, std::move(tooltip_lines), tooltip_centred, std::move(tooltip_preview));
   return in;
 }
@@ -152,7 +141,7 @@ Interaction draw_sprite_button_plain(Vec2 position, float depth, Game& game, Spr
                                      bool tooltip_centred, std::optional<Upgrade> tooltip_preview) {
   Interaction in = interact_rect_plain(position, game, std::nullopt, activated, size);
   const bool pressed = activated || in.clicked || in.held;
-  sprites.push_back(button_sprite(std::string(name) + state_suffix(in, pressed), position, depth, true));
+  sprites.push_back(sprite::natural(std::string(name) + state_suffix(in, pressed), position, depth, true, true));
   queue_tooltip(game, in, std::move(tooltip_lines), tooltip_centred, std::move(tooltip_preview));
   return in;
 }

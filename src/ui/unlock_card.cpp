@@ -18,18 +18,6 @@ namespace {
 
 constexpr Colour white{1.0f, 1.0f, 1.0f, 1.0f};
 
-Sprite centred_sprite(std::string_view name, Vec2 position, float depth, Colour colour) {
-  return Sprite{.name = SpriteName(name),
-                .colour = colour,
-                .size = {0.0f, 0.0f},
-                .grid = {1, 1},
-                .cell = {0, 0},
-                .position = position,
-                .depth = depth,
-                .centre_x = true,
-                .centre_y = true};
-}
-
 // Top-left corners of the four icon squares around the centre, in item order.
 constexpr std::array<Vec2, guild::max_starting_items> icon_offsets = {
     Vec2{-24.0f, -24.0f}, Vec2{8.0f, -24.0f}, Vec2{-24.0f, 8.0f}, Vec2{8.0f, 8.0f}};
@@ -85,7 +73,7 @@ void requirement::draw_best_day_medal(SpriteList& sprites, Vec2 centre, Game& ga
   const ArenaShelf16& atlas = game.render_context.atlas;
   const float w = render_text::measure_text(number, atlas);
   render_text::draw_text(sprites, number, centre.x + 1.0f - w / 2.0f, centre.y + 36.0f, -0.99f, atlas, 1.0f, false);
-  Sprite medal = centred_sprite(medal_sprite(day), {centre.x, centre.y + 30.0f}, -0.989f, white);
+  Sprite medal = sprite::natural(medal_sprite(day), {centre.x, centre.y + 30.0f}, -0.989f, true, true, white);
   medal.centre_y = false;
   sprites.push_back(std::move(medal));
 }
@@ -94,11 +82,11 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
                                    Game& game) {
   const std::optional<Requirement> unmet = unlockable::first_unmet_requirement(u, game.progress);
   const bool unlocked = !unmet.has_value();
-  const Interaction i =
-      ui_component::interact_rect(centre, game, std::nullopt, unlocked && clickable, wide ? wide_card_size : small_card_size);
+  const Vec2 size = wide ? wide_card_size : small_card_size;
+  const Interaction i = ui_component::interact_rect(centre, game, std::nullopt, unlocked && clickable, size);
 
   const float b = clickable && i.hovered ? 1.3f : 1.0f;
-  sprites.push_back(centred_sprite(frame_sprite(u, wide), centre, -0.94f, Colour{b, b, b, 1.0f}));
+  sprites.push_back(sprite::natural(frame_sprite(u, wide), centre, -0.94f, true, true, Colour{b, b, b, 1.0f}));
 
   DrawAnchor anchor{{wide ? centre.x + wide_content_offset : centre.x, centre.y}, -0.95f};
   if (unlocked) {
@@ -125,7 +113,7 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
       case Unlockable::Mode: mode::push_icon(*mode::from_code(u.id), sprites, anchor, i.hovered); break;
     }
   } else if (std::optional<std::string_view> icon = requirement::icon(*unmet, game.progress)) {
-    sprites.push_back(centred_sprite(*icon, anchor.position, -0.95f, white));
+    sprites.push_back(sprite::natural(*icon, anchor.position, -0.95f, true, true, white));
   }
 
   const std::string heading = unlockable::heading_text(u, game.locale, game.progress);
