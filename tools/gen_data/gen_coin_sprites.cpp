@@ -16,9 +16,8 @@ namespace {
 // 100, 60, 20, 60 and 100 percent, the middle frame showing its edge.
 Image spin(const Image& face, Px edge) {
   const int32_t widths[5] = {face.width, face.width * 3 / 5, 2, face.width * 3 / 5, face.width};
-  std::vector<Image> cells;
-  for (int32_t w : widths) {
-    Image cell(face.width, face.height);
+  return frames_down(face.width, face.height, 5, [&](Image& cell, int32_t f) {
+    const int32_t w = widths[f];
     int32_t x0 = (face.width - w) / 2;
     for (int32_t y = 0; y < face.height; ++y) {
       for (int32_t x = 0; x < w; ++x) {
@@ -30,9 +29,7 @@ Image spin(const Image& face, Px edge) {
         put(cell, x0 + x, y, p);
       }
     }
-    cells.push_back(std::move(cell));
-  }
-  return sheet(cells, 1);
+  });
 }
 
 Image gold_face() {

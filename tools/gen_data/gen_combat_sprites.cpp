@@ -15,24 +15,12 @@
 namespace tk::gen {
 namespace {
 
-void disc(Image& img, float cx, float cy, float r, Px c) {
-  for (int32_t y = 0; y < img.height; ++y) {
-    for (int32_t x = 0; x < img.width; ++x) {
-      float dx = static_cast<float>(x) + 0.5f - cx;
-      float dy = static_cast<float>(y) + 0.5f - cy;
-      if (dx * dx + dy * dy <= r * r) put(img, x, y, c);
-    }
-  }
-}
-
 uint8_t fade(float t, float from) { return static_cast<uint8_t>(std::clamp(from * (1.0f - t), 0.0f, 255.0f)); }
 
 // A fireball that swells, then breaks into smoke puffs that drift outward.
 Image blast(int32_t size, Px outer, Px inner, Px core) {
-  std::vector<Image> frames;
   const float c = static_cast<float>(size) / 2.0f;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(size, size);
+  return frames_down(size, size, 8, [&](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     const float r = c * (0.35f + 0.6f * std::min(t * 2.0f, 1.0f));
     if (f < 5) {
@@ -46,15 +34,11 @@ Image blast(int32_t size, Px outer, Px inner, Px core) {
       disc(img, c + d * std::cos(a), c + d * std::sin(a), c * 0.18f * (1.0f - 0.5f * t),
            Px{90, 85, 80, fade(t, 220.0f)});
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 Image goblin_block() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 8, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     const Px rim{230, 230, 240, fade(t, 255.0f)};
     const Px face{150, 160, 180, fade(t, 255.0f)};
@@ -65,15 +49,11 @@ Image goblin_block() {
     const int32_t spark = 2 + f;
     put(img, 8 + spark, 4, rim);
     put(img, 7 - spark, 4, rim);
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 Image goblin_heal() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 8, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     const Px green{117, 200, 67, fade(t, 255.0f)};
     for (int32_t k = 0; k < 3; ++k) {
@@ -82,23 +62,17 @@ Image goblin_heal() {
       fill_rect(img, x - 1, y, 3, 1, green);
       fill_rect(img, x, y - 1, 1, 3, green);
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 Image level_up_vfx() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 6; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 6, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 5.0f;
     const Px gold{250, 210, 60, fade(t * 0.8f, 255.0f)};
     const int32_t top = 9 - f;
     for (int32_t k = 0; k < 4; ++k) fill_rect(img, 8 - k, top + k, 2 * k + 1, 1, gold);
     fill_rect(img, 7, top + 4, 3, 4, gold);
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 }  // namespace

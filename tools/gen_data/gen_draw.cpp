@@ -4,8 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 namespace tk::gen {
+
+Px rgb(int r, int g, int b, int a) {
+  auto c = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
+  return Px{c(r), c(g), c(b), c(a)};
+}
+
+Px shade(Px p, int d) { return rgb(p.r + d, p.g + d, p.b + d, p.a); }
 
 Image pixel_map(const std::vector<std::string_view>& rows, std::initializer_list<std::pair<char, Px>> palette) {
   int32_t w = 0;
@@ -64,6 +72,16 @@ void outline_rect(Image& img, int32_t x, int32_t y, int32_t w, int32_t h, Px c) 
   fill_rect(img, x + w - 1, y, 1, h, c);
 }
 
+void disc(Image& img, float cx, float cy, float r, Px c) {
+  for (int32_t y = 0; y < img.height; ++y) {
+    for (int32_t x = 0; x < img.width; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - cx;
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      if (dx * dx + dy * dy <= r * r) put(img, x, y, c);
+    }
+  }
+}
+
 void stamp(Image& dst, const Image& src, int32_t x, int32_t y) {
   for (int32_t j = 0; j < src.height; ++j) {
     for (int32_t i = 0; i < src.width; ++i) {
@@ -81,6 +99,29 @@ Image sheet(const std::vector<Image>& cells, int32_t columns) {
   Image out(cw * columns, ch * rows);
   for (size_t k = 0; k < cells.size(); ++k) {
     stamp(out, cells[k], int32_t(k % size_t(columns)) * cw, int32_t(k / size_t(columns)) * ch);
+  }
+  return out;
+}
+
+Image frames_down(int32_t w, int32_t h, int32_t n, const std::function<void(Image&, int32_t)>& draw) {
+  std::vector<Image> cells;
+  for (int32_t f = 0; f < n; ++f) {
+    Image cell(w, h);
+    draw(cell, f);
+    cells.push_back(std::move(cell));
+  }
+  return sheet(cells, 1);
+}
+
+Image recoloured(const Image& src, const std::function<Px(Px)>& f) {
+  Image out = src;
+  for (size_t i = 0; i + 3 < out.bytes.size(); i += 4) {
+    if (out.bytes[i + 3] == 0) continue;
+    Px p = f(Px{out.bytes[i], out.bytes[i + 1], out.bytes[i + 2], out.bytes[i + 3]});
+    out.bytes[i] = p.r;
+    out.bytes[i + 1] = p.g;
+    out.bytes[i + 2] = p.b;
+    out.bytes[i + 3] = p.a;
   }
   return out;
 }

@@ -15,24 +15,11 @@ namespace {
 
 constexpr float tau = 2.0f * std::numbers::pi_v<float>;
 
-// A filled disc, clipped to the image.
-void disc(Image& img, float cx, float cy, float r, Px c) {
-  for (int32_t y = 0; y < img.height; ++y) {
-    for (int32_t x = 0; x < img.width; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - cx;
-      const float dy = static_cast<float>(y) + 0.5f - cy;
-      if (dx * dx + dy * dy <= r * r) put(img, x, y, c);
-    }
-  }
-}
-
 uint8_t fade(float t, uint8_t from) { return static_cast<uint8_t>(static_cast<float>(from) * (1.0f - 0.8f * t)); }
 
 // A white star of short rays that shrinks.
 Image hit_vfx_generic() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 3; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 3, [](Image& img, int32_t f) {
     const int32_t reach = 5 - f;
     for (int32_t k = -reach; k <= reach; ++k) {
       put(img, 8 + k, 8, Px{255, 250, 220, 255});
@@ -42,16 +29,12 @@ Image hit_vfx_generic() {
         put(img, 8 + k, 8 - k, Px{255, 210, 120, 230});
       }
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // Golden sparks rising in a ring.
 Image goblin_level_up() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(16, 24);
+  return frames_down(16, 24, 8, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     const float rise = 18.0f - 14.0f * t;
     for (int32_t k = 0; k < 6; ++k) {
@@ -61,16 +44,12 @@ Image goblin_level_up() {
       disc(img, x, y, 1.2f, Px{255, 220, 80, fade(t, 255)});
     }
     if (f < 4) disc(img, 8.0f, 12.0f, 3.0f - static_cast<float>(f) * 0.6f, Px{255, 250, 200, 200});
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // Drops thrown up from the cell's middle, in the colours of the tile.
 Image splash(Px drop, Px core) {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 4; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 4, [&](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 3.0f;
     const float reach = 2.0f + 4.5f * t;
     for (int32_t k = 0; k < 5; ++k) {
@@ -80,16 +59,12 @@ Image splash(Px drop, Px core) {
       disc(img, x, y, 1.0f, Px{drop.r, drop.g, drop.b, fade(t, drop.a)});
     }
     if (f < 2) fill_rect(img, 5, 11, 6, 2, core);
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // A blast that flares, then drifts off as smoke.
 Image small_explosion() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(24, 24);
+  return frames_down(24, 24, 8, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     if (f < 3) {
       disc(img, 12.0f, 12.0f, 4.0f + 2.5f * static_cast<float>(f), Px{255, 170, 40, 255});
@@ -102,16 +77,12 @@ Image small_explosion() {
              Px{120, 110, 105, fade(t, 230)});
       }
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // A red splatter that spreads and soaks away.
 Image goblin_blood() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image img(16, 16);
+  return frames_down(16, 16, 8, [](Image& img, int32_t f) {
     const float t = static_cast<float>(f) / 7.0f;
     const Px red{170, 20, 30, fade(t, 255)};
     disc(img, 8.0f, 10.0f, 2.0f + 1.5f * std::min(t * 3.0f, 1.0f), red);
@@ -120,9 +91,7 @@ Image goblin_blood() {
       const float reach = 2.5f + 4.0f * std::min(t * 2.0f, 1.0f);
       disc(img, 8.0f + reach * std::cos(a), 10.0f + 0.6f * reach * std::sin(a), 0.9f, red);
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 }  // namespace

@@ -33,11 +33,6 @@ namespace {
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-Px rgb(int r, int g, int b, int a = 255) {
-  auto c = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return Px{c(r), c(g), c(b), c(a)};
-}
-Px shade(Px p, int d) { return rgb(p.r + d, p.g + d, p.b + d, p.a); }
 Px alpha(Px p, int a) { return rgb(p.r, p.g, p.b, a); }
 
 int round_px(float v) { return static_cast<int>(std::lround(v)); }
@@ -567,9 +562,7 @@ std::vector<EnemyType> every_enemy_type() {
 // [Effects]
 
 Image stun_status() {
-  std::vector<Image> frames;
-  for (int f = 0; f < 3; ++f) {
-    Image img(16, 8);
+  return frames_down(16, 8, 3, [](Image& img, int f) {
     for (int k = 0; k < 3; ++k) {
       const float a = float(k) * 2.0f * pi / 3.0f + float(f) * 2.0f * pi / 9.0f;
       const int x = round_px(8.0f + 5.5f * std::cos(a));
@@ -581,9 +574,7 @@ Image stun_status() {
       put(img, x, y - 1, star);
       put(img, x, y + 1, star);
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // The frame round the boss bar: the bar itself (320 x 16 at the centre) shows
@@ -672,9 +663,7 @@ Image blunderbuss_tumkin_vfx() {
 }
 
 Image shrapnel() {
-  std::vector<Image> frames;
-  for (int f = 0; f < 3; ++f) {
-    Image img(48, 48);
+  return frames_down(48, 48, 3, [](Image& img, int f) {
     const float reach = 6.0f + 8.0f * float(f);
     for (int k = 0; k < 8; ++k) {
       const float a = float(k) * pi / 4.0f + 0.2f;
@@ -684,16 +673,12 @@ Image shrapnel() {
       put(img, x, y, rgb(255, 200, 80));
     }
     if (f == 0) ellipse(img, 24.0f, 24.0f, 4.0f, 4.0f, rgb(255, 230, 120));
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 Image summon_vfx() {
   // A ring of light that gathers, flashes and fades while sparks rise.
-  std::vector<Image> frames;
-  for (int f = 0; f < 12; ++f) {
-    Image img(32, 32);
+  return frames_down(32, 32, 12, [](Image& img, int f) {
     const float t = float(f) / 11.0f;
     const float r = 14.0f - 10.0f * std::min(1.0f, t * 2.0f);
     const int a = int(255 * (1.0f - t * 0.85f));
@@ -707,9 +692,7 @@ Image summon_vfx() {
       const int y = 28 - ((f * 3 + k * 7) % 24);
       put(img, x, y, rgb(255, 250, 200, a));
     }
-    frames.push_back(std::move(img));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 }  // namespace

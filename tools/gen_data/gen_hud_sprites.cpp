@@ -26,11 +26,6 @@ constexpr Px heart_red{214, 52, 44, 255};
 constexpr Px heart_dark{140, 30, 36, 255};
 constexpr Px green_glow{110, 220, 90, 255};
 
-Px lighter(Px p, int d) {
-  auto c = [d](uint8_t v) { return uint8_t(v + d > 255 ? 255 : v + d); };
-  return Px{c(p.r), c(p.g), c(p.b), p.a};
-}
-
 // The HUD's frame over the whole view: a dark band under the top bar and a
 // one-pixel rim around the map; the rest is see-through.
 Image overlay() {
@@ -64,13 +59,13 @@ enum class State { Out, Hover, In };
 Image wide_button(int32_t w, int32_t h, State state) {
   Px light = wood_light, mid = wood, dark = wood_dark;
   if (state == State::Hover) {
-    light = lighter(light, 30);
-    mid = lighter(mid, 30);
-    dark = lighter(dark, 30);
+    light = shade(light, 30);
+    mid = shade(mid, 30);
+    dark = shade(dark, 30);
   }
   const bool raised = state != State::In;
   Image img(w, h);
-  fill_rect(img, 1, 1, w - 2, h - 2, raised ? mid : lighter(well, 20));
+  fill_rect(img, 1, 1, w - 2, h - 2, raised ? mid : shade(well, 20));
   fill_rect(img, 1, 1, w - 2, 1, raised ? light : dark);
   fill_rect(img, 1, 1, 1, h - 2, raised ? light : dark);
   fill_rect(img, 1, h - 2, w - 2, 1, raised ? dark : light);
@@ -88,9 +83,7 @@ void write_button_family(const std::filesystem::path& folder, std::string_view b
 
 // Eight frames of a light streak crossing the small button from left to right.
 Image shimmer() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 8; ++f) {
-    Image cell(80, 18);
+  return frames_down(80, 18, 8, [](Image& cell, int32_t f) {
     const int32_t x0 = 4 + f * 10;
     for (int32_t y = 1; y < 17; ++y) {
       for (int32_t k = 0; k < 4; ++k) {
@@ -98,25 +91,19 @@ Image shimmer() {
         if (x > 0 && x < 79) put(cell, x, y, Px{255, 250, 220, uint8_t(150 - 30 * k)});
       }
     }
-    frames.push_back(std::move(cell));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // The tutorial's glow around a 32-px button: 16 frames of a green ring pulsing.
 Image green_glow_sheet() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 16; ++f) {
-    Image cell(36, 36);
+  return frames_down(36, 36, 16, [](Image& cell, int32_t f) {
     const int32_t pulse = f < 8 ? f : 15 - f;
     for (int32_t k = 0; k < 4; ++k) {
       Px c = green_glow;
       c.a = uint8_t((4 - k) * (25 + 6 * pulse));
       outline_rect(cell, k, k, 36 - 2 * k, 36 - 2 * k, c);
     }
-    frames.push_back(std::move(cell));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // Five frames of a heart breaking in two and fading.
@@ -124,9 +111,7 @@ Image heart_sheet() {
   const std::vector<std::string_view> heart = {"..rr...rr..", ".rrrr.rrrr.", "rrrrrrrrrrr", "rrrrrrrrrrr",
                                                ".rrrrrrrrr.", "..rrrrrrr..", "...rrrrr...", "....rrr....",
                                                ".....r....."};
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 5; ++f) {
-    Image cell(16, 16);
+  return frames_down(16, 16, 5, [&](Image& cell, int32_t f) {
     const int32_t gap = f;  // the halves drift apart
     const uint8_t alpha = uint8_t(255 - 45 * f);
     for (int32_t y = 0; y < static_cast<int32_t>(heart.size()); ++y) {
@@ -140,9 +125,7 @@ Image heart_sheet() {
         if (px >= 0 && px < 16 && py >= 0 && py < 16) put(cell, px, py, c);
       }
     }
-    frames.push_back(std::move(cell));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 }  // namespace

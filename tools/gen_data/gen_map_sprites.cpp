@@ -28,12 +28,6 @@ namespace {
 
 // [Colours and small helpers]
 
-Px rgb(int r, int g, int b, int a = 255) {
-  auto c = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
-  return Px{c(r), c(g), c(b), c(a)};
-}
-Px shade(Px p, int d) { return rgb(p.r + d, p.g + d, p.b + d, p.a); }
-
 // A small deterministic hash for textures and per-name colours.
 uint32_t mix(uint32_t x) {
   x ^= x >> 16;
@@ -78,16 +72,6 @@ void ground(Image& img, int ox, int oy, Px base, uint32_t seed, int spread) {
       put(img, ox + x, oy + y, shade(base, d));
     }
   }
-}
-
-Image frames_down(int w, int h, int n, const std::function<void(Image&, int)>& draw) {
-  std::vector<Image> cells;
-  for (int f = 0; f < n; ++f) {
-    Image cell(w, h);
-    draw(cell, f);
-    cells.push_back(std::move(cell));
-  }
-  return sheet(cells, 1);
 }
 
 // [Tiles]
@@ -594,20 +578,6 @@ Image mirrored(const Image& src) {
   return out;
 }
 
-// Every opaque pixel passed through f.
-Image recoloured(const Image& src, const std::function<Px(Px)>& f) {
-  Image out = src;
-  for (size_t i = 0; i + 3 < out.bytes.size(); i += 4) {
-    if (out.bytes[i + 3] == 0) continue;
-    Px p = f(Px{out.bytes[i], out.bytes[i + 1], out.bytes[i + 2], out.bytes[i + 3]});
-    out.bytes[i] = p.r;
-    out.bytes[i + 1] = p.g;
-    out.bytes[i + 2] = p.b;
-    out.bytes[i + 3] = p.a;
-  }
-  return out;
-}
-
 // A hovered tent: brighter, with a light rim around its shape.
 Image highlighted(const Image& src) {
   Image out = recoloured(src, [](Px p) { return shade(p, 50); });
@@ -631,13 +601,8 @@ Image highlighted(const Image& src) {
 Image kind_sheet(const EntityType& ty, std::string_view name) {
   const EntityType::Icon icon = ty.icon();
   const Frame fr{icon.size.x, icon.size.y, icon.offset.x, icon.offset.y};
-  std::vector<Image> cells;
-  for (int f = 0; f < icon.grid.y; ++f) {
-    Image cell(icon.size.x, icon.size.y);
-    draw_entity(cell, name, fr, f);
-    cells.push_back(std::move(cell));
-  }
-  return sheet(cells, 1);
+  return frames_down(icon.size.x, icon.size.y, icon.grid.y,
+                     [&](Image& cell, int32_t f) { draw_entity(cell, name, fr, f); });
 }
 
 void write_map_sprites(const std::filesystem::path& folder) {

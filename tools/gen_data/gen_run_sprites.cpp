@@ -27,22 +27,9 @@ constexpr Px steel{150, 156, 168, 255};
 constexpr Px steel_dark{96, 100, 112, 255};
 constexpr Px sign_wood{170, 128, 78, 255};
 
-Px brighter(Px p) {
-  auto c = [](uint8_t v) { return uint8_t(v + 40 > 255 ? 255 : v + 40); };
-  return Px{c(p.r), c(p.g), c(p.b), p.a};
-}
-
 // A copy with every visible pixel lifted: the icon under the pointer.
 Image hover_of(const Image& img) {
-  Image out = img;
-  for (int32_t y = 0; y < out.height; ++y) {
-    for (int32_t x = 0; x < out.width; ++x) {
-      const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(out.width) + static_cast<size_t>(x)) * 4;
-      if (out.bytes[i + 3] == 0) continue;
-      put(out, x, y, brighter(Px{out.bytes[i], out.bytes[i + 1], out.bytes[i + 2], out.bytes[i + 3]}));
-    }
-  }
-  return out;
+  return recoloured(img, [](Px p) { return shade(p, 40); });
 }
 
 // A framed panel: dark rim, lighter inner rim, gold corners.

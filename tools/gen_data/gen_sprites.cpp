@@ -31,24 +31,18 @@ Image button(bool raised) {
 // A soft yellow ring that fades towards the inside.
 // The shop button's glow: 16 frames of a 36x36 ring pulsing around a 32-px button.
 Image glow() {
-  std::vector<Image> frames;
-  for (int32_t f = 0; f < 16; ++f) {
-    Image cell(36, 36);
+  return frames_down(36, 36, 16, [](Image& cell, int32_t f) {
     const int32_t pulse = f < 8 ? f : 15 - f;  // 0..7 and back
     const uint8_t alphas[4] = {uint8_t(120 + 16 * pulse), uint8_t(70 + 12 * pulse), uint8_t(30 + 8 * pulse),
                                uint8_t(10 + 4 * pulse)};
     for (int32_t k = 0; k < 4; ++k) outline_rect(cell, k, k, 36 - 2 * k, 36 - 2 * k, Px{255, 226, 96, alphas[k]});
-    frames.push_back(std::move(cell));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 // Six 16x16 frames of a tile marker whose corners pulse in and out.
 Image highlight(Px c) {
-  std::vector<Image> frames;
   const int32_t inset[6] = {0, 1, 2, 2, 1, 0};
-  for (int32_t f = 0; f < 6; ++f) {
-    Image cell(16, 16);
+  return frames_down(16, 16, 6, [&](Image& cell, int32_t f) {
     Px fill = c;
     fill.a = 48;
     fill_rect(cell, 1, 1, 14, 14, fill);
@@ -63,9 +57,7 @@ Image highlight(Px c) {
       put(cell, 15 - i - k, 15 - i, c);
       put(cell, 15 - i, 15 - i - k, c);
     }
-    frames.push_back(std::move(cell));
-  }
-  return sheet(frames, 1);
+  });
 }
 
 }  // namespace

@@ -18,6 +18,15 @@ constexpr Px wood_light{168, 124, 82, 255};
 constexpr Px curse_dark{72, 30, 64, 255};
 constexpr Px curse_light{150, 52, 92, 255};
 
+// A 20 x 20 relic slot: its floor under a dark rim and a lighter inner rim.
+Image slot_frame(Px floor, Px rim) {
+  Image img(20, 20);
+  fill_rect(img, 1, 1, 18, 18, floor);
+  outline_rect(img, 0, 0, 20, 20, ink);
+  outline_rect(img, 1, 1, 18, 18, rim);
+  return img;
+}
+
 }  // namespace
 
 void write_summary_sprites(const std::filesystem::path& folder) {
@@ -26,16 +35,8 @@ void write_summary_sprites(const std::filesystem::path& folder) {
                                               {{'s', skin}, {'t', tunic}}));
   save_sprite(folder, "banish", text_icon({"...k...", "..ggg..", ".ggggg.", ".ggggg.", "ggggggg", "...k..."},
                                           {{'g', gold}, {'k', ink}}));
-  Image slot(20, 20);
-  fill_rect(slot, 1, 1, 18, 18, wood);
-  outline_rect(slot, 0, 0, 20, 20, ink);
-  outline_rect(slot, 1, 1, 18, 18, wood_light);
-  save_sprite(folder, "relic_slot", slot);
-  Image curse_slot(20, 20);
-  fill_rect(curse_slot, 1, 1, 18, 18, curse_dark);
-  outline_rect(curse_slot, 0, 0, 20, 20, ink);
-  outline_rect(curse_slot, 1, 1, 18, 18, curse_light);
-  save_sprite(folder, "curse_slot", curse_slot);
+  save_sprite(folder, "relic_slot", slot_frame(wood, wood_light));
+  save_sprite(folder, "curse_slot", slot_frame(curse_dark, curse_light));
 }
 
 }  // namespace tk::gen

@@ -21,11 +21,6 @@ struct FrameColours {
 constexpr FrameColours wood{{214, 196, 150, 255}, {160, 132, 92, 255}, {96, 72, 52, 255}, {52, 44, 58, 255}};
 constexpr FrameColours gold{{255, 236, 140, 255}, {222, 172, 52, 255}, {150, 100, 24, 255}, {70, 50, 30, 255}};
 
-Px lighter(Px p, int d) {
-  auto c = [d](uint8_t v) { return uint8_t(v + d > 255 ? 255 : v + d); };
-  return Px{c(p.r), c(p.g), c(p.b), p.a};
-}
-
 enum class State { Out, Hover, In };
 
 // A square bevelled frame with a see-through middle when raised (the icon and
@@ -33,9 +28,9 @@ enum class State { Out, Hover, In };
 Image frame(int32_t size, State state, FrameColours c) {
   const bool raised = state != State::In;
   if (state == State::Hover) {
-    c.light = lighter(c.light, 30);
-    c.mid = lighter(c.mid, 30);
-    c.dark = lighter(c.dark, 30);
+    c.light = shade(c.light, 30);
+    c.mid = shade(c.mid, 30);
+    c.dark = shade(c.dark, 30);
   }
   const int32_t bevel = size >= 32 ? 2 : 1;
   Image img(size, size);
