@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <memory>
 #include <set>
 #include <vector>
 
@@ -15,11 +14,10 @@
 #include "sim/biome_map.h"
 #include "sim/chunk_archetype.h"
 #include "sim/landing_place.h"
-#include "sim/sim_context.h"
+#include "support/sim_records.h"
 #include "sim/waves.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
@@ -27,34 +25,18 @@ namespace {
 // [Fixtures]
 
 // The records a rule of the end of a day touches, without a game.
-struct Bench {
-  Level level = biome_map::new_level(Locale{});
-  Effects effects;
-  std::shared_ptr<SoundRecord> record = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(record);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  double phase_started = -5.0;
-  Locale locale;
-  Vec2 shake{};
+struct Bench : test::SimRecords {
+  Bench() : SimRecords(biome_map::new_level(Locale{})) {}
 
-  SimContext ctx(double now = 10.0) {
-    SimContext c{.level = level,
-                 .effects = effects,
-                 .sound = sound,
-                 .paths = paths,
-                 .saves = saves,
-                 .rng_fx = rng_fx,
-                 .phase_started = phase_started,
-                 .now = now,
-                 .send_achievement = {}};
+  SimContext ctx(double at = 10.0) {
+    now = at;
+    SimContext c = SimRecords::ctx();
     c.locale = &locale;
-    c.camera_shake = &shake;
+    c.camera_shake = &camera_shake;
     return c;
   }
   size_t chunk_place_sounds() const {
-    return static_cast<size_t>(std::count(record->events.begin(), record->events.end(), "event:/Events/ChunkPlace"));
+    return static_cast<size_t>(std::count(sounds->events.begin(), sounds->events.end(), "event:/Events/ChunkPlace"));
   }
 };
 
@@ -408,7 +390,7 @@ TEST(ComingChunks, LandingShakeAndItsSetting) {
   const Case cases[] = {{true, 0, 1, true}, {false, 0, 1, false}, {true, 1000, 0, true}};
   for (const Case& c : cases) {
     Bench b;
-    b.shake = Vec2{3.0f, 4.0f};
+    b.camera_shake = Vec2{3.0f, 4.0f};
     b.sound.budget = c.budget;
     b.level.coming_chunks = {ComingChunk{{0, 1}, 0.0f, 1.0, Chunk{}, false}};
     SimContext ctx = b.ctx(1.0);
@@ -421,11 +403,11 @@ TEST(ComingChunks, LandingShakeAndItsSetting) {
       uint32_t s = fx;
       const float angle = HashRng::unit(s) * 2.0f * 3.14159265f;
       EXPECT_EQ(b.rng_fx, s);
-      EXPECT_NEAR(b.shake.x, std::cos(angle) * 6.6f, 1e-3f);
-      EXPECT_NEAR(b.shake.y, std::sin(angle) * 6.6f, 1e-3f);
+      EXPECT_NEAR(b.camera_shake.x, std::cos(angle) * 6.6f, 1e-3f);
+      EXPECT_NEAR(b.camera_shake.y, std::sin(angle) * 6.6f, 1e-3f);
     } else {
       EXPECT_EQ(b.rng_fx, fx);
-      EXPECT_EQ(b.shake, (Vec2{3.0f, 4.0f}));
+      EXPECT_EQ(b.camera_shake, (Vec2{3.0f, 4.0f}));
     }
     // Never twice.
     coming_chunk::give_landing_effects(ctx);

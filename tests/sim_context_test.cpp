@@ -16,42 +16,29 @@
 #include "sim/level_phase.h"
 #include "sim/path_requests.h"
 #include "sim/wave_tick.h"
+#include "support/sim_records.h"
 #include "support/temp_dir.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
 
 // The records a game object would own, and a context over them at a chosen instant.
-struct SimRecords {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  double phase_started = -5.0;
+struct Records : test::SimRecords {
   bool cheats = false;
   std::vector<std::string> sent;  // achievements that reached the sink, by API name
 
-  SimContext at(double now) {
-    return SimContext{.level = level,
-                      .effects = effects,
-                      .sound = sound,
-                      .paths = paths,
-                      .saves = saves,
-                      .rng_fx = rng_fx,
-                      .phase_started = phase_started,
-                      .now = now,
-                      .cheats = cheats,
-                      .send_achievement = [this](const Achievement& a) { sent.push_back(a.api_name()); }};
+  SimContext at(double instant) {
+    now = instant;
+    SimContext c = ctx();
+    c.cheats = cheats;
+    c.send_achievement = [this](const Achievement& a) { sent.push_back(a.api_name()); };
+    return c;
   }
 };
 
 TEST(SimContext, PhaseChangeStampsTheTimeAndRunsTheEntryActions) {
   test::TempCwd cwd;  // the end of the day saves its start
-  SimRecords r;
+  Records r;
   r.level.game_state = GameState::ShopOpen;
   SimContext ctx = r.at(12.5);
   level::set_game_state(ctx, GameState::ShopSlideOut);
@@ -75,7 +62,7 @@ TEST(SimContext, PhaseChangeStampsTheTimeAndRunsTheEntryActions) {
 }
 
 TEST(SimContext, GoldCoinCountsAtOnceAndShowsWhenItLands) {
-  SimRecords r;
+  Records r;
   r.level.gold = 999;
   r.level.disp_gold = 999;
   SimContext ctx = r.at(100.0);
@@ -105,7 +92,7 @@ TEST(SimContext, GoldCoinCountsAtOnceAndShowsWhenItLands) {
 
 TEST(SimContext, AchievementsAreNotSentInCheatsModeOrOutsideTheCampaign) {
   {
-    SimRecords r;
+    Records r;
     r.cheats = true;
     SimContext ctx = r.at(0.0);
     achievements::unlock(ctx, Achievement::HAVE_30_HP);
@@ -114,7 +101,7 @@ TEST(SimContext, AchievementsAreNotSentInCheatsModeOrOutsideTheCampaign) {
     EXPECT_TRUE(r.effects.achievements_sent.empty());
   }
   {
-    SimRecords r;
+    Records r;
     r.level.run_type = RunRandom{7};
     SimContext ctx = r.at(0.0);
     achievements::unlock(ctx, Achievement::HAVE_30_HP);
@@ -124,7 +111,7 @@ TEST(SimContext, AchievementsAreNotSentInCheatsModeOrOutsideTheCampaign) {
 }
 
 TEST(SimContext, TickCountsTheStepAndPathsAnswerTheNewestChange) {
-  SimRecords r;
+  Records r;
   SimContext ctx = r.at(0.0);
   logic::tick(ctx);
   logic::tick(ctx);
@@ -137,7 +124,7 @@ TEST(SimContext, TickCountsTheStepAndPathsAnswerTheNewestChange) {
 }
 
 TEST(SimContext, TheEndOfADayDropsThePathMapsAndTheRoutesTracedOnThem) {
-  SimRecords r;
+  Records r;
   SimContext ctx = r.at(0.0);
   level_stale::mark_stale(ctx.paths);
   level_stale::wait_path_result(ctx.paths, PathInputs{r.level, {0, 0}, {}});

@@ -12,6 +12,7 @@
 
 #include "sim/daily_run.h"
 #include "sim/random_run.h"
+#include "support/random_step.h"
 
 namespace tk {
 namespace {
@@ -27,15 +28,7 @@ year_month_day plus_days(year_month_day from, int64_t days) {
 }
 
 // The game's random step, written out again for the expected seeds.
-uint32_t step(uint32_t s) {
-  s ^= 0xA3C59AC3u;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  return s;
-}
+using test::step;
 
 TEST(DailyRunDates, WorkedExamples) {
   struct Case {

@@ -4,44 +4,29 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "sim/sim_context.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
 
 using K = EntityType::Kind;
 
-struct Records {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  uint32_t rng_free = 2;
-  double phase_started = -5.0;
-  Vec2 shake{};
+struct Records : test::SimRecords {
   std::vector<std::string> sent;
 
-  explicit Records(const std::vector<std::string_view>& picture) {
-    level.world = test::world_from_picture(picture);
-    level.enemies.clear();
-  }
+  explicit Records(const std::vector<std::string_view>& picture) : SimRecords(picture) { level.enemies.clear(); }
   SimContext ctx() {
     sound.budget = 0;
-    return SimContext{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                      .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5,
-                      .send_achievement = [this](const Achievement& a) { sent.push_back(a.api_name()); },
-                      .rng_free = &rng_free, .camera_shake = &shake};
+    SimContext c = SimRecords::ctx();
+    c.send_achievement = [this](const Achievement& a) { sent.push_back(a.api_name()); };
+    c.rng_free = &rng_free;
+    c.camera_shake = &camera_shake;
+    return c;
   }
   void put(IVec2 c, EntityType t) {
     uint32_t rng = 99;

@@ -20,9 +20,7 @@ namespace {
 using K = EntityType::Kind;
 using E = EnemyType;
 
-const std::vector<std::string_view> open10 = {
-    "..........", "..........", "..........", "..........", "..........",
-    "..........", "..........", "..........", "..........", ".........."};
+using test::open10;
 
 void death_check(test::RaidRecords& r) {
   r.file_positions();

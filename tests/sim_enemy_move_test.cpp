@@ -25,9 +25,7 @@ namespace {
 using K = EntityType::Kind;
 using E = EnemyType;
 
-const std::vector<std::string_view> open10 = {
-    "..........", "..........", "..........", "..........", "..........",
-    "..........", "..........", "..........", "..........", ".........."};
+using test::open10;
 
 int32_t ticks_of(test::RaidRecords& r, uint64_t i) { return enemy::ticks_per_step(r.level, r.effects.banners, i); }
 

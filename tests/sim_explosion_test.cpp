@@ -5,43 +5,27 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "sim/sim_context.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
 
 using K = EntityType::Kind;
 
-struct Records {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  uint32_t rng_free = 2;
-  double phase_started = -5.0;
-  Vec2 shake{};
-
-  explicit Records(const std::vector<std::string_view>& picture) {
-    level.world = test::world_from_picture(picture);
-    level.enemies.clear();
-  }
+struct Records : test::SimRecords {
+  explicit Records(const std::vector<std::string_view>& picture) : SimRecords(picture) { level.enemies.clear(); }
   SimContext ctx() {
     sound.budget = 0;
-    return SimContext{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                      .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5, .send_achievement = nullptr,
-                      .rng_free = &rng_free, .camera_shake = &shake};
+    SimContext c = SimRecords::ctx();
+    c.rng_free = &rng_free;
+    c.camera_shake = &camera_shake;
+    return c;
   }
   void put(IVec2 c, EntityType t) {
     uint32_t rng = 99;
@@ -77,8 +61,7 @@ struct Records {
 };
 
 const std::vector<std::string_view> open5 = {".....", ".....", ".....", ".....", "....."};
-const std::vector<std::string_view> open10 = {"..........", "..........", "..........", "..........", "..........",
-                                              "..........", "..........", "..........", "..........", ".........."};
+using test::open10;
 
 Explosion landmine_blast(IVec2 c, uint32_t due = 0) { return Explosion{c, 9.0f, due, false, true, true, false}; }
 Explosion nuke_blast(IVec2 c, uint32_t due = 0) { return Explosion{c, 25.0f, due, true, true, true, true}; }
@@ -243,10 +226,10 @@ TEST(DestroyQueue, MinesAlwaysGoOffNukesOnlyInARaid) {
     if (c.blast) {
       EXPECT_EQ(r.effects.explosions, std::vector<Explosion>{*c.blast});
       EXPECT_EQ(r.played("event:/Events/BombBeep"), 1u);
-      EXPECT_NEAR(std::hypot(r.shake.x, r.shake.y), 2.4f, 1e-5f);
+      EXPECT_NEAR(std::hypot(r.camera_shake.x, r.camera_shake.y), 2.4f, 1e-5f);
     } else {
       EXPECT_TRUE(r.effects.explosions.empty());
-      EXPECT_EQ(r.shake, (Vec2{0.0f, 0.0f}));
+      EXPECT_EQ(r.camera_shake, (Vec2{0.0f, 0.0f}));
     }
   }
 }

@@ -14,8 +14,7 @@ namespace {
 using K = EntityType::Kind;
 using test::DayRecords;
 
-const std::vector<std::string_view> open10 = {"..........", "..........", "..........", "..........", "..........",
-                                              "..........", "..........", "..........", "..........", ".........."};
+using test::open10;
 
 struct Placed {
   IVec2 cell;

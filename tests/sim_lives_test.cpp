@@ -4,46 +4,33 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/damage.h"
-#include "sim/sim_context.h"
+#include "support/sim_records.h"
 #include "support/temp_dir.h"
-#include "support/world_builder.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
 
-struct Records {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  uint32_t rng_free = 2;
-  double phase_started = -5.0;
-  Vec2 shake{};
+struct Records : test::SimRecords {
   bool paused = true;
   int32_t speed = 7;
   bool defeat_under_way = false;
   int screens_pushed = 0;
 
-  explicit Records(const std::vector<std::string_view>& picture) {
-    level.world = test::world_from_picture(picture);
-    level.relics.clear();
-  }
+  explicit Records(const std::vector<std::string_view>& picture) : SimRecords(picture) { level.relics.clear(); }
   void lose(int32_t n) {
     sound.budget = 0;
-    SimContext ctx{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                   .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5, .send_achievement = nullptr,
-                   .paused = &paused, .rng_free = &rng_free, .camera_shake = &shake, .speed = &speed,
-                   .defeat_under_way = &defeat_under_way, .push_defeat_screens = [this] { ++screens_pushed; }};
+    SimContext ctx = SimRecords::ctx();
+    ctx.paused = &paused;
+    ctx.rng_free = &rng_free;
+    ctx.camera_shake = &camera_shake;
+    ctx.speed = &speed;
+    ctx.defeat_under_way = &defeat_under_way;
+    ctx.push_defeat_screens = [this] { ++screens_pushed; };
     process_damage::lose_lives(ctx, n);
   }
   size_t coins(Coin::Kind kind) const {
@@ -51,7 +38,7 @@ struct Records {
     for (const Coin& c : effects.coins) n += c.kind == kind;
     return n;
   }
-  float shake_length() const { return std::hypot(shake.x, shake.y); }
+  float shake_length() const { return std::hypot(camera_shake.x, camera_shake.y); }
 };
 
 const std::vector<std::string_view> with_shed = {".....", ".....", "..S..", ".....", "....."};

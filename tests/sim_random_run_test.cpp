@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/random_run.h"
+#include "support/random_step.h"
 #include "util/log.h"
 
 namespace tk {
@@ -18,15 +19,7 @@ namespace rr = random_run;
 
 // The game's random step, written out again so the traced states below do not
 // rest on the code under test.
-uint32_t step(uint32_t s) {
-  s ^= 0xA3C59AC3u;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  return s;
-}
+using test::step;
 
 Upgrade item(const char* name) { return rr::resolve_item(name); }
 std::vector<Upgrade> items(std::initializer_list<const char*> names) {

@@ -14,6 +14,7 @@
 #include "core/saturate.h"
 #include "state/level.h"
 #include "support/headless_game.h"
+#include "support/random_step.h"
 #include "support/world_builder.h"
 #include "ui/action.h"
 #include "util/hash_rng.h"
@@ -206,17 +207,9 @@ TEST(OfferPrerequisites, CandidatesFollowTheMapAndTheOwnedItems) {
 
 // [Offer draw] -----------------------------------------------------------------
 
-// The random step, written out again so the traced draw does not lean on the
-// code under test.
-uint32_t step(uint32_t& s) {
-  s ^= 0xA3C59AC3u;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  s ^= s >> 16;
-  s *= 0x9E3779B9u;
-  return s;
-}
+// The random step (written out again in the test support, apart from the code
+// under test), moving the state on in place.
+uint32_t step(uint32_t& s) { return s = test::step(s); }
 
 // One draw from Economy worked through on paper. Owned: the relic PiggyBank
 // and Wheat in the build bar; Beans already on offer; 22 Economy items

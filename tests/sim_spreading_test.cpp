@@ -4,38 +4,22 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/place.h"
-#include "sim/sim_context.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
 
 using K = EntityType::Kind;
 
-struct Records {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  double phase_started = -5.0;
-
-  explicit Records(const std::vector<std::string_view>& picture) { level.world = test::world_from_picture(picture); }
-  SimContext ctx() {
-    return SimContext{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                      .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5, .send_achievement = nullptr};
-  }
+struct Records : test::SimRecords {
+  using SimRecords::SimRecords;
   void put(IVec2 c, K k) {
     uint32_t rng = 99;
     *level.world.slot_mut(c.x, c.y) = Entity::make(EntityType(k), rng, Locale{});

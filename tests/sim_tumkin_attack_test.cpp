@@ -7,19 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/dir.h"
 #include "sim/damage.h"
-#include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
@@ -28,29 +25,20 @@ using K = EntityType::Kind;
 using TK = TumkinKind;
 
 // A 10x10 field of grass (four chunks) with the records a strike touches.
-struct Field {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  Locale locale;
-  uint32_t rng_fx = 1;
-  uint32_t rng_free = 5;
-  double phase_started = -5.0;
+struct Field : test::SimRecords {
   std::vector<DamageEvent> hits;
 
-  Field() {
-    level.world = test::world_from_picture({
-        "..........", "..........", "..........", "..........", "..........",
-        "..........", "..........", "..........", "..........", "..........",
-    });
+  Field()
+      : SimRecords({
+            "..........", "..........", "..........", "..........", "..........",
+            "..........", "..........", "..........", "..........", "..........",
+        }) {
+    rng_free = 5;
+    now = 3.0;
     level.relics.clear();
   }
   SimContext ctx() {
-    SimContext c{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                 .rng_fx = rng_fx, .phase_started = phase_started, .now = 3.0, .send_achievement = nullptr};
+    SimContext c = SimRecords::ctx();
     c.rng_free = &rng_free;
     c.locale = &locale;
     return c;

@@ -7,16 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <limits>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/path_preview.h"
-#include "sim/sim_context.h"
 #include "sim/tumkin_attack.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/locale.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk {
 namespace {
@@ -26,26 +23,14 @@ using tumkin::RotationScore;
 
 constexpr int32_t none = std::numeric_limits<int32_t>::max();
 
-struct Field {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  double phase_started = -5.0;
-
-  Field() {
-    level.world = test::world_from_picture({
-        "..........", "..........", "..........", "..........", "..........",
-        "..........", "..........", "..........", "..........", "..........",
-    });
+struct Field : test::SimRecords {
+  Field()
+      : SimRecords({
+            "..........", "..........", "..........", "..........", "..........",
+            "..........", "..........", "..........", "..........", "..........",
+        }) {
+    now = 3.0;
     level.relics.clear();
-  }
-  SimContext ctx() {
-    return SimContext{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                      .rng_fx = rng_fx, .phase_started = phase_started, .now = 3.0, .send_achievement = nullptr};
   }
   Entity& tumkin(IVec2 at, TK kind, IVec2 facing) {
     uint32_t rng = 7;

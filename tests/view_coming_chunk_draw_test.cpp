@@ -3,42 +3,28 @@
 #include "view/coming_chunk_draw.h"
 
 #include <algorithm>
-#include <memory>
 
 #include <gtest/gtest.h>
 
-#include "sim/sim_context.h"
-#include "util/sound_context_recorder.h"
+#include "support/sim_records.h"
 
 namespace tk {
 namespace {
 
 TEST(ComingChunkDraw, ChunkAndSquareFallTogether) {
-  Level level = Level::create();
-  Effects effects;
-  auto record = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(record);
-  LevelStale paths(WorkerMode::Synchronous);
-  SaveWriter saves(WorkerMode::Synchronous);
-  uint32_t rng_fx = 1;
-  double phase_started = 0.0;
-  Vec2 shake{};
+  test::SimRecords r;
+  r.phase_started = 0.0;
+  r.now = 4.1;
+  r.view_offset = Vec2{10.0f, -20.0f};
+  Level& level = r.level;
+  const auto& record = r.sounds;
   static const ArenaShelf16 atlas;
 
   Chunk grass;  // 25 tiles and nothing on them
   level.coming_chunks = {ComingChunk{{2, -1}, 600.0f, 4.0, grass, false},
                          ComingChunk{{-3, 0}, 0.0f, 4.0, grass, false}};
-  SimContext ctx{.level = level,
-                 .effects = effects,
-                 .sound = sound,
-                 .paths = paths,
-                 .saves = saves,
-                 .rng_fx = rng_fx,
-                 .phase_started = phase_started,
-                 .now = 4.1,
-                 .send_achievement = {}};
-  ctx.view_offset = Vec2{10.0f, -20.0f};
-  ctx.camera_shake = &shake;
+  SimContext ctx = r.ctx();
+  ctx.camera_shake = &r.camera_shake;
   SpriteList sprites;
   coming_chunk::draw_coming_chunks(ctx, sprites, atlas);
 

@@ -4,40 +4,20 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "sim/coin.h"
-#include "sim/sim_context.h"
 #include "state/world.h"
 #include "support/entities.h"
-#include "support/world_builder.h"
+#include "support/sim_records.h"
 #include "util/hash_rng.h"
-#include "util/sound_context_recorder.h"
 
 namespace tk::test {
 
-struct DayRecords {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 1;
-  double phase_started = -5.0;
-  Vec2 view_offset{};
-
-  explicit DayRecords(const std::vector<std::string_view>& picture) {
-    level.world = world_from_picture(picture);
-  }
-  SimContext ctx() {
-    return SimContext{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                      .rng_fx = rng_fx, .phase_started = phase_started, .now = 7.5, .view_offset = view_offset,
-                      .send_achievement = nullptr};
-  }
+struct DayRecords : SimRecords {
+  explicit DayRecords(const std::vector<std::string_view>& picture) : SimRecords(picture) {}
   void put(IVec2 c, EntityType ty) { *level.world.slot_mut(c.x, c.y) = placed_entity(ty); }
   void clear(IVec2 c) { level.world.slot_mut(c.x, c.y)->reset(); }
   void ground(IVec2 c, Tile::Kind t) { level.world.tile_mut(c.x, c.y)->kind = t; }

@@ -9,45 +9,30 @@
 #pragma once
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/enemy_list.h"
-#include "sim/sim_context.h"
 #include "support/entities.h"
-#include "support/world_builder.h"
-#include "util/sound_context_recorder.h"
+#include "support/sim_records.h"
 
 namespace tk::test {
 
-struct RaidRecords {
-  Level level = Level::create();
-  Effects effects;
-  std::shared_ptr<SoundRecord> sounds = std::make_shared<SoundRecord>();
-  SoundContext sound = recording_sound_context(sounds);
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 11;
-  uint32_t rng_free = 23;
-  double phase_started = -5.0;
-  Vec2 camera_shake{};
-  Vec2 view_offset{};
+struct RaidRecords : SimRecords {
   bool screen_shake = true;
-  double now = 42.5;
 
-  explicit RaidRecords(const std::vector<std::string_view>& picture) {
-    level.world = world_from_picture(picture);
+  explicit RaidRecords(const std::vector<std::string_view>& picture) : SimRecords(picture) {
+    rng_fx = 11;
+    rng_free = 23;
+    now = 42.5;
     level.enemies.clear();
     level.relics.clear();
     level.lives = 10;
   }
 
   SimContext ctx() {
-    SimContext c{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                 .rng_fx = rng_fx, .phase_started = phase_started, .now = now, .send_achievement = nullptr};
-    c.view_offset = view_offset;
+    SimContext c = SimRecords::ctx();
     c.rng_free = &rng_free;
     c.camera_shake = &camera_shake;
     c.screen_shake = screen_shake;
