@@ -164,8 +164,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
 
   bool blocked = false;
   if (!ev.unblockable) {
-    const uint32_t roll = HashRng::next(level.rng_other);
-    blocked = enemy::block_chance(level, i) > float(roll) * 0x1p-32f;
+    blocked = enemy::block_chance(level, i) > HashRng::unit(level.rng_other);
   }
 
   const IVec2 pos = level.enemies[i].pos;
@@ -187,8 +186,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
 
   // Whole damage only: the fraction is the chance of rounding up.
   const float fraction = d - std::trunc(d);
-  const uint32_t round_draw = HashRng::next(*ctx.rng_free);
-  d = fraction > float(round_draw) * 0x1p-32f ? std::ceil(d) : std::floor(d);
+  d = fraction > HashRng::unit(*ctx.rng_free) ? std::ceil(d) : std::floor(d);
 
   const uint32_t seed = HashRng::next(ctx.rng_fx);
   ctx.effects.damage_numbers.push(

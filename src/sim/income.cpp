@@ -60,8 +60,7 @@ float dwelling(const World& w, IVec2 cell) { return count_at(w, cell, around, is
 // draw is made even when g is whole, so the random stream does not depend on it.
 int32_t coins_for(float g, uint32_t& rng) {
   int32_t n = std::max(0, saturating_cast<int32_t>(std::floor(g)));
-  uint32_t r = HashRng::next(rng);
-  if (g - std::trunc(g) > float(r) * 0x1p-32f) n += 1;
+  if (g - std::trunc(g) > HashRng::unit(rng)) n += 1;
   return n;
 }
 
