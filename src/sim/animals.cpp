@@ -1,6 +1,7 @@
 // Animals at the end of a day. Sections: [Queries] [Manure] [Wandering] [Day].
 #include "sim/animals.h"
 
+#include "core/dir.h"
 #include "sim/end_of_day.h"
 #include "sim/sim_context.h"
 #include "util/hash_rng.h"
@@ -67,8 +68,6 @@ void manure_all(SimContext& ctx, std::span<const IVec2> cells, Manure&& manure_c
 // ---------------------------------------------------------------------------
 // [Wandering]
 
-constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-
 // Each animal of a fresh list steps to a free side cell, ground not yet
 // fertile first; a boxed-in animal stays and draws nothing.
 void wander(Level& level, K kind, std::span<const IVec2> cells) {
@@ -76,7 +75,7 @@ void wander(Level& level, K kind, std::span<const IVec2> cells) {
     std::optional<Entity>* from = level.world.slot_mut(c.x, c.y);
     if (from == nullptr || !*from || (*from)->ty.kind != kind) continue;
     IVec2 around[4];
-    for (int i = 0; i < 4; ++i) around[i] = {c.x + sides[i].x, c.y + sides[i].y};
+    for (size_t i = 0; i < dir::n4.size(); ++i) around[i] = c + dir::n4[i];
     std::vector<IVec2> targets = move_targets(level, kind, around);
     std::vector<IVec2> fresh;
     for (IVec2 t : targets) {

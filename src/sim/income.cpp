@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
+#include "core/dir.h"
 #include "core/saturate.h"
 #include "sim/coin.h"
 #include "sim/end_of_day.h"
@@ -24,13 +26,13 @@ using K = EntityType::Kind;
 // ---------------------------------------------------------------------------
 // [Kinds]
 
-constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-constexpr IVec2 around[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr auto& sides = dir::n4;
+constexpr auto& around = dir::r8;
 
 bool owns(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
-template <typename Pred, size_t N>
-int32_t count_at(const World& w, IVec2 cell, const IVec2 (&offsets)[N], Pred&& pred) {
+template <typename Pred>
+int32_t count_at(const World& w, IVec2 cell, std::span<const IVec2> offsets, Pred&& pred) {
   int32_t n = 0;
   for (IVec2 o : offsets) {
     const Entity* e = w.entity(cell.x + o.x, cell.y + o.y);
