@@ -1,8 +1,10 @@
 // Animals at the end of a day. Sections: [Queries] [Manure] [Wandering] [Day].
 #include "sim/animals.h"
 
-#include "sim/end_of_day.h"
+#include "core/dir.h"
 #include "sim/sim_context.h"
+#include "state/level.h"
+#include "state/world.h"
 #include "util/hash_rng.h"
 
 namespace tk::logic {
@@ -67,8 +69,6 @@ void manure_all(SimContext& ctx, std::span<const IVec2> cells, Manure&& manure_c
 // ---------------------------------------------------------------------------
 // [Wandering]
 
-constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-
 // Each animal of a fresh list steps to a free side cell, ground not yet
 // fertile first; a boxed-in animal stays and draws nothing.
 void wander(Level& level, K kind, std::span<const IVec2> cells) {
@@ -76,7 +76,7 @@ void wander(Level& level, K kind, std::span<const IVec2> cells) {
     std::optional<Entity>* from = level.world.slot_mut(c.x, c.y);
     if (from == nullptr || !*from || (*from)->ty.kind != kind) continue;
     IVec2 around[4];
-    for (int i = 0; i < 4; ++i) around[i] = {c.x + sides[i].x, c.y + sides[i].y};
+    for (size_t i = 0; i < dir::n4.size(); ++i) around[i] = c + dir::n4[i];
     std::vector<IVec2> targets = move_targets(level, kind, around);
     std::vector<IVec2> fresh;
     for (IVec2 t : targets) {
@@ -93,20 +93,6 @@ void wander(Level& level, K kind, std::span<const IVec2> cells) {
 
 }  // namespace
 
-std::vector<IVec2> positions_of_goats(const World& world) { return world::iter_goats(world).collect(); }
-std::vector<IVec2> positions_of_yaks(const World& world) { return world::iter_yaks(world).collect(); }
-std::vector<IVec2> positions_of_unicorns(const World& world) { return world::iter_unicorns(world).collect(); }
-
-std::vector<IVec2> goat_move_targets(const Level& level, std::span<const IVec2> cells) {
-  return move_targets(level, K::Goat, cells);
-}
-std::vector<IVec2> yak_move_targets(const Level& level, std::span<const IVec2> cells) {
-  return move_targets(level, K::Yak, cells);
-}
-std::vector<IVec2> unicorn_move_targets(const Level& level, std::span<const IVec2> cells) {
-  return move_targets(level, K::Unicorn, cells);
-}
-
 // ---------------------------------------------------------------------------
 // [Day]
 
@@ -114,22 +100,22 @@ void animals_end_of_day(SimContext& ctx) {
   Level& level = ctx.level;
   bool tumkins_manured = false;
   if (relic::is_owned(level.relics, Relic::ToiletPaper)) {
-    std::vector<IVec2> tumkins = positions_of_tumkins(level.world);
+    std::vector<IVec2> tumkins = world::iter_tumkins(level.world).collect();
     tumkins_manured = !tumkins.empty();
     manure_all(ctx, tumkins, manure);
   }
-  std::vector<IVec2> goats = positions_of_goats(level.world);
+  std::vector<IVec2> goats = world::iter_goats(level.world).collect();
   manure_all(ctx, goats, manure);
-  std::vector<IVec2> yaks = positions_of_yaks(level.world);
+  std::vector<IVec2> yaks = world::iter_yaks(level.world).collect();
   manure_all(ctx, yaks, manure);
-  std::vector<IVec2> unicorns = positions_of_unicorns(level.world);
+  std::vector<IVec2> unicorns = world::iter_unicorns(level.world).collect();
   manure_all(ctx, unicorns, unicorn_manure);
 
   // Each kind's list is taken just before it moves, so an animal moves at
   // most once and blocks the cell it moved into for those after it.
-  wander(level, K::Goat, positions_of_goats(level.world));
-  wander(level, K::Yak, positions_of_yaks(level.world));
-  wander(level, K::Unicorn, positions_of_unicorns(level.world));
+  wander(level, K::Goat, world::iter_goats(level.world).collect());
+  wander(level, K::Yak, world::iter_yaks(level.world).collect());
+  wander(level, K::Unicorn, world::iter_unicorns(level.world).collect());
 
   if (tumkins_manured || !goats.empty() || !yaks.empty() || !unicorns.empty()) {
     ctx.sound.play_one_shot("event:/Events/BuildManure");

@@ -21,14 +21,5 @@ namespace logic {
 // Manures, moves and calls once; the end of day runs it after the Bamboo.
 void animals_end_of_day(SimContext& ctx);
 
-// Cells holding each kind, in world order.
-std::vector<IVec2> positions_of_goats(const World& world);
-std::vector<IVec2> positions_of_yaks(const World& world);
-std::vector<IVec2> positions_of_unicorns(const World& world);
-// The cells of `cells` where an animal of the kind may step, in order.
-std::vector<IVec2> goat_move_targets(const Level& level, std::span<const IVec2> cells);
-std::vector<IVec2> yak_move_targets(const Level& level, std::span<const IVec2> cells);
-std::vector<IVec2> unicorn_move_targets(const Level& level, std::span<const IVec2> cells);
-
 }  // namespace logic
 }  // namespace tk

@@ -260,7 +260,7 @@ RunSetup generate_with(std::chrono::year_month_day date, const Rules& rules) {
   RunSetup setup;
   setup.gold = base_gold;
   if (rules.gold_reduction) {
-    const float f = static_cast<float>(random_run::draw(s)) * 0x1p-32f;
+    const float f = HashRng::unit(s);
     setup.gold -= saturating_cast<int32_t>(f * 3.0f);
   }
   for (const Upgrade& item : chosen) setup.gold += random_run::gold_value(item);

@@ -10,12 +10,12 @@
 #include "sim/damage.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
 #include <system_error>
 
+#include "core/dir.h"
 #include "core/saturate.h"
 #include "lib/lib.h"
 #include "sim/achievements.h"
@@ -34,9 +34,6 @@ namespace {
 // [Helpers]
 
 using K = EntityType::Kind;
-
-constexpr std::array<IVec2, 8> ring8 = {IVec2{1, 0}, IVec2{0, 1},  IVec2{-1, 0}, IVec2{0, -1},
-                                        IVec2{1, 1}, IVec2{1, -1}, IVec2{-1, 1}, IVec2{-1, -1}};
 
 bool owns(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
@@ -164,8 +161,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
 
   bool blocked = false;
   if (!ev.unblockable) {
-    const uint32_t roll = HashRng::next(level.rng_other);
-    blocked = enemy::block_chance(level, i) > float(roll) * 0x1p-32f;
+    blocked = enemy::block_chance(level, i) > HashRng::unit(level.rng_other);
   }
 
   const IVec2 pos = level.enemies[i].pos;
@@ -187,8 +183,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
 
   // Whole damage only: the fraction is the chance of rounding up.
   const float fraction = d - std::trunc(d);
-  const uint32_t round_draw = HashRng::next(*ctx.rng_free);
-  d = fraction > float(round_draw) * 0x1p-32f ? std::ceil(d) : std::floor(d);
+  d = fraction > HashRng::unit(*ctx.rng_free) ? std::ceil(d) : std::floor(d);
 
   const uint32_t seed = HashRng::next(ctx.rng_fx);
   ctx.effects.damage_numbers.push(
@@ -238,7 +233,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
   }
 
   if (killed && owns(level, Relic::GreenThumb)) {
-    for (IVec2 o : ring8) logic::spread_plant(ctx, pos.x + o.x, pos.y + o.y, false, false);
+    for (IVec2 o : dir::r8) logic::spread_plant(ctx, pos.x + o.x, pos.y + o.y, false, false);
   }
 
   if (ev.source != 0 && attacker.is_tumkin && killed && owns(level, Relic::ExecutionersHood)) {

@@ -37,8 +37,6 @@ void for_each_tumkin(World& world, Fn&& fn) {
   for (IVec2 c : positions_of_tumkins(world)) fn(*world.entity_mut(c.x, c.y));
 }
 
-float chance(uint32_t& state) { return float(HashRng::next(state)) * 0x1p-32f; }
-
 bool owns(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
 // What a crop on toxic waste may turn into: the crops but Rice, Lotus and
@@ -129,7 +127,7 @@ void record_progress(SimContext& ctx) {
 void crops_on_waste(SimContext& ctx) {
   Level& level = ctx.level;
   for (IVec2 c : crops_on_waste_tiles(level.world)) {
-    float r = chance(level.rng_other);
+    float r = HashRng::unit(level.rng_other);
     if (r < 0.25f) {
       spread_plant(ctx, c.x, c.y, false, true);
     } else if (r < 0.5f) {
@@ -150,12 +148,12 @@ void daisies(SimContext& ctx) {
   std::vector<IVec2> cells = positions_of_daisies(level.world);
   uint32_t preview = level.rng_other;
   for (IVec2 c : cells) {
-    if (chance(preview) < 0.333f) {
+    if (HashRng::chance(preview, 0.333f)) {
       if (std::optional<Entity>* slot = level.world.slot_mut(c.x, c.y)) slot->reset();
     }
   }
   for (IVec2 c : cells) {
-    float r = chance(level.rng_other);
+    float r = HashRng::unit(level.rng_other);
     if (r < 0.333f) continue;
     if (r < 0.666f) {
       spread_plant(ctx, c.x, c.y, false, true);

@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <vector>
 
+#include "core/dir.h"
 #include "core/saturate.h"
 #include "sim/coin.h"
 #include "sim/end_of_day.h"
@@ -24,13 +26,13 @@ using K = EntityType::Kind;
 // ---------------------------------------------------------------------------
 // [Kinds]
 
-constexpr IVec2 sides[] = {{1, 0}, {0, -1}, {-1, 0}, {0, 1}};
-constexpr IVec2 around[] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}};
+constexpr auto& sides = dir::n4;
+constexpr auto& around = dir::r8;
 
 bool owns(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
-template <typename Pred, size_t N>
-int32_t count_at(const World& w, IVec2 cell, const IVec2 (&offsets)[N], Pred&& pred) {
+template <typename Pred>
+int32_t count_at(const World& w, IVec2 cell, std::span<const IVec2> offsets, Pred&& pred) {
   int32_t n = 0;
   for (IVec2 o : offsets) {
     const Entity* e = w.entity(cell.x + o.x, cell.y + o.y);
@@ -60,8 +62,7 @@ float dwelling(const World& w, IVec2 cell) { return count_at(w, cell, around, is
 // draw is made even when g is whole, so the random stream does not depend on it.
 int32_t coins_for(float g, uint32_t& rng) {
   int32_t n = std::max(0, saturating_cast<int32_t>(std::floor(g)));
-  uint32_t r = HashRng::next(rng);
-  if (g - std::trunc(g) > float(r) * 0x1p-32f) n += 1;
+  if (g - std::trunc(g) > HashRng::unit(rng)) n += 1;
   return n;
 }
 

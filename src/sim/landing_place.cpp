@@ -1,19 +1,15 @@
 #include "sim/landing_place.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
+#include "core/dir.h"
 #include "core/saturate.h"
 #include "util/hash_rng.h"
 #include "util/shuffle_vec.h"
 
 namespace tk::place_menu {
 namespace {
-
-// Side neighbours only: a chunk touching the map at a corner alone would leave
-// its tents unreachable by road.
-constexpr std::array<IVec2, 4> side_offsets = {IVec2{1, 0}, IVec2{-1, 0}, IVec2{0, 1}, IVec2{0, -1}};
 
 int32_t distance_key(IVec2 p) { return p.x * p.x + p.y * p.y; }
 
@@ -24,7 +20,9 @@ bool is_free_chunk_slot(const World& world, IVec2 chunk_pos) { return !world.has
 std::optional<IVec2> pick_landing_place(const World& world, std::span<const ComingChunk> coming, uint32_t& rng) {
   std::vector<IVec2> candidates;
   for (IVec2 key : world.chunk_order()) {
-    for (IVec2 offset : side_offsets) {
+    // Side neighbours only: a chunk touching the map at a corner alone would
+    // leave its tents unreachable by road.
+    for (IVec2 offset : dir::n4) {
       if (is_free_chunk_slot(world, key + offset)) candidates.push_back(key + offset);
     }
   }

@@ -25,8 +25,6 @@ std::optional<size_t> slot_of(const Level& level, Relic r) {
   return size_t(it - level.relics.begin());
 }
 
-float chance(uint32_t& state) { return float(HashRng::next(state)) * 0x1p-32f; }
-
 // The achievements read these bits: which rarity and which sort of item the
 // run gained.
 uint64_t rarity_flag(Rarity r) {
@@ -78,7 +76,7 @@ void relic_life_costs(SimContext& ctx) {
 void sundial(SimContext& ctx) {
   std::optional<size_t> i = slot_of(ctx.level, Relic::Sundial);
   if (!i) return;
-  float r = chance(ctx.level.rng_other);
+  float r = HashRng::unit(ctx.level.rng_other);
   Vec2 at = relic_slot_origin(*i);
   if (r < 0.3333f) {
     coin::spawn_gold_coin(ctx, at);
