@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/dir.h"
+#include "sim/end_of_day.h"
 #include "sim/path_preview.h"
 #include "sim/path_requests.h"
 #include "sim/sim_context.h"
@@ -68,7 +69,8 @@ void face_target(SimContext& ctx, int32_t x, int32_t y) {
 
 void face_targets(SimContext& ctx) {
   World& world = ctx.level.world;
-  for (IVec2 cell : world::iter_tumkins(world).collect()) face_target(ctx, cell.x, cell.y);
+  // The same query the end of day uses, complete before any tumkin turns.
+  for (IVec2 cell : logic::positions_of_tumkins(world)) face_target(ctx, cell.x, cell.y);
   // A strike sets anim to 0, so the attack pose shows for three fake ticks.
   for (IVec2 key : world.chunk_order()) {
     for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
