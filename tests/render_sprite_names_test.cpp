@@ -56,6 +56,7 @@ using Found = std::map<std::string, std::string>;
 // The ways the drawing code writes a sprite name:
 //   s.name = "boss_indicator";            s.name = filled ? "button_out" : "button_in"
 //   SpriteName("debug_square")            constexpr ... road_sprite = "road_tiles"
+//   sprite::natural("ui_overlay", ...)    sprite::natural(filled ? "button_out" : "button_in", ...)
 //   push(cells.dark, "highlight_tile")    atlas.rect_of("null_character")
 //   "|{skull}" (an icon inside drawn text, "|{{damage}}" in a format string)
 const std::vector<std::regex>& literal_patterns() {
@@ -63,6 +64,8 @@ const std::vector<std::regex>& literal_patterns() {
       std::regex(R"re(\.name\s*=\s*"([^"]+)")re"),
       std::regex(R"re(\.name\s*=\s*[\w.]+\s*\?\s*"([^"]+)"\s*:\s*"([^"]+)")re"),
       std::regex(R"re(SpriteName\(\s*"([^"]+)"\s*\))re"),
+      std::regex(R"re(\bnatural\(\s*"([^"]+)")re"),
+      std::regex(R"re(\bnatural\(\s*[\w.]+\s*\?\s*"([^"]+)"\s*:\s*"([^"]+)")re"),
       std::regex(R"re(\b\w*(?:sprite|sheet)\s*=\s*"([^"]+)")re"),
       std::regex(R"re(\bpush\(\s*[\w.]+\s*,\s*"([^"]+)"\s*\))re"),
       std::regex(R"re(\brect_of\(\s*"([^"]+)"\s*\))re"),

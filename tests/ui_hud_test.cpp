@@ -7,6 +7,7 @@
 #include <string>
 
 #include "render/render_text.h"
+#include "sim/tumkin_attack.h"
 #include "support/headless_game.h"
 #include "support/world_builder.h"
 #include "ui/hud.h"
@@ -55,9 +56,9 @@ TEST(TopBar, HousingTurnsRedWhenFull) {
   h.texts().clear();
   h.frame();
   EXPECT_TRUE(h.texts().drew("4/5"));
-  EXPECT_EQ(ui_main::housing_capacity(h->level), 5);
+  EXPECT_EQ(tumkin::housing_capacity(h->level.world, h->level.relics), 5);
   h.setup().relics({Relic::BunkBed});
-  EXPECT_EQ(ui_main::housing_capacity(h->level), 10);
+  EXPECT_EQ(tumkin::housing_capacity(h->level.world, h->level.relics), 10);
 }
 
 TEST(TopBar, IncomeTextRoundsToEvenWithAPlusAlways) {

@@ -352,8 +352,7 @@ void Game::draw(float dt) {
   levelns::draw_heart_notices(*this, list);
   double now = lib::seconds_since_start();
   levelns::prune_heart_notices(effects.heart_notices, now);
-  process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now,
-                                      tooltip::camera_offset(*this), list);
+  process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now, offset, list);
   effect::age_damage_numbers(effects.damage_numbers, now);
   warning::draw_warnings(*this, list);
 

@@ -18,6 +18,7 @@
 #include "sim/enemy_move.h"
 #include "sim/income.h"
 #include "sim/level_phase.h"
+#include "sim/tumkin_attack.h"
 #include "sim/wave_tick.h"
 #include "ui/build.h"
 #include "ui/build_menu.h"
@@ -98,15 +99,13 @@ void show_menus(Game& game, SpriteList& list) {
 // The enemies over the map, in list order, while a run is open under whatever
 // screen; then the boss bar, which shows only with the game screen on top.
 void draw_enemies(Game& game, SpriteList& list) {
-  const std::vector<MenuState>& stack = game.menu_stack;
-  if (std::find(stack.begin(), stack.end(), MenuState::Game) == stack.end()) return;
+  if (!game_on_stack(game)) return;
   const Vec2 offset = tooltip::camera_offset(game);
   for (size_t i = 0; i < game.level.enemies.size(); ++i) {
     const int32_t n = enemy::ticks_per_step(game.level, game.effects.banners, i);
     enemy::draw_enemy(game.level.enemies[i], offset, -0.7f, n, list);
   }
-  enemy::draw_boss_health_bar(game.level, menu_state::top(stack) == MenuState::Game, game.locale,
-                              game.render_context.atlas, list);
+  enemy::draw_boss_health_bar(game.level, game_on_top(game), game.locale, game.render_context.atlas, list);
 }
 
 // The actions every screen performs: ToggleDebug up to RotateCCW in their
@@ -195,41 +194,11 @@ void draw_hud_frame(SpriteList& list) {
                         .depth = 0.9f,
                         .centre_x = false,
                         .centre_y = false});
-  list.push_back(Sprite{.name = "ui_overlay",
-                        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-                        .size = {0.0f, 0.0f},
-                        .grid = {1, 1},
-                        .cell = {0, 0},
-                        .position = {0.0f, 0.0f},
-                        .depth = -0.9f,
-                        .centre_x = false,
-                        .centre_y = false});
+  list.push_back(sprite::natural("ui_overlay", {0.0f, 0.0f}, -0.9f, false, false));
 }
 
 // ---------------------------------------------------------------------------
 // [Top bar]
-
-int32_t housing_capacity(const Level& level) {
-  const bool spoon = relic::is_owned(level.relics, Relic::PhilosophersSpoon);
-  const int32_t each = relic::is_owned(level.relics, Relic::BunkBed) ? 2 : 1;
-  int32_t capacity = 0;
-  for (IVec2 key : level.world.chunk_order()) {
-    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
-      if (!slot) continue;
-      switch (slot->ty.kind) {
-        case EntityType::House:
-        case EntityType::Caravan:
-        case EntityType::Tent:
-        case EntityType::TreeHouse: capacity += each; break;
-        case EntityType::Barrel:
-          if (spoon) capacity += each;
-          break;
-        default: break;
-      }
-    }
-  }
-  return capacity;
-}
 
 float top_bar_income(const Level& level) {
   float income = income::total_income(level, 0.0f);
@@ -264,7 +233,7 @@ void show_top_bar(Game& game, SpriteList& list) {
   draw(day, 320.0f - render_text::measure_text(day, atlas) / 2.0f, 3.0f);
 
   const int32_t population = logic::population(level);
-  const int32_t capacity = housing_capacity(level);
+  const int32_t capacity = tumkin::housing_capacity(level.world, level.relics);
   draw("|{population}", 416.0f, 2.0f);
   draw_right(std::string(population >= capacity ? "|cA53030FF" : "") + std::to_string(population) + "/" +
                  std::to_string(capacity),
@@ -282,29 +251,13 @@ void show_top_bar(Game& game, SpriteList& list) {
   draw_right(std::to_string(level.disp_banish), 606.0f, 2.0f);
 
   for (Vec2 at : {Vec2{26.0f, 1.0f}, Vec2{152.0f, 1.0f}, Vec2{414.0f, 1.0f}, Vec2{540.0f, 1.0f}}) {
-    list.push_back(Sprite{.name = "ui_resource_frame",
-                          .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-                          .size = {0.0f, 0.0f},
-                          .grid = {1, 1},
-                          .cell = {0, 0},
-                          .position = at,
-                          .depth = -0.998f,
-                          .centre_x = false,
-                          .centre_y = false});
+    list.push_back(sprite::natural("ui_resource_frame", at, -0.998f, false, false));
   }
 
   const Interaction menu = ui_component::draw_sprite_button(Vec2{633.0f, 7.0f}, -0.9f, game, list, std::nullopt,
                                                             game_on_top(game), "tiny_button", Vec2{14.0f, 14.0f},
                                                             {}, true, std::nullopt);
-  list.push_back(Sprite{.name = "menu_icon",
-                        .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-                        .size = {0.0f, 0.0f},
-                        .grid = {1, 1},
-                        .cell = {0, 0},
-                        .position = {633.0f, 7.0f},
-                        .depth = -0.91f,
-                        .centre_x = true,
-                        .centre_y = true});
+  list.push_back(sprite::natural("menu_icon", {633.0f, 7.0f}, -0.91f, true, true));
   if (menu.clicked) {
     build::return_held_entity(game);
     game.menu_selection = 0;

@@ -28,9 +28,6 @@ void draw_hud_frame(SpriteList& list);
 // Day, housing, gold and income, lives, banish credits and the menu button.
 void show_top_bar(Game& game, SpriteList& list);
 
-// Housing places: one per House, Caravan, Tent and TreeHouse (and Barrel with
-// the PhilosophersSpoon), two each with the BunkBed.
-int32_t housing_capacity(const Level& level);
 // The tile income of the map plus every owned relic's income.
 float top_bar_income(const Level& level);
 // "|cA8CA58FF+" and the income to the nearest whole, ties to even ("+-2", "+0").

@@ -70,17 +70,8 @@ void draw_preview(Biome biome, SpriteList& sprites, Vec2 centre, float depth, co
 
 void draw_preview_with_backdrop(Biome biome, SpriteList& sprites, Vec2 top_left, float depth, uint32_t clock,
                                 const ArenaShelf16& atlas, const Locale& locale) {
-  Sprite dirt;
-  dirt.name = "chunk_dirt";
-  dirt.colour = {1.0f, 1.0f, 1.0f, 1.0f};
-  dirt.size = {0.0f, 0.0f};
-  dirt.grid = {1, 1};
-  dirt.cell = {0, 0};
-  dirt.position = {top_left.x + chunk_pixels / 2.0f, top_left.y + chunk_pixels / 2.0f};
-  dirt.depth = depth;
-  dirt.centre_x = true;
-  dirt.centre_y = true;
-  sprites.push_back(dirt);
+  sprites.push_back(sprite::natural("chunk_dirt", {top_left.x + chunk_pixels / 2.0f, top_left.y + chunk_pixels / 2.0f},
+                                    depth, true, true));
   preview_chunk(biome, clock, locale).draw(top_left, depth - 0.01f, sprites, clock, biome, false, {}, atlas);
 }
 

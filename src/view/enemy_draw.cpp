@@ -143,8 +143,7 @@ void draw_boss_health_bar(const Level& level, bool game_on_top, const Locale& lo
   const Enemy* king = most_wounded_king(level);
   if (king == nullptr) return;
 
-  sprites.push_back(Sprite{SpriteName("boss_hp_bar"), white, Vec2{0.0f, 0.0f}, IVec2{1, 1}, IVec2{0, 0},
-                           Vec2{320.0f, 52.0f}, -0.9415f, true, true});
+  sprites.push_back(sprite::natural("boss_hp_bar", Vec2{320.0f, 52.0f}, -0.9415f, true, true));
   sprites.push_back(pixel(Vec2{160.0f, 52.0f}, Vec2{320.0f, 16.0f}, bar_back, -0.94f, true));
   sprites.push_back(pixel(Vec2{160.0f, 52.0f}, Vec2{320.0f * health_share(*king), 16.0f}, bar_fill, -0.941f, true));
 

@@ -75,17 +75,8 @@ uint32_t income_total(float world_income, std::span<const float> relic_incomes) 
 }
 
 Sprite build_bar_frame(int32_t j, int32_t h, bool filled) {
-  return Sprite{
-      .name = filled ? "button_out" : "button_in",
-      .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-      .size = {0.0f, 0.0f},
-      .grid = {1, 1},
-      .cell = {0, 0},
-      .position = {float(36 * j + 4), float(h - 40)},
-      .depth = -0.97f,
-      .centre_x = false,
-      .centre_y = false,
-  };
+  return sprite::natural(filled ? "button_out" : "button_in", {float(36 * j + 4), float(h - 40)}, -0.97f, false,
+                         false);
 }
 
 // ---------------------------------------------------------------------------

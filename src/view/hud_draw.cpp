@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "content/relic.h"
 #include "state/level.h"
@@ -23,17 +22,7 @@ size_t relic_frames_to_draw(int32_t slots, float x, float width) {
 }
 
 void push_relic_frame(SpriteList& list, SpriteName name, Vec2 centre) {
-  list.push_back(Sprite{
-      .name = std::move(name),
-      .colour = {1.0f, 1.0f, 1.0f, 1.0f},
-      .size = {0.0f, 0.0f},
-      .grid = {1, 1},
-      .cell = {0, 0},
-      .position = centre,
-      .depth = -0.94f,
-      .centre_x = true,
-      .centre_y = true,
-  });
+  list.push_back(sprite::natural(name.view(), centre, -0.94f, true, true));
 }
 
 void draw_relic_slots(const Level& level, SpriteList& list, float x, float y, float width) {
