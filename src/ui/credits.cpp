@@ -95,4 +95,6 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   return lines;
 }
 
+void show_credits(Game& /*game*/, SpriteList& /*list*/) {}
+
 }  // namespace tk::credits

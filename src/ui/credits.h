@@ -2,12 +2,16 @@
 // screen that rolls them waits for the menus.
 #pragma once
 
+#include "render/sprite.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace tk {
+
+struct Game;
 
 struct CreditsLine {
   std::string text;
@@ -20,6 +24,9 @@ namespace credits {
 // an empty list and the log line "could not load credits file: " with the
 // path and the reason.
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path);
+
+// The rolling credits screen, one frame.
+void show_credits(Game& game, SpriteList& list);
 
 }  // namespace credits
 }  // namespace tk

@@ -3,7 +3,7 @@
 // input, in one fixed order; and the HUD's frame, top bar and version text.
 //
 // Sections: [Frame] the pass in its sixteen steps, [Top bar] the counters and
-// the menu button, [Later] steps whose rules come with their own parts.
+// the menu button.
 #include "ui/ui_main.h"
 
 #include <algorithm>
@@ -22,14 +22,17 @@
 #include "sim/wave_tick.h"
 #include "ui/build.h"
 #include "ui/build_menu.h"
+#include "ui/build_input.h"
 #include "ui/camera.h"
 #include "ui/hud.h"
+#include "ui/menu/main_menu.h"
+#include "ui/menu/menu_dispatch.h"
 #include "ui/path_ui.h"
 #include "ui/relic_row.h"
+#include "ui/tooltip_texts.h"
 #include "ui/tutorial.h"
 #include "ui/ui_component.h"
 #include "ui/ui_world.h"
-#include "view/coming_chunk_draw.h"
 #include "view/enemy_draw.h"
 
 namespace tk::ui_main {
@@ -40,9 +43,6 @@ bool was_pressed(const Game& game, Action::Kind kind) {
   return std::any_of(pressed.begin(), pressed.end(), [&](const Action& a) { return a.kind == kind; });
 }
 
-bool in_phase(const Game& game, std::initializer_list<GameState> phases) {
-  return std::find(phases.begin(), phases.end(), game.level.game_state) != phases.end();
-}
 
 bool game_on_stack(const Game& game) {
   return std::find(game.menu_stack.begin(), game.menu_stack.end(), MenuState(MenuState::Game)) !=
@@ -50,51 +50,6 @@ bool game_on_stack(const Game& game) {
 }
 
 bool game_on_top(const Game& game) { return menu_state::top(game.menu_stack) == MenuState::Game; }
-
-// ---------------------------------------------------------------------------
-// [Later]
-
-// Will scroll the menus' backdrop and draw the map behind the title screens.
-void draw_backdrop(Game& /*game*/, SpriteList& /*list*/, float /*dt*/) {}
-
-// Will dim everything under a menu screen.
-void draw_dim_overlay(Game& /*game*/, SpriteList& /*list*/) {}
-
-// Will request the tooltip of the entity or tile under the pointer, or of the
-// top bar's counter under it.
-void request_pointer_tooltips(Game& /*game*/) {}
-
-// Will draw what the hand holds where it would be placed.
-void draw_hand_preview(Game& /*game*/, SpriteList& /*list*/) {}
-
-// Will place, lift and drag with the pointer on the map.
-void handle_build_input(Game& /*game*/, SpriteList& /*list*/) {}
-
-// Will run and draw the shop panel, displaced by the offset, its backdrop
-// dimmed by the visibility.
-void show_shop(Game& /*game*/, std::vector<TooltipRequest>& /*tooltips*/, Vec2 /*offset*/, float /*visibility*/) {}
-
-// Stand-in for the menu dispatch until the screens exist: only the game
-// screen's and the being-defeated screen's share (the phase machine) and the
-// shop's Cancel.
-void show_menus(Game& game, SpriteList& list) {
-  MenuState top = menu_state::top(game.menu_stack);
-  if (top == MenuState::Game || top == MenuState::BeingDefeated) {
-    SimContext ctx = game.sim_context();
-    if (game.level.game_state == GameState::EndOfDay) {
-      coming_chunk::draw_coming_chunks(ctx, list, game.render_context.atlas);
-    }
-    if (std::optional<level::ShopSlide> slide = level::update_game_state(ctx)) {
-      show_shop(game, game.tooltip_requests, Vec2{0.0f, slide->offset_y}, slide->visibility);
-    }
-  }
-  // Cancel writes the phase without a phase change: no exit sound and no new
-  // start time, so a slide-out after a long stay ends on the next frame.
-  if (was_pressed(game, Action::Kind::Cancel) && std::holds_alternative<HandEmpty>(game.level.hand) &&
-      in_phase(game, {GameState::ShopSlideIn, GameState::ShopOpen})) {
-    game.level.game_state = GameState::ShopSlideOut;
-  }
-}
 
 // The enemies over the map, in list order, while a run is open under whatever
 // screen; then the boss bar, which shows only with the game screen on top.
@@ -135,12 +90,14 @@ void show_ui(Game& game, SpriteList& list, float dt) {
   if (game.input.left_pressed) game.level.has_clicked_flag = true;
   tutorial::move_camera(game, dt);
   const MenuState top = menu_state::top(game.menu_stack);
-  if (!game_on_stack(game) && top != MenuState::SplashScreen) draw_backdrop(game, list, dt);
+  if (!game_on_stack(game) && top != MenuState::SplashScreen) {
+    ui_main_menu::scroll_and_draw_background(game, list, dt);
+  }
   perform_frame_actions(game);
   if (game.level.game_state == GameState::PreRaid) build_menu::draw_build_menu_readonly(game, list);
   if (game.menu_stack.empty() ||
       (top != MenuState::Game && top != MenuState::BeingDefeated && top != MenuState::SplashScreen)) {
-    draw_dim_overlay(game, list);
+    ui_main_menu::draw_dim_overlay(list);
   }
   if (game_on_stack(game)) {
     draw_hud_frame(list);
@@ -166,10 +123,17 @@ void show_ui(Game& game, SpriteList& list, float dt) {
       show_control_buttons(game, list);
     }
   }
-  if (!relic_hovered) request_pointer_tooltips(game);
-  if (menu_state::top(game.menu_stack) != MenuState::SplashScreen) draw_hand_preview(game, list);
-  show_menus(game, list);
-  handle_build_input(game, list);
+  if (!relic_hovered) {
+    if (is_mouse_in_play_area(game)) {
+      tooltip::request_entity_tooltip(game, list);
+      tooltip::play_hover_sound(game);
+    } else {
+      tooltip::request_resource_tooltips(game);
+    }
+  }
+  if (menu_state::top(game.menu_stack) != MenuState::SplashScreen) build::draw_hand_preview(game, list);
+  menu_state::show_menus(game, list);
+  build::handle_build_input(game);
   if (game.menu_stack.empty() || menu_state::top(game.menu_stack) == MenuState::MainMenu) {
     draw_version_text(game, list);
   }
