@@ -21,16 +21,16 @@ std::string fill_stat_placeholders(std::string_view line, const std::array<std::
 }
 
 std::string format_decimal(float v) {
-  int64_t whole = saturating_cast<int64_t>(std::floor(v));
-  int64_t tenths = saturating_cast<int64_t>(std::floor(10.0f * v)) % 10;
-  int64_t hundredths = saturating_cast<int64_t>(std::floor(100.0f * v)) % 10;
+  const int32_t whole = saturating_cast<int32_t>(std::floor(v));
+  const int32_t tenths = saturating_cast<int32_t>(std::floor(10.0f * v)) % 10;
+  const int32_t hundredths = saturating_cast<int32_t>(std::floor(100.0f * v)) % 10;
   if (hundredths > 0) return fmt::format("{}.{}{}", whole, tenths, hundredths);
   return fmt::format("{}.{}", whole, tenths);
 }
 
 }  // namespace tooltip
 
-namespace type_entity {
+namespace ui_buttons {
 namespace {
 
 // Base stats of the tumkin kinds as descriptions show them (not those of a
@@ -119,5 +119,5 @@ std::vector<std::string> fill_description_stats(const std::vector<std::string>& 
   return out;
 }
 
-}  // namespace type_entity
+}  // namespace ui_buttons
 }  // namespace tk

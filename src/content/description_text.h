@@ -22,7 +22,7 @@ std::string format_decimal(float v);
 
 }  // namespace tooltip
 
-namespace type_entity {
+namespace ui_buttons {
 
 // The description of an entity kind with its stat placeholders filled: each
 // text is split at "\n"; for a tumkin kind "#damage#" and "#cooldown#" become
@@ -32,5 +32,5 @@ namespace type_entity {
 // placeholders. Each piece is trimmed; empty pieces are dropped.
 std::vector<std::string> fill_description_stats(const std::vector<std::string>& texts, const EntityType& kind);
 
-}  // namespace type_entity
+}  // namespace ui_buttons
 }  // namespace tk

@@ -368,7 +368,7 @@ std::vector<std::string> EntityType::description_lines(std::span<const Relic> re
   std::vector<std::string> lines;
   if (std::optional<std::string> category = category_label(relics, locale)) lines.push_back(std::move(*category));
   const std::vector<std::string> text = {locale::text(locale, locale_key(), "tooltip")};
-  for (std::string& l : type_entity::fill_description_stats(text, *this)) lines.push_back(std::move(l));
+  for (std::string& l : ui_buttons::fill_description_stats(text, *this)) lines.push_back(std::move(l));
   return lines;
 }
 

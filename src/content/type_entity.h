@@ -183,7 +183,7 @@ struct EntityType {
   // followed by one blank; none for the kinds with neither rarity nor word.
   std::optional<std::string> category_label(std::span<const Relic> relics, const Locale& locale) const;
   // The category line (if any), then the kind's "tooltip" text as lines with
-  // the stat placeholders filled (`type_entity::fill_description_stats`).
+  // the stat placeholders filled (`ui_buttons::fill_description_stats`).
   std::vector<std::string> description_lines(std::span<const Relic> relics, const Locale& locale) const;
   // "|cA8CA58FF" + the title (the highlight colour of the text markup), then
   // the description lines.

@@ -1,9 +1,9 @@
-// Achievements: the 22 Steam achievements and their API names. The conditions
-// are tested where the values change (the coin spawners test the three counter
-// achievements); awarding goes through `achievements::unlock`, which sends each
-// achievement to Steam at most once per process and only from campaign runs
-// that were not cheated. The grouped checks of the world, the relics and the
-// end of a raid come with the relic and run rules.
+// Achievements: the 22 Steam achievements and their API names. Single
+// conditions are tested where the values change (the coin spawners, the hit,
+// the shop's banish); the grouped checks of the relics, the world and the end
+// of a raid live here. Awarding goes through `achievements::unlock`, which
+// sends each achievement to Steam at most once per process and only from
+// campaign runs that were not cheated.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +17,7 @@
 namespace tk {
 
 struct SimContext;
+struct Level;
 
 struct Achievement {
   enum Kind : uint8_t {
@@ -70,9 +71,27 @@ namespace achievements {
 // are sent on (to Steam).
 void unlock(SimContext& ctx, const Achievement& a);
 
-// The achievements decided when a raid ends (kings slain, runs won without
-// the shop, with low income or one rarity only). Nothing is checked yet: the
-// run records they read come with the runs work.
+// The income the top bar shows: every tile's income plus every owned relic's,
+// added as floats.
+float shown_income(const Level& level);
+
+// The tier of the goblin king slain at the end of day `day` (16 and later):
+// 1 for days 16-19, 2 for 20-23, 3 for 24-26, 4 for 27-29, then one tier per
+// two days up to 8 at days 36-37, and day - 29 from day 38 on.
+int32_t king_tier(int32_t day);
+
+// After a relic is gained: the wolf set, eight mushrooms, the income of 100
+// and a shop emptied by banishing.
+void check_relic_achievements(SimContext& ctx);
+// After each banish in the shop: every slot empty or holding the Mirror, from
+// day 2 on.
+void check_banish_everything(SimContext& ctx);
+// Every frame of the shop and build phases and the end of day: 100 houses,
+// crops, tumkins or weeds on the map, and the income of 100.
+void check_world_achievements(SimContext& ctx);
+// When a raid is over: from day 16 the biome's and the guild's king, the wins
+// without the shop and with low income and the king's tier; from day 30 the
+// wins without relics, without entity kinds and with one rarity only.
 void check_day_end_achievements(SimContext& ctx);
 
 }  // namespace achievements

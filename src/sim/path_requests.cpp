@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sim/achievements.h"
+#include "sim/sim_context.h"
 #include "util/log.h"
 
 namespace tk {
@@ -91,12 +93,15 @@ void send_path_request(LevelStale& ls, const PathInputs& in) {
     refresh_counts(ls, in.level.world);
     return;
   }
-  // The world achievement check belongs here, every frame of these phases; it
-  // comes with the relic and run rules.
   if (ls.clear_number <= ls.send_number) return;
   send_now(ls, in);
   ls.coffee_count = count_coffee(in.level.world);
   ls.peppers_count = count_peppers(in.level.world);
+}
+
+void send_path_request(SimContext& ctx, const PathInputs& in) {
+  if (sends_requests(in.level.game_state)) achievements::check_world_achievements(ctx);
+  send_path_request(ctx.paths, in);
 }
 
 void poll_path_result(LevelStale& ls, const Level& level) {

@@ -22,6 +22,8 @@
 
 namespace tk {
 
+struct SimContext;
+
 struct LevelStale {
   std::optional<uint64_t> coffee_count;   // none: to be counted
   std::optional<uint64_t> peppers_count;  // none: to be counted
@@ -71,6 +73,9 @@ void refresh_counts(LevelStale& ls, const World& world);
 // the counts. A failed send (the worker has ended) is logged and retried the
 // next frame.
 void send_path_request(LevelStale& ls, const PathInputs& in);
+// The frame's step: in the phases that send requests the world achievements
+// are checked first, then the request is sent as above (into `ctx.paths`).
+void send_path_request(SimContext& ctx, const PathInputs& in);
 
 // Once a frame, never blocks: takes at most one result and makes it current,
 // with the route preview traced on it for `level`.

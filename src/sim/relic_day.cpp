@@ -186,10 +186,4 @@ void on_acquire(SimContext& /*ctx*/, Relic /*r*/, Vec2 /*origin*/) {
 }
 }  // namespace relic
 
-namespace achievements {
-void check_relic_achievements(SimContext& /*ctx*/) {
-  // Stand-in until the achievements: nothing is checked.
-}
-}  // namespace achievements
-
 }  // namespace tk

@@ -65,10 +65,4 @@ namespace relic {
 void on_acquire(SimContext& ctx, Relic r, Vec2 origin);
 }  // namespace relic
 
-namespace achievements {
-// Stand-in: the relic achievements are tested here once the achievements
-// land; today it checks nothing.
-void check_relic_achievements(SimContext& ctx);
-}  // namespace achievements
-
 }  // namespace tk

@@ -34,7 +34,7 @@ std::vector<std::string> tooltip(const Action& a, const Level& level, const Loca
   std::optional<std::string> category = kind.category_label(level.relics, locale);
   std::string description = locale::text(locale, kind.locale_key(), "tooltip");
   std::string text = category ? *category + "\n" + description : description;
-  return type_entity::fill_description_stats({text}, kind);
+  return ui_buttons::fill_description_stats({text}, kind);
 }
 
 TutorialGateState tutorial_gate_state(const Level& level, bool tutorial_on,

@@ -15,6 +15,7 @@
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "sim/achievements.h"
 #include "sim/enemy_move.h"
 #include "sim/income.h"
 #include "sim/level_phase.h"
@@ -107,7 +108,10 @@ void show_ui(Game& game, SpriteList& list, float dt) {
     }
   }
   level_stale::poll_path_result(game.level_stale, game.level);
-  level_stale::send_path_request(game.level_stale, build::path_inputs(game));
+  {
+    SimContext ctx = game.sim_context();
+    level_stale::send_path_request(ctx, build::path_inputs(game));
+  }
   if (game_on_top(game) && game.level.game_state == GameState::Build) {
     level_stale::update_path_ui(game, list);
     tutorial::check_frame_stages(game);
@@ -164,11 +168,7 @@ void draw_hud_frame(SpriteList& list) {
 // ---------------------------------------------------------------------------
 // [Top bar]
 
-float top_bar_income(const Level& level) {
-  float income = income::total_income(level, 0.0f);
-  for (size_t i = 0; i < level.relics.size(); ++i) income += income::relic_income(level, i);
-  return income;
-}
+float top_bar_income(const Level& level) { return achievements::shown_income(level); }
 
 std::string income_text(float income) {
   // Nearest, ties to even; a negative that rounds to zero shows as 0, not -0.

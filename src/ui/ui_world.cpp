@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "core/saturate.h"
+#include "lib/lib.h"
 #include "ui/camera.h"
 #include "view/path_preview_draw.h"
 #include "view/world_draw.h"
@@ -10,7 +12,9 @@
 namespace tk::ui_world {
 
 void draw_world_overlays(Game& game, SpriteList& sprites) {
-  world::draw_world(game.level, tooltip::camera_offset(game), sprites, game.render_context.atlas);
+  const world::WorldView view{
+      .offset = tooltip::camera_offset(game), .hovered = mouse_tile(game), .now = lib::seconds_since_start()};
+  world::draw_world(game.level, view, sprites, game.render_context.atlas);
 }
 
 void draw_warning_markers(const Game& game, SpriteList& sprites) {
@@ -20,11 +24,13 @@ void draw_warning_markers(const Game& game, SpriteList& sprites) {
                                      game.settings.enable_tumkin_warning);
 }
 
-IVec2 mouse_tile(const Game& game) {
-  Vec2 g = tooltip::camera_offset(game);
-  float wx = game.input.mouse.x + g.x - 320.0f;
-  float wy = game.input.mouse.y + g.y - 180.0f;
-  return {static_cast<int32_t>(std::floor(wx / 16.0f)), static_cast<int32_t>(std::floor(wy / 16.0f))};
+IVec2 screen_to_tile(const Game& game, Vec2 point) {
+  const Vec2 camera = tooltip::camera_offset(game);
+  const float x = std::floor((camera.x + point.x - 320.0f) * 0.0625f);
+  const float y = std::floor((camera.y + point.y - 180.0f) * 0.0625f);
+  return {saturating_cast<int32_t>(x), saturating_cast<int32_t>(y)};
 }
+
+IVec2 mouse_tile(const Game& game) { return screen_to_tile(game, game.input.mouse); }
 
 }  // namespace tk::ui_world

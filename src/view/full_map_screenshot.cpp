@@ -10,6 +10,7 @@
 #include "core/saturate.h"
 #include "content/guild.h"
 #include "content/type_entity.h"
+#include "lib/lib.h"
 #include "render/render_text.h"
 #include "sim/enemy_move.h"
 #include "sim/income.h"
@@ -179,7 +180,8 @@ std::optional<Image> compose(const Level& level, const Locale& locale, const Are
   // The world as the view draws it this frame, but every chunk of it: the view
   // leaves out the chunks it cannot see.
   SpriteList list;
-  world::draw_world(level, view, list, atlas, false);
+  world::draw_world(level, world::WorldView{.offset = view, .hovered = std::nullopt, .now = lib::seconds_since_start()},
+                   list, atlas);
   add_enemies(level, view, list);
   if (routes) path_preview::draw(*routes, list, level, view);
   TK_LOG("o: {}", to_debug_string(view));

@@ -1,11 +1,15 @@
-// The live map as the in-game view shows it: every chunk's ground, the road
-// overlay, the entities and the hedge and ruins overlays, each cell at
-// 16 x tile + (320, 180) minus the view offset. Unlike a chunk drawn apart, the
-// overlays connect across chunk borders.
+// The live map as the in-game view shows it, layer by layer: every chunk's
+// ground, the entities, then the joined pieces of hedges, ruins and roads,
+// each cell at 16 x tile + (320, 180) minus the view offset. Unlike a chunk
+// drawn apart, the joined pieces connect across chunk borders.
 #pragma once
 
+#include <optional>
+
+#include "core/ivec2.h"
 #include "core/vec2.h"
 #include "render/sprite.h"
+#include "state/world.h"
 #include "util/arena2d.h"
 
 namespace tk {
@@ -14,12 +18,35 @@ struct Level;
 
 namespace world {
 
-// The whole world of the level: tiles and roads at depth 0, entities, hedges
-// and ruins at -0.1; animations by the level's fake tick. Chunks wholly outside
-// the view are skipped unless `only_in_view` is false (the full-map
-// screenshot needs every chunk).
-void draw_world(const Level& level, Vec2 offset, SpriteList& sprites, const ArenaShelf16& atlas,
-                bool only_in_view = true);
+// What the view adds to the level: where the map is drawn, the cell under the
+// pointer (none for a picture without a pointer) and the clock of the hedge
+// and ruin pops (seconds since start).
+struct WorldView {
+  Vec2 offset{};
+  std::optional<IVec2> hovered;
+  double now = 0.0;
+};
+
+// Ground tiles at depth 0; road tiles draw nothing here.
+void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites);
+// Every entity but hedges and ruins at depth -0.1; under Ectoplasm tumkins are
+// pale ghosts that move with the wave clock.
+void draw_entities(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas);
+// The hedges and the ruins as joined pieces that pop like other entities: a
+// piece squashes and stretches for 0.4 s after its pop starts, keeping its
+// bottom edge and its horizontal centre. Every ruin shows the level's biome.
+void draw_hedges(const Level& level, const WorldView& view, SpriteList& sprites);
+void draw_ruins(const Level& level, const WorldView& view, SpriteList& sprites);
+// The road pieces at depth 0, joined by their road neighbours.
+void draw_roads(const Level& level, const WorldView& view, SpriteList& sprites);
+
+// The five layers in order: ground, entities, hedges, ruins, roads. Nothing
+// is culled here; the renderer leaves out what the view cannot see.
+void draw_world(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas);
+
+// The neighbour mask (0..15) of a cell of `cells`: 1 right, 2 above, 4 left,
+// 8 below.
+int32_t neighbour_mask(const CellSet& cells, IVec2 p);
 
 }  // namespace world
 }  // namespace tk
