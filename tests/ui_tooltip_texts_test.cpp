@@ -103,15 +103,19 @@ TEST(EnglishDescriptions, OnlyTumkinKindsUseStatPlaceholders) {
 // ---------------------------------------------------------------------------
 // The map under the pointer
 
-// The home chunk with a knife tumkin on (1, 0), a house on (2, 0) and a tent
-// on (3, 0); the camera still, so cell (x, y) is at view (320 + 16x, 180 + 16y).
+// The home chunk with a knife tumkin on (1, 0), a barrel on (2, 0), wheat on (0, 2) and a tent
+// with goblins left to send on (3, 0); the camera still, so cell (x, y) is at
+// view (320 + 16x, 180 + 16y).
 struct MapFixture {
   test::HeadlessGame h;
   MapFixture() {
     h->level.world = World::make(Chunk{});
     *h->level.world.slot_mut(1, 0) = test::placed_entity(EntityType::tumkin(TumkinKind::KnifeTumkin));
-    *h->level.world.slot_mut(2, 0) = test::placed_entity(EntityType(EntityType::House));
-    *h->level.world.slot_mut(3, 0) = test::placed_entity(EntityType(EntityType::Spawner));
+    *h->level.world.slot_mut(2, 0) = test::placed_entity(EntityType(EntityType::Barrel));
+    *h->level.world.slot_mut(0, 2) = test::placed_entity(EntityType(EntityType::Wheat));
+    Entity tent = test::placed_entity(EntityType(EntityType::Spawner));
+    tent.spawns_left = 3;  // keeps a raid going
+    *h->level.world.slot_mut(3, 0) = tent;
     h->camera = {0.0f, 0.0f};
     h->camera_shake = {0.0f, 0.0f};
     h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
@@ -211,7 +215,8 @@ TEST(HoverSound, ByKindAndPhase) {
   };
   const Case cases[] = {
       {"a tumkin pops", GameState::Build, {1, 0}, {{"event:/Events/TumkinHover", 1}, {"event:/Events/UiHover", 0}}},
-      {"a house plays the hover twice", GameState::Build, {2, 0}, {{"event:/Events/UiHover", 2}}},
+      {"a barrel plays the hover twice", GameState::Build, {2, 0}, {{"event:/Events/UiHover", 2}}},
+      {"wheat that cannot be picked up is silent", GameState::Build, {0, 2}, {{"event:/Events/UiHover", 0}}},
       {"a tent has its own sound", GameState::Build, {3, 0},
        {{"event:/Events/GoblinTentHover", 1}, {"event:/Events/UiHover", 0}}},
       {"after the raid", GameState::RaidOver, {1, 0}, {{"event:/Events/TumkinHover", 1}}},
@@ -236,10 +241,10 @@ TEST(HoverSound, APickableEntityRestartsItsPop) {
   MapFixture f;
   f.point_at({0, 1});
   f.point_at({2, 0});
-  const Entity* house = f.h->level.world.entity(2, 0);
-  ASSERT_NE(house, nullptr);
-  EXPECT_EQ(house->pop, -1.0f);
-  EXPECT_NEAR(house->t_placed, f.h.seconds(), 0.1);  // the pop starts now
+  const Entity* barrel = f.h->level.world.entity(2, 0);
+  ASSERT_NE(barrel, nullptr);
+  EXPECT_EQ(barrel->pop, -1.0f);
+  EXPECT_NEAR(barrel->t_placed, f.h.seconds(), 0.1);  // the pop starts now
   const Entity* tent = f.h->level.world.entity(3, 0);
   f.point_at({3, 0});
   EXPECT_EQ(tent->pop, 1.0f);
@@ -259,7 +264,7 @@ TEST(ResourceTooltips, EachCounterExplainsItself) {
       {{153, 1}, ""},                 // the lower corner is outside
       {{218, 13}, ""},                // and the upper one
       {{218, 12}, "|cA8CA58FFGold"},
-      {{300, 16}, "|cA8CA58FFDay 7"},
+      {{300, 10}, "|cA8CA58FFDay 7"},
       {{450, 5}, "|cA8CA58FFPopulation"},
       {{600, 10}, "|cA8CA58FFBanishes"},
       {{120, 7}, ""},

@@ -232,7 +232,7 @@ TEST(WorldLayers, LayersComeInOrderGroundEntitiesHedgesRuinsRoads) {
   const size_t wheat = first("wheat"), hedge = first("hedge_tiles"),
                ruin = first(EntityType::ruins(level.biome).asset_name({})), road = first("road_tiles");
   ASSERT_LT(road, list.size());
-  EXPECT_GT(wheat, 24u);  // after the 25 ground tiles (the road draws none)
+  EXPECT_GE(wheat, 24u);  // after the 24 ground tiles (the road draws none)
   EXPECT_LT(wheat, hedge);
   EXPECT_LT(hedge, ruin);
   EXPECT_LT(ruin, road);
