@@ -60,9 +60,11 @@ TEST(GameStartUp, StepsLogInTheFixedOrder) {
 }
 
 TEST(GameStartUp, InitialStateOfTheGameObject) {
-  test::HeadlessGame h;
+  test::HeadlessOptions options;
+  options.real_start = true;
+  test::HeadlessGame h(options);
   Game& g = h.game();
-  EXPECT_EQ(g.menu_stack, std::vector<MenuState>{MenuState::Game});
+  EXPECT_EQ(g.menu_stack, std::vector<MenuState>{MenuState::SplashScreen});
   EXPECT_FALSE(g.level.loaded);
   ASSERT_EQ(g.tutorial_stages.size(), 7u);
   for (const auto& [stage, done] : g.tutorial_stages) EXPECT_FALSE(done);

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
+#include "render/render_text.h"
+#include "support/headless_game.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -40,6 +45,132 @@ TEST(Credits, MissingOrNonUtf8FileGivesNoLinesAndALogLine) {
   log::LogCapture capture;
   EXPECT_TRUE(credits::load_credits("./credits.md").empty());
   EXPECT_TRUE(capture.contains("could not load credits file: "));
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+struct LoadCase {
+  const char* name;
+  std::string file;
+  std::vector<CreditsLine> lines;
+  const char* logged;  // a log line expected, or none
+};
+
+TEST(Credits, LoaderCases) {
+  const std::vector<LoadCase> cases = {
+      {"empty file", "", {}, nullptr},
+      {"one line with break", "a\n", {{"a", 0}}, nullptr},
+      {"empty line kept", "a\n\nb", {{"a", 0}, {"", 0}, {"b", 0}}, nullptr},
+      {"hash marks glued to a word", "##word\nkept\n", {{"kept", 0}}, "unrecognized credits line: ##word"},
+      {"four hash marks", "#### deep\n", {}, "unrecognized credits line: #### deep"},
+      {"hash after blanks is plain", "  # x\n", {{"  # x", 0}}, nullptr},
+      {"heading mark alone", "# \n## \n### ", {{"", 3}, {"", 2}, {"", 1}}, nullptr},
+      {"bare hash", "#\n", {}, "unrecognized credits line: #"},
+      {"unicode blanks trimmed", "### \u3000Name\u00A0 \t\n", {{"Name", 1}}, nullptr},
+      {"inner blanks kept", "## Big  Name \n", {{"Big  Name", 2}}, nullptr},
+      {"crlf ends", "# T\r\nplain\r\n\r\nend\r", {{"T", 3}, {"plain", 0}, {"", 0}, {"end\r", 0}}, nullptr},
+      {"lf ends", "# T\nplain\n\nend", {{"T", 3}, {"plain", 0}, {"", 0}, {"end", 0}}, nullptr},
+      {"lone cr inside a line", "a\rb\n", {{"a\rb", 0}}, nullptr},
+  };
+  for (const LoadCase& c : cases) {
+    test::TempCwd cwd;
+    test::write_file("credits.md", c.file);
+    log::LogCapture capture;
+    std::vector<CreditsLine> lines = credits::load_credits("./credits.md");
+    ASSERT_EQ(lines.size(), c.lines.size()) << c.name;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      EXPECT_EQ(lines[i].text, c.lines[i].text) << c.name << " " << i;
+      EXPECT_EQ(lines[i].kind, c.lines[i].kind) << c.name << " " << i;
+    }
+    if (c.logged) {
+      EXPECT_TRUE(capture.contains(c.logged)) << c.name;
+    }
+    EXPECT_FALSE(capture.contains("could not load credits file")) << c.name;
+  }
+}
+
+TEST(Credits, UnreadableFilesGiveNoLines) {
+  const std::vector<std::pair<const char*, std::string>> bad_text = {
+      {"stray continuation byte", "ok\x80\n"},
+      {"overlong slash", "\xC0\xAF\n"},
+      {"surrogate", "\xED\xA0\x80\n"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80\n"},
+      {"cut short at the end", "ok \xE2\x82"},
+  };
+  for (const auto& [name, text] : bad_text) {
+    test::TempCwd cwd;
+    test::write_file("credits.md", text);
+    log::LogCapture capture;
+    EXPECT_TRUE(credits::load_credits("./credits.md").empty()) << name;
+    EXPECT_TRUE(capture.contains("could not load credits file: ./credits.md")) << name;
+  }
+  test::TempCwd cwd;
+  std::filesystem::create_directory("credits.md");
+  log::LogCapture capture;
+  EXPECT_TRUE(credits::load_credits("./credits.md").empty());
+  EXPECT_TRUE(capture.contains("could not load credits file: ./credits.md"));
+}
+
+TEST(Credits, TheShippedFileReads) {
+  log::LogCapture capture;
+  std::vector<CreditsLine> lines = credits::load_credits(std::filesystem::path(TK_RUN_DIR) / "credits.md");
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines.front().kind, 3);
+  EXPECT_FALSE(capture.contains("credits"));
+}
+
+TEST(Credits, LinesRollWithTheCamera) {
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::MainMenu, MenuState::Credits});
+  h->credits = {{"Title", 3}, {"", 0}, {"", 3}, {"Name", 0}, {"Art", 1}, {"Sub", 2}};
+  h->camera.y = 100.0f;
+  SpriteList list;
+  h.texts().clear();
+  credits::show_credits(h.game(), list);
+  const float top = 360.0f - 100.0f + 120.0f;
+  struct Expected {
+    std::string text;
+    float y;
+    float scale;
+  };
+  const std::vector<Expected> expected = {
+      {"|cA53030FFTitle", top, 4},
+      {"|cA53030FFName", top + 60 + 15 + 60, 1},
+      {"|cA53030FFArt", top + 60 + 15 + 60 + 15, 2},
+      {"|cA53030FFSub", top + 60 + 15 + 60 + 15 + 30, 3},
+  };
+  ASSERT_EQ(h.texts().entries().size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const render_text::CapturedText& t = h.texts().entries()[i];
+    EXPECT_EQ(t.text, expected[i].text);
+    EXPECT_FLOAT_EQ(t.y, expected[i].y) << t.text;
+    EXPECT_FLOAT_EQ(t.scale, expected[i].scale) << t.text;
+    const float width = render_text::measure_text(t.text, h->render_context.atlas);
+    EXPECT_FLOAT_EQ(t.x, 320.0f - width * expected[i].scale / 2.0f) << t.text;
+    EXPECT_FALSE(t.shadow);
+    EXPECT_EQ(t.depth, -0.99f);
+  }
+  const auto logo = std::find_if(list.begin(), list.end(), [](const Sprite& s) { return s.name == "start_screen_logo"; });
+  ASSERT_NE(logo, list.end());
+  EXPECT_EQ(logo->position, (Vec2{320, 260}));
+  EXPECT_EQ(logo->depth, -0.99f);
+}
+
+TEST(Credits, WithoutLinesOnlyTheLogo) {
+  test::HeadlessOptions options;
+  options.credits = false;
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(h->credits.empty());
+  SpriteList list;
+  h.texts().clear();
+  credits::show_credits(h.game(), list);
+  EXPECT_TRUE(h.texts().entries().empty());
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].name.view(), "start_screen_logo");
 }
 
 }  // namespace

@@ -180,8 +180,8 @@ struct Game final : EventHandler {
   bool defeat_under_way = false;  // set by the defeat sequence, cleared when the level is replaced
 
   // --- interface state kept between frames ----------------------------------
-  // Stand-in until the menus exist: the game opens straight into the level.
-  std::vector<MenuState> menu_stack{MenuState::Game};
+  // The game opens on the splash screen, which hands over to the main menu.
+  std::vector<MenuState> menu_stack{MenuState::SplashScreen};
   FadeTransition fade;
   std::optional<RunType> pending_run;
   std::optional<Action> pending_rebind;

@@ -1,28 +1,61 @@
 #include "ui/credits.h"
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
-#include <sstream>
+#include <iterator>
+#include <optional>
 #include <string_view>
 
+#include "app/game.h"
+#include "render/render_text.h"
+#include "ui/menu/main_menu.h"
 #include "util/log.h"
 
 namespace tk::credits {
 namespace {
 
+// Well-formed UTF-8: no stray continuation bytes, no overlong forms, no
+// surrogates, nothing past U+10FFFF.
 bool valid_utf8(std::string_view s) {
   size_t i = 0;
   while (i < s.size()) {
-    unsigned char b = static_cast<unsigned char>(s[i]);
-    size_t len = b < 0x80 ? 1 : (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || i + len > s.size()) return false;
-    for (size_t k = 1; k < len; ++k) {
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    const auto b = static_cast<unsigned char>(s[i]);
+    size_t len = 0;
+    uint32_t cp = 0;
+    uint32_t min = 0;
+    if (b < 0x80) {
+      i += 1;
+      continue;
+    } else if ((b & 0xE0) == 0xC0) {
+      len = 2, cp = b & 0x1Fu, min = 0x80;
+    } else if ((b & 0xF0) == 0xE0) {
+      len = 3, cp = b & 0x0Fu, min = 0x800;
+    } else if ((b & 0xF8) == 0xF0) {
+      len = 4, cp = b & 0x07u, min = 0x10000;
+    } else {
+      return false;
     }
+    if (i + len > s.size()) return false;
+    for (size_t k = 1; k < len; ++k) {
+      const auto c = static_cast<unsigned char>(s[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (c & 0x3Fu);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
     i += len;
   }
   return true;
+}
+
+// The whole file, or nothing when it cannot be read (missing, a folder, a
+// read error).
+std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  if (in.bad()) return std::nullopt;
+  return text;
 }
 
 // Trims ASCII white space and the Unicode spaces a credits file may hold.
@@ -54,18 +87,12 @@ std::string trim(std::string_view s) {
 }  // namespace
 
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::string text;
-  if (in) {
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-  }
-  if (!in || !valid_utf8(text)) {
-    const char* reason = !in ? std::strerror(errno) : "stream did not contain valid UTF-8";
-    TK_LOG("could not load credits file: {}: {}", path.string(), reason);
+  std::optional<std::string> file = read_whole_file(path);
+  if (!file || !valid_utf8(*file)) {
+    TK_LOG("could not load credits file: {}", path.string());
     return {};
   }
+  const std::string& text = *file;
 
   std::vector<CreditsLine> lines;
   size_t start = 0;
@@ -95,6 +122,21 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   return lines;
 }
 
-void show_credits(Game& /*game*/, SpriteList& /*list*/) {}
+void show_credits(Game& game, SpriteList& list) {
+  // The raw camera: the lines roll with the backdrop's drift, not its shake.
+  const float s = game.camera.y;
+  ui_main_menu::draw_logo(game, list, {320.0f, 360.0f - s}, -0.99f);
+  float y = 360.0f - s + 120.0f;
+  for (const CreditsLine& line : game.credits) {
+    const float scale = static_cast<float>(line.kind + 1);
+    if (!line.text.empty()) {
+      const std::string text = "|cA53030FF" + line.text;
+      const float width = render_text::measure_text(text, game.render_context.atlas);
+      render_text::draw_text(list, text, 320.0f - width * scale / 2.0f, y, -0.99f, game.render_context.atlas, scale,
+                             false);
+    }
+    y += 15.0f * scale;
+  }
+}
 
 }  // namespace tk::credits

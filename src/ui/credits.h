@@ -1,5 +1,8 @@
-// The credits: "./credits.md" read once at start-up into lines. The credits
-// screen that rolls them waits for the menus.
+// The credits: "./credits.md" read once at start-up into lines, and the
+// screen that rolls them up under the animated logo as the camera drifts.
+//
+// The file is a small piece of Markdown: "# ", "## " and "### " headings and
+// plain lines. Any other line starting with "#" is left out and logged.
 #pragma once
 
 #include "render/sprite.h"
@@ -22,10 +25,13 @@ namespace credits {
 
 // One record per kept line, in file order. A file that cannot be read gives
 // an empty list and the log line "could not load credits file: " with the
-// path and the reason.
+// path; so does a file that is not UTF-8. Lines end at "\n" (a "\r" before
+// it goes with it); heading texts are trimmed of white space, plain lines
+// are kept as written.
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path);
 
-// The rolling credits screen, one frame.
+// The rolling credits screen, one frame: the logo and the lines move up as
+// the camera's y grows.
 void show_credits(Game& game, SpriteList& list);
 
 }  // namespace credits

@@ -46,6 +46,7 @@ HeadlessGame::HeadlessGame(HeadlessOptions options)
   config.make_sound = [record = sounds_] { return recording_sound_context(record); };
   config.before_tooltips_cleared = [this](const Game& g) { tooltips_ = g.tooltip_requests; };
   game_ = Game::create(config);
+  if (!options.real_start) game_->menu_stack = {MenuState::Game};
 }
 
 HeadlessGame::~HeadlessGame() {

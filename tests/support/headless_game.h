@@ -47,6 +47,9 @@ struct HeadlessOptions {
   std::vector<std::string> sound_failures;
   // Files written into the folder before the game starts (name -> contents).
   std::map<std::string, std::string> files;
+  // The menu stack the game opens with: the splash screen, as the real game
+  // starts; else straight into the level (what most tests start from).
+  bool real_start = false;
   // Runs in the folder after it is prepared, before the game starts.
   std::function<void(const std::filesystem::path&)> prepare;
 };
