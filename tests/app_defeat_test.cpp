@@ -58,12 +58,16 @@ TEST(Defeat, LosingTheLastLifeStacksTheScreensDeletesTheSaveAndStopsTheRaid) {
   const std::vector<std::string>& played = h.sounds().events;
   EXPECT_NE(std::find(played.begin(), played.end(), "event:/Events/LoudExplosion"), played.end());
 
+  // 1.9 s in, the defeat screen took the top.
+  const std::vector<MenuState> after_defeat(defeat_stack.begin(), defeat_stack.end() - 1);
+  EXPECT_EQ(g.menu_stack, after_defeat);
+
   // Another loss (a relic's life cost) stacks nothing more.
   {
     SimContext ctx = g.sim_context();
     process_damage::lose_lives(ctx, 1);
   }
-  EXPECT_EQ(g.menu_stack, defeat_stack);
+  EXPECT_EQ(g.menu_stack, after_defeat);
   EXPECT_EQ(g.level.lives, -1);
 }
 

@@ -289,13 +289,11 @@ TEST(LevelPhases, CancelClosesTheShopWithoutAPhaseChange) {
   h->phase_started = -2.0;
   h->input.actions_pressed = {Action::Kind::Cancel};
   h.frame();
-  EXPECT_EQ(h->level.game_state, GameState::ShopSlideOut);
-  EXPECT_EQ(h->phase_started, -2.0);
+  // The slide-out is timed from the shop's opening, long over: the phase
+  // machine of the same frame goes on to the build phase.
+  EXPECT_EQ(h->level.game_state, GameState::Build);
   EXPECT_TRUE(std::find(h.sounds().events.begin(), h.sounds().events.end(), "event:/Events/ShopExit") ==
               h.sounds().events.end());
-  // The slide-out's wait is long over: the build phase comes on the next frame.
-  h.frame();
-  EXPECT_EQ(h->level.game_state, GameState::Build);
 }
 
 TEST(LevelPhases, ShopKeysOpenAndCloseTheShop) {

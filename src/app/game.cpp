@@ -364,7 +364,8 @@ void Game::draw(float dt) {
       std::function<void(Game&)> action = fade.action;
       if (action) action(*this);
       fade.state = FadeState::FadingIn;
-      fade.start = now;
+      // The action may take a while (a new map): the way back starts after it.
+      fade.start = lib::seconds_since_start();
     }
   } else if (fade.state == FadeState::FadingIn) {
     // Fading in is never left by itself: its transparent square stays until the next fade.

@@ -1,9 +1,8 @@
 // What the start of a run does to the new level, by run type: the set-up of a
 // daily or random run, the map, the starting items and the level's three
 // random states. The menus' start of a run makes the fresh level, calls
-// `set_up_level`, and does the rest itself (music, tutorial, camera, fade).
-// That start of a run comes with the menus: until it lands, nothing in the
-// running game calls this yet.
+// `set_up_level`, and does the rest itself (music, tutorial, camera, fade;
+// ui/menu/transitions).
 //
 // A daily or random run is fully determined by its date or seed: the set-up's
 // seed becomes the game's running state, the map is generated from it, and

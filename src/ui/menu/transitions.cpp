@@ -1,8 +1,42 @@
 #include "ui/menu/transitions.h"
 
+#include <array>
+#include <optional>
+#include <set>
+#include <utility>
+#include <variant>
+
 #include "app/game.h"
+#include "sim/biome_map.h"
+#include "sim/daily_run.h"
+#include "ui/menu/victory.h"
+#include "util/locale.h"
+#include "util/log.h"
 
 namespace tk::transitions {
+
+namespace {
+
+constexpr Vec2 run_camera{40.0f, 40.0f};
+// Long enough ago that every animation timed from these instants has ended.
+constexpr double long_ago = -5.0;
+
+void reset_level_timing(Game& game) {
+  game.camera = run_camera;
+  game.phase_started = long_ago;
+  game.end_turn_time = long_ago;
+  game.day_end_time = long_ago;
+}
+
+void reset_death_parameters(Game& game) {
+  game.sound.set_parameter("parameter:/DeathSlowdown", 1.0f);
+  game.sound.set_parameter("parameter:/HealthRemaining", 1.0f);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [Fade]
 
 void start_fade(Game& game, void (*action)(Game&)) {
   game.fade.state = FadeState::FadingOut;
@@ -10,27 +44,158 @@ void start_fade(Game& game, void (*action)(Game&)) {
   game.fade.action = action;
 }
 
-void start_run(Game& game) { menu_state::drill(game.menu_stack, MenuState::Game); }
-void replay_last_wave(Game& game) { menu_state::drill(game.menu_stack, MenuState::Game); }
-void return_to_main_menu(Game& game) { menu_state::drill(game.menu_stack, MenuState::MainMenu); }
-void pop_menu_with_motif(Game& game) {
-  if (!game.menu_stack.empty()) game.menu_stack.pop_back();
+// ---------------------------------------------------------------------------
+// [Loops]
+
+BiomeLoops biome_loops(Biome biome) {
+  switch (biome) {
+    case Biome::Swamp: return {"event:/Loops/SwampMusic", "event:/Loops/SwampAmbience"};
+    case Biome::Forest: return {"event:/Loops/ForestMusic", "event:/Loops/ForestAmbience"};
+    case Biome::Jungle: return {"event:/Loops/JungleMusic", "event:/Loops/JungleAmbience"};
+    case Biome::Desert: return {"event:/Loops/DesertMusic", "event:/Loops/DesertAmbience"};
+    case Biome::Caves: return {"event:/Loops/SwampMusic", "event:/Loops/CaveAmbience"};
+    case Biome::Graveyard: return {"event:/Loops/GraveyardMusic", "event:/Loops/GraveyardAmbience"};
+    case Biome::Wasteland: return {"event:/Loops/WastelandMusic", "event:/Loops/WastelandAmbience"};
+    case Biome::Islands: return {"event:/Loops/ForestMusic", "event:/Loops/ForestAmbience"};
+    case Biome::Portal: return {"event:/Loops/PortalMusic", "event:/Loops/DesertAmbience"};
+    case Biome::Tundra: return {"event:/Loops/TundraMusic", "event:/Loops/TundraAmbience"};
+    case Biome::Underworld: return {"event:/Loops/UnderworldMusic", "event:/Loops/UnderworldAmbience"};
+    case Biome::EnchantedForest: return {"event:/Loops/EnchantedMusic", "event:/Loops/EnchantedAmbience"};
+    case Biome::Sewers: return {"event:/Loops/SewerMusic", "event:/Loops/SewerAmbience"};
+    case Biome::Steppe: return {"event:/Loops/SteppeMusic", "event:/Loops/SteppeAmbience"};
+  }
+  return {"event:/Loops/ForestMusic", "event:/Loops/ForestAmbience"};
 }
-void open_daily_run_screen(Game& game) { game.menu_stack.push_back(MenuState::DailyRunScreen); }
-void finish_defeat(Game& game) {
-  if (!game.menu_stack.empty()) game.menu_stack.pop_back();
+
+void start_biome_loops(Game& game) {
+  const BiomeLoops loops = biome_loops(game.level.biome);
+  game.play_sound(loops.music);
+  game.play_sound(loops.ambience);
 }
-void start_biome_loops(Game& /*game*/) {}
+
 void stop_buses(Game& game) {
   game.sound.stop_bus("bus:/Ambience");
   game.sound.stop_bus("bus:/Music");
+}
+
+// ---------------------------------------------------------------------------
+// [Deferred]
+
+void replace_level(Game& game, Level level) {
+  game.level = std::move(level);
+  game.defeat_under_way = false;
+  // Achievements are handled once per process, whichever run reached them.
+  std::set<Achievement> sent = std::move(game.effects.achievements_sent);
+  game.effects = Effects::make();
+  game.effects.achievements_sent = std::move(sent);
+  game.warnings.clear();
+  game.remembered_selection.clear();
+}
+
+void start_run(Game& game) {
+  std::optional<RunType> taken = std::exchange(game.pending_run, std::nullopt);
+  if (!taken) {
+    TK_LOG("start without a run to start");
+    return;
+  }
+  const RunType run = *taken;
+  TK_LOG("start {}", run_type::fmt_debug(run));
+
+  // The new worker starts before the old one is joined, which the assignment
+  // does when it replaces the worker.
+  LevelStale fresh(game.config.path_worker);
+  game.level_stale = std::move(fresh);
+
+  menu_state::drill(game.menu_stack, MenuState::Game);
+  game.undo_history.clear();
+  replace_level(game, Level::create());
+  game.level.progress_snapshot = game.progress;
+  game.level.run_type = run;
+  reset_level_timing(game);
+
+  reset_death_parameters(game);
+  stop_buses(game);
+  game.play_sound("event:/Events/FluteMotif");
+
+  game.tutorial_stages = tutorial::all_stages(false);
+  if (!run_start::plays_tutorial(run)) game.tutorial_stages = tutorial::all_stages(true);
+  // Biome, guild, set-up, map, starting items, the level's random states and
+  // the banished list.
+  run_start::set_up_level(game.level, game.rng_free, run, locale::local_today(), game.locale);
+
+  start_biome_loops(game);
+}
+
+void replay_last_wave(Game& game) {
+  TK_LOG("replay last wave");
+  menu_state::drill(game.menu_stack, MenuState::Game);
+  game.undo_history.clear();
+  const Locale& texts = game.locale;
+  replace_level(game, Level::load(level::endturn_file_name, [&texts] { return biome_map::new_level(texts); }));
+  // The path maps of the level just left are of no use to this one.
+  level_stale::mark_stale(game.level_stale);
+  game.level.progress_snapshot = game.progress;
+  reset_level_timing(game);
+
+  reset_death_parameters(game);
+  game.sound.set_parameter("parameter:/Raid", 0.0f);
+  start_biome_loops(game);
+  game.play_sound("event:/Events/FluteMotif");
+}
+
+void return_to_main_menu(Game& game) {
+  menu_state::drill(game.menu_stack, MenuState::MainMenu);
+  stop_buses(game);
+  game.play_sound("event:/Loops/MenuMusic");
+  reset_death_parameters(game);
+}
+
+// ---------------------------------------------------------------------------
+// [Immediate]
+
+void pop_menu_with_motif(Game& game) {
+  if (!game.menu_stack.empty()) game.menu_stack.pop_back();
+  game.play_sound("event:/Events/FluteMotif");
+}
+
+void open_daily_run_screen(Game& game) {
+  game.menu_stack.push_back(MenuState::DailyRunScreen);
+  game.play_sound("event:/Events/BigButton");
+  const std::chrono::year_month_day today = locale::local_today();
+  // A clock set before the first daily run shows the first one.
+  game.daily_date = today < daily_run::first_date ? daily_run::first_date : today;
+  game.daily_setup.reset();
+  game.leaderboard_friends = false;
+  game.leaderboard_page = 0;
+  game.steam.request_scores(daily_board_name(game.daily_date), false, 1, 11);
+}
+
+void finish_defeat(Game& game) {
+  stop_buses(game);
+  if (!game.menu_stack.empty()) game.menu_stack.pop_back();
+  if (daily_score_counts(game)) {
+    TK_LOG("set daily run score defeat");
+    submit_daily_score(game);
+  }
+  game.play_sound("event:/Events/GameOverLoss");
 }
 
 }  // namespace tk::transitions
 
 namespace tk::menu_state {
 
-void enter_game(Game& game) { game.menu_stack.push_back(MenuState::Game); }
-void start_daily_run(Game& game) { transitions::start_fade(game, transitions::start_run); }
+void enter_game(Game& game) {
+  game.menu_stack.push_back(MenuState::Game);
+  game.camera = Vec2{40.0f, 40.0f};
+  transitions::stop_buses(game);
+  transitions::start_biome_loops(game);
+}
+
+void start_daily_run(Game& game) {
+  game.daily_setup.reset();
+  game.pending_run = RunDaily{game.daily_date};
+  transitions::start_fade(game, transitions::start_run);
+  game.play_sound("event:/Events/BigButton");
+}
 
 }  // namespace tk::menu_state

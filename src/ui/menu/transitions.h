@@ -2,14 +2,25 @@
 // it hides: entering the saved game, starting a run, replaying the last wave
 // and returning to the main menu run while the view is black; the daily run's
 // start, the end-of-run steps and the daily-run screen change at once.
+//
+// Sections: [Fade] the record and its start, [Loops] the biome music,
+// [Deferred] the actions a fade runs, [Immediate] the changes without a fade.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
+
+#include "content/biome.h"
+#include "sim/run_start.h"
 
 namespace tk {
 
 struct Game;
+struct Level;
+
+// ---------------------------------------------------------------------------
+// [Fade]
 
 enum class FadeState : uint8_t { None = 0, FadingIn = 1, FadingOut = 2 };
 
@@ -21,22 +32,58 @@ struct FadeTransition {
 
 namespace transitions {
 
-// Starts a fade to black towards `action`; a fade under way is replaced.
+// Starts a fade to black towards `action`; a fade under way is replaced, and
+// only the newest action runs.
 void start_fade(Game& game, void (*action)(Game&));
 
-// Deferred actions, run by the fade while the view is black.
+// ---------------------------------------------------------------------------
+// [Loops]
+
+// The music loop and the ambience loop a run of the biome plays.
+struct BiomeLoops {
+  std::string_view music;
+  std::string_view ambience;
+};
+BiomeLoops biome_loops(Biome biome);
+
+// Plays the level's biome music, then its ambience.
+void start_biome_loops(Game& game);
+// Stops "bus:/Ambience", then "bus:/Music".
+void stop_buses(Game& game);
+
+// The entity kinds, and the relics, among a run's starting items, in order.
+using run_start::entity_upgrades;
+using run_start::relic_upgrades;
+
+// ---------------------------------------------------------------------------
+// [Deferred] run by the fade while the view is black.
+
+// Takes the pending run and starts it on a new level: the road of every new
+// campaign, daily and random run and of every restart. Without a pending run
+// it logs and leaves everything as it is.
 void start_run(Game& game);
+// The level as it was saved at the end of the last day ("level_endturn.dat"),
+// or a fresh level when that file cannot be loaded.
 void replay_last_wave(Game& game);
+// Empties the menu stack and plays the menu music.
 void return_to_main_menu(Game& game);
 
-// Immediate changes of screen.
-void pop_menu_with_motif(Game& game);
-void open_daily_run_screen(Game& game);
-void finish_defeat(Game& game);
+// Puts `level` in place of the current one and drops everything that belonged
+// to the old run: effects in flight (the achievements already sent stay),
+// warnings, the remembered selection and the defeat under way.
+void replace_level(Game& game, Level level);
 
-// The music and ambience loops of the level's biome; stopping both buses.
-void start_biome_loops(Game& game);
-void stop_buses(Game& game);
+// ---------------------------------------------------------------------------
+// [Immediate]
+
+// Pops the top screen (nothing when the stack is empty) and plays the motif.
+void pop_menu_with_motif(Game& game);
+// Opens the daily-run screen on today's date (never before the first daily
+// date) and asks for its leaderboard.
+void open_daily_run_screen(Game& game);
+// 1.9 s into the defeat: stops the music, pops `BeingDefeated` (the defeat
+// screen shows), submits a daily score that counts and plays the loss.
+void finish_defeat(Game& game);
 
 }  // namespace transitions
 
@@ -44,7 +91,7 @@ namespace menu_state {
 
 // Continue: the saved level under the game screen, with its biome's loops.
 void enter_game(Game& game);
-// The Start item of the daily-run screen.
+// The Start item of the daily-run screen: a run of `daily_date`.
 void start_daily_run(Game& game);
 
 }  // namespace menu_state

@@ -2,6 +2,9 @@
 // the simulation's hook. The run may go on afterwards from the end options.
 #pragma once
 
+#include <chrono>
+#include <string>
+
 namespace tk {
 
 struct Game;
@@ -12,6 +15,9 @@ namespace transitions {
 // screen (on top), plays the motif and, for a clean daily run of today,
 // submits the day reached to the date's leaderboard.
 void enter_victory(Game& game);
+
+// The leaderboard of a daily date: "Daily Run 2025-04-04".
+std::string daily_board_name(std::chrono::year_month_day date);
 
 // Whether the level's run is a daily run whose score counts: a daily run,
 // neither cheated nor played on another date than its own.
