@@ -79,6 +79,7 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
       ctx.sound.play_one_shot("event:/Events/SlimeSquish");
       break;
     case EntityType::Dynamite: {
+      ctx.sound.play_one_shot("event:/Events/BuildDynamite");
       const Tile::Kind under = level.world.tile(cell.x, cell.y).kind;
       if (under == Tile::Road || under == Tile::RoadTile) {
         set_tile(level, cell, Tile{base_tile(level.biome), 0});
@@ -89,7 +90,6 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
         explosion::process_destroy_queue(ctx);
       }
       small_explosion(ctx, cell);
-      ctx.sound.play_one_shot("event:/Events/BuildDynamite");
       break;
     }
     case EntityType::Hose: {
