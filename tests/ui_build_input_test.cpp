@@ -542,6 +542,10 @@ TEST(BuildInput, BoxesOfLiftableCellsAndTheirDifference) {
   EXPECT_EQ(smaller, (std::vector<IVec2>{{1, 1}}));
   EXPECT_EQ(build::positions_not_in(box, smaller), (std::vector<IVec2>{{2, 2}}));
   EXPECT_TRUE(build::positions_not_in(smaller, box).empty());
+  // A box as large as the coordinates go costs what the map holds, not what the box spans.
+  const IVec2 far_corner{2147483647, 2147483647};
+  const IVec2 near_corner{-2147483647 - 1, -2147483647 - 1};
+  EXPECT_EQ(build::pickable_positions_in_box(b.h.game(), far_corner, near_corner), box);
 }
 
 TEST(BuildInput, TheHoveredBuildSlotIsTheFirstWhoseSquareHoldsThePointer) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 
@@ -67,24 +68,30 @@ std::optional<uint64_t> find_hovered_build_slot(uint64_t first, uint64_t end, co
 }
 
 std::vector<IVec2> pickable_positions_in_box(const Game& game, IVec2 a, IVec2 b) {
+  // The map's cells, not the box's: a box dragged while the camera scrolls
+  // may span far more cells than the map holds.
   const World& world = game.level.world;
+  const int32_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
+  const int32_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
   std::vector<IVec2> cells;
-  const int64_t x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);
-  const int64_t y0 = std::min(a.y, b.y), y1 = std::max(a.y, b.y);
-  for (int64_t x = x0; x <= x1; ++x) {
-    for (int64_t y = y0; y <= y1; ++y) {
-      const IVec2 cell{static_cast<int32_t>(x), static_cast<int32_t>(y)};
-      const Entity* e = world.entity(cell.x, cell.y);
-      if (e != nullptr && e->ty.can_pick_up(game.level.relics)) cells.push_back(cell);
+  for (IVec2 chunk_pos : world.chunk_order()) {
+    const Chunk& chunk = *world.chunk(chunk_pos);
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const IVec2 cell = chunk::cell_of(chunk_pos, i);
+      if (cell.x < x0 || cell.x > x1 || cell.y < y0 || cell.y > y1) continue;
+      const std::optional<Entity>& slot = chunk.entities[i];
+      if (slot && slot->ty.can_pick_up(game.level.relics)) cells.push_back(cell);
     }
   }
+  std::sort(cells.begin(), cells.end(), [](IVec2 p, IVec2 q) { return p.x != q.x ? p.x < q.x : p.y < q.y; });
   return cells;
 }
 
 std::vector<IVec2> positions_not_in(std::span<const IVec2> a, std::span<const IVec2> b) {
+  const std::unordered_set<IVec2, IVec2Hash> excluded(b.begin(), b.end());
   std::vector<IVec2> out;
   for (IVec2 p : a) {
-    if (std::find(b.begin(), b.end(), p) == b.end()) out.push_back(p);
+    if (!excluded.contains(p)) out.push_back(p);
   }
   return out;
 }
