@@ -193,29 +193,22 @@ void drop_immediate_drag(Game& game, IVec2 c) {
   save_level(game);
 }
 
+// Empty, Building and CopyReady hands ignore a release.
 void on_release(Game& game, IVec2 c) {
-  Level& level = game.level;
-  switch (level.hand.index()) {
-    case 1:  // Moving
-      if (!is_lifting_release(level)) drop_moving(game, c);
-      break;
-    case 3:  // BuildingImmediateDrag
-      drop_immediate_drag(game, c);
-      break;
-    case 4:  // StartBox
-      lift_box(game, std::get<Hand::StartBox>(level.hand).point, c);
-      break;
-    case 6:  // StartBoxCopy
-      pick_up_box(game, std::get<Hand::StartBoxCopy>(level.hand).point, c);
-      break;
-    case 7:  // BuildingMultiple
-      if (!is_lifting_release(level)) {
-        const std::vector<HeldItem> items = std::get<Hand::BuildingMultiple>(level.hand).items;
-        place_multiple(game, items, c);
-      }
-      break;
-    default:  // Empty, Building, CopyReady
-      break;
+  Hand& hand = game.level.hand;
+  if (std::holds_alternative<Hand::Moving>(hand)) {
+    if (!is_lifting_release(game.level)) drop_moving(game, c);
+  } else if (std::holds_alternative<Hand::BuildingImmediateDrag>(hand)) {
+    drop_immediate_drag(game, c);
+  } else if (const auto* box = std::get_if<Hand::StartBox>(&hand)) {
+    lift_box(game, box->point, c);
+  } else if (const auto* copy_box = std::get_if<Hand::StartBoxCopy>(&hand)) {
+    pick_up_box(game, copy_box->point, c);
+  } else if (const auto* group = std::get_if<Hand::BuildingMultiple>(&hand)) {
+    if (!is_lifting_release(game.level)) {
+      const std::vector<HeldItem> items = group->items;
+      place_multiple(game, items, c);
+    }
   }
 }
 
@@ -263,28 +256,23 @@ void drag_move_box(Game& game, IVec2 point, IVec2 c) {
   }
 }
 
+// Moving, BuildingImmediateDrag, StartBoxCopy and BuildingMultiple hands
+// wait for the release.
 void on_held(Game& game, IVec2 c) {
   Level& level = game.level;
-  switch (level.hand.index()) {
-    case 0:  // Empty
-      if (!game.input.left_pressed) break;
-      if (pick_up_entity(game, c)) {
-        level.same_square_flag = true;
-      } else {
-        level.hand = Hand::StartBox{world_point_under(game, game.input.mouse)};
-      }
-      break;
-    case 2:  // Building
-      build_while_held(game, c);
-      break;
-    case 4:  // StartBox
-      drag_move_box(game, std::get<Hand::StartBox>(level.hand).point, c);
-      break;
-    case 5:  // CopyReady
-      level.hand = Hand::StartBoxCopy{world_point_under(game, game.input.mouse)};
-      break;
-    default:  // Moving, BuildingImmediateDrag, StartBoxCopy, BuildingMultiple
-      break;
+  if (level.hand.is_empty()) {
+    if (!game.input.left_pressed) return;
+    if (pick_up_entity(game, c)) {
+      level.same_square_flag = true;
+    } else {
+      level.hand = Hand::StartBox{world_point_under(game, game.input.mouse)};
+    }
+  } else if (std::holds_alternative<Hand::Building>(level.hand)) {
+    build_while_held(game, c);
+  } else if (const auto* box = std::get_if<Hand::StartBox>(&level.hand)) {
+    drag_move_box(game, box->point, c);
+  } else if (std::holds_alternative<Hand::CopyReady>(level.hand)) {
+    level.hand = Hand::StartBoxCopy{world_point_under(game, game.input.mouse)};
   }
 }
 
