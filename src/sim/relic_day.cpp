@@ -9,6 +9,7 @@
 #include "sim/coin.h"
 #include "sim/damage.h"
 #include "sim/end_of_day.h"
+#include "sim/relic_acquire.h"
 #include "sim/shop_offers.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
@@ -179,12 +180,6 @@ void relic_gifts(SimContext& ctx) {
 
 // ---------------------------------------------------------------------------
 // [Waiting for the shop]
-
-namespace relic {
-void on_acquire(SimContext& /*ctx*/, Relic /*r*/, Vec2 /*origin*/) {
-  // Stand-in until the shop's relics: no relic has an effect on being gained.
-}
-}  // namespace relic
 
 namespace achievements {
 void check_relic_achievements(SimContext& /*ctx*/) {

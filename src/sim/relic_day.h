@@ -58,13 +58,6 @@ void relic_gifts(SimContext& ctx);
 }  // namespace logic
 
 // [Waiting for the shop]
-namespace relic {
-// Stand-in: what gaining a relic does at once (coins from `origin` and the
-// like) comes with the shop's relics; until then a gained relic only joins
-// the list.
-void on_acquire(SimContext& ctx, Relic r, Vec2 origin);
-}  // namespace relic
-
 namespace achievements {
 // Stand-in: the relic achievements are tested here once the achievements
 // land; today it checks nothing.
