@@ -14,6 +14,8 @@ constexpr Px trim{160, 132, 92, 255};
 constexpr Px trim_light{214, 196, 150, 255};
 constexpr Px steel{196, 200, 210, 255};
 constexpr Px steel_dark{110, 114, 130, 255};
+constexpr Px brass{232, 190, 80, 255};
+constexpr Px brass_dark{150, 110, 40, 255};
 
 // A 520-wide board reaching from above the offers down to just over the build
 // bar; the rows below that are left clear, so the panel, drawn centred at
@@ -37,12 +39,16 @@ Image shop_panel() {
   return img;
 }
 
+// Closed: a brass lock with its shackle down. Open: a steel one whose
+// shackle is raised and swung clear on the left.
 Image padlock(bool closed) {
   if (closed) {
-    return pixel_map({"..ddd..", ".d...d.", ".d...d.", "sssssss", "sssdsss", "sssdsss", "sssssss"},
-                     {{'s', steel}, {'d', steel_dark}});
+    return pixel_map({"..........", "..ddd.....", ".d...d....", ".d...d....", "bbbbbbb...", "bbbkbbb...",
+                      "bbbkbbb...", "bbbbbbb..."},
+                     {{'b', brass}, {'d', brass_dark}, {'k', outline}});
   }
-  return pixel_map({"..ddd..", ".d...d.", ".....d.", "sssssss", "sssdsss", "sssdsss", "sssssss"},
+  return pixel_map({"......ddd.", ".....d...d", ".....d....", ".....d....", "sssssss...", "sssdsss...",
+                    "sssdsss...", "sssssss..."},
                    {{'s', steel}, {'d', steel_dark}});
 }
 
