@@ -178,7 +178,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
       today, std::move(keybinds), splash_start, flash_start, last_frame, std::move(credits)}));
 
   // A run resumes with an empty hand: anything held goes back on the map.
-  build::return_held_entity(*game);
+  build::return_loaded_hand(*game);
   // A saved run never shows the tutorial again.
   if (game->level.loaded) game->tutorial_stages = tutorial::all_stages(true);
   settings::apply(game->settings, game->window ? &*game->window : nullptr, game->render_context, &game->sound);

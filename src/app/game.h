@@ -212,7 +212,8 @@ struct Game final : EventHandler {
   std::map<uint64_t, HoverState> menu_hover;                // list-menu rows
   std::unordered_map<std::string, HoverState> hover_starts;  // small buttons, by label
   bool shop_visited = false;
-  std::vector<std::pair<Entity, IVec2>> remembered_selection;
+  std::vector<std::pair<Entity, IVec2>> remembered_selection;  // the clipboard
+  std::vector<HeldItem> return_list;  // the last lift as lifted (ui/build.h)
 
   // --- timing and debugging -------------------------------------------------
   Duration frame_dt = event_handler_impl::first_frame_dt;

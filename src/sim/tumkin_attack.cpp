@@ -215,21 +215,30 @@ std::vector<IVec2> summon_cells(const World& world, IVec2 cell, std::span<const 
   return out;
 }
 
-int32_t housing_capacity(const World& world, std::span<const Relic> relics) {
+int32_t housing_value(const EntityType& kind, std::span<const Relic> relics) {
   const int32_t per_home = relic::is_owned(relics, Relic::BunkBed) ? 2 : 1;
-  const bool barrels = relic::is_owned(relics, Relic::PhilosophersSpoon);
+  switch (kind.kind) {
+    case EntityType::House:
+    case EntityType::Caravan:
+    case EntityType::Tent:
+    case EntityType::TreeHouse: return per_home;
+    case EntityType::Barrel: return relic::is_owned(relics, Relic::PhilosophersSpoon) ? per_home : 0;
+    default: return 0;
+  }
+}
+
+int32_t housing_need(const EntityType& kind, std::span<const Relic> relics) {
+  if (kind.kind != EntityType::Tumkin) return 0;
+  const int32_t n = (relic::is_owned(relics, Relic::GoldTop) ? 0 : 1) + (relic::is_owned(relics, Relic::Morel) ? 1 : 0) -
+                    (relic::is_owned(relics, Relic::Shackles) ? 1 : 0);
+  return std::max(n, 0);
+}
+
+int32_t housing_capacity(const World& world, std::span<const Relic> relics) {
   int32_t total = 0;
   for (IVec2 key : world.chunk_order()) {
     for (const std::optional<Entity>& slot : world.chunk(key)->entities) {
-      if (!slot) continue;
-      switch (slot->ty.kind) {
-        case EntityType::House:
-        case EntityType::Caravan:
-        case EntityType::Tent:
-        case EntityType::TreeHouse: total += per_home; break;
-        case EntityType::Barrel: total += barrels ? per_home : 0; break;
-        default: break;
-      }
+      if (slot) total += housing_value(slot->ty, relics);
     }
   }
   return total;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "content/relic.h"
+#include "content/type_entity.h"
 #include "core/ivec2.h"
 
 namespace tk {
@@ -38,8 +39,14 @@ void face_targets(SimContext& ctx);
 // Where a wizard's summon may appear: the 8 neighbours of `cell`, sides first,
 // that exist, hold no entity and take a tumkin on their tile.
 std::vector<IVec2> summon_cells(const World& world, IVec2 cell, std::span<const Relic> relics);
-// Tumkins the world's homes house: 1 per House, Caravan, Tent and TreeHouse
-// (and Barrel with the PhilosophersSpoon), 2 each with the BunkBed.
+// Tumkins one entity of the kind houses: 1 for a House, Caravan, Tent and
+// TreeHouse (and a Barrel with the PhilosophersSpoon), 2 with the BunkBed.
+int32_t housing_value(const EntityType& kind, std::span<const Relic> relics);
+// Room one entity of the kind takes: none but for a tumkin, which takes 1
+// less with the GoldTop, 1 more with the Morel, 1 less with the Shackles,
+// never below 0.
+int32_t housing_need(const EntityType& kind, std::span<const Relic> relics);
+// The housing values of every entity in the world, summed.
 int32_t housing_capacity(const World& world, std::span<const Relic> relics);
 
 }  // namespace tumkin

@@ -94,16 +94,14 @@ void clean_enemies(Level& level, std::vector<uint64_t>& banners) {
 }
 
 int32_t population(const Level& level) {
-  // Only moved tumkins are still the player's; what a build hand holds is not
+  // Only lifted tumkins are still the player's; what a build hand holds is not
   // placed yet and weighs nothing.
+  const int32_t need = tumkin::housing_need(EntityType(EntityType::Tumkin), level.relics);
   int32_t count = tumkin::count_tumkins(level.world);
   if (const auto* moving = std::get_if<Hand::Moving>(&level.hand)) {
     for (const HeldItem& item : moving->items) count += item.entity.ty.kind == EntityType::Tumkin ? 1 : 0;
   }
-  int32_t weight = (relic::is_owned(level.relics, Relic::GoldTop) ? 0 : 1) +
-                   (relic::is_owned(level.relics, Relic::Morel) ? 1 : 0) -
-                   (relic::is_owned(level.relics, Relic::Shackles) ? 1 : 0);
-  return std::max(weight, 0) * count;
+  return need * count;
 }
 
 }  // namespace logic

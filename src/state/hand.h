@@ -71,6 +71,8 @@ struct Hand : std::variant<HandEmpty, HandMoving, HandBuilding, HandBuildingImme
   using variant::variant;
   static constexpr uint32_t variant_count = 8;
 
+  // A deep copy: every held entity and its name.
+  Hand clone() const { return *this; }
   bool is_empty() const { return index() == 0; }
   friend bool operator==(const Hand& a, const Hand& b) {
     return static_cast<const variant&>(a) == static_cast<const variant&>(b);

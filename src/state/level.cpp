@@ -179,7 +179,7 @@ UndoHistory::UndoHistory(size_t capacity) : capacity_(capacity) {
   TK_ASSERT(capacity > 0, "an undo history needs room for one snapshot");
 }
 
-void UndoHistory::push(const Level& level) {
+void UndoHistory::push(const Level& level, std::vector<HeldItem> return_list) {
   Result<std::vector<uint8_t>> bytes = level.encode();
   if (!bytes) {
     TK_LOG("Undo history cleared, the level cannot be stored: {}", bytes.error());
@@ -189,12 +189,16 @@ void UndoHistory::push(const Level& level) {
   if (newest_) {
     older_.push_back(byte_delta::make(bytes.value(), *newest_));
     older_.back().shrink_to_fit();
-    if (older_.size() + 1 > capacity_) older_.pop_front();
+    if (older_.size() + 1 > capacity_) {
+      older_.pop_front();
+      return_lists_.pop_front();
+    }
   }
   newest_ = std::move(bytes).value();
+  return_lists_.push_back(std::move(return_list));
 }
 
-std::optional<Level> UndoHistory::pop() {
+std::optional<Level> UndoHistory::pop(std::vector<HeldItem>* return_list) {
   if (!newest_) return std::nullopt;
   Result<Level> level = Level::decode(*newest_);
   // The bytes came from Level::encode in this process, but the decoder also
@@ -211,12 +215,15 @@ std::optional<Level> UndoHistory::pop() {
     newest_ = byte_delta::apply(*newest_, older_.back());
     older_.pop_back();
   }
+  if (return_list != nullptr) *return_list = std::move(return_lists_.back());
+  return_lists_.pop_back();
   return std::move(level).value();
 }
 
 void UndoHistory::clear() {
   newest_.reset();
   older_.clear();
+  return_lists_.clear();
 }
 
 size_t UndoHistory::held_bytes() const {

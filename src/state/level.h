@@ -175,12 +175,15 @@ class UndoHistory {
  public:
   explicit UndoHistory(size_t capacity);
 
-  // Files the level as the newest snapshot. A level the file cannot hold (a
-  // daily date outside 0000..9999) empties the history instead, logged: undo
-  // must never skip over a moment it cannot give back.
-  void push(const Level& level);
-  // Takes the newest snapshot out; nothing when empty.
-  std::optional<Level> pop();
+  // Files the level as the newest snapshot, with the build interaction's
+  // return list of that moment (the entities of the last lift as lifted). A
+  // level the file cannot hold (a daily date outside 0000..9999) empties the
+  // history instead, logged: undo must never skip over a moment it cannot
+  // give back.
+  void push(const Level& level, std::vector<HeldItem> return_list = {});
+  // Takes the newest snapshot out; nothing when empty. Its return list goes
+  // to `return_list` when given.
+  std::optional<Level> pop(std::vector<HeldItem>* return_list = nullptr);
   void clear();
 
   bool is_empty() const { return count() == 0; }
@@ -194,6 +197,8 @@ class UndoHistory {
   std::optional<std::vector<uint8_t>> newest_;
   // older_[k] rebuilds snapshot k from snapshot k + 1; the last one from newest_.
   std::deque<std::vector<uint8_t>> older_;
+  // One per snapshot, oldest first: the return list filed with it.
+  std::deque<std::vector<HeldItem>> return_lists_;
 };
 
 inline UndoHistory new_undo_history() { return UndoHistory(level::undo_capacity); }

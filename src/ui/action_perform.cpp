@@ -71,9 +71,12 @@ void end_turn(Game& game) {
 
 void undo(Game& game) {
   // Enabled only with a snapshot to go back to; anything else is left alone.
-  std::optional<Level> snapshot = game.undo_history.pop();
+  std::vector<HeldItem> return_list;
+  std::optional<Level> snapshot = game.undo_history.pop(&return_list);
   if (!snapshot) return;
   game.level = std::move(*snapshot);
+  // The snapshot's hand goes back through the return list of its own moment.
+  game.return_list = std::move(return_list);
   game.defeat_under_way = false;  // another level: its defeat is still to come
   // Coins still flying stand for amounts the snapshot already counts.
   game.effects.coins.clear();
@@ -86,9 +89,15 @@ void undo(Game& game) {
   level.save(game.saves, level::file_name);
 }
 
-void idle_tumkin(Game& /*game*/) {
-  // Enabled only while the route preview lists idle tumkins; the route
-  // preview waits for the path search, so there is none to pick up yet.
+void idle_tumkin(Game& game) {
+  // Enabled only while the route preview lists idle tumkins. The set has no
+  // order; the topmost, then leftmost, is taken so that a press is repeatable.
+  const PathPreview* shown = level_stale::preview(game.level_stale);
+  if (shown == nullptr || shown->idle_tumkins.empty()) return;
+  const IVec2 cell = *std::min_element(shown->idle_tumkins.begin(), shown->idle_tumkins.end(), [](IVec2 a, IVec2 b) {
+    return a.y != b.y ? a.y < b.y : a.x < b.x;
+  });
+  build::pick_up_entity(game, cell);
 }
 
 void copy(Game& game) {
@@ -109,8 +118,7 @@ void copy(Game& game) {
   } else if (auto* box = std::get_if<Hand::StartBox>(&level.hand)) {
     IVec2 start = box->point;
     build::return_held_entity(game);
-    IVec2 m = ui_world::mouse_tile(game);
-    build::pick_up_box(game, start.x, start.y, m.x, m.y);
+    build::pick_up_box(game, start, ui_world::mouse_tile(game));
   } else {
     build::return_held_entity(game);
     level.hand = Hand::CopyReady{};

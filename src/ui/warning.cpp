@@ -8,6 +8,7 @@
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "ui/build.h"
 #include "ui/camera.h"
 
 namespace tk {
@@ -24,6 +25,18 @@ const char* warning::text_key(WarningKind kind) {
 
 void warning::warn_gold(Game& game) { game.warnings.push_back(Warning{WarningKind::Gold, lib::now()}); }
 void warning::warn_houses(Game& game) { game.warnings.push_back(Warning{WarningKind::Houses, lib::now()}); }
+
+void warning::warn_placement_failure(Game& game, std::span<const PlacementReason> reasons) {
+  const auto any = [&](PlacementReason r) { return std::find(reasons.begin(), reasons.end(), r) != reasons.end(); };
+  if (!reasons.empty() && (any(PlacementReason::Valid) || any(PlacementReason::SameKind))) return;
+  game.play_sound("event:/Events/UiInvalid");
+  if (any(PlacementReason::NoGold)) {
+    warn_gold(game);
+  } else if (any(PlacementReason::NoHousing)) {
+    warn_houses(game);
+  }
+  build::return_held_entity(game);
+}
 
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();

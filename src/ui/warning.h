@@ -6,12 +6,15 @@
 
 #include <cstdint>
 
+#include <span>
+
 #include "render/sprite.h"
 #include "lib/lib.h"
 
 namespace tk {
 
 struct Game;
+enum class PlacementReason : uint8_t;
 
 enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound = 3 };
 
@@ -30,6 +33,11 @@ const char* text_key(WarningKind kind);
 // Queue a warning of that kind stamped now.
 void warn_gold(Game& game);
 void warn_houses(Game& game);
+
+// Feedback before a group is built: an empty group, or one where nothing is
+// valid or already there, plays "event:/Events/UiInvalid", warns of the
+// gold or housing that was short and returns the hand.
+void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons);
 
 // Every live warning, newest first, over each other; a warning is removed in
 // the frame that draws it fully faded.
