@@ -24,6 +24,15 @@ const EntityType house{K::House};
 const EntityType sunflower{K::Sunflower};
 const EntityType knife = EntityType::tumkin(TumkinKind::KnifeTumkin);
 
+// The dearest and the cheapest of a few kinds that need no housing.
+EntityType by_cost(bool dearest) {
+  std::vector<EntityType> kinds = {house, sunflower, EntityType(K::Wheat), EntityType(K::Coffee),
+                                   EntityType(K::Rice), EntityType(K::Pumpkin), EntityType(K::Sprinkler)};
+  auto cheaper = [](const EntityType& a, const EntityType& b) { return a.build_cost() < b.build_cost(); };
+  return dearest ? *std::max_element(kinds.begin(), kinds.end(), cheaper)
+                 : *std::min_element(kinds.begin(), kinds.end(), cheaper);
+}
+
 void bar(test::HeadlessGame& h, GameState phase, std::vector<EntityType> kinds) {
   h.setup().stack({MenuState::Game}).phase(phase).day(2).tutorial(false).gold(100).build_menu(std::move(kinds));
   h->phase_started = h.seconds();
@@ -71,18 +80,20 @@ TEST(BuildBar, AnEmptyBarStillShowsItsPanelButtonsAndTenBackgrounds) {
 
 TEST(BuildBar, PricesShowInTheBuildPhaseOnlyAndTurnRedWhenShort) {
   test::HeadlessGame h;
-  bar(h, GameState::Build, {house, sunflower});
-  h.setup().gold(house.build_cost() - 1);
-  ASSERT_LE(sunflower.build_cost(), house.build_cost() - 1);
+  const EntityType dear = by_cost(true);
+  const EntityType cheap = by_cost(false);
+  bar(h, GameState::Build, {dear, cheap});
+  h.setup().gold(dear.build_cost() - 1);
+  ASSERT_LE(cheap.build_cost(), dear.build_cost() - 1);
   h.texts().clear();
   h.frame();
-  const std::string red = "|cA53030FF$" + std::to_string(house.build_cost());
+  const std::string red = "|cA53030FF$" + std::to_string(dear.build_cost());
   const render_text::CapturedText* t = h.texts().find(red);
   ASSERT_NE(t, nullptr);
   EXPECT_FLOAT_EQ(t->x, 131.0f + 1.0f - render_text::measure_text(red, h->render_context.atlas) / 2.0f);
   EXPECT_FLOAT_EQ(t->y, 330.0f + 16.0f);
   EXPECT_FLOAT_EQ(t->depth, -0.952f);
-  EXPECT_TRUE(h.texts().drew("$" + std::to_string(sunflower.build_cost())));
+  EXPECT_TRUE(h.texts().drew("$" + std::to_string(cheap.build_cost())));
 
   h.setup().phase(GameState::ShopOpen);
   h.texts().clear();
@@ -133,19 +144,19 @@ TEST(BuildBar, ARefusedKindWarnsAndLeavesTheHandEmpty) {
     WarningKind warning;
   };
   const Case cases[] = {
-      {"too dear", house, house.build_cost() - 1, WarningKind::Gold},
+      {"too dear", by_cost(true), by_cost(true).build_cost() - 1, WarningKind::Gold},
       {"no housing", knife, 1000, WarningKind::Houses},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     test::HeadlessGame h;
-    bar(h, GameState::Build, {sunflower, c.kind});
+    bar(h, GameState::Build, {by_cost(false), c.kind});
     h->level.world = test::world_from_picture({".....", ".....", ".....", ".....", "....."});
     h.setup().gold(c.gold);
     h.frame();
     h.inject(Action::build_menu(0));
     h.frame();
-    ASSERT_TRUE(std::holds_alternative<HandBuilding>(h->level.hand));
+    ASSERT_TRUE(std::holds_alternative<HandBuilding>(h->level.hand)) << "the cheap kind is taken";
     const uint32_t rng = h->level.rng_other;
     h.inject(Action::build_menu(1));
     h.frame();
@@ -162,7 +173,7 @@ TEST(BuildBar, SlotsDoNothingWhileABoxIsDraggedOrTheShopIsOpen) {
   h->level.hand = Hand{HandStartBox{{3, 4}}};
   h.inject(Action::build_menu(0));
   h.frame();
-  EXPECT_EQ(h->level.hand, Hand{HandStartBox{{3, 4}}});
+  EXPECT_EQ(h->level.hand, (Hand{HandStartBox{{3, 4}}}));
 
   h->level.hand = Hand{};
   h.setup().phase(GameState::ShopOpen);
