@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "render/render_text.h"
+#include "sim/level_phase.h"
 #include "support/headless_game.h"
 #include "ui/tooltip_queue.h"
 
@@ -112,7 +113,7 @@ TEST(TooltipLayout, InTheShopTheBlockFollowsTheSlide) {
 }
 
 TEST(TooltipLayout, ShopSlideOffsets) {
-  using tooltip::shop_slide_offset;
+  using level::shop_slide_offset;
   EXPECT_FLOAT_EQ(shop_slide_offset(GameState::ShopSlideIn, 0.0f), -500.0f);
   EXPECT_FLOAT_EQ(shop_slide_offset(GameState::ShopSlideIn, 1.0f), 0.0f);
   EXPECT_GT(shop_slide_offset(GameState::ShopSlideIn, 0.61f), 30.0f) << "overshoots";

@@ -54,6 +54,18 @@ void set_game_state(SimContext& ctx, GameState phase) {
   level.game_state = phase;
 }
 
+float shop_slide_offset(GameState phase, float t) {
+  switch (phase) {
+    case GameState::ShopSlideIn: {
+      // Comes down from above, overshoots and settles.
+      const float g = t - 1.0f;
+      return 500.0f * g * g * (2.4f * g + 1.4f);
+    }
+    case GameState::ShopSlideOut: return 500.0f * t * t * (1.4f - 2.4f * t);
+    default: return 0.0f;
+  }
+}
+
 std::optional<ShopSlide> update_game_state(SimContext& ctx) {
   Level& level = ctx.level;
   const float elapsed = static_cast<float>(ctx.now - ctx.phase_started);
@@ -83,15 +95,13 @@ std::optional<ShopSlide> update_game_state(SimContext& ctx) {
       return std::nullopt;
     }
     case GameState::ShopSlideIn: {
-      // Comes down from above, overshoots by about 35 pixels and settles.
-      const float v = f - 1.0f;
-      ShopSlide slide{500.0f * v * v * (2.4f * v + 1.4f), f};
+      ShopSlide slide{shop_slide_offset(level.game_state, f), f};
       if (elapsed > 0.3f) set_game_state(ctx, GameState::ShopOpen);
       return slide;
     }
     case GameState::ShopOpen: return ShopSlide{0.0f, 1.0f};
     case GameState::ShopSlideOut: {
-      ShopSlide slide{500.0f * f * f * (1.4f - 2.4f * f), 1.0f - f};
+      ShopSlide slide{shop_slide_offset(level.game_state, f), 1.0f - f};
       if (elapsed > 0.3f) set_game_state(ctx, GameState::Build);
       return slide;
     }

@@ -29,6 +29,12 @@ struct ShopSlide {
   float visibility = 0.0f;
 };
 
+// The shop panel's vertical offset in the three shop phases, t being the
+// phase's progress 0..1: from -500 up to 0 with a small overshoot (about 35
+// px) sliding in, 0 while open, a small dip then back to -500 sliding out; 0
+// in the other phases. The panel, its tooltip and its buttons all follow it.
+float shop_slide_offset(GameState phase, float t);
+
 // Once a frame while the game or the being-defeated screen is on top:
 // advances the timed phases and completes the end of the day once every
 // coming chunk has landed. In the three shop phases it answers where the

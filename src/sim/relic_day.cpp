@@ -1,14 +1,16 @@
 // The relics of the end of a day. Sections: [Coins and costs] [Jackhammer]
-// [Gifts] [Waiting for the shop].
+// [Gifts].
 #include "sim/relic_day.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "sim/achievements.h"
 #include "sim/coin.h"
 #include "sim/damage.h"
 #include "sim/end_of_day.h"
+#include "sim/relic_acquire.h"
 #include "sim/shop_offers.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
@@ -176,14 +178,5 @@ void relic_gifts(SimContext& ctx) {
 }
 
 }  // namespace logic
-
-// ---------------------------------------------------------------------------
-// [Waiting for the shop]
-
-namespace relic {
-void on_acquire(SimContext& /*ctx*/, Relic /*r*/, Vec2 /*origin*/) {
-  // Stand-in until the shop's relics: no relic has an effect on being gained.
-}
-}  // namespace relic
 
 }  // namespace tk

@@ -5,7 +5,7 @@
 // relic's first slot, however many copies are owned; only MasterBroth counts
 // entries (the mushrooms).
 //
-// Sections: [Coins and costs] [Jackhammer] [Gifts] [Waiting for the shop]
+// Sections: [Coins and costs] [Jackhammer] [Gifts]
 #pragma once
 
 #include <cstddef>
@@ -56,13 +56,5 @@ std::vector<Relic> relic_ids_of(std::vector<Upgrade> items);
 void relic_gifts(SimContext& ctx);
 
 }  // namespace logic
-
-// [Waiting for the shop]
-namespace relic {
-// Stand-in: what gaining a relic does at once (coins from `origin` and the
-// like) comes with the shop's relics; until then a gained relic only joins
-// the list.
-void on_acquire(SimContext& ctx, Relic r, Vec2 origin);
-}  // namespace relic
 
 }  // namespace tk

@@ -1,6 +1,16 @@
 // The shop panel, drawn by the level's phases while the shop slides in, stays
-// open and slides out.
+// open and slides out: the day's offers with their prices and Buy, Banish and
+// Lock buttons, the reroll, the banish buttons under the build bar and the
+// relic row, and the purchase of one more relic slot. Immediate mode: the
+// panel keeps nothing between frames; all it shows and changes is the level's.
+//
+// Sections: [Layout] places and prices, [Rules] what each button does,
+// [Panel] one frame.
 #pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
 
 #include "core/vec2.h"
 #include "render/sprite.h"
@@ -11,7 +21,29 @@ struct Game;
 
 namespace shop {
 
-// `offset` displaces the whole panel; `t` is the slide's progress (0..1).
+// [Layout]
+// The centre x of offer slot i of n, the row centred on 320 + dx, 96 px apart.
+float offer_slot_x(size_t n, size_t i, float dx);
+// The price of one more relic slot with `slots` owned: 2^(slots - 5), at
+// least 1; none from 22 slots on (the last one sold is the twenty-second).
+std::optional<int32_t> relic_slot_price(int32_t slots);
+// What the next reroll costs: nothing while a free one is granted.
+int32_t reroll_price(bool free_reroll, int32_t reroll_cost);
+
+// [Rules] Each is what a click on its enabled button does.
+// Buys the offer of slot i (refused with the Slots warning when its list is full).
+void buy_offer(Game& game, size_t i);
+void banish_offer(Game& game, size_t i);
+void toggle_lock(Game& game, size_t i);
+void banish_build_menu_entry(Game& game, size_t i);
+void banish_relic(Game& game, size_t j);
+void reroll(Game& game);
+void buy_relic_slot(Game& game);
+
+// [Panel]
+// `offset` displaces the panel, its offers and the reroll; `t` is the slide's
+// progress (0..1), which dims the map. The banish buttons under the build bar
+// and the relic row and the relic-slot button stay in place.
 void show_shop(Game& game, SpriteList& list, Vec2 offset, float t);
 
 }  // namespace shop

@@ -5,6 +5,7 @@
 #include "app/game.h"
 #include "content/attack_pattern.h"
 #include "render/render_text.h"
+#include "sim/level_phase.h"
 
 namespace tk::tooltip {
 namespace {
@@ -35,17 +36,6 @@ std::optional<size_t> winner(std::span<const TooltipRequest> requests) {
     if (requests[i].priority >= requests[best].priority) best = i;
   }
   return best;
-}
-
-float shop_slide_offset(GameState phase, float t) {
-  switch (phase) {
-    case GameState::ShopSlideIn: {
-      const float g = t - 1.0f;
-      return (2.4f * g + 1.4f) * g * g * 500.0f;
-    }
-    case GameState::ShopSlideOut: return 500.0f * (1.4f - 2.4f * t) * t * t;
-    default: return 0.0f;
-  }
 }
 
 float shop_slide_t(const Game& game) {
@@ -87,7 +77,7 @@ void draw_tooltip(Game& game, SpriteList& sprites, TooltipRequest request) {
     origin.x = 10.0f;
     origin.y = (no_build_bar ? 360.0f : 294.0f) - line_step * n;
   } else {
-    const float l = 214.0f + shop_slide_offset(phase, shop_slide_t(game));
+    const float l = 214.0f + level::shop_slide_offset(phase, shop_slide_t(game));
     origin.x = request.centred ? 320.0f : 154.0f;
     origin.y = l - 7.5f * n;
     if (request.preview) draw_preview(game, sprites, *request.preview, l);

@@ -31,10 +31,7 @@ struct Origin {
 // None for an empty queue.
 std::optional<size_t> winner(std::span<const TooltipRequest> requests);
 
-// The shop panel's vertical offset in the three shop phases, t being the
-// phase's progress 0..1: from -500 up to 0 with a small overshoot sliding in,
-// 0 while open, back to -500 sliding out; 0 in the other phases.
-float shop_slide_offset(GameState phase, float t);
+// The shop panel's offset is the phase machine's (level::shop_slide_offset).
 // The slide progress now: the time since the last phase change over 0.3 s.
 float shop_slide_t(const Game& game);
 

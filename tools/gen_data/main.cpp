@@ -22,6 +22,7 @@ void write_hud_sprites(const std::filesystem::path& folder);     // gen_hud_spri
 void write_run_sprites(const std::filesystem::path& folder);     // gen_run_sprites.cpp
 void write_title_sprites(const std::filesystem::path& folder);   // gen_title_sprites.cpp
 void write_cursor_sprites(const std::filesystem::path& folder);  // gen_cursor_sprites.cpp
+void write_shop_sprites(const std::filesystem::path& folder);    // gen_shop_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
   tk::gen::write_run_sprites(assets / "runs");
   tk::gen::write_title_sprites(assets / "title");
   tk::gen::write_cursor_sprites(assets / "cursors");
+  tk::gen::write_shop_sprites(assets / "shop");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
