@@ -206,8 +206,7 @@ struct Game final : EventHandler {
   Biome chosen_map = Biome::Forest;          // the map last chosen on the campaign screens
   Guild chosen_guild = Guild::Rogues;        // the guild last chosen
   std::optional<std::vector<LeaderboardRow>> leaderboard_cache;  // the daily-run rows last received
-  // The cached set-up of the daily run of `daily_date` (`daily_setup`) joins
-  // with the daily-run set-up.
+  std::optional<RunSetup> daily_setup;        // the set-up of `daily_date`'s run; empty: made next frame
   std::vector<Unlockable> newly_unlocked;  // what the last finished run unlocked
   std::map<uint64_t, HoverState> menu_hover;                // list-menu rows
   std::unordered_map<std::string, HoverState> hover_starts;  // small buttons, by label
