@@ -66,12 +66,11 @@ TEST(EndScreens, StatisticsLinesWithAbsentCountsAsZero) {
   }
 }
 
-std::vector<float> card_frames_x(const SpriteList& list, const Game& g) {
+std::vector<float> card_frames_x(const SpriteList& list) {
   std::vector<float> xs;
   for (const Sprite& s : list) {
     if (s.name.view() == "chunk_dirt" || s.name.view() == "ui_gcontainer_guild") xs.push_back(s.position.x);
   }
-  (void)g;
   return xs;
 }
 
@@ -94,7 +93,7 @@ TEST(EndScreens, UnlockCardsFormACentredRow) {
     h->newly_unlocked = c.unlocked;
     SpriteList list;
     menu_state::show_unlock_screen(h.game(), list);
-    EXPECT_EQ(card_frames_x(list, h.game()).size(), c.unlocked.size());
+    EXPECT_EQ(card_frames_x(list), c.centres);
   }
 }
 
@@ -112,6 +111,7 @@ TEST(EndScreens, UnlockCardsNeverReactToClicks) {
   EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{MenuState::Game, MenuState::EndOptions, MenuState::UnlockScreen}));
   EXPECT_EQ(h->pending_run, pending);
   EXPECT_EQ(h.sound_count("event:/Events/BigButton"), 0u);
+  EXPECT_EQ(h.sound_count("event:/Events/UiPress"), 0u);
 }
 
 }  // namespace
