@@ -50,7 +50,11 @@ void draw_starting_items(Game& game, SpriteList& list, const RunSetup& setup) {
       }
     }
     u.push_icon(list, left + 16.0f, top + 16.0f, -0.98f, white);
-    list.push_back(sprite::natural(u.frame_sprite(), Vec2{left, top}, -0.98f, false, false));
+    // Our frames are drawn for the 24-px shop slots; here they fill the 48-px
+    // slot, just behind the icon so that their filled middle does not hide it.
+    Sprite frame = sprite::natural(u.frame_sprite(), Vec2{left, top}, -0.979f, false, false);
+    frame.size = Vec2{48.0f, 48.0f};
+    list.push_back(std::move(frame));
   }
   if (tooltip) {
     game.tooltip_requests.push_back(TooltipRequest{std::move(*tooltip), std::nullopt, 512, false});
