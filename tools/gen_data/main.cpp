@@ -23,6 +23,7 @@ void write_run_sprites(const std::filesystem::path& folder);     // gen_run_spri
 void write_title_sprites(const std::filesystem::path& folder);   // gen_title_sprites.cpp
 void write_cursor_sprites(const std::filesystem::path& folder);  // gen_cursor_sprites.cpp
 void write_shop_sprites(const std::filesystem::path& folder);    // gen_shop_sprites.cpp
+void write_screen_sprites(const std::filesystem::path& folder);  // gen_screen_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   tk::gen::write_title_sprites(assets / "title");
   tk::gen::write_cursor_sprites(assets / "cursors");
   tk::gen::write_shop_sprites(assets / "shop");
+  tk::gen::write_screen_sprites(assets / "screens");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }

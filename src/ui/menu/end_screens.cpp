@@ -1,10 +1,80 @@
 #include "ui/menu/end_screens.h"
 
-namespace tk::menu_state {
+#include <array>
+#include <string>
+#include <string_view>
 
-void show_victory_screen(Game& /*game*/, SpriteList& /*list*/) {}
-void show_defeat_screen(Game& /*game*/, SpriteList& /*list*/) {}
-void show_unlock_screen(Game& /*game*/, SpriteList& /*list*/) {}
-void draw_run_statistics(Game& /*game*/, Vec2 /*position*/, SpriteList& /*list*/) {}
+#include "app/game.h"
+#include "render/render_text.h"
+#include "ui/menu/list_menu.h"
+#include "ui/unlock_card.h"
+#include "util/locale.h"
+
+namespace tk::menu_state {
+namespace {
+
+void draw_heading(Game& game, SpriteList& list, std::string_view colour, std::string_view field, float y) {
+  const std::string text = std::string(colour) + locale::text(game.locale, "UI_MenuHeadings", field);
+  const float w = render_text::measure_text(text, game.render_context.atlas);
+  render_text::draw_text(list, text, 320.0f - 1.5f * w, y, -0.95f, game.render_context.atlas, 3.0f, false);
+}
+
+uint32_t count_of(const Stats& stats, StatKey::Kind kind) {
+  auto it = stats.find(StatKey(kind));
+  return it == stats.end() ? 0 : it->second;
+}
+
+}  // namespace
+
+void draw_run_statistics(Game& game, Vec2 position, SpriteList& list) {
+  struct Line {
+    std::string_view key;
+    std::string_view separator;
+    StatKey::Kind stat;
+  };
+  static constexpr std::array<Line, 4> lines = {{
+      {"UI_GoldCollected", ": $", StatKey::GoldCoins},
+      {"UI_GoblinKilled", ": |{goblins}", StatKey::Kills},
+      {"UI_DamageDealt", ": |{damage}", StatKey::Damage},
+      {"UI_DaySurvived", ": |{days}", StatKey::Days},
+  }};
+  std::array<std::string, 4> texts;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    texts[i] = locale::text(game.locale, lines[i].key, "text") + std::string(lines[i].separator) +
+               std::to_string(count_of(game.level.stats, lines[i].stat));
+  }
+  for (size_t i = 0; i < texts.size(); ++i) {
+    const float w = render_text::measure_text(texts[i], game.render_context.atlas);
+    render_text::draw_text(list, texts[i], position.x - w / 2.0f, position.y + 18.0f * static_cast<float>(i), -0.95f,
+                           game.render_context.atlas, 1.0f, false);
+  }
+}
+
+void show_defeat_screen(Game& game, SpriteList& list) {
+  draw_heading(game, list, "|cA53030FF", "defeated", 100.0f);
+  draw_run_statistics(game, Vec2{320.0f, 142.0f}, list);
+  list_menu::show_list_menu(ListMenu::Defeat, game, list, Vec2{320.0f, 222.0f}, -0.95f);
+}
+
+void show_victory_screen(Game& game, SpriteList& list) {
+  draw_heading(game, list, "|cA8CA58FF", "survived", 100.0f);
+  draw_run_statistics(game, Vec2{320.0f, 142.0f}, list);
+  list_menu::show_list_menu(ListMenu::Victory, game, list, Vec2{320.0f, 222.0f}, -0.95f);
+}
+
+Vec2 unlock_card_centre(size_t k, size_t n) {
+  const float x = 320.0f - 64.0f * static_cast<float>(n) + 128.0f * (static_cast<float>(k) + 0.5f);
+  return Vec2{x, 174.0f};
+}
+
+void show_unlock_screen(Game& game, SpriteList& list) {
+  draw_heading(game, list, "|cE8C170FF", "unlocked", 60.0f);
+  const size_t n = game.newly_unlocked.size();
+  for (size_t k = 0; k < n; ++k) {
+    // Shown, not chosen: these cards never take a click.
+    requirement::draw_unlock_card(game.newly_unlocked[k], false, false, unlock_card_centre(k, n), list, game);
+  }
+  list_menu::show_list_menu(ListMenu::Unlock, game, list, Vec2{320.0f, 252.0f}, -0.95f);
+}
 
 }  // namespace tk::menu_state
