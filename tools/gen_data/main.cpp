@@ -20,6 +20,7 @@ void write_combat_sprites(const std::filesystem::path& folder);  // gen_combat_s
 void write_preview_sprites(const std::filesystem::path& folder);  // gen_preview_sprites.cpp
 void write_hud_sprites(const std::filesystem::path& folder);     // gen_hud_sprites.cpp
 void write_run_sprites(const std::filesystem::path& folder);     // gen_run_sprites.cpp
+void write_list_menu_sprites(const std::filesystem::path& folder);  // gen_list_menu_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   tk::gen::write_preview_sprites(assets / "previews");
   tk::gen::write_hud_sprites(assets / "hud");
   tk::gen::write_run_sprites(assets / "runs");
+  tk::gen::write_list_menu_sprites(assets / "menus");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
