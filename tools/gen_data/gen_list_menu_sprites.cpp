@@ -1,6 +1,7 @@
-// Sprites of the list menus: the wide menu button's shimmer and the stepper
-// rows' two arrow buttons ("_out", "_hover" and "_in"), drawn to match the
-// wooden menu buttons.
+// Sprites of the list menus: the wide menu button's shimmer, and the stepper
+// rows' slider and two arrow buttons ("_out", "_hover" and "_in"), drawn to
+// match the wooden menu buttons. The slider's face is see-through: the value's
+// red fill is drawn behind it.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -59,6 +60,24 @@ Image arrow_button(bool right, State state) {
   return img;
 }
 
+// A 160 x 18 wooden frame around a tinted glass face.
+Image slider(State state) {
+  Px light = wood_light, dark = wood_dark;
+  Px face = Px{40, 32, 44, 120};
+  if (state == State::Hover) {
+    light = shade(light, 30);
+    dark = shade(dark, 30);
+    face.a = 90;
+  }
+  if (state == State::In) face.a = 160;
+  Image img(160, 18);
+  fill_rect(img, 1, 1, 158, 16, face);
+  fill_rect(img, 1, 1, 158, 1, state == State::In ? dark : light);
+  fill_rect(img, 1, 16, 158, 1, state == State::In ? light : dark);
+  outline_rect(img, 0, 0, 160, 18, outline);
+  return img;
+}
+
 void write_arrow_family(const std::filesystem::path& folder, std::string_view base, bool right) {
   const std::string name(base);
   save_sprite(folder, name + "_out", arrow_button(right, State::Out));
@@ -70,6 +89,9 @@ void write_arrow_family(const std::filesystem::path& folder, std::string_view ba
 
 void write_list_menu_sprites(const std::filesystem::path& folder) {
   save_sprite(folder, "menu_button_shimmer", menu_shimmer());
+  save_sprite(folder, "menu_button_slider_out", slider(State::Out));
+  save_sprite(folder, "menu_button_slider_hover", slider(State::Hover));
+  save_sprite(folder, "menu_button_slider_in", slider(State::In));
   // Down lowers the value (left arrow), up raises it (right arrow).
   write_arrow_family(folder, "menu_button_arrow_down", false);
   write_arrow_family(folder, "menu_button_arrow_up", true);
