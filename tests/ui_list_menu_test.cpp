@@ -208,6 +208,9 @@ TEST(ListMenus, ShimmerPlaysOncePerEntry) {
     const Sprite* s = find_sprite(list, "menu_button_shimmer");
     if (!s) return std::nullopt;
     EXPECT_EQ(s->grid, (IVec2{1, 8}));
+    // Over the button, under its label.
+    EXPECT_LT(s->depth, kDepth);
+    EXPECT_GT(s->depth, kDepth - 0.001f);
     return s->cell.y;
   };
   h.move_to({320, 69});

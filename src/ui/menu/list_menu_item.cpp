@@ -380,12 +380,14 @@ void hover_and_select(Game& game, uint64_t index, bool hovered, bool takes_selec
 }
 
 // Eight frames at 30 a second, the first held for three, after each start of a hover.
+// Drawn a hair nearer than the button, which would otherwise cover it (at one
+// depth the sprite with the higher bottom edge goes first), and under the label.
 void draw_shimmer(const Game& game, uint64_t index, Vec2 anchor, float depth, SpriteList& list) {
   auto it = game.menu_hover.find(index);
   if (it == game.menu_hover.end()) return;
   const int32_t f = saturating_cast<int32_t>(std::floor(seconds_between(it->second.since, lib::now()) * 30.0));
   if (f > 9) return;
-  Sprite s = sprite::natural("menu_button_shimmer", anchor, depth, true, false);
+  Sprite s = sprite::natural("menu_button_shimmer", anchor, depth - 0.0005f, true, false);
   s.grid = {1, 8};
   s.cell = {0, std::max(f - 2, 0)};
   list.push_back(s);
