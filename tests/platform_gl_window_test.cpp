@@ -88,6 +88,23 @@ TEST(GlWindow, DrawableSizeIsWhatTheDriverDrawsInto) {
   EXPECT_EQ(window.drawable_size(), probed_drawable_size(window));
 }
 
+TEST(GlWindow, CentreMovesTheWindowToTheMiddleOfItsScreen) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins", {320, 200});
+  window.show();
+  SDL_SetWindowPosition(window.sdl_window(), 0, 0);
+  settle();
+  window.centre();
+  settle();
+  SDL_Rect screen{};
+  ASSERT_EQ(SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window.sdl_window()), &screen), 0) << SDL_GetError();
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window.sdl_window(), &x, &y);
+  EXPECT_EQ(x, screen.x + (screen.w - 320) / 2);
+  EXPECT_EQ(y, screen.y + (screen.h - 200) / 2);
+}
+
 TEST(GlWindow, KeysAreNotTakenAsTextInput) {
   TK_REQUIRE_DISPLAY();
   // With text input on, an input method may swallow key presses before they

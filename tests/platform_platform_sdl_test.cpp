@@ -222,6 +222,31 @@ TEST(PlatformSdl, LoopDrainsTheQueueBeforeEachFrameAndReturnsOnQuit) {
   EXPECT_EQ(calls.back(), "frame");
 }
 
+// A quit asked for from inside a frame ends the loop the way closing the window does.
+class QuittingHandler : public RecordingHandler {
+ public:
+  void frame() override {
+    RecordingHandler::frame();
+    if (calls.size() == 2) platform_sdl::request_quit();
+  }
+};
+
+TEST(PlatformSdl, RequestedQuitEndsTheLoopAfterTheFrame) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  QuittingHandler* handler = nullptr;
+  std::vector<std::string> calls;
+  {
+    PlatformSdl platform([&] {
+      auto h = std::make_unique<QuittingHandler>();
+      handler = h.get();
+      return h;
+    });
+    platform.run();
+    calls = handler->calls;
+  }
+  EXPECT_EQ(calls, (std::vector<std::string>{"frame", "frame"}));
+}
+
 TEST(PlatformSdlDeathTest, SdlBelongsToTheFirstThreadThatInitialisedIt) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   EXPECT_EXIT(

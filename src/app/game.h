@@ -82,6 +82,8 @@ struct GameConfig {
   // Called by each frame's draw after the winning tooltip is drawn and before
   // the queue is emptied (tests read the queue here).
   std::function<void(const Game&)> before_tooltips_cleared;
+  // Replaces the Quit item's way out (the window-close path) for tests.
+  std::function<void()> request_quit;
 };
 
 // A hover timer of the interface: whether the thing is hovered and since when.

@@ -125,6 +125,8 @@ IVec2 GlWindow::drawable_size() const {
 
 void GlWindow::set_size(IVec2 size) { SDL_SetWindowSize(window_, size.x, size.y); }
 
+void GlWindow::centre() { SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED); }
+
 void GlWindow::hide_cursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void* GlWindow::proc_address(const char* name) { return SDL_GL_GetProcAddress(name); }

@@ -48,6 +48,8 @@ class GlWindow {
   // carried out (X11 without a window manager).
   IVec2 drawable_size() const;
   void set_size(IVec2 size);
+  // Places the window in the middle of its screen on both axes.
+  void centre();
   void hide_cursor();
   // OpenGL entry point by name ("glClear"); null when the driver has none.
   static void* proc_address(const char* name);

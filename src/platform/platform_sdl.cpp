@@ -105,6 +105,12 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
 }
 
 
+void request_quit() {
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  SDL_PushEvent(&quit);
+}
+
 }  // namespace platform_sdl
 
 namespace {

@@ -30,6 +30,9 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
 // right-side modifiers set none.
 KeyMods left_mods(uint16_t sdl_keymod);
 
+// Queues SDL's quit event, so the loop ends the way closing the window does.
+void request_quit();
+
 }  // namespace platform_sdl
 
 class PlatformSdl {

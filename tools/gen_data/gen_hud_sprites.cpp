@@ -1,9 +1,9 @@
 // Sprites of the in-game HUD and the interface components: the HUD's painted
 // frame and bottom panel, the top bar's counter frames, the tiny menu button
 // and its icon, the tutorial's green glow, the broken heart of a lost life,
-// and the four labelled button families of the menus (text, menu, slider and
-// small buttons, each "_out", "_hover" and "_in") with the small button's
-// shimmer.
+// and three labelled button families of the menus (text, menu and small
+// buttons, each "_out", "_hover" and "_in") with the small button's shimmer.
+// The slider lives with the list menus (gen_list_menu_sprites).
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -141,7 +141,6 @@ void write_hud_sprites(const std::filesystem::path& folder) {
   save_sprite(folder, "heart_lost", heart_sheet());
   write_button_family(folder, "text_button", 60, 18);
   write_button_family(folder, "menu_button", 200, 18);
-  write_button_family(folder, "menu_button_slider", 160, 18);
   write_button_family(folder, "small_menu_button", 80, 18);
   save_sprite(folder, "small_menu_button_shimmer", shimmer());
 }

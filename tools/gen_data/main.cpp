@@ -24,6 +24,7 @@ void write_title_sprites(const std::filesystem::path& folder);   // gen_title_sp
 void write_cursor_sprites(const std::filesystem::path& folder);  // gen_cursor_sprites.cpp
 void write_shop_sprites(const std::filesystem::path& folder);    // gen_shop_sprites.cpp
 void write_screen_sprites(const std::filesystem::path& folder);  // gen_screen_sprites.cpp
+void write_list_menu_sprites(const std::filesystem::path& folder);  // gen_list_menu_sprites.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -52,6 +53,7 @@ int main(int argc, char** argv) {
   tk::gen::write_cursor_sprites(assets / "cursors");
   tk::gen::write_shop_sprites(assets / "shop");
   tk::gen::write_screen_sprites(assets / "screens");
+  tk::gen::write_list_menu_sprites(assets / "menus");
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }

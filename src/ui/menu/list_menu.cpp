@@ -1,9 +1,158 @@
 #include "ui/menu/list_menu.h"
 
-namespace tk::list_menu {
+#include <algorithm>
+#include <cstddef>
 
-void show_list_menu(ListMenu /*id*/, Game& /*game*/, SpriteList& /*list*/, Vec2 /*anchor*/, float /*depth*/) {}
-void show_list_menu_two_columns(ListMenu /*id*/, Game& /*game*/, SpriteList& /*list*/, Vec2 /*anchor*/,
-                                float /*depth*/) {}
+#include "app/game.h"
+#include "render/render_text.h"
+#include "util/locale.h"
+
+namespace tk::list_menu {
+namespace {
+
+using Kind = ListMenuItem::Kind;
+
+constexpr std::string_view kHeadingColour = "|cA53030FF";
+
+bool on_stack(const std::vector<MenuState>& stack, MenuState::Kind kind) {
+  return std::find(stack.begin(), stack.end(), MenuState(kind)) != stack.end();
+}
+
+// The keys and the wheel move the one selection all list menus share; both
+// directions may move it in one frame.
+void move_selection(Game& game, bool back, bool forward, size_t n) {
+  const uint64_t count = n;
+  if (back) {
+    game.menu_selection = (count + game.menu_selection % count - 1) % count;
+    game.menu_hover[game.menu_selection] = HoverState{true, lib::now()};
+  }
+  if (forward) {
+    game.menu_selection = (game.menu_selection + 1) % count;
+    game.menu_hover[game.menu_selection] = HoverState{true, lib::now()};
+  }
+}
+
+// The heading (scale 3) and prompt above the rows; the y of the first row.
+float draw_titles(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
+  float y = anchor.y;
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  if (std::optional<std::string> heading = heading_text(id, game.locale, game.menu_stack)) {
+    const std::string text = std::string(kHeadingColour) + *heading;
+    const float w = render_text::measure_text(text, atlas);
+    render_text::draw_text(list, text, anchor.x - 3.0f * w / 2.0f, y, depth, atlas, 3.0f, false);
+    y += 40.0f;
+  }
+  if (std::optional<std::string> prompt = prompt_text(id, game.locale)) {
+    const std::string text = std::string(kHeadingColour) + *prompt;
+    const float w = render_text::measure_text(text, atlas);
+    render_text::draw_text(list, text, anchor.x - w / 2.0f, y, depth, atlas, 1.0f, false);
+    y += 20.0f;
+  }
+  return y;
+}
+
+}  // namespace
+
+std::vector<ListMenuItem> build_items(ListMenu id, const Game& game) {
+  switch (id) {
+    case ListMenu::Main: {
+      std::vector<ListMenuItem> items;
+      if (game.level.loaded) items.emplace_back(Kind::Continue);
+      items.insert(items.end(), {Kind::NewGame, Kind::Options, Kind::Quit});
+      return items;
+    }
+    case ListMenu::Pause:
+      return {Kind::Resume, Kind::FullMapScreenshot, Kind::Restart, Kind::Options, Kind::SaveAndQuit};
+    case ListMenu::Options: {
+      std::vector<ListMenuItem> items{Kind::Controls,      Kind::AudioPage,    Kind::VideoPage,
+                                      Kind::LanguagePage,  Kind::ScreenShake,  Kind::TumkinWarning,
+                                      Kind::Tutorial,      Kind::ScrollBackground, Kind::DamageNumbers,
+                                      Kind::EdgeScrolling};
+      // The credits roll over the drifting backdrop: offered only outside a run.
+      if (!on_stack(game.menu_stack, MenuState::Game)) items.emplace_back(Kind::Credits);
+      return items;
+    }
+    case ListMenu::ConfirmSaveExit: return {Kind::SaveExitNo, Kind::SaveExitYes};
+    case ListMenu::ConfirmRestart: return {Kind::RestartNo, Kind::RestartYes};
+    case ListMenu::Audio: return {Kind::VolMaster, Kind::VolSfx, Kind::VolMusic, Kind::VolAmbient};
+    case ListMenu::Video:
+      return {Kind::Fullscreen, Kind::Vsync,       Kind::Crt,          Kind::FpsCap,
+              Kind::Res640x360, Kind::Res1280x720, Kind::Res1920x1080, Kind::Res2560x1440};
+    case ListMenu::DailyRun: return {Kind::Friends, Kind::Start};
+    case ListMenu::Defeat:
+    case ListMenu::Victory:
+    case ListMenu::Unlock: return {Kind::Next};
+    case ListMenu::EndOptions:
+      if (game.level.lives <= 0) {
+        return {Kind::FullMapScreenshot, Kind::RestartRun, Kind::Replay, Kind::MainMenuAfterDefeat};
+      }
+      return {Kind::FullMapScreenshot, Kind::EndlessMode, Kind::MainMenuAfterVictory};
+    case ListMenu::Language: {
+      std::vector<ListMenuItem> items;
+      for (std::string& code : collect_entries(game.installed_locales)) {
+        items.push_back(ListMenuItem::language(std::move(code)));
+      }
+      return items;
+    }
+  }
+  return {};
+}
+
+std::optional<std::string> heading_text(ListMenu id, const Locale& locale, const std::vector<MenuState>& stack) {
+  switch (id) {
+    case ListMenu::Pause:
+    case ListMenu::ConfirmSaveExit: return locale::text(locale, "UI_MenuHeadings", "pause");
+    // Under the end options the restart question stands alone.
+    case ListMenu::ConfirmRestart:
+      if (on_stack(stack, MenuState::PauseMenu)) return locale::text(locale, "UI_MenuHeadings", "pause");
+      return std::nullopt;
+    case ListMenu::Options: return locale::text(locale, "UI_MenuHeadings", "settings");
+    case ListMenu::Audio: return locale::text(locale, "UI_MenuHeadings", "audio");
+    case ListMenu::Video: return locale::text(locale, "UI_MenuHeadings", "video");
+    case ListMenu::Language: return locale::text(locale, "UI_MenuHeadings", "language");
+    default: return std::nullopt;
+  }
+}
+
+std::optional<std::string> prompt_text(ListMenu id, const Locale& locale) {
+  switch (id) {
+    case ListMenu::ConfirmSaveExit: return locale::text(locale, "Text_Menu_SaveAndQuit", "prompt");
+    case ListMenu::ConfirmRestart: return locale::text(locale, "Text_Menu_Restart", "prompt");
+    default: return std::nullopt;
+  }
+}
+
+std::vector<std::string> collect_entries(const std::map<std::string, std::string>& installed) {
+  std::vector<std::string> codes;
+  codes.reserve(installed.size());
+  for (const auto& [code, name] : installed) codes.push_back(code);
+  std::sort(codes.begin(), codes.end());
+  return codes;
+}
+
+void show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
+  const std::vector<ListMenuItem> items = build_items(id, game);
+  const size_t n = std::max<size_t>(items.size(), 1);
+  const auto up = list_menu_item::direction_pressed(game, Direction::Up) || game.input.wheel >= 1;
+  const auto down = list_menu_item::direction_pressed(game, Direction::Down) || game.input.wheel < 0;
+  move_selection(game, up, down, n);
+  const float y = draw_titles(id, game, list, anchor, depth);
+  for (size_t i = 0; i < items.size(); ++i) {
+    list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + 20.0f * static_cast<float>(i)}, depth, list, i);
+  }
+}
+
+void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
+  const std::vector<ListMenuItem> items = build_items(id, game);
+  const size_t n = std::max<size_t>(items.size(), 1);
+  move_selection(game, list_menu_item::direction_pressed(game, Direction::Left),
+                 list_menu_item::direction_pressed(game, Direction::Right), n);
+  const float y = draw_titles(id, game, list, anchor, depth) + 10.0f;
+  for (size_t i = 0; i < items.size(); ++i) {
+    const float row_y = y + 20.0f * static_cast<float>(i / 2);
+    const float x = i % 2 == 0 ? anchor.x - 110.0f : anchor.x + 110.0f;
+    list_menu_item::show_row(items[i], game, Vec2{x, row_y}, depth, list, i);
+  }
+}
 
 }  // namespace tk::list_menu
