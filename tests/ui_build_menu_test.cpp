@@ -203,7 +203,8 @@ TEST(BuildBar, TheReadOnlyTwinCentresItsSlotsAndSinksAway) {
   h.frame();
   h.release_left();
   EXPECT_EQ(places_of(h, "button_in", -0.9f).size(), 2u) << "the held slot and the clicked one";
-  EXPECT_EQ(std::get<HandBuilding>(h->level.hand).slot, 1u);
+  // Outside the build phase the build input hands the kind back at the end of the frame.
+  EXPECT_TRUE(h->level.hand.is_empty());
 }
 
 }  // namespace
