@@ -15,6 +15,7 @@
 #include "support/world_builder.h"
 #include "ui/build.h"
 #include "ui/build_input.h"
+#include "ui/ui_world.h"
 
 namespace tk {
 namespace {
@@ -579,7 +580,7 @@ TEST(BuildInput, CellsAndPointsUnderThePointer) {
       {{336.0f, 193.0f}, {0, 1}, {11, 16}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(build::cell_under(b.h.game(), c.view), c.cell) << c.view.x << "," << c.view.y;
+    EXPECT_EQ(ui_world::screen_to_tile(b.h.game(), c.view), c.cell) << c.view.x << "," << c.view.y;
     EXPECT_EQ(build::world_point_under(b.h.game(), c.view), c.point) << c.view.x << "," << c.view.y;
   }
   for (auto [p, cell] : std::vector<std::pair<IVec2, IVec2>>{

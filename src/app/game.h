@@ -196,7 +196,6 @@ struct Game final : EventHandler {
   double phase_started = -5.0;   // the level's last phase change (seconds since start)
   double end_turn_time = -5.0;   // the last end of turn
   double day_end_time = -5.0;    // the last end of day
-  double build_bar_time = -5.0;  // when the build bar began to slide in
   bool cheats = false;
   int32_t cheat_clicks = 0;
   bool screenshot_requested = false;

@@ -17,6 +17,11 @@
 
 namespace tk::build {
 
+IVec2 cell_of_point(IVec2 p) {
+  auto floor_div = [](int32_t v) { return v >= 0 ? v / 16 : -((-(v + 1)) / 16) - 1; };
+  return IVec2{floor_div(p.x), floor_div(p.y)};
+}
+
 namespace {
 
 // The placement rule for a kind on a cell as it is now (tile, occupant, relics).
@@ -56,11 +61,6 @@ constexpr std::array<EntityType::Kind, 15> mystery_plants = {
     EntityType::Garlic, EntityType::Peppers, EntityType::Pumpkin,   EntityType::Coffee,   EntityType::Corn,
     EntityType::Wheat,  EntityType::Sunflower, EntityType::Beans,   EntityType::Cotton,   EntityType::Cactus,
     EntityType::Foxglove, EntityType::Rose,  EntityType::Tulsi,     EntityType::Yams,     EntityType::Hops};
-
-IVec2 cell_of_point(IVec2 p) {
-  auto floor_div = [](int32_t v) { return v >= 0 ? v / 16 : -((-(v + 1)) / 16) - 1; };
-  return IVec2{floor_div(p.x), floor_div(p.y)};
-}
 
 struct Box {
   IVec2 lo;

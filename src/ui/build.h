@@ -122,6 +122,9 @@ std::vector<IVec2> spiral_offsets(uint32_t count);
 // How far the return looks for a free cell.
 inline constexpr uint32_t max_spiral_steps = 10000;
 
+// The cell of a world pixel point: floor(p / 16) per axis.
+IVec2 cell_of_point(IVec2 point);
+
 // What this frame's path requests are built from: the level, the cell under
 // the pointer and the swap rule.
 PathInputs path_inputs(const Game& game);

@@ -5,6 +5,7 @@
 // [Release] what a left release does to each hand; [Held] what a held left
 // button does; [Frame] the pass in its six steps.
 #include "ui/build_input.h"
+#include "ui/ui_world.h"
 
 #include <algorithm>
 #include <cmath>
@@ -26,20 +27,9 @@ namespace tk::build {
 // ---------------------------------------------------------------------------
 // [Queries]
 
-IVec2 cell_under(const Game& game, Vec2 view) {
-  const Vec2 camera = tooltip::camera_offset(game);
-  return {saturating_cast<int32_t>(std::floor((camera.x + view.x - 320.0f) / 16.0f)),
-          saturating_cast<int32_t>(std::floor((camera.y + view.y - 180.0f) / 16.0f))};
-}
-
 IVec2 world_point_under(const Game& game, Vec2 view) {
   const Vec2 camera = tooltip::camera_offset(game);
   return {saturating_cast<int32_t>(camera.x + view.x - 320.0f), saturating_cast<int32_t>(camera.y + view.y - 180.0f)};
-}
-
-IVec2 cell_of_point(IVec2 point) {
-  auto floor_div = [](int32_t v) { return v >= 0 ? v / 16 : -((-(v + 1)) / 16) - 1; };
-  return {floor_div(point.x), floor_div(point.y)};
 }
 
 Vec2 cell_view_position(const Game& game, IVec2 cell) {
@@ -237,7 +227,7 @@ void build_while_held(Game& game, IVec2 c) {
 // hotkey fills the box with its kind.
 void drag_move_box(Game& game, IVec2 point, IVec2 c) {
   const IVec2 start = cell_of_point(point);
-  const IVec2 previous = cell_under(game, game.input.mouse_prev);
+  const IVec2 previous = ui_world::screen_to_tile(game, game.input.mouse_prev);
   const std::vector<IVec2> now_in = pickable_positions_in_box(game, start, c);
   const std::vector<IVec2> was_in = pickable_positions_in_box(game, start, previous);
   const double now = lib::seconds_since_start();
@@ -338,7 +328,7 @@ void handle_build_input(Game& game) {
     drop_on_build_bar(game);
     return;
   }
-  const IVec2 c = cell_under(game, game.input.mouse);
+  const IVec2 c = ui_world::screen_to_tile(game, game.input.mouse);
   hover_new_cell(game, c);
   if (game.input.left_released) {
     on_release(game, c);

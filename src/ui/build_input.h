@@ -53,12 +53,9 @@ std::vector<IVec2> positions_not_in(std::span<const IVec2> a, std::span<const IV
 // sprites (top, left, bottom, right edge), white, at depth -0.89.
 void draw_selection_outline(SpriteList& list, Vec2 a, Vec2 b);
 
-// The map cell under a view position with the frame's camera offset, and the
-// world pixel point there (truncated toward zero); both saturate.
-IVec2 cell_under(const Game& game, Vec2 view);
+// The world pixel point under a view position with the frame's camera offset
+// (truncated toward zero, saturating). Its cell is `build::cell_of_point`.
 IVec2 world_point_under(const Game& game, Vec2 view);
-// The cell of a world pixel point: floor(p / 16) per axis.
-IVec2 cell_of_point(IVec2 point);
 // The view position of a map cell's top-left corner with the frame's camera offset.
 Vec2 cell_view_position(const Game& game, IVec2 cell);
 

@@ -7,6 +7,7 @@
 #include "app/game.h"
 #include "ui/build.h"
 #include "ui/build_input.h"
+#include "ui/ui_world.h"
 #include "ui/camera.h"
 #include "ui/ui_main.h"
 
@@ -144,7 +145,7 @@ void draw_selection_outline(SpriteList& list, Vec2 a, Vec2 b) {
 
 void draw_hand_preview(Game& game, SpriteList& list) {
   const Vec2 mouse = game.input.mouse;
-  const Preview p{game, list, Vec2{std::floor(mouse.x + 0.5f), std::floor(mouse.y + 0.5f)}, cell_under(game, mouse),
+  const Preview p{game, list, Vec2{std::floor(mouse.x + 0.5f), std::floor(mouse.y + 0.5f)}, ui_world::screen_to_tile(game, mouse),
                   ui_main::is_mouse_in_play_area(game)};
   const Hand& hand = game.level.hand;
   constexpr Vec2 pointer_tip{-8.0f, -10.0f};

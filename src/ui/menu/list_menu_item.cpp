@@ -74,27 +74,6 @@ void back_to_first_row(Game& game) {
   menu_state::back(game.menu_stack);
 }
 
-// The loop of the level's biome music alone; the ambience keeps playing.
-std::string_view biome_music(Biome biome) {
-  switch (biome) {
-    case Biome::Swamp:
-    case Biome::Caves: return "event:/Loops/SwampMusic";
-    case Biome::Forest:
-    case Biome::Islands: return "event:/Loops/ForestMusic";
-    case Biome::Jungle: return "event:/Loops/JungleMusic";
-    case Biome::Desert: return "event:/Loops/DesertMusic";
-    case Biome::Graveyard: return "event:/Loops/GraveyardMusic";
-    case Biome::Wasteland: return "event:/Loops/WastelandMusic";
-    case Biome::Portal: return "event:/Loops/PortalMusic";
-    case Biome::Tundra: return "event:/Loops/TundraMusic";
-    case Biome::Underworld: return "event:/Loops/UnderworldMusic";
-    case Biome::EnchantedForest: return "event:/Loops/EnchantedMusic";
-    case Biome::Sewers: return "event:/Loops/SewerMusic";
-    case Biome::Steppe: return "event:/Loops/SteppeMusic";
-  }
-  return "event:/Loops/ForestMusic";
-}
-
 void continue_saved_run(Game& game) {
   game.play_sound("event:/Events/FluteMotif");
   game.play_sound("event:/Events/BigButton");
@@ -130,7 +109,7 @@ void next(Game& game) {
 
 void endless_mode(Game& game) {
   game.play_sound("event:/Events/BigButton");
-  game.play_sound(biome_music(game.level.biome));
+  game.play_sound(transitions::biome_loops(game.level.biome).music);
   game.chosen_map = game.level.biome;
   game.chosen_guild = game.level.guild;
   menu_state::drill(game.menu_stack, MenuState::Game);
@@ -138,8 +117,8 @@ void endless_mode(Game& game) {
 
 void friends(Game& game) {
   game.leaderboard_friends = !game.leaderboard_friends;
-  game.steam.request_scores("Daily Run " + locale::format_date_iso(game.daily_date), game.leaderboard_friends, 1,
-                            11);
+  game.daily_setup.reset();
+  game.steam.request_scores(transitions::daily_board_name(game.daily_date), game.leaderboard_friends, 1, 11);
 }
 
 // The same way out as closing the window; nothing is written.

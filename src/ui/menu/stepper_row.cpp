@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/game.h"
+#include "ui/menu/victory.h"
 #include "ui/ui_component.h"
 #include "util/locale.h"
 
@@ -68,10 +69,6 @@ StepperSteps stepper_row(Vec2 position, float depth, Game& game, SpriteList& spr
   return steps;
 }
 
-std::string daily_leaderboard_name(std::chrono::year_month_day date) {
-  return "Daily Run " + locale::format_date_iso(date);
-}
-
 bool camera_key_pressed(const Game& game, bool right) {
   const Direction d = right ? Direction::Right : Direction::Left;
   const auto& pressed = game.input.actions_pressed;
@@ -120,7 +117,7 @@ void step_daily_date(Vec2 position, float depth, Game& game, SpriteList& sprites
     game.daily_setup.reset();
     game.leaderboard_friends = false;
     game.leaderboard_page = 0;
-    game.steam.request_scores(daily_leaderboard_name(game.daily_date), false, 1, 11);
+    game.steam.request_scores(transitions::daily_board_name(game.daily_date), false, 1, 11);
   };
   if (steps.left) move(-1);
   if (steps.right) move(1);
@@ -132,7 +129,7 @@ void step_leaderboard_page(Vec2 position, float depth, Game& game, SpriteList& s
       stepper_row(position, depth, game, sprites, left_hotkey, left_enabled, right_hotkey, right_enabled, label);
   auto request = [&game] {
     const uint64_t p = game.leaderboard_page;
-    game.steam.request_scores(daily_leaderboard_name(game.daily_date), game.leaderboard_friends, 10 * p + 1,
+    game.steam.request_scores(transitions::daily_board_name(game.daily_date), game.leaderboard_friends, 10 * p + 1,
                               10 * p + 11);
   };
   if (steps.left) {

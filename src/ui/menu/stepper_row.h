@@ -53,9 +53,6 @@ void step_daily_date(Vec2 position, float depth, Game& game, SpriteList& sprites
 void step_leaderboard_page(Vec2 position, float depth, Game& game, SpriteList& sprites, bool left_hotkey,
                            bool left_enabled, bool right_hotkey, bool right_enabled, std::string_view label);
 
-// The name of a date's leaderboard: "Daily Run 2025-04-04".
-std::string daily_leaderboard_name(std::chrono::year_month_day date);
-
 // Whether the frame's triggered actions move the camera left (or right), with
 // either key set.
 bool camera_key_pressed(const Game& game, bool right);
