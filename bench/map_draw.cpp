@@ -42,7 +42,7 @@ void BM_DrawWorld(benchmark::State& state) {
   SpriteList sprites;
   for (auto _ : state) {
     sprites.clear();
-    world::draw_world(level, {40.0f, 40.0f}, sprites, atlas);
+    world::draw_world(level, world::WorldView{.offset = {40.0f, 40.0f}, .hovered = std::nullopt, .now = 0.0}, sprites, atlas);
     benchmark::DoNotOptimize(sprites.data());
   }
   state.counters["sprites"] = double(sprites.size());

@@ -548,7 +548,9 @@ TEST(ListMenuItems, NextShowsUnlocksOnlyForACountedRun) {
     list_menu_item::activate(Kind::Next, h.game());
     EXPECT_EQ(h->menu_stack, c.after) << c.what;
     EXPECT_EQ(!h->newly_unlocked.empty(), c.shows_unlocks) << c.what;
-    if (!c.cheated) EXPECT_EQ(h->level.progress_snapshot, h->progress) << c.what;
+    if (!c.cheated) {
+      EXPECT_EQ(h->level.progress_snapshot, h->progress) << c.what;
+    }
   }
 }
 

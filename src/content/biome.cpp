@@ -109,4 +109,24 @@ std::vector<uint8_t> spawner_archetypes(Biome b) {
   return merged;
 }
 
+Tile::Kind base_tile(Biome biome) {
+  switch (biome) {
+    case Biome::Swamp:
+    case Biome::Jungle: return Tile::SwampGrass;
+    case Biome::Desert:
+    case Biome::Wasteland: return Tile::Sand;
+    case Biome::Tundra: return Tile::Snow;
+    case Biome::Underworld: return Tile::Obsidian;
+    case Biome::EnchantedForest: return Tile::EnchantedGrass;
+    case Biome::Sewers: return Tile::SewerGrass;
+    case Biome::Steppe: return Tile::SteppeGrass;
+    case Biome::Forest:
+    case Biome::Caves:
+    case Biome::Graveyard:
+    case Biome::Islands:
+    case Biome::Portal: return Tile::Grass;
+  }
+  return Tile::Grass;
+}
+
 }  // namespace tk::biome

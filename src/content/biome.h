@@ -102,5 +102,9 @@ inline constexpr std::array<IVec2, 8> RING_OFFSETS = {IVec2{1, 0},  IVec2{0, 1},
 // without repeats (31 ids, each equally likely).
 std::vector<uint8_t> spawner_archetypes(Biome b);
 
+// The plain ground of the biome: what a blasted road, a dirt wand or salt
+// leaves behind.
+Tile::Kind base_tile(Biome biome);
+
 }  // namespace biome
 }  // namespace tk

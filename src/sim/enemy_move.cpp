@@ -91,26 +91,6 @@ int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, ui
   return ticks < 3 ? 2 : ticks;
 }
 
-Tile::Kind salt_ground(Biome b) {
-  switch (b) {
-    case Biome::Swamp: return Tile::SwampGrass;
-    case Biome::Jungle: return Tile::SwampGrass;
-    case Biome::Desert: return Tile::Sand;
-    case Biome::Wasteland: return Tile::Sand;
-    case Biome::Tundra: return Tile::Snow;
-    case Biome::Underworld: return Tile::Obsidian;
-    case Biome::EnchantedForest: return Tile::EnchantedGrass;
-    case Biome::Sewers: return Tile::SewerGrass;
-    case Biome::Steppe: return Tile::SteppeGrass;
-    case Biome::Forest:
-    case Biome::Caves:
-    case Biome::Graveyard:
-    case Biome::Islands:
-    case Biome::Portal: return Tile::Grass;
-  }
-  return Tile::Grass;
-}
-
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -271,7 +251,7 @@ void step_ring(SimContext& ctx, const Enemy& e) {
     for (IVec2 o : dir::r8) {
       Tile* t = level.world.tile_mut(e.pos.x + o.x, e.pos.y + o.y);
       if (t != nullptr && (t->kind == Tile::Fertile || t->kind == Tile::ToxicWaste)) {
-        *t = Tile{salt_ground(level.biome), 0};
+        *t = Tile{biome::base_tile(level.biome), 0};
       }
     }
   }

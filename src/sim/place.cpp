@@ -15,27 +15,6 @@ namespace tk::build {
 
 namespace {
 
-// The ground a blasted road or a dirt wand leaves behind.
-Tile::Kind base_tile(Biome biome) {
-  switch (biome) {
-    case Biome::Swamp:
-    case Biome::Jungle: return Tile::SwampGrass;
-    case Biome::Desert:
-    case Biome::Wasteland: return Tile::Sand;
-    case Biome::Tundra: return Tile::Snow;
-    case Biome::Underworld: return Tile::Obsidian;
-    case Biome::EnchantedForest: return Tile::EnchantedGrass;
-    case Biome::Sewers: return Tile::SewerGrass;
-    case Biome::Steppe: return Tile::SteppeGrass;
-    case Biome::Forest:
-    case Biome::Caves:
-    case Biome::Graveyard:
-    case Biome::Islands:
-    case Biome::Portal: return Tile::Grass;
-  }
-  return Tile::Grass;
-}
-
 // A payload for an animated tile (swamp, toxic waste): the game's own random state.
 uint32_t tile_phase(SimContext& ctx) {
   TK_ASSERT(ctx.rng_free != nullptr, "a new animated tile needs the game's random state");
@@ -82,7 +61,7 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
       ctx.sound.play_one_shot("event:/Events/BuildDynamite");
       const Tile::Kind under = level.world.tile(cell.x, cell.y).kind;
       if (under == Tile::Road || under == Tile::RoadTile) {
-        set_tile(level, cell, Tile{base_tile(level.biome), 0});
+        set_tile(level, cell, Tile{biome::base_tile(level.biome), 0});
       } else if (under == Tile::Ice) {
         set_tile(level, cell, Tile{Tile::Swamp, tile_phase(ctx)});
       } else {
@@ -99,7 +78,7 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
       break;
     }
     case EntityType::DirtWand:
-      set_tile(level, cell, Tile{base_tile(level.biome), 0});
+      set_tile(level, cell, Tile{biome::base_tile(level.biome), 0});
       remove_unless_allowed(level, cell, Tile::Grass);
       ctx.sound.play_one_shot("event:/Events/DirtWand");
       break;

@@ -37,17 +37,6 @@ bool allows_on_empty(const Level& level, const EntityType& kind, IVec2 cell) {
                                 level.relics);
 }
 
-bool is_house_purchase(const EntityType& kind, std::span<const Relic> relics) {
-  switch (kind.kind) {
-    case EntityType::House:
-    case EntityType::Caravan:
-    case EntityType::Tent:
-    case EntityType::TreeHouse: return true;
-    case EntityType::Barrel: return relic::is_owned(relics, Relic::PhilosophersSpoon);
-    default: return false;
-  }
-}
-
 // Whether the tutorial's stage is listed and not yet done.
 bool stage_open(const Game& game, TutorialStage stage) {
   for (const auto& [s, done] : game.tutorial_stages) {
@@ -177,7 +166,7 @@ void place_entity(Game& game, Entity entity, IVec2 cell, PlaceOptions options) {
     level.disp_gold -= cost;
     std::optional<TutorialStage> stage;
     if (entity.ty.kind == EntityType::Tumkin) stage = TutorialStage::BuyTumkin;
-    if (is_house_purchase(entity.ty, level.relics)) stage = TutorialStage::BuyHouse;
+    if (tumkin::housing_value(entity.ty, level.relics) > 0) stage = TutorialStage::BuyHouse;
     if (stage && stage_open(game, *stage)) {
       tutorial::complete_stage(game, *stage);
       return_held_entity(game);

@@ -7,23 +7,10 @@
 #include "content/type_entity.h"
 #include "render/render_text.h"
 #include "sim/income.h"
+#include "sim/tumkin_attack.h"
 #include "ui/hud.h"
 
 namespace tk::tutorial {
-namespace {
-
-bool is_house_kind(const EntityType& kind, std::span<const Relic> relics) {
-  switch (kind.kind) {
-    case EntityType::House:
-    case EntityType::Caravan:
-    case EntityType::Tent:
-    case EntityType::TreeHouse: return true;
-    case EntityType::Barrel: return relic::is_owned(relics, Relic::PhilosophersSpoon);
-    default: return false;
-  }
-}
-
-}  // namespace
 
 const char* stage_name(TutorialStage stage) {
   switch (stage) {
@@ -89,7 +76,7 @@ bool highlights_build_slot(std::span<const std::pair<TutorialStage, bool>> stage
   switch (*stage) {
     case TutorialStage::StartRound:
     case TutorialStage::CheckShop: return true;
-    case TutorialStage::BuyHouse: return kind && is_house_kind(*kind, game.level.relics);
+    case TutorialStage::BuyHouse: return kind && tumkin::housing_value(*kind, game.level.relics) > 0;
     case TutorialStage::BuyTumkin: return kind && kind->kind == EntityType::Tumkin;
     case TutorialStage::BuyCrops: return kind && type_entity::is_crop(kind->kind);
     case TutorialStage::MoveCamera:
