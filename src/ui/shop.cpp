@@ -78,6 +78,18 @@ void draw_tiny_button_icon(SpriteList& list, std::string_view name, Vec2 at, flo
   list.push_back(sprite::natural(name, at, depth, true, true));
 }
 
+// A banish button under a build-bar slot or a relic; enabled while banish
+// credits are left. True when clicked.
+bool banish_button(Game& game, SpriteList& list, Vec2 at, std::string_view tooltip_field) {
+  const bool clicked = ui_component::draw_sprite_button(at, -0.99f, game, list, std::nullopt,
+                                                        game.level.banish_credits > 0, "tiny_button", tiny,
+                                                        titled(game, "UI_Text_Banish", "title", tooltip_field), true,
+                                                        std::nullopt)
+                           .clicked;
+  draw_tiny_button_icon(list, "banish", Vec2{at.x + 0.5f, at.y - 0.5f}, -0.991f);
+  return clicked;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -298,27 +310,13 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
 
   for (size_t i = 0; i < 10 && i < game.level.build_menu.size(); ++i) {
     const float x = 131.0f + 42.0f * float(i);
-    const bool clicked =
-        ui_component::draw_sprite_button(Vec2{x, 352.0f}, -0.99f, game, list, std::nullopt,
-                                         game.level.banish_credits > 0, "tiny_button", tiny,
-                                         titled(game, "UI_Text_Banish", "title", "tooltip_buildmenu"), true,
-                                         std::nullopt)
-            .clicked;
-    draw_tiny_button_icon(list, "banish", Vec2{x + 0.5f, 351.5f}, -0.991f);
-    if (clicked) banish_build_menu_entry(game, i);
+    if (banish_button(game, list, Vec2{x, 352.0f}, "tooltip_buildmenu")) banish_build_menu_entry(game, i);
   }
 
   for (size_t j = 0; j < game.level.relics.size(); ++j) {
     if (relic::rarity(game.level.relics[j]) == Rarity::Curse) continue;
     const float x = 24.0f * float(j) + 15.0f;
-    const bool clicked =
-        ui_component::draw_sprite_button(Vec2{x, 44.0f}, -0.99f, game, list, std::nullopt,
-                                         game.level.banish_credits > 0, "tiny_button", tiny,
-                                         titled(game, "UI_Text_Banish", "title", "tooltip_relics"), true,
-                                         std::nullopt)
-            .clicked;
-    draw_tiny_button_icon(list, "banish", Vec2{x + 0.5f, 43.5f}, -0.991f);
-    if (clicked) banish_relic(game, j);
+    if (banish_button(game, list, Vec2{x, 44.0f}, "tooltip_relics")) banish_relic(game, j);
   }
 
   if (ui_component::draw_text_button(Vec2{320.0f + dx, 279.0f + dy}, -0.99f, game,
