@@ -273,16 +273,17 @@ shot 05_build
 step="first raid"
 days=$(log_count "check_have_achievements_day_end")
 key Return
-sleep 1
-# Full speed for the raids.
-key e e e e e e
-sleep 0.5
+sleep 0.6
 shot 06_raid
+# The screenshot key pauses; Space resumes. Then full speed for the raids.
 key space
+key e e e e e e
 wait_log "check_have_achievements_day_end" "$days" 120
 sleep 2
 
 step="shop"
+# The tutorial wants the tumkin busy on the new route before the shop.
+keep_busy
 click 36 328
 sleep 1.5
 shot 07_shop_open
@@ -293,6 +294,13 @@ shot 08_shop
 click 320 287
 sleep 0.3
 key q
+sleep 1
+
+step="pause menu"
+key Escape
+sleep 1
+shot 09_pause
+key Escape
 sleep 1
 
 step="raids"
@@ -306,14 +314,13 @@ while [ "$SECONDS" -lt "$day_limit" ]; do
   days=$(log_count "check_have_achievements_day_end")
   if [ "$(day_now)" -le 3 ]; then keep_busy; fi
   key Return
-  sleep 0.3
-  key e e e e e e
   if [ -z "$raid_shot" ]; then
-    sleep 1.5
-    shot raid
+    sleep 1.2
+    shot 10_raid
     key space
     raid_shot=1
   fi
+  key e e e e e e
   end=$((SECONDS + 180))
   while [ "$SECONDS" -lt "$end" ]; do
     [ "$(log_count "check_have_achievements_day_end")" -gt "$days" ] && break
@@ -327,4 +334,54 @@ done
 
 step="defeat"
 sleep 2
-shot 10_defeat
+shot 11_defeat
+[ ! -e "$level" ] || fail "level.dat is still there after the defeat"
+
+step="next"
+# List menus: row i sits at anchor + 9 + 20 * i.
+click 320 231
+sleep 1.5
+shot 12_end_options
+step="end options: main menu"
+click 320 249
+sleep 2
+shot 13_main_menu_after
+[ ! -e "$level" ] || fail "level.dat came back after the run"
+
+step="options"
+click 320 245
+sleep 1.2
+shot 14_options
+step="key bindings"
+click 320 109
+sleep 1.2
+shot 15_keys
+key Escape
+sleep 1
+step="screen shake"
+shake_before=$(grep -o '"screen_shake": *[a-z]*' "$run_dir/settings.json" || true)
+click 320 189
+sleep 1
+shot 16_options_changed
+key Escape
+sleep 1.2
+shake_after=$(grep -o '"screen_shake": *[a-z]*' "$run_dir/settings.json" || true)
+[ -n "$shake_after" ] || fail "settings.json has no screen_shake entry"
+[ "$shake_before" != "$shake_after" ] || fail "settings.json did not take the screen-shake change ($shake_after)"
+
+step="quit"
+shot 17_main_menu_end
+click 320 265
+status=""
+for _ in $(seq 1 100); do
+  if ! game_alive; then
+    status=0
+    wait "$game_pid" || status=$?
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || fail "the game did not quit"
+game_pid=""
+[ "$status" -eq 0 ] || { keep_run_dir=1; echo "playthrough: the game exited with status $status" >&2; exit 1; }
+echo "playthrough: passed in $((SECONDS - started))s; pictures in $out"
