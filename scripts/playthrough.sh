@@ -5,6 +5,10 @@
 # screenshots (taken with the game's own screenshot key) are copied to the
 # folder given as the first argument (default build/playthrough/).
 #
+# Checks: the run starts as "Campaign(Forest, Rogues)", level.dat is gone after
+# a defeat, settings.json keeps the screen-shake change, and the game quits
+# from the main menu with exit status 0.
+#
 # Needs: Xvfb, xdotool, a built game in build/run/. Exits non-zero and prints
 # the end of the game's log when a step does not happen in time.
 set -euo pipefail
@@ -308,9 +312,12 @@ level="$run_dir/level.dat"
 day_limit=$((SECONDS + 600))
 raid_shot=""
 lost=""
+won=""
 while [ "$SECONDS" -lt "$day_limit" ]; do
   game_alive || fail "the game exited during the run"
   if [ ! -e "$level" ]; then lost=1; break; fi
+  # Holding out to the end of day 16 wins the run.
+  if [ "$(day_now)" -ge 17 ]; then won=1; break; fi
   days=$(log_count "check_have_achievements_day_end")
   if [ "$(day_now)" -le 3 ]; then keep_busy; fi
   key Return
@@ -330,23 +337,35 @@ while [ "$SECONDS" -lt "$day_limit" ]; do
   done
   sleep 1.5
 done
-[ -n "$lost" ] || fail "the run did not end within the time limit"
+[ -n "$lost$won" ] || fail "the run did not end within the time limit"
 
-step="defeat"
-sleep 2
-shot 11_defeat
-[ ! -e "$level" ] || fail "level.dat is still there after the defeat"
-
-step="next"
-# List menus: row i sits at anchor + 9 + 20 * i.
-click 320 231
-sleep 1.5
-shot 12_end_options
-step="end options: main menu"
-click 320 249
+if [ -n "$lost" ]; then
+  step="defeat"
+  sleep 2
+  shot 11_defeat
+  [ ! -e "$level" ] || fail "level.dat is still there after the defeat"
+  step="next"
+  # List menus: row i sits at anchor + 9 + 20 * i.
+  click 320 231
+  sleep 1.5
+  shot 12_end_options
+  step="end options: main menu"
+  click 320 249
+else
+  step="victory"
+  sleep 3
+  shot 11_victory
+  click 320 231
+  sleep 1.5
+  # Unlock cards, if any, each with their own Next.
+  for _ in 1 2 3; do click 320 261; sleep 1; done
+  shot 12_end_options
+  step="end options: main menu"
+  click 320 229
+fi
 sleep 2
 shot 13_main_menu_after
-[ ! -e "$level" ] || fail "level.dat came back after the run"
+if [ -n "$lost" ]; then [ ! -e "$level" ] || fail "level.dat came back after the run"; fi
 
 step="options"
 click 320 245
