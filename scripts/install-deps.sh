@@ -11,6 +11,8 @@ packages=(
   libarchive-dev libzstd-dev liblzma-dev libbz2-dev zlib1g-dev
   # tests, benchmarks and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
+  # the scripted playthrough
+  xdotool imagemagick
 )
 
 missing=()

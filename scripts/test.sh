@@ -22,5 +22,9 @@ fi
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 
+# One whole run played with the mouse and keys on the real game, under its own
+# virtual screen; its screenshots land in build/playthrough/.
+bash scripts/playthrough.sh build/playthrough
+
 # The decoders under the fuzzer for a short while (clang, libFuzzer, AddressSanitizer).
 bash scripts/fuzz-smoke.sh
