@@ -10,7 +10,9 @@
 # from the main menu with exit status 0.
 #
 # Needs: Xvfb, xdotool, a built game in build/run/. Exits non-zero and prints
-# the end of the game's log when a step does not happen in time.
+# the end of the game's log when a step does not happen in time: status 3 when
+# the screen search found no place to build on this run's map (every start
+# makes a new map, so another start may do), status 1 for every other failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -65,7 +67,13 @@ fail() {
     echo "---- game output ----" >&2
     tail -n 20 "$run_dir/stdout.txt" >&2
   fi
-  exit 1
+  exit "${fail_status:-1}"
+}
+
+# A failure that belongs to this run's map, not to the game.
+fail_map() {
+  fail_status=3
+  fail "$@"
 }
 
 # A display number nobody uses.
@@ -196,7 +204,7 @@ keep_busy() {
     tumkin=$r
     if [ "$idle" = "$idle_none" ]; then return 0; fi
   done
-  fail "no spot next to the route keeps the tumkin busy"
+  fail_map "no spot next to the route keeps the tumkin busy"
 }
 
 # The day the last end of day opened (the start counts as the end of day 0).
@@ -253,9 +261,9 @@ import -window root "$run_dir/look.png"
 mapfile -t grass < <(spot grass)
 mapfile -t route < <(spot route)
 mapfile -t soil < <(spot soil)
-[ ${#grass[@]} -gt 0 ] || fail "no free grass for the house on the screen"
-[ ${#route[@]} -gt 0 ] || fail "no grass next to the enemy route on the screen"
-[ ${#soil[@]} -ge 6 ] || fail "only ${#soil[@]} soil tiles on the screen"
+[ ${#grass[@]} -gt 0 ] || fail_map "no free grass for the house on the screen"
+[ ${#route[@]} -gt 0 ] || fail_map "no grass next to the enemy route on the screen"
+[ ${#soil[@]} -ge 6 ] || fail_map "only ${#soil[@]} soil tiles on the screen"
 read -r house_x house_y <<<"${grass[0]}"
 # Build bar slots: x = 131 + 42 * slot, on the bottom row.
 drag 131 328 "$house_x" "$house_y"

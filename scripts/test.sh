@@ -24,7 +24,15 @@ ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
 
 # One whole run played with the mouse and keys on the real game, under its own
 # virtual screen; its screenshots land in build/playthrough/.
-bash scripts/playthrough.sh build/playthrough
+# Each start makes a new map; when the script finds no place to build on one
+# (status 3) it plays again on a fresh map, at most three times.
+for attempt in 1 2 3; do
+  status=0
+  bash scripts/playthrough.sh build/playthrough || status=$?
+  [ "$status" -eq 3 ] || break
+  echo "playthrough: no place to build found on this map (attempt $attempt), starting again"
+done
+[ "$status" -eq 0 ]
 
 # The decoders under the fuzzer for a short while (clang, libFuzzer, AddressSanitizer).
 bash scripts/fuzz-smoke.sh
