@@ -152,7 +152,7 @@ TEST(RandomRunSetup, SameSeedSameSetUpAndLogLines) {
   }
 }
 
-// Seeds whose set-ups show the Part's edge cases end to end.
+// Seeds whose set-ups show the rare cases of the set-up end to end.
 TEST(RandomRunSetup, EdgeSeeds) {
   struct Case {
     const char* what;
@@ -278,7 +278,7 @@ TEST(RandomRunSteps, DisplayOrderIsByRarityThenEntityKinds) {
   EXPECT_EQ(list, items({"relic Poverty", "relic Dice", "relic Mead", "relic ExecutionersHood", "Cactus"}));
 }
 
-// Every seed keeps the Part's promises; a few thousand cost a few milliseconds.
+// Every seed keeps the set-up's promises; a few thousand cost a few milliseconds.
 TEST(RandomRunSetup, PropertiesOverManySeeds) {
   log::LogCapture capture;  // keeps the 2 × 4000 lines out of the log file
   for (uint32_t seed = 0; seed < 4000; ++seed) {
