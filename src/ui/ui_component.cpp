@@ -74,39 +74,56 @@ bool rect_contains(Vec2 centre, Vec2 size, Vec2 p) {
   return above_min && below_max;
 }
 
-Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey, bool enabled, Vec2 size) {
+namespace {
+
+// What the pointer and the hotkey do to a rectangle this frame.
+struct RectInput {
+  bool inside = false;
+  bool entered = false;
+  bool key_held = false;
+  bool key_triggered = false;
+  bool pressed_inside = false;
+  bool left_held_inside = false;
+};
+
+RectInput read_rect(Vec2 centre, const Game& game, std::optional<Action> hotkey, Vec2 size) {
   const auto& in = game.input;
-  const bool inside = rect_contains(centre, size, in.mouse);
-  const bool entered = inside && !rect_contains(centre, size, in.mouse_prev);
-  const bool key_held = hotkey && in.actions_held.contains(*hotkey);
-  const bool key_triggered = hotkey && listed(in.actions_pressed, *hotkey);
-  const bool pressed_inside = inside && in.left_pressed;
+  RectInput r;
+  r.inside = rect_contains(centre, size, in.mouse);
+  r.entered = r.inside && !rect_contains(centre, size, in.mouse_prev);
+  r.key_held = hotkey && in.actions_held.contains(*hotkey);
+  r.key_triggered = hotkey && listed(in.actions_pressed, *hotkey);
+  r.pressed_inside = r.inside && in.left_pressed;
+  r.left_held_inside = r.inside && in.left_held;
+  return r;
+}
+
+// The hover sound on entering, the press sound on a click or the hotkey.
+void play_rect_sounds(Game& game, const RectInput& r) {
+  if (r.entered) game.play_sound("event:/Events/UiHover");
+  if (r.pressed_inside) game.play_sound("event:/Events/UiPress");
+  if (r.key_triggered) game.play_sound("event:/Events/UiPress");
+}
+
+}  // namespace
+
+Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey, bool enabled, Vec2 size) {
+  const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
-  result.held = key_held || (inside && in.left_held) || !enabled;
-  result.clicked = enabled && (pressed_inside || key_triggered);
-  result.hovered = inside;
-  if (enabled) {
-    if (entered) game.play_sound("event:/Events/UiHover");
-    if (pressed_inside) game.play_sound("event:/Events/UiPress");
-    if (key_triggered) game.play_sound("event:/Events/UiPress");
-  }
+  result.held = r.key_held || r.left_held_inside || !enabled;
+  result.clicked = enabled && (r.pressed_inside || r.key_triggered);
+  result.hovered = r.inside;
+  if (enabled) play_rect_sounds(game, r);
   return result;
 }
 
 Interaction interact_rect_plain(Vec2 centre, Game& game, std::optional<Action> hotkey, bool activated, Vec2 size) {
-  const auto& in = game.input;
-  const bool inside = rect_contains(centre, size, in.mouse);
-  const bool entered = inside && !rect_contains(centre, size, in.mouse_prev);
-  const bool key_held = hotkey && in.actions_held.contains(*hotkey);
-  const bool key_triggered = hotkey && listed(in.actions_pressed, *hotkey);
-  const bool pressed_inside = inside && in.left_pressed;
+  const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
-  result.held = key_held || (inside && in.left_held) || activated;
-  result.clicked = pressed_inside || key_triggered || activated;
-  result.hovered = inside;
-  if (entered) game.play_sound("event:/Events/UiHover");
-  if (pressed_inside) game.play_sound("event:/Events/UiPress");
-  if (key_triggered) game.play_sound("event:/Events/UiPress");
+  result.held = r.key_held || r.left_held_inside || activated;
+  result.clicked = r.pressed_inside || r.key_triggered || activated;
+  result.hovered = r.inside;
+  play_rect_sounds(game, r);
   if (activated) game.play_sound("event:/Events/UiPress");
   return result;
 }
