@@ -141,5 +141,33 @@ TEST(TooltipLayout, ATumkinPreviewNarrowsTheLinesARelicDoesNot) {
   EXPECT_EQ(lines_drawn(Upgrade::entity(EntityType::tumkin(TumkinKind::KnifeTumkin))), 2u);
 }
 
+TEST(TooltipLayout, AShopPreviewShowsIconFrameAndPatternBesideTheText) {
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).phase(GameState::ShopOpen);
+  h->phase_started = h.seconds() - 1.0;  // at rest: the centre line is y 214
+  const Upgrade tumkin = Upgrade::entity(EntityType::tumkin(TumkinKind::KnifeTumkin));
+  TooltipRequest r{.lines = {"a"}, .preview = tumkin, .priority = 200, .centred = false};
+  SpriteList list;
+  tooltip::draw_tooltip(h.game(), list, r);
+  auto at_depth = [&](float depth) {
+    std::vector<const Sprite*> found;
+    for (const Sprite& s : list) {
+      if (s.depth == depth) found.push_back(&s);
+    }
+    return found;
+  };
+  const auto frames = at_depth(-0.949f);
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_EQ(frames[0]->name, std::string(tumkin.frame_sprite()));
+  EXPECT_FLOAT_EQ(frames[0]->position.x, 122.0f);
+  EXPECT_FLOAT_EQ(frames[0]->position.y, 212.0f);
+  EXPECT_FALSE(at_depth(-0.94f).empty()) << "the attack pattern's diagram";
+
+  SpriteList without;
+  r.preview = std::nullopt;
+  tooltip::draw_tooltip(h.game(), without, r);
+  EXPECT_LT(without.size(), list.size()) << "no preview, no icon, frame or diagram";
+}
+
 }  // namespace
 }  // namespace tk

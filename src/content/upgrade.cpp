@@ -67,6 +67,11 @@ void Upgrade::push_icon(std::vector<Sprite>& sprites, float x, float y, float de
   }
 }
 
+bool Upgrade::has_effect_pattern() const {
+  const auto [primary, secondary] = is_relic() ? relic::effect_pattern(*as_relic()) : as_entity()->pattern_cells();
+  return !primary.empty() || !secondary.empty();
+}
+
 void Upgrade::draw_effect_pattern(std::vector<Sprite>& sprites, float x, float y, float depth) const {
   const auto [primary, secondary] = is_relic() ? relic::effect_pattern(*as_relic()) : as_entity()->pattern_cells();
   if (primary.empty() && secondary.empty()) return;

@@ -83,6 +83,9 @@ struct Upgrade {
   std::string_view frame_sprite() const;
   // The item's icon with its top-left corner at (x, y).
   void push_icon(std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour) const;
+  // Whether the item has pattern cells: a relic's effect pattern or the
+  // kind's attack pattern.
+  bool has_effect_pattern() const;
   // The pattern diagram centred on (x, y); nothing at all when the item has
   // no pattern cells.
   void draw_effect_pattern(std::vector<Sprite>& sprites, float x, float y, float depth) const;

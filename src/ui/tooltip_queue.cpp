@@ -14,18 +14,18 @@ constexpr float full_width = 394.0f;
 constexpr float line_step = 15.0f;
 
 // Whether the preview brings a tile pattern beside the text, which narrows it.
-// Entity kinds: the tumkins' attack patterns (every one has cells). Relics'
-// effect patterns come with the relic presentation; until then a relic has none.
 bool preview_has_pattern(const std::optional<Upgrade>& preview) {
-  if (!preview) return false;
-  const EntityType* kind = preview->as_entity();
-  return kind && kind->kind == EntityType::Tumkin;
+  return preview && preview->has_effect_pattern();
 }
 
 // The previewed item's icon at (114, l - 10), its rarity frame at (122, l - 2)
-// and its tile pattern at (510, l). Waiting for the item presentation (icons,
-// frames and pattern diagrams of shop items): draws nothing yet.
-void draw_preview(Game& /*game*/, SpriteList& /*sprites*/, const Upgrade& /*item*/, float /*centre_line*/) {}
+// and its tile pattern at (510, l).
+void draw_preview(SpriteList& sprites, const Upgrade& item, float centre_line) {
+  item.push_icon(sprites, 114.0f, centre_line - 10.0f, -0.95f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
+  sprites.push_back(sprite::natural(std::string(item.frame_sprite()), {122.0f, centre_line - 2.0f}, -0.949f, true,
+                                    true));
+  item.draw_effect_pattern(sprites, 510.0f, centre_line, -0.94f);
+}
 
 }  // namespace
 
@@ -80,7 +80,7 @@ void draw_tooltip(Game& game, SpriteList& sprites, TooltipRequest request) {
     const float l = 214.0f + level::shop_slide_offset(phase, shop_slide_t(game));
     origin.x = request.centred ? 320.0f : 154.0f;
     origin.y = l - 7.5f * n;
-    if (request.preview) draw_preview(game, sprites, *request.preview, l);
+    if (request.preview) draw_preview(sprites, *request.preview, l);
   }
   draw_tooltip_lines(game, origin, lines, request.centred, sprites, shop);
 }
