@@ -146,7 +146,6 @@ void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code);
 void rebind(Keybinds& keybinds, SaveWriter& saves, const Action& action, KeyCode code);
 // The game's input operations. Only a resize acts at once (it saves the
 // settings); the others leave state for the next frame's interface pass.
-// The key operations arrive with the key bindings.
 void on_resize(Game& game, float width, float height);
 void on_mouse_motion(Game& game, float x, float y);
 void on_mouse_wheel(Game& game, float x, float y);

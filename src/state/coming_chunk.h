@@ -1,6 +1,5 @@
 // ComingChunk: a chunk dropping onto the map at the end of a day, saved with
-// the level. Making, placing and landing coming chunks come with the map
-// generation.
+// the level. Making, placing and landing them is sim/coming_chunks.
 #pragma once
 
 #include "core/ivec2.h"

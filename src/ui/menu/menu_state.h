@@ -1,7 +1,6 @@
 // The menu stack: which screen the frame shows. The last entry is on top; an
 // empty stack counts as the main menu. Every change of screen is a push, a
-// pop, `drill` or `back`. The screens themselves and the per-frame dispatch
-// arrive with the menus.
+// pop, `drill` or `back`. The per-frame dispatch is in ui/menu/menu_dispatch.
 #pragma once
 
 #include <cstdint>
