@@ -1,5 +1,6 @@
 #include "util/log.h"
 
+#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -114,6 +115,31 @@ TEST(LogDeathTest, LinesOfDifferentThreadsNeverInterleave) {
     }
     return lines == 1000 ? "" : "missing lines";
   });
+}
+
+// A line that repeats every tick writes a few entries a second, and the next
+// one written says how many were left out; another call site has its own count.
+TEST(Log, LimitedLinesWriteAFewASecondAndCountTheRest) {
+  log::LogCapture capture;
+  auto repeat = [](int i) { TK_LOG_LIMITED("repeated {}", i); };
+  for (int i = 0; i < 1000; ++i) repeat(i);
+  TK_LOG_LIMITED("other site");
+
+  std::vector<std::string> lines;
+  for (const std::string& m : capture.messages()) {
+    if (m.starts_with("repeated ") || m == "other site") lines.push_back(m);
+  }
+  // The thousand calls take far less than a second: one window.
+  ASSERT_EQ(lines.size(), size_t(log::kLimitedLinesPerSecond) + 1);
+  EXPECT_EQ(lines[0], "repeated 0");
+  EXPECT_EQ(lines[log::kLimitedLinesPerSecond - 1], "repeated 3");
+  EXPECT_EQ(lines.back(), "other site");
+
+  // A later window writes again and reports what the last one left out.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
+  repeat(1000);
+  const std::vector<std::string> after = capture.messages();
+  EXPECT_EQ(after.back(), fmt::format("repeated 1000 ({} more like this left out)", 1000 - log::kLimitedLinesPerSecond));
 }
 
 }  // namespace

@@ -312,6 +312,7 @@ void Game::tick() {
     MenuState top = menu_stack.back();
     if (top == MenuState::Game || top == MenuState::VictoryScreen || top == MenuState::BeingDefeated ||
         top == MenuState::DefeatScreen) {
+      level_stale::ensure_maps(level_stale, build::path_inputs(*this));
       logic::tick(ctx);
     }
   }

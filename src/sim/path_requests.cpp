@@ -67,7 +67,7 @@ void send_now(LevelStale& ls, const PathInputs& in) {
   PathRequest request = pathfinding::build_request(in.level, in.cursor, in.can_swap);
   request.number = ls.send_number;
   if (!ls.path_worker.send(std::move(request))) {
-    TK_LOG("failed to send pathing request");
+    TK_LOG_LIMITED("failed to send pathing request");
     ls.send_number = 0;
   }
 }
@@ -127,6 +127,12 @@ void wait_path_result(LevelStale& ls, const PathInputs& in) {
   PathMaps maps = ls.path_worker.recv();
   TK_LOG("force block recv number {}", maps.number);
   take(ls, in.level, std::move(maps));
+}
+
+void ensure_maps(LevelStale& ls, const PathInputs& in) {
+  if (maps(ls) != nullptr) return;
+  TK_LOG("no path maps for this level yet, waiting for them");
+  wait_path_result(ls, in);
 }
 
 }  // namespace level_stale

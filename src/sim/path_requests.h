@@ -86,5 +86,12 @@ void poll_path_result(LevelStale& ls, const Level& level);
 // after the frame's send), the request goes out first, so the wait always ends.
 void wait_path_result(LevelStale& ls, const PathInputs& in);
 
+// Before a wave tick: a level that arrives in a raid (a run resumed from its
+// save, a level replaced mid-raid) has no maps at all, and the raid phases send
+// none, so its enemies would walk off the map. Such a level gets maps for its
+// world first, sent and waited for as at the end of the build phase. With any
+// maps, even stale ones, nothing is sent: the raid keeps the maps it started on.
+void ensure_maps(LevelStale& ls, const PathInputs& in);
+
 }  // namespace level_stale
 }  // namespace tk

@@ -3,12 +3,15 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <map>
 #include <mutex>
+#include <utility>
 
 #include <unistd.h>
 
@@ -17,8 +20,17 @@
 namespace tk::log {
 namespace {
 
+// One call site's window of limited lines.
+struct LimitedSite {
+  double window_start = -1.0;
+  int written = 0;        // entries written in the window
+  uint64_t left_out = 0;  // entries dropped since the last one written
+};
+
 struct Logger {
   std::mutex lock;
+  // By the call site's file text (a literal, so its address is stable) and line.
+  std::map<std::pair<const char*, int>, LimitedSite> limited;
   std::FILE* file = nullptr;
   std::chrono::steady_clock::time_point start;
   // Set when a thread failed while inside the logger; later calls are fatal.
@@ -87,20 +99,58 @@ void init_logger() {
   l.start = std::chrono::steady_clock::now();
 }
 
-void write_line(std::string_view message, std::string_view file, int line) {
-  std::call_once(init_once, init_logger);
-  Logger& l = logger();
-  if (l.poisoned) TK_FATAL("the logger failed earlier");
-  InsideLogger inside;
-  std::lock_guard guard(l.lock);
-  double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
+namespace {
+
+double seconds_since_open(const Logger& l) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
+}
+
+// Writes one entry to the file and stdout; the caller holds the lock.
+void write_locked(Logger& l, double t, std::string_view message, std::string_view file, int line) {
   std::string text = fmt::format("[{:.3f}] [{}:{}] {}\n", t, file, line, message);
   if (std::fwrite(text.data(), 1, text.size(), l.file) != text.size() || std::fflush(l.file) != 0) {
     l.poisoned = true;
     TK_FATAL("Failed to write to the log file: {}", std::strerror(errno));
   }
   write_stdout(text);
+}
+
+}  // namespace
+
+void write_line(std::string_view message, std::string_view file, int line) {
+  std::call_once(init_once, init_logger);
+  Logger& l = logger();
+  if (l.poisoned) TK_FATAL("the logger failed earlier");
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  write_locked(l, seconds_since_open(l), message, file, line);
   if (l.capture) l.capture->messages_.emplace_back(message);
+}
+
+void write_line_limited(std::string_view message, std::string_view file, int line) {
+  std::call_once(init_once, init_logger);
+  Logger& l = logger();
+  if (l.poisoned) TK_FATAL("the logger failed earlier");
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  const double t = seconds_since_open(l);
+  LimitedSite& site = l.limited[{file.data(), line}];
+  if (site.window_start < 0.0 || t - site.window_start >= 1.0) {
+    site.window_start = t;
+    site.written = 0;
+  }
+  if (site.written >= kLimitedLinesPerSecond) {
+    ++site.left_out;
+    return;
+  }
+  ++site.written;
+  std::string text(message);
+  if (site.left_out > 0) {
+    text += fmt::format(" ({} more like this left out)", site.left_out);
+    site.left_out = 0;
+  }
+  write_locked(l, t, text, file, line);
+  if (l.capture) l.capture->messages_.push_back(std::move(text));
 }
 
 LogCapture::LogCapture() {
