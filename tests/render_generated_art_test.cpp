@@ -121,6 +121,23 @@ TEST(GeneratedArt, EveryRelicIconHasAShapeOfItsOwn) {
   }
 }
 
+// No map shows under the build bar: the HUD frame is opaque from the bottom
+// panel's lower edge (the panel rests centred on y 324) to the screen's last row.
+TEST(GeneratedArt, TheHudFrameFillsTheRowsBelowTheBottomPanel) {
+  RenderContext rc = load_run_assets();
+  const Image& overlay = rc.atlas.images().find("ui_overlay")->second;
+  const Image& bottom = rc.atlas.images().find("ui_bottom")->second;
+  ASSERT_EQ(overlay.width, 640);
+  ASSERT_EQ(overlay.height, 360);
+  ASSERT_EQ(bottom.width, 640);
+  const int32_t below_panel = 324 + bottom.height / 2;
+  int32_t see_through = 0;
+  for (int32_t y = below_panel; y < overlay.height; ++y) {
+    for (int32_t x = 0; x < overlay.width; ++x) see_through += overlay.bytes[size_t(y * overlay.width + x) * 4 + 3] != 255;
+  }
+  EXPECT_EQ(see_through, 0) << "rows " << below_panel << " to 359";
+}
+
 // Appends the glyph sprites of plain text as the text drawing does: glyph images
 // are lifted by 3 pixels and neighbours overlap by one column.
 void push_text(SpriteList& list, const RenderContext& rc, std::string_view text, float x, float y, Colour c) {
