@@ -133,7 +133,9 @@ TEST(GeneratedArt, TheHudFrameFillsTheRowsBelowTheBottomPanel) {
   const int32_t below_panel = 324 + bottom.height / 2;
   int32_t see_through = 0;
   for (int32_t y = below_panel; y < overlay.height; ++y) {
-    for (int32_t x = 0; x < overlay.width; ++x) see_through += overlay.bytes[size_t(y * overlay.width + x) * 4 + 3] != 255;
+    for (int32_t x = 0; x < overlay.width; ++x) {
+      see_through += overlay.bytes[size_t(y * overlay.width + x) * 4 + 3] != 255;
+    }
   }
   EXPECT_EQ(see_through, 0) << "rows " << below_panel << " to 359";
 }

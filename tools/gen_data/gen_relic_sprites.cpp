@@ -51,7 +51,7 @@ std::map<char, Px> read_palette(const std::filesystem::path& file) {
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (skipped(line)) continue;
-    const bool hex = line.size() >= 8 && line[1] == ' ' &&
+    const bool hex = line.size() >= 8 && line[1] == ' ' && (line.size() == 8 || line[8] == ' ') &&
                      std::all_of(line.begin() + 2, line.begin() + 8, [](char c) { return std::isxdigit(uint8_t(c)); });
     if (!hex || line[0] == '.' || line[0] == ' ') fail(file, i + 1, "expected a character and a colour as rrggbb");
     if (palette.contains(line[0])) fail(file, i + 1, std::string("colour '") + line[0] + "' given twice");
@@ -62,7 +62,8 @@ std::map<char, Px> read_palette(const std::filesystem::path& file) {
 }
 
 // Every icon of one file, by sprite name.
-void read_icons(const std::filesystem::path& file, const std::map<char, Px>& palette, std::map<std::string, Image>& icons) {
+void read_icons(const std::filesystem::path& file, const std::map<char, Px>& palette,
+                std::map<std::string, Image>& icons) {
   const std::vector<std::string> lines = read_lines(file);
   size_t i = 0;
   while (i < lines.size()) {
@@ -71,7 +72,9 @@ void read_icons(const std::filesystem::path& file, const std::map<char, Px>& pal
       ++i;
       continue;
     }
-    if (line.size() < 3 || line.front() != '[' || line.back() != ']') fail(file, i + 1, "expected an icon's [sprite name]");
+    if (line.size() < 3 || line.front() != '[' || line.back() != ']') {
+      fail(file, i + 1, "expected an icon's [sprite name]");
+    }
     const std::string name = line.substr(1, line.size() - 2);
     if (icons.contains(name)) fail(file, i + 1, "icon " + name + " is drawn twice");
     Image img(icon_size, icon_size);
@@ -109,7 +112,9 @@ std::vector<std::pair<Relic, Image>> relic_icons() {
   for (uint32_t code = 0; code < relic::count; ++code) {
     const Relic r = *relic::from_code(code);
     auto it = icons.find(relic::sprite_name(r));
-    if (it == icons.end()) fail(folder, 0, "no icon [" + relic::sprite_name(r) + "] for " + std::string(relic::fmt_name(r)));
+    if (it == icons.end()) {
+      fail(folder, 0, "no icon [" + relic::sprite_name(r) + "] for " + std::string(relic::fmt_name(r)));
+    }
     out.emplace_back(r, std::move(it->second));
     icons.erase(it);
   }
@@ -166,8 +171,9 @@ Image scaled(const Image& src, int32_t scale) {
   Image out(src.width * scale, src.height * scale);
   for (int32_t y = 0; y < out.height; ++y) {
     for (int32_t x = 0; x < out.width; ++x) {
-      const size_t from = size_t((y / scale) * src.width + x / scale) * 4;
-      std::copy_n(src.bytes.begin() + std::ptrdiff_t(from), 4, out.bytes.begin() + std::ptrdiff_t(size_t(y * out.width + x) * 4));
+      const auto from = std::ptrdiff_t((y / scale) * src.width + x / scale) * 4;
+      const auto to = std::ptrdiff_t(y * out.width + x) * 4;
+      std::copy_n(src.bytes.begin() + from, 4, out.bytes.begin() + to);
     }
   }
   return out;
