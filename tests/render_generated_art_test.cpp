@@ -1,7 +1,9 @@
 // The generated art in the run folder: every sprite the code draws exists, the
-// glyphs keep the font's layout, and real frames draw them.
+// glyphs keep the font's layout, every relic icon has a shape of its own, and
+// real frames draw them.
 #include <gtest/gtest.h>
 
+#include "content/relic.h"
 #include "render/render_context.h"
 #include "render/resource_loading.h"
 #include "support/gl_test_window.h"
@@ -72,6 +74,70 @@ TEST(GeneratedArt, GlyphsKeepTheFontLayout) {
   ASSERT_EQ(a.width, a_grave.width);
   EXPECT_TRUE(std::equal(a.bytes.begin() + a.width * 4 * 5, a.bytes.end(), a_grave.bytes.begin() + a.width * 4 * 5));
   EXPECT_NE(a.bytes, a_grave.bytes);
+}
+
+// Which of an icon's pixels are drawn, row by row; `mirrored` reads each row
+// right to left.
+std::vector<bool> alpha_mask(const Image& img, bool mirrored) {
+  std::vector<bool> mask;
+  for (int32_t y = 0; y < img.height; ++y) {
+    for (int32_t x = 0; x < img.width; ++x) {
+      const int32_t from = mirrored ? img.width - 1 - x : x;
+      mask.push_back(img.bytes[size_t(y * img.width + from) * 4 + 3] != 0);
+    }
+  }
+  return mask;
+}
+
+size_t differing(const std::vector<bool>& a, const std::vector<bool>& b) {
+  size_t n = 0;
+  for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += a[i] != b[i];
+  return n;
+}
+
+// A shop offer is told apart by its picture: two relics whose icons share a
+// silhouette (one a recolour of the other, or its mirror image, or the same
+// outline give or take a few pixels) fail.
+TEST(GeneratedArt, EveryRelicIconHasAShapeOfItsOwn) {
+  constexpr size_t least_difference = 12;  // pixels of 256
+  RenderContext rc = load_run_assets();
+  std::vector<std::string> names;
+  std::vector<std::vector<bool>> masks, mirrors;
+  for (uint32_t code = 0; code < relic::count; ++code) {
+    const std::string name = relic::sprite_name(*relic::from_code(code));
+    auto it = rc.atlas.images().find(name);
+    ASSERT_NE(it, rc.atlas.images().end()) << name;
+    ASSERT_EQ(it->second.width, 16) << name;
+    ASSERT_EQ(it->second.height, 16) << name;
+    names.push_back(name);
+    masks.push_back(alpha_mask(it->second, false));
+    mirrors.push_back(alpha_mask(it->second, true));
+  }
+  for (size_t i = 0; i < masks.size(); ++i) {
+    for (size_t j = i + 1; j < masks.size(); ++j) {
+      const size_t d = std::min(differing(masks[i], masks[j]), differing(masks[i], mirrors[j]));
+      EXPECT_GE(d, least_difference) << names[i] << " and " << names[j] << " share a silhouette";
+    }
+  }
+}
+
+// No map shows under the build bar: the HUD frame is opaque from the bottom
+// panel's lower edge (the panel rests centred on y 324) to the screen's last row.
+TEST(GeneratedArt, TheHudFrameFillsTheRowsBelowTheBottomPanel) {
+  RenderContext rc = load_run_assets();
+  const Image& overlay = rc.atlas.images().find("ui_overlay")->second;
+  const Image& bottom = rc.atlas.images().find("ui_bottom")->second;
+  ASSERT_EQ(overlay.width, 640);
+  ASSERT_EQ(overlay.height, 360);
+  ASSERT_EQ(bottom.width, 640);
+  const int32_t below_panel = 324 + bottom.height / 2;
+  int32_t see_through = 0;
+  for (int32_t y = below_panel; y < overlay.height; ++y) {
+    for (int32_t x = 0; x < overlay.width; ++x) {
+      see_through += overlay.bytes[size_t(y * overlay.width + x) * 4 + 3] != 255;
+    }
+  }
+  EXPECT_EQ(see_through, 0) << "rows " << below_panel << " to 359";
 }
 
 // Appends the glyph sprites of plain text as the text drawing does: glyph images

@@ -26,12 +26,17 @@ constexpr Px heart_red{214, 52, 44, 255};
 constexpr Px heart_dark{140, 30, 36, 255};
 constexpr Px green_glow{110, 220, 90, 255};
 
-// The HUD's frame over the whole view: a dark band under the top bar and a
-// one-pixel rim around the map; the rest is see-through.
+// The HUD's frame over the whole view: a dark band under the top bar, a
+// footing band along the bottom edge and a one-pixel rim around the map; the
+// rest is see-through. The footing fills the rows below the bottom panel at
+// rest (rows 300 to 347), so no map shows under the build bar in any phase.
 Image overlay() {
   Image img(640, 360);
   fill_rect(img, 0, 0, 640, 14, bar_dark);
   fill_rect(img, 0, 13, 640, 1, bar_light);
+  fill_rect(img, 0, 348, 640, 12, bar_dark);
+  fill_rect(img, 0, 348, 640, 1, outline);
+  fill_rect(img, 0, 349, 640, 1, bar_light);
   outline_rect(img, 0, 0, 640, 360, outline);
   return img;
 }

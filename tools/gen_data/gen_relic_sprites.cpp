@@ -1,13 +1,19 @@
 // Relic art: one 16x16 icon per relic under the relic's sprite name, and the
 // seven 24x24 frames drawn behind shop offers ("frame_relic_*" rounded, in the
 // rarity's colour; "frame_plant_*" square with leafy corners; "frame_curse").
-// An icon is one of a few silhouettes (blade, potion, gem, mushroom, ...) in
-// two colours of the relic's own; the generator stops if two relics would
-// look the same.
-#include <array>
+// The icons are drawn as text grids in tools/gen_data/relics: palette.txt
+// names the colours, every other .txt file holds icons, each a "[sprite name]"
+// line and 16 rows of 16 characters. Lines starting with '#' are comments.
+// A grid that does not fit, a colour without a palette line or a relic
+// without an icon stops the generator with the file and line at fault.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,150 +24,102 @@
 namespace tk::gen {
 namespace {
 
-enum class Shape : uint8_t {
-  Blade, Arrow, Gem, Potion, Ring, Amulet, Mushroom, Book, Pouch, Tool, Garment, Orb, Charm, Skull, Bell, Boot,
-};
+constexpr int32_t icon_size = 16;
 
-// 'o' outline, 'a' main colour, 'b' second colour, 'h' highlight.
-const std::vector<std::string_view>& shape_rows(Shape s) {
-  static const std::array<std::vector<std::string_view>, 16> rows = {{
-      // Blade
-      {"............oo..", "...........ohao.", "..........ohao..", ".........ohao...", "........ohao....",
-       ".......ohao.....", "......ohao......", ".....ohao.......", "..oo.oao........", "..obooo.........",
-       "...obbo.........", "..obobbo........", ".obo..oo........", ".oo.............", "................",
-       "................"},
-      // Arrow
-      {"..........oooo..", "..........ohao..", "...........oao..", "..........oaoao.", ".........oao.oo.",
-       "........obo.....", ".......obo......", "......obo.......", ".....obo........", "..o.obo.........",
-       ".oaobo..........", "..oao...........", ".oaoao..........", ".oo.oo..........", "................",
-       "................"},
-      // Gem
-      {"................", "................", "....oooooooo....", "...ohhaaaabbo...", "..ohaaaaaaabbo..",
-       ".oooooooooooooo.", ".ohaaaaaaaaabbo.", "..ohaaaaaaabbo..", "...ohaaaaabbo...", "....ohaaabbo....",
-       ".....ohabbo.....", "......obbo......", ".......oo.......", "................", "................",
-       "................"},
-      // Potion
-      {"......oooo......", "......obbo......", "......oooo......", ".......oo.......", "......ohao......",
-       ".....ohaaao.....", "....ohaaaaao....", "...ohaaaaaaao...", "...oaaaaaaaao...", "...oaaaaaaaao...",
-       "...obaaaaaabo...", "....obbbbbbo....", ".....oooooo.....", "................", "................",
-       "................"},
-      // Ring
-      {"................", "......oooo......", ".....obhbbo.....", "......oooo......", ".....oaaaao.....",
-       "....oaoooohao...", "...oao....oao...", "...oao....oao...", "...oao....oao...", "...oao....oao...",
-       "....oaoooohao...", ".....oaaaao.....", "......oooo......", "................", "................",
-       "................"},
-      // Amulet
-      {"...oo......oo...", "...oao....oao...", "....oao..oao....", ".....oaooao.....", "......oaao......",
-       ".....oooooo.....", "....obbbbbbo....", "...obhbbbbbbo...", "...obbbaabbbo...", "...obbaaaabbo...",
-       "...obbbaabbbo...", "....obbbbbbo....", ".....oooooo.....", "................", "................",
-       "................"},
-      // Mushroom
-      {"................", ".....oooooo.....", "...ooaaaaaaoo...", "..oahaabbaaaao..", ".oaaaaaaaabbaao.",
-       ".oabbaaaaaaaaao.", ".oooooooooooooo.", "......ohho......", "......ohho......", "......ohho......",
-       "......ohho......", ".....ohhhho.....", ".....oooooo.....", "................", "................",
-       "................"},
-      // Book
-      {"................", "...oooooooooo...", "..obaaaaaaaaao..", "..obahhhhhhaao..", "..obaaaaaaaaao..",
-       "..obahhhhhaaao..", "..obaaaaaaaaao..", "..obaaabbaaaao..", "..obaabbbbaaao..", "..obaaabbaaaao..",
-       "..obaaaaaaaaao..", "..obhhhhhhhhho..", "..ooooooooooooo.", "................", "................",
-       "................"},
-      // Pouch
-      {"................", "......oooo......", ".....obbbbo.....", "......oooo......", ".....oaaaao.....",
-       "....oaahaaao....", "...oaahaaaaao...", "..oaahaaaaaaao..", "..oaaaaabbaaao..", "..oaaaabbbbaao..",
-       "..oaaaaabbaaao..", "...oaaaaaaaao...", "....oooooooo....", "................", "................",
-       "................"},
-      // Tool
-      {"................", "..oooooooo......", ".ohaaaaaaao.....", ".oaaaaaaaao.....", "..ooooobbo......",
-       "......obbo......", ".......obbo.....", "........obbo....", ".........obbo...", "..........obbo..",
-       "...........obbo.", "............ooo.", "................", "................", "................",
-       "................"},
-      // Garment
-      {"................", "...ooo....ooo...", "..oaaaoooooaaao.", ".oaaaabbbbaaaao.", ".oaaoaaaaaaoaao.",
-       ".ooo.ohaaaao.oo.", ".....ohaaaao....", ".....oaaaaao....", ".....oaabaao....", ".....oaaaaao....",
-       ".....obbbbbo....", ".....ooooooo....", "................", "................", "................",
-       "................"},
-      // Orb
-      {"................", ".....oooooo.....", "....ohhaaaao....", "...ohaaaaaaao...", "..ohaaaaaaaaao..",
-       "..oaaaabbaaaao..", "..oaaabbbbaaao..", "..oaaaabbaaaao..", "..oaaaaaaaaabo..", "...oaaaaaaabo...",
-       "....oaaaaabo....", ".....oooooo.....", "................", "................", "................",
-       "................"},
-      // Charm (a claw, an ear, a bone, a barb: a curved piece on a cord)
-      {"................", "..oo............", "..obo...........", "...obo..........", "....obooooo.....",
-       ".....oahhaao....", "....oaaaaaaao...", "...oaaabbaaao...", "...oaabbbbaao...", "....oaaaaaao....",
-       ".....oaaaao.....", "......oaao......", ".......oo.......", "................", "................",
-       "................"},
-      // Skull
-      {"................", ".....oooooo.....", "....ohaaaaao....", "...ohaaaaaaao...", "...oaaaaaaaao...",
-       "...oaoooaoooo...", "...oaobboobbo...", "...oaoooaoooo...", "....oaaaoaaao...", ".....oaaaaao....",
-       ".....oaoaoao....", "......ooooo.....", "................", "................", "................",
-       "................"},
-      // Bell
-      {"................", ".......oo.......", "......obbo......", ".....oooooo.....", "....ohaaaao.....",
-       "....ohaaaaao....", "...ohaaaaaaao...", "...oaaaaaaaao...", "..oaaaaaaaaaao..", ".oaaaaaaaaaaaao.",
-       ".oooooooooooooo.", "......obbo......", ".......oo.......", "................", "................",
-       "................"},
-      // Boot
-      {"................", ".....ooooo......", ".....ohaao......", ".....oaaao......", ".....oaaao......",
-       ".....oaaao......", ".....oaaao......", ".....oaaaoooo...", ".....oaaaaaaao..", "....oaaaaaaaaao.",
-       "....obbbbbbbbbo.", "....ooooooooooo.", "................", "................", "................",
-       "................"},
-  }};
-  return rows[static_cast<size_t>(s)];
+[[noreturn]] void fail(const std::filesystem::path& file, size_t line, const std::string& what) {
+  std::fprintf(stderr, "gen_data: %s:%zu: %s\n", file.c_str(), line, what.c_str());
+  std::exit(1);
 }
 
-Shape shape_of(Relic r) {
-  using R = Relic;
-  switch (r) {
-    case R::RustyShiv: case R::ExecutionersHood: case R::Balisong: case R::Fleam: case R::Hatchet:
-    case R::Whetstone: case R::MorningStar: case R::Pike: case R::BloodWhip: return Shape::Blade;
-    case R::BodkinArrow: case R::Quiver: case R::FragShot: case R::PowderCharge: case R::StingrayBarb:
-    case R::SummoningPortal: return Shape::Arrow;
-    case R::Diamond: case R::Ruby: case R::Emerald: case R::Sapphire: case R::GoldNugget: case R::Coal:
-    case R::Mirror: case R::CrystalFlute: return Shape::Gem;
-    case R::HealthPotion: case R::SleepingPotion: case R::FairyBottle: case R::BloodChalice: case R::Mead:
-    case R::Espresso: case R::ChilliJam: case R::MasterBroth: case R::Ectoplasm: case R::GalaxyHops:
-    case R::PlutoniumRod: case R::Pesticide: case R::Herbicide: return Shape::Potion;
-    case R::WeddingRing: case R::BerserkerRing: case R::FoolsGold: case R::Shackles: return Shape::Ring;
-    case R::StoneAmulet: case R::BerserkerAmulet: case R::GarlicNecklace: case R::PrayerBeads: case R::BoneChimes:
-    case R::DreamCatcher: case R::AncientSeal: case R::KissOfDeath: return Shape::Amulet;
-    case R::FlyAgaric: case R::Morel: case R::Deathcap: case R::GoldTop: case R::Chanterelle: case R::LionsMane:
-    case R::Shiitake: case R::PennyBun: case R::SeedPods: return Shape::Mushroom;
-    case R::StrategyManual: case R::TacticsManual: case R::PropertyDeed: case R::Map: case R::ToiletPaper:
-    case R::Binoculars: return Shape::Book;
-    case R::PiggyBank: case R::PotOfGold: case R::ShoppingBasket: case R::FruitBasket: case R::Supplies:
-    case R::MysteryBox: case R::AirDrop: case R::RecyclingBin: case R::Earthworms: case R::Salad:
-    case R::HuckleberryPie: case R::StrongTubers: case R::Pollinators: return Shape::Pouch;
-    case R::Hammer: case R::Trowel: case R::Pickaxe: case R::Jackhammer: case R::Plow: case R::GreenThumb:
-    case R::FishingHook: case R::SewerPipe: return Shape::Tool;
-    case R::RedHat: case R::Kilt: case R::Flannel: case R::WolfMantle: case R::MonkRobes: case R::Sombrero:
-    case R::BarrowsArmour: case R::BunkBed: return Shape::Garment;
-    case R::Palantir: case R::BlackHole: case R::Sun: case R::FullMoon: case R::Dice: case R::WheelOfFortune:
-    case R::Sundial: case R::JackOLantern: case R::PhilosophersSpoon: return Shape::Orb;
-    case R::WolfClaw: case R::WolfHeart: case R::GoblinEar: case R::GoblinBone: case R::CrownOfThorns:
-    case R::BriarHeart: case R::CursedIdol: case R::PepperX: return Shape::Charm;
-    case R::PiggyBell: case R::TempleBell: case R::Bagpipes: return Shape::Bell;
-    case R::Gumboots: case R::IceSkates: return Shape::Boot;
-    default: break;
+std::vector<std::string> read_lines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) fail(file, 0, "cannot read the file");
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
   }
-  return relic::rarity(r) == Rarity::Curse ? Shape::Skull : Shape::Orb;
+  return lines;
 }
 
-// Main colours: warm to cold, light enough to read against the frames.
-constexpr std::array<Px, 12> hues = {{{214, 70, 60, 255},   {232, 140, 52, 255}, {236, 206, 72, 255},
-                                      {132, 196, 70, 255},  {60, 160, 96, 255},  {64, 184, 184, 255},
-                                      {72, 124, 214, 255},  {120, 88, 200, 255}, {196, 96, 184, 255},
-                                      {170, 120, 80, 255},  {200, 200, 210, 255}, {110, 110, 124, 255}}};
+bool skipped(const std::string& line) { return line.empty() || line[0] == '#'; }
 
-Image relic_icon(Relic r, size_t main, size_t second) {
-  const Px a = hues[main % hues.size()];
-  const Px b = hues[second % hues.size()];
-  const Px h{static_cast<uint8_t>((a.r + 255) / 2), static_cast<uint8_t>((a.g + 255) / 2),
-             static_cast<uint8_t>((a.b + 255) / 2), 255};
-  return pixel_map(shape_rows(shape_of(r)), {{'o', ink}, {'a', a}, {'b', b}, {'h', h}});
+// "<char> <rrggbb> <note>" lines.
+std::map<char, Px> read_palette(const std::filesystem::path& file) {
+  std::map<char, Px> palette;
+  const std::vector<std::string> lines = read_lines(file);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (skipped(line)) continue;
+    const bool hex = line.size() >= 8 && line[1] == ' ' && (line.size() == 8 || line[8] == ' ') &&
+                     std::all_of(line.begin() + 2, line.begin() + 8, [](char c) { return std::isxdigit(uint8_t(c)); });
+    if (!hex || line[0] == '.' || line[0] == ' ') fail(file, i + 1, "expected a character and a colour as rrggbb");
+    if (palette.contains(line[0])) fail(file, i + 1, std::string("colour '") + line[0] + "' given twice");
+    const unsigned long v = std::stoul(line.substr(2, 6), nullptr, 16);
+    palette[line[0]] = Px{uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v), 255};
+  }
+  return palette;
 }
 
-bool same_pixels(const Image& x, const Image& y) {
-  return x.width == y.width && x.height == y.height && x.bytes == y.bytes;
+// Every icon of one file, by sprite name.
+void read_icons(const std::filesystem::path& file, const std::map<char, Px>& palette,
+                std::map<std::string, Image>& icons) {
+  const std::vector<std::string> lines = read_lines(file);
+  size_t i = 0;
+  while (i < lines.size()) {
+    const std::string& line = lines[i];
+    if (skipped(line)) {
+      ++i;
+      continue;
+    }
+    if (line.size() < 3 || line.front() != '[' || line.back() != ']') {
+      fail(file, i + 1, "expected an icon's [sprite name]");
+    }
+    const std::string name = line.substr(1, line.size() - 2);
+    if (icons.contains(name)) fail(file, i + 1, "icon " + name + " is drawn twice");
+    Image img(icon_size, icon_size);
+    for (int32_t y = 0; y < icon_size; ++y) {
+      ++i;
+      if (i >= lines.size() || lines[i].size() != size_t(icon_size)) {
+        fail(file, i + 1, name + ": each icon is 16 rows of 16 characters");
+      }
+      for (int32_t x = 0; x < icon_size; ++x) {
+        const char c = lines[i][size_t(x)];
+        if (c == '.') continue;
+        auto it = palette.find(c);
+        if (it == palette.end()) fail(file, i + 1, std::string("colour '") + c + "' is not in palette.txt");
+        put(img, x, y, it->second);
+      }
+    }
+    ++i;
+    icons.emplace(name, std::move(img));
+  }
+}
+
+// The icons of every relic, in relic order.
+std::vector<std::pair<Relic, Image>> relic_icons() {
+  const std::filesystem::path folder = TK_RELIC_ART_DIR;
+  const std::map<char, Px> palette = read_palette(folder / "palette.txt");
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().extension() == ".txt" && entry.path().filename() != "palette.txt") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  std::map<std::string, Image> icons;
+  for (const auto& file : files) read_icons(file, palette, icons);
+
+  std::vector<std::pair<Relic, Image>> out;
+  for (uint32_t code = 0; code < relic::count; ++code) {
+    const Relic r = *relic::from_code(code);
+    auto it = icons.find(relic::sprite_name(r));
+    if (it == icons.end()) {
+      fail(folder, 0, "no icon [" + relic::sprite_name(r) + "] for " + std::string(relic::fmt_name(r)));
+    }
+    out.emplace_back(r, std::move(it->second));
+    icons.erase(it);
+  }
+  if (!icons.empty()) fail(folder, 0, "icon [" + icons.begin()->first + "] belongs to no relic");
+  return out;
 }
 
 // A frame of `size` px: a two-pixel border in the colour with a darker edge
@@ -191,46 +149,71 @@ Image frame(int32_t size, Px colour, bool rounded, bool leaves) {
   return img;
 }
 
+constexpr int32_t frame_size = 24;
+constexpr Px common_colour{176, 170, 160, 255};
+constexpr Px uncommon_colour{84, 164, 220, 255};
+constexpr Px rare_colour{232, 190, 64, 255};
+constexpr Px curse_colour{150, 40, 60, 255};
+
+// The frame a relic offer sits in.
+Image relic_frame(Rarity rarity) {
+  switch (rarity) {
+    case Rarity::Common: return frame(frame_size, common_colour, true, false);
+    case Rarity::Uncommon: return frame(frame_size, uncommon_colour, true, false);
+    case Rarity::Rare: return frame(frame_size, rare_colour, true, false);
+    case Rarity::Curse: break;
+  }
+  return frame(frame_size, curse_colour, true, false);
+}
+
+// Every pixel drawn as a scale x scale block.
+Image scaled(const Image& src, int32_t scale) {
+  Image out(src.width * scale, src.height * scale);
+  for (int32_t y = 0; y < out.height; ++y) {
+    for (int32_t x = 0; x < out.width; ++x) {
+      const auto from = std::ptrdiff_t((y / scale) * src.width + x / scale) * 4;
+      const auto to = std::ptrdiff_t(y * out.width + x) * 4;
+      std::copy_n(src.bytes.begin() + from, 4, out.bytes.begin() + to);
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 void write_relic_sprites(const std::filesystem::path& folder) {
-  std::vector<Image> icons;
-  for (uint32_t code = 0; code < relic::count; ++code) {
-    const Relic r = *relic::from_code(code);
-    // Colours step through the hues at different rates so neighbours differ;
-    // a clash with an earlier icon moves the second colour on.
-    size_t main = code * 5;
-    size_t second = code * 7 + 3;
-    Image icon = relic_icon(r, main, second);
-    for (int tries = 0; tries < 144; ++tries) {
-      bool clash = (main % hues.size()) == (second % hues.size());
-      for (const Image& other : icons) clash = clash || same_pixels(other, icon);
-      if (!clash) break;
-      ++second;
-      if (tries % 12 == 11) ++main;
-      icon = relic_icon(r, main, second);
-    }
-    for (const Image& other : icons) {
-      if (same_pixels(other, icon)) {
-        std::fprintf(stderr, "gen_data: relic icon %s looks like another one\n", std::string(relic::fmt_name(r)).c_str());
-        std::exit(1);
-      }
-    }
-    save_sprite(folder, relic::sprite_name(r), icon);
-    icons.push_back(std::move(icon));
-  }
+  for (const auto& [r, icon] : relic_icons()) save_sprite(folder, relic::sprite_name(r), icon);
 
-  constexpr int32_t size = 24;
-  const Px common{176, 170, 160, 255};
-  const Px uncommon{84, 164, 220, 255};
-  const Px rare{232, 190, 64, 255};
-  save_sprite(folder, "frame_relic_common", frame(size, common, true, false));
-  save_sprite(folder, "frame_relic_uncommon", frame(size, uncommon, true, false));
-  save_sprite(folder, "frame_relic_rare", frame(size, rare, true, false));
-  save_sprite(folder, "frame_plant_common", frame(size, common, false, true));
-  save_sprite(folder, "frame_plant_uncommon", frame(size, uncommon, false, true));
-  save_sprite(folder, "frame_plant_rare", frame(size, rare, false, true));
-  save_sprite(folder, "frame_curse", frame(size, Px{150, 40, 60, 255}, true, false));
+  save_sprite(folder, "frame_relic_common", relic_frame(Rarity::Common));
+  save_sprite(folder, "frame_relic_uncommon", relic_frame(Rarity::Uncommon));
+  save_sprite(folder, "frame_relic_rare", relic_frame(Rarity::Rare));
+  save_sprite(folder, "frame_plant_common", frame(frame_size, common_colour, false, true));
+  save_sprite(folder, "frame_plant_uncommon", frame(frame_size, uncommon_colour, false, true));
+  save_sprite(folder, "frame_plant_rare", frame(frame_size, rare_colour, false, true));
+  save_sprite(folder, "frame_curse", relic_frame(Rarity::Curse));
+}
+
+void write_relic_sheet(const std::filesystem::path& png) {
+  // Sixteen framed icons a row in relic order, on the HUD's dark panel colour,
+  // shown at twice their size.
+  constexpr int32_t columns = 16;
+  constexpr int32_t pitch = frame_size + 2;
+  constexpr int32_t margin = 4;
+  const std::vector<std::pair<Relic, Image>> icons = relic_icons();
+  const int32_t rows = (int32_t(icons.size()) + columns - 1) / columns;
+  Image sheet(2 * margin + columns * pitch - 2, 2 * margin + rows * pitch - 2);
+  fill_rect(sheet, 0, 0, sheet.width, sheet.height, Px{38, 32, 46, 255});
+  for (size_t i = 0; i < icons.size(); ++i) {
+    const int32_t x = margin + int32_t(i % columns) * pitch;
+    const int32_t y = margin + int32_t(i / columns) * pitch;
+    const Image frame_img = relic_frame(relic::rarity(icons[i].first));
+    sheet.blit_tinted(frame_img, x, y, 0, 0, frame_img.width, frame_img.height, Colour{});
+    stamp(sheet, icons[i].second, x + 4, y + 4);
+  }
+  if (std::optional<std::string> err = scaled(sheet, 2).save_png(png.string())) {
+    std::fprintf(stderr, "gen_data: cannot write %s: %s\n", png.c_str(), err->c_str());
+    std::exit(1);
+  }
 }
 
 }  // namespace tk::gen

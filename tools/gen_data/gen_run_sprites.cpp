@@ -108,24 +108,33 @@ Image icon_locked() {
       {{'o', ink}, {'s', steel}, {'g', gold_trim}});
 }
 
+// A wooden sign on a post reading "COMING" over "SOON", 35 x 21.
 Image icon_coming_soon() {
   return pixel_map(
       {
-          "oooooooooooooooooooo",
-          "owwwwwwwwwwwwwwwwwwo",
-          "owwkkwwkkwwkkwwkkwwo",
-          "owkwwwkwwkwkwwkwwwwo",
-          "owkwwwkwwkwkwwkwkkwo",
-          "owwkkwwkkwwkkwwkkwwo",
-          "owwwwwwwwwwwwwwwwwwo",
-          "oooooooooooooooooooo",
-          ".........oo.........",
-          ".........oo.........",
-          ".........oo.........",
-          ".........oo.........",
-          "........oooo........",
+          "ooooooooooooooooooooooooooooooooooo",
+          "owwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwo",
+          "owwwkkkwwkkwwkwwwkwkkkwkwwkwwkkkwwo",
+          "owwkwwwwkwwkwkkwkkwwkwwkkwkwkwwwwwo",
+          "owwkwwwwkwwkwkwkwkwwkwwkwkkwkwkkwwo",
+          "owwkwwwwkwwkwkwwwkwwkwwkwwkwkwwkwwo",
+          "owwwkkkwwkkwwkwwwkwkkkwkwwkwwkkkwwo",
+          "owwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwo",
+          "owwwwwwwwkkkwwkkwwwkkwwkwwkwwwwwwwo",
+          "owwwwwwwkwwwwkwwkwkwwkwkkwkwwwwwwwo",
+          "owwwwwwwwkkwwkwwkwkwwkwkwkkwwwwwwwo",
+          "owwwwwwwwwwkwkwwkwkwwkwkwwkwwwwwwwo",
+          "owwwwwwwkkkwwwkkwwwkkwwkwwkwwwwwwwo",
+          "owwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwo",
+          "ooooooooooooooooooooooooooooooooooo",
+          "................ooo................",
+          "................oTo................",
+          "................oTo................",
+          "................oTo................",
+          "................oTo................",
+          "...............ooooo...............",
       },
-      {{'o', ink}, {'w', sign_wood}, {'k', panel_dark}});
+      {{'o', ink}, {'w', sign_wood}, {'k', panel_dark}, {'T', shade(sign_wood, -40)}});
 }
 
 // A round medal on a ribbon, 20 x 22; the day number is drawn over its disc.

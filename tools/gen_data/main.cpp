@@ -1,6 +1,9 @@
 // gen_data <run folder>: writes the game's generated data into the run folder.
+// gen_data --relic-sheet <png>: writes a picture of every relic icon in its
+// frame (the README's docs/relics.png).
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 namespace tk::gen {
 // Each generator writes its own files; add a line here for a new one.
@@ -16,6 +19,7 @@ void write_effect_sprites(const std::filesystem::path& folder);  // gen_effect_s
 void write_enemy_fx_sprites(const std::filesystem::path& folder);  // gen_enemy_fx_sprites.cpp
 void write_enemy_sprites(const std::filesystem::path& folder);  // gen_enemy_sprites.cpp
 void write_relic_sprites(const std::filesystem::path& folder);   // gen_relic_sprites.cpp
+void write_relic_sheet(const std::filesystem::path& png);        // gen_relic_sprites.cpp
 void write_combat_sprites(const std::filesystem::path& folder);  // gen_combat_sprites.cpp
 void write_preview_sprites(const std::filesystem::path& folder);  // gen_preview_sprites.cpp
 void write_hud_sprites(const std::filesystem::path& folder);     // gen_hud_sprites.cpp
@@ -28,8 +32,12 @@ void write_list_menu_sprites(const std::filesystem::path& folder);  // gen_list_
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string_view(argv[1]) == "--relic-sheet") {
+    tk::gen::write_relic_sheet(argv[2]);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_data <run folder>\n");
+    std::fprintf(stderr, "usage: gen_data <run folder> | gen_data --relic-sheet <png>\n");
     return 2;
   }
   const std::filesystem::path assets = std::filesystem::path(argv[1]) / "assets";
