@@ -25,11 +25,11 @@ for t in "${targets[@]}"; do
   # Inputs larger than the formats need only slow a short run down.
   options=(-max_len=65536)
   case "$t" in
-    # Entry sizes of the zip walker are not bounded yet: small inputs keep a
-    # decompression bomb from filling the memory until they are.
+    # A small zip may still inflate an entry to its 16 MiB cap: small inputs
+    # keep each execution quick and the memory well under the limit.
     fuzz_zip_walk) options=(-max_len=4096 -rss_limit_mb=1024) ;;
-    # Resolving translation references costs up to 1000 substitutions a text
-    # for now; small inputs keep a run of cycles from stalling the smoke run.
+    # A text may take up to 1000 reference substitutions: small inputs keep
+    # each execution quick.
     fuzz_locale) options=(-max_len=4096) ;;
   esac
   work="build-fuzz/fuzz-work/$t"

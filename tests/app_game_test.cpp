@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -121,31 +123,57 @@ TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
 
 // Files of the player's that the game cannot use: each is moved aside under a
 // backup name before any save could replace it, and the log names the backup.
+// Nothing blocks the start or runs it out of memory: a named pipe is not
+// waited on, a file far larger than any the game writes is not read.
 // A language code is not a file of the player's but becomes a path: only an
 // installed language is used.
 TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
   namespace fs = std::filesystem;
+  enum class Form {
+    Bytes,   // the file holds `content`
+    Folder,  // a folder in the file's place, holding `content`
+    Pipe,    // a named pipe
+    Huge,    // a sparse file of 64 GB
+  };
   struct Case {
     const char* what;
     const char* file;
     std::string content;
-    bool unreadable;            // a folder in the file's place, holding `content`
+    Form form;
     const char* backup_prefix;  // null: no backup of anything
     const char* log;
   };
+  constexpr uintmax_t kHuge = uintmax_t{64} << 30;
   const Case cases[] = {
-      {"unreadable settings", "settings.json", "{\"vol_master\": 3}", true, "settings_backup_",
+      {"unreadable settings", "settings.json", "{\"vol_master\": 3}", Form::Folder, "settings_backup_",
        "settings.json was rejected (Is a directory (os error 21)); using defaults. The rejected file is kept as "
        "settings_backup_"},
-      {"undecodable level", "level.dat", "not a level", false, "level_backup_",
+      {"settings as a pipe", "settings.json", "", Form::Pipe, "settings_backup_",
+       "settings.json was rejected (not a regular file (a named pipe)); using defaults. The rejected file is kept as "
+       "settings_backup_"},
+      {"huge settings", "settings.json", "", Form::Huge, "settings_backup_",
+       "settings.json was rejected (larger than the 1048576 bytes allowed); using defaults."},
+      {"undecodable level", "level.dat", "not a level", Form::Bytes, "level_backup_",
        "The unusable level.dat is kept as level_backup_"},
-      {"unreadable progress", "progress.dat", "the record", true, "progress_backup_",
+      {"level as a pipe", "level.dat", "", Form::Pipe, "level_backup_",
+       "failed to load level.dat not a regular file (a named pipe)"},
+      {"huge level", "level.dat", "", Form::Huge, "level_backup_",
+       "failed to load level.dat larger than the 268435456 bytes allowed"},
+      {"unreadable progress", "progress.dat", "the record", Form::Folder, "progress_backup_",
+       "The unreadable progress.dat is kept as progress_backup_"},
+      {"undecodable progress", "progress.dat", "\x01\x02\x03", Form::Bytes, "progress_backup_",
        "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
-      {"undecodable progress", "progress.dat", "\x01\x02\x03", false, "progress_backup_",
-       "PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"},
-      {"locale outside the locale folder", "settings.json", "../assets", false, nullptr,
+      {"progress as a pipe", "progress.dat", "", Form::Pipe, "progress_backup_",
+       "progress.dat cannot be read: not a regular file (a named pipe)"},
+      {"huge progress", "progress.dat", "", Form::Huge, "progress_backup_",
+       "progress.dat cannot be read: larger than the 1048576 bytes allowed"},
+      {"controls as a pipe", "controls.json", "", Form::Pipe, "controls_backup_",
+       "Error loading keybinds: not a regular file (a named pipe)"},
+      {"huge controls", "controls.json", "", Form::Huge, "controls_backup_",
+       "Error loading keybinds: larger than the 1048576 bytes allowed"},
+      {"locale outside the locale folder", "settings.json", "../assets", Form::Bytes, nullptr,
        "locale \"../assets\" is not an installed language; using en"},
-      {"locale not installed", "settings.json", "zz", false, nullptr,
+      {"locale not installed", "settings.json", "zz", Form::Bytes, nullptr,
        "locale \"zz\" is not an installed language; using en"},
   };
   for (const Case& c : cases) {
@@ -153,25 +181,39 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
     log::LogCapture capture;
     test::HeadlessOptions options;
     options.prepare = [&](const fs::path& dir) {
-      if (c.unreadable) {
-        fs::create_directory(dir / c.file);
-        test::write_file(dir / c.file / "inside", c.content);
-      } else if (!c.backup_prefix) {
-        // A valid settings file whose language is the case's text (the
-        // folder is already the working directory).
-        ASSERT_FALSE(Settings::create(c.content).write_file());
-      } else {
-        test::write_file(dir / c.file, c.content);
+      switch (c.form) {
+        case Form::Folder:
+          fs::create_directory(dir / c.file);
+          test::write_file(dir / c.file / "inside", c.content);
+          break;
+        case Form::Pipe:
+          ASSERT_EQ(mkfifo((dir / c.file).c_str(), 0644), 0);
+          break;
+        case Form::Huge:
+          test::write_file(dir / c.file, "");
+          fs::resize_file(dir / c.file, kHuge);
+          break;
+        case Form::Bytes:
+          if (!c.backup_prefix) {
+            // A valid settings file whose language is the case's text (the
+            // folder is already the working directory).
+            ASSERT_FALSE(Settings::create(c.content).write_file());
+          } else {
+            test::write_file(dir / c.file, c.content);
+          }
+          break;
       }
     };
     test::HeadlessGame h(options);
     EXPECT_TRUE(capture.contains(c.log));
     EXPECT_EQ(h->settings.locale, "en");
+    EXPECT_FALSE(h->level.loaded);
 
     // Every save the game can make at once; none may touch the backup.
     h->settings.save();
     h->level.save(level::file_name);
     h->progress.save();
+    h->keybinds.save();
     std::vector<fs::path> backups;
     for (const auto& e : fs::directory_iterator(h.folder())) {
       if (e.path().filename().string().find("_backup_") != std::string::npos) backups.push_back(e.path());
@@ -183,7 +225,12 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_TRUE(backups[0].filename().string().starts_with(c.backup_prefix)) << backups[0];
     EXPECT_TRUE(capture.contains(backups[0].filename().string()));
-    EXPECT_EQ(test::read_file(c.unreadable ? backups[0] / "inside" : backups[0]), c.content);
+    switch (c.form) {
+      case Form::Folder: EXPECT_EQ(test::read_file(backups[0] / "inside"), c.content); break;
+      case Form::Pipe: EXPECT_TRUE(fs::is_fifo(backups[0])); break;
+      case Form::Huge: EXPECT_EQ(fs::file_size(backups[0]), kHuge); break;
+      case Form::Bytes: EXPECT_EQ(test::read_file(backups[0]), c.content); break;
+    }
   }
 }
 

@@ -145,6 +145,35 @@ TEST(ResourceLoading, LocaleOverridesReplaceSameSizedSprites) {
   EXPECT_EQ(red_of(rc, "banner"), 1);
 }
 
+// Pictures of the player's can be of any size: one the atlas has no room for
+// is skipped with a line naming it, and the start goes on.
+TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
+  test::TempCwd cwd;
+  fs::create_directories("assets");
+  // Each within the decode limit. The first leaves a strip 6 pixels high of
+  // the packer area: "pixel" still fits.
+  write_png("assets/fills_all.png", solid(3072, 4090, 1));
+  test::write_zip("assets/big.zip", {{"wider.png", png(solid(3073, 8, 2))},
+                                     {"taller.png", png(solid(8, 4097, 3))},
+                                     {"late.png", png(solid(30, 30, 4))}});
+  write_png("assets/glyph.png", solid(7, 16, 5));
+  log::LogCapture capture;
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, "assets");
+  EXPECT_EQ(red_of(rc, "fills_all"), 1);
+  EXPECT_EQ(red_of(rc, "glyph"), 5);  // the shelves have room still
+  EXPECT_NE(rc.atlas.rect_of("pixel"), nullptr);
+  for (const char* line : {"skipping asset wider: no room left in the sprite atlas for 3073x8",
+                           "skipping asset taller: no room left in the sprite atlas for 8x4097",
+                           "skipping asset late: no room left in the sprite atlas for 30x30"}) {
+    EXPECT_TRUE(capture.contains(line)) << line;
+  }
+  for (const char* name : {"wider", "taller", "late"}) {
+    EXPECT_EQ(rc.atlas.rect_of(name), nullptr) << name;
+    EXPECT_EQ(rc.atlas.images().count(name), 0u) << name;
+  }
+}
+
 TEST(ResourceLoading, ReplaceAssetChecks) {
   RenderContext rc = RenderContext::headless();
   resource_loading::add_sprite(rc, "s", solid(4, 4, 1));

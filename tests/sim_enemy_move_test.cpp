@@ -2,6 +2,7 @@
 // everything the new cell and its neighbours do, on small drawn worlds.
 #include "sim/enemy_move.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -202,6 +203,44 @@ TEST(EnemyMove, PlainEnemyStepsEveryFifthTick) {
   EXPECT_EQ(here, (std::vector<int32_t>{1, 2, 3, 4, 0, 1, 2, 3, 4, 0}));
   EXPECT_EQ(xs, (std::vector<int32_t>{1, 1, 1, 1, 2, 2, 2, 2, 2, 3}));
   EXPECT_EQ(r.at(i).frame, 10);
+}
+
+// An enemy far enough off the map can never come back (no path map knows its
+// cells, so it keeps walking away): it is removed with one log line, without
+// the blood, sounds or pay of a death (the clean-up drops it). Near the map, a
+// cell without a tile is only crossed.
+TEST(EnemyMove, AnEnemyThatLeavesTheWorldIsRemoved) {
+  struct Case {
+    IVec2 from;
+    IVec2 dir;
+    bool removed;
+  };
+  const Case cases[] = {
+      {{44, 2}, {1, 0}, true},     // onto x 45, 41 cells right of the map's last column
+      {{44, 2}, {-1, 0}, false},   // back towards it
+      {{2, -40}, {0, -1}, true},   // above the first row
+      {{-39, 2}, {-1, 0}, false},  // onto x -40: still within reach
+      {{2, 44}, {0, 1}, true},
+      {{10, 2}, {1, 0}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y);
+    test::RaidRecords r({".....", ".....", ".....", ".....", "....."});
+    r.add(E::Regular, {2, 2});
+    const uint64_t i = r.add(E::Regular, c.from, c.dir);
+    r.level.enemies[i].ticks_here = 4;  // steps in this move
+    log::LogCapture logs;
+    move(r);
+    const IVec2 to = c.from + c.dir;
+    ASSERT_EQ(r.at(i).pos, to);
+    EXPECT_EQ(logs.contains(fmt::format("enemy {} at {} has left the map and is removed", r.at(i).asset_name,
+                                        to_debug_string(to))),
+              c.removed);
+    EXPECT_EQ(logs.contains("has left the map"), c.removed);
+    logic::clean_enemies(r.level, r.effects.banners);
+    ASSERT_EQ(r.level.enemies.size(), c.removed ? 1u : 2u);
+    EXPECT_EQ(r.level.enemies[0].pos, (IVec2{2, 2}));
+  }
 }
 
 TEST(EnemyMove, OnIceTheWalkPausesButTheStepsKeepTime) {

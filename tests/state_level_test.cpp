@@ -1,7 +1,10 @@
 #include "state/level.h"
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "state/level_prev.h"
@@ -159,7 +162,14 @@ TEST(LevelFiles, EmptyTruncatedAndCorruptFilesFailBothFormats) {
     EXPECT_TRUE(lines[0].starts_with("failed to deserialize level.dat ")) << lines[0];
     EXPECT_TRUE(lines[0].ends_with(", trying old format")) << lines[0];
     EXPECT_TRUE(lines[1].starts_with("failed to deserialize old format level.dat ")) << lines[1];
-    EXPECT_TRUE(lines[2].starts_with("failed to load level.dat ")) << lines[2];
+    // The last line gives both formats' reasons, the current one first.
+    const std::string current = lines[0].substr(std::string("failed to deserialize level.dat ").size(),
+                                                lines[0].size() - std::string("failed to deserialize level.dat ").size() -
+                                                    std::string(", trying old format").size());
+    const std::string previous = lines[1].substr(std::string("failed to deserialize old format level.dat ").size());
+    EXPECT_EQ(lines[2], fmt::format("failed to load level.dat (current format: {}; previous format: {})", current,
+                                    previous))
+        << what;
     if (bytes.empty()) {
       EXPECT_TRUE(fs::exists(level::file_name)) << "nothing to keep in an empty file";
       continue;
@@ -402,18 +412,101 @@ TEST(Level, AnUndoHistoryThatCannotStoreALevelForgetsEverything) {
   EXPECT_TRUE(capture.messages()[0].starts_with("Undo history cleared")) << capture.messages()[0];
 }
 
-TEST(Level, AnUndoSnapshotTheDecoderRefusesIsDroppedNotFatal) {
+// A snapshot is written like a save: a record the decoder would refuse is
+// left out, so the snapshot still comes back.
+TEST(Level, AnUndoSnapshotLeavesOutWhatTheDecoderRefuses) {
   log::LogCapture capture;
   UndoHistory history = new_undo_history();
   Level l;
   Enemy e = Enemy::make(EnemyType{}, 0, IVec2{0, 0}, IVec2{1, 0});
-  e.frame_divisor = 0;  // encodes, but the decoder refuses it
+  e.frame_divisor = 0;
   l.enemies.push_back(e);
   history.push(l);
-  EXPECT_FALSE(history.pop().has_value());
-  EXPECT_TRUE(history.is_empty());
-  ASSERT_FALSE(capture.messages().empty());
-  EXPECT_TRUE(capture.messages().back().starts_with("Undo history cleared")) << capture.messages().back();
+  std::optional<Level> back = history.pop();
+  ASSERT_TRUE(back.has_value());
+  EXPECT_TRUE(back->enemies.empty());
+  EXPECT_TRUE(capture.contains("cannot be saved and is left out of the save"));
+}
+
+// A run adds about one chunk per wave group: some 20,000 by day 200 of
+// endless play. Such a map with an entity on every cell must load, with room
+// to spare (at least half the limit left for the raid's enemies and the rest).
+TEST(LevelFiles, TheReadLimitHoldsTheLargestMapWithRoomToSpare) {
+  Level one;
+  Chunk full;
+  for (std::optional<Entity>& slot : full.entities) {
+    slot = Entity{};
+    slot->ty = EntityType(EntityType::Tumkin);
+    slot->dir = {0, 1};
+    slot->name = std::string(32, 'n');
+  }
+  for (Tile& t : full.tiles) t = Tile{Tile::Fertile, 0};
+  const size_t empty_size = one.encode().value().size();
+  one.world.insert_chunk({0, 0}, full);
+  const uint64_t per_chunk = one.encode().value().size() - empty_size;
+  EXPECT_LE(2 * 20000 * per_chunk, level::max_file_bytes) << per_chunk << " bytes a chunk";
+}
+
+// Every record the writer writes is one the reader takes: what the reader
+// would refuse (the game should never make it) is left out or set right with
+// a line, and the rest of the run loads as saved.
+TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
+  test::TempCwd cwd;
+  struct Case {
+    const char* what;
+    std::function<void(Level&)> change;  // makes the record
+    std::function<void(Level&)> expect;  // what the saved level then holds instead
+    const char* log;                     // null: saved as it is
+  };
+  auto enemy_at = [](IVec2 pos, IVec2 dir = {1, 0}) { return Enemy::make(EnemyType{}, 0, pos, dir); };
+  auto set_enemy = [](Enemy e) { return [e](Level& l) { l.enemies.insert(l.enemies.begin(), e); }; };
+  auto no_change = [](Level&) {};
+  auto tumkin_facing = [](IVec2 dir) {
+    return [dir](Level& l) {
+      Chunk c;
+      c.entities[0] = Entity{};
+      c.entities[0]->ty = EntityType(EntityType::Tumkin);
+      c.entities[0]->dir = dir;
+      l.world.insert_chunk({-9, -9}, c);
+    };
+  };
+  auto chunk_at = [](IVec2 pos) { return [pos](Level& l) { l.world.insert_chunk(pos, Chunk{}); }; };
+  const Case cases[] = {
+      {"enemy at x 20000", set_enemy(enemy_at({20000, 3})), no_change,
+       "at IVec2 { x: 20000, y: 3 } (dir IVec2 { x: 1, y: 0 }, frame divisor"},
+      {"enemy below the range", set_enemy(enemy_at({0, -16385})), no_change, "at IVec2 { x: 0, y: -16385 }"},
+      {"enemy at the range's corners", set_enemy(enemy_at({16383, -16384})), set_enemy(enemy_at({16383, -16384})),
+       nullptr},
+      {"enemy facing nowhere", set_enemy(enemy_at({1, 1}, {0, 0})), no_change, "dir IVec2 { x: 0, y: 0 }"},
+      {"enemy frame divisor 0",
+       [&](Level& l) {
+         Enemy e = enemy_at({1, 1});
+         e.frame_divisor = 0;
+         set_enemy(e)(l);
+       },
+       no_change, "frame divisor 0) cannot be saved"},
+      {"chunk past the range", chunk_at({3276, 0}), no_change,
+       "chunk IVec2 { x: 3276, y: 0 } lies outside the map a save can hold"},
+      {"chunk at the range's edges", chunk_at({-3276, 3275}), chunk_at({-3276, 3275}), nullptr},
+      {"tumkin facing nowhere", tumkin_facing({0, 0}), tumkin_facing({0, 1}),
+       "a tumkin in chunk IVec2 { x: -9, y: -9 } faces IVec2 { x: 0, y: 0 }; it is saved facing down"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level l = test::rich_level();
+    l.game_state = GameState::Build;
+    Level expected = l;
+    c.change(l);
+    c.expect(expected);
+    log::LogCapture capture;
+    l.save(level::file_name);
+    EXPECT_EQ(capture.contains(c.log ? c.log : "cannot be saved"), c.log != nullptr);
+    Level back = Level::load(level::file_name);
+    ASSERT_TRUE(back.loaded) << "the run must not be lost";
+    expected.apply_load_changes();
+    EXPECT_EQ(back, expected);
+    EXPECT_FALSE(capture.contains("failed to load"));
+  }
 }
 
 TEST(Level, WriteUnitVariant) {

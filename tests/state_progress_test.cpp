@@ -123,6 +123,7 @@ TEST_F(ProgressFiles, ACorruptFileIsBackedUpThenTheSiblingsAreTried) {
 
   const std::vector<std::string> expected = {
       "PROGRESS FILE IS CORRUPTED. Backup saved as " + name + ", please contact us about this in the Discord",
+      "progress.dat failed to decode: " + Progress::decode(std::vector<uint8_t>{1, 2, 3}).error(),
       "Failed to load progress.dat, trying fallback ../Tumkins Demo/progress.dat",
       "Failed to load ../Tumkins Demo/progress.dat, trying fallback ../Tumkins Playtest/progress.dat",
   };
@@ -139,14 +140,18 @@ TEST_F(ProgressFiles, TheDemoFileComesBeforeThePlaytestFile) {
   EXPECT_EQ(capture.messages().size(), 2u);
 }
 
+// A file that cannot be read is not called corrupted: the system's reason is
+// logged instead, and the file is still kept aside.
 TEST_F(ProgressFiles, AnUnreadableFileIsKeptToo) {
   fs::create_directory("progress.dat");  // fails to read, for root too
   log::LogCapture capture;
   EXPECT_EQ(Progress::load(), Progress{});
-  ASSERT_GE(capture.messages().size(), 2u);
-  EXPECT_EQ(capture.messages()[0], "Is a directory (os error 21)");
-  EXPECT_TRUE(capture.messages()[1].starts_with("PROGRESS FILE IS CORRUPTED. Backup saved as progress_backup_"))
+  ASSERT_GE(capture.messages().size(), 3u);
+  EXPECT_EQ(capture.messages()[0], "progress.dat cannot be read: Is a directory (os error 21)");
+  EXPECT_TRUE(capture.messages()[1].starts_with("The unreadable progress.dat is kept as progress_backup_"))
       << capture.messages()[1];
+  EXPECT_EQ(capture.messages()[2], "Failed to load progress.dat, trying fallback ../Tumkins Demo/progress.dat");
+  EXPECT_FALSE(capture.contains("CORRUPTED"));
   EXPECT_FALSE(fs::exists("progress.dat"));
 }
 
@@ -160,6 +165,8 @@ TEST_F(ProgressFiles, AFailedBackupIsLogged) {
   ASSERT_FALSE(capture.messages().empty());
   EXPECT_TRUE(capture.messages()[0].starts_with("Failed to create backup: progress.dat could not be renamed to "))
       << capture.messages()[0];
+  ASSERT_GE(capture.messages().size(), 2u);
+  EXPECT_TRUE(capture.messages()[1].starts_with("progress.dat failed to decode: ")) << capture.messages()[1];
   EXPECT_TRUE(fs::exists("progress.dat"));
 }
 

@@ -110,6 +110,23 @@ TEST(ArenaShelf16, ChangesOnlyEverGoUp) {
   EXPECT_GT(atlas.changes(), std::max(mine, other.changes()));
 }
 
+// A request that fits nowhere changes nothing; later ones that fit still work.
+TEST(ArenaShelf16, TryAllocRefusesWhatDoesNotFit) {
+  ArenaShelf16 atlas;
+  for (int i = 0; i < 256; ++i) ASSERT_TRUE(atlas.try_alloc("row" + std::to_string(i), blank(1024, 16)));
+  const uint64_t changes = atlas.changes();
+  EXPECT_EQ(atlas.try_alloc("no shelf", blank(1, 16)), std::nullopt);
+  EXPECT_EQ(atlas.try_alloc("too wide", blank(3073, 2)), std::nullopt);
+  EXPECT_EQ(atlas.try_alloc("too tall", blank(2, 4097)), std::nullopt);
+  EXPECT_EQ(atlas.changes(), changes);
+  EXPECT_EQ(atlas.rect_of("no shelf"), nullptr);
+  EXPECT_EQ(atlas.rect_of("too wide"), nullptr);
+  EXPECT_EQ(atlas.try_alloc("fits", blank(3072, 4000)), (Rect{{1024, 0}, {3072, 4000}}));
+  EXPECT_EQ(atlas.try_alloc("left over", blank(3072, 97)), std::nullopt);
+  EXPECT_EQ(atlas.try_alloc("rest", blank(3072, 96)), (Rect{{1024, 4000}, {3072, 96}}));
+  EXPECT_TRUE(atlas.packer().free_rects().empty());
+}
+
 TEST(ArenaShelf16DeathTest, ExhaustionIsFatal) {
   EXPECT_EXIT(
       {

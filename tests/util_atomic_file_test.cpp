@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <filesystem>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,38 +116,93 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedAndNothingElse) {
   if (dead == 0) _exit(0);
   ASSERT_GT(dead, 0);
   waitpid(dead, nullptr, 0);
+  fs::create_directories("elsewhere");
+  fs::create_symlink("elsewhere/mine.json", "controls.json");
   const std::string stale[] = {
       fmt::format(".settings.json.{}.0.tmp", dead),
       fmt::format(".level.dat.{}.17.tmp", dead),
-      fmt::format(".a.b.{}.3.tmp", getpid()),  // this process, from before it wrote anything
+      fmt::format(".level.dat.{}.3.tmp", getpid()),  // this process, from before it wrote anything
+      // Beside the file a link points at, named after that file.
+      fmt::format("elsewhere/.mine.json.{}.2.tmp", dead),
   };
   const std::string kept[] = {
       ".settings.json.1.0.tmp",  // pid 1 is running
       fmt::format("settings.json.{}.0.tmp", dead),
       fmt::format(".settings.json.{}.x.tmp", dead),
       fmt::format(".settings.json.{}.0.tmp.bak", dead),
+      fmt::format(".settings.json.x.{}.0.tmp", dead),
       fmt::format(".{}.0.tmp", dead),
       ".settings.json.0.0.tmp",
+      // Not one of the files the game writes, though named the same way.
+      fmt::format(".notes.txt.{}.1.tmp", dead),
+      ".notes.txt.4000001.1.tmp",
+      fmt::format(".a.b.{}.3.tmp", getpid()),
+      fmt::format(".controls.json.{}.1.tmp", dead),  // a link's own name is not what a write uses
+      fmt::format("elsewhere/.settings.json.{}.0.tmp", dead),
       "settings.json",
       "level.dat",
   };
   for (const std::string& name : stale) test::write_file(name, "x");
   for (const std::string& name : kept) test::write_file(name, "x");
-  fs::create_directories(fmt::format(".folder.{}.0.tmp", dead));
+  fs::create_directories(fmt::format(".progress.dat.{}.0.tmp", dead));
   fs::create_directories("sub");
   test::write_file(fmt::format("sub/.settings.json.{}.0.tmp", dead), "x");
-  fs::create_symlink("settings.json", fmt::format(".link.{}.0.tmp", dead));
+  fs::create_symlink("settings.json", fmt::format(".level_endturn.dat.{}.0.tmp", dead));
 
+  constexpr std::string_view own[] = {"level.dat", "level_endturn.dat", "progress.dat", "settings.json",
+                                      "controls.json"};
   log::LogCapture capture;
-  EXPECT_EQ(atomic_file::remove_stale_temporary_files("."), 3);
+  EXPECT_EQ(atomic_file::remove_stale_temporary_files(".", own), 4);
   for (const std::string& name : stale) {
     EXPECT_FALSE(fs::exists(name)) << name;
-    EXPECT_TRUE(capture.contains("removed a temporary file an interrupted save left: ./" + name)) << name;
+    EXPECT_TRUE(capture.contains("removed a temporary file an interrupted save left: ")) << name;
   }
+  EXPECT_TRUE(capture.contains(fmt::format("removed a temporary file an interrupted save left: ./.level.dat.{}.17.tmp", dead)));
   for (const std::string& name : kept) EXPECT_TRUE(fs::exists(name)) << name;
-  EXPECT_TRUE(fs::is_directory(fmt::format(".folder.{}.0.tmp", dead)));
+  EXPECT_TRUE(fs::is_directory(fmt::format(".progress.dat.{}.0.tmp", dead)));
   EXPECT_TRUE(fs::exists(fmt::format("sub/.settings.json.{}.0.tmp", dead)));
-  EXPECT_TRUE(fs::is_symlink(fmt::format(".link.{}.0.tmp", dead)));
+  EXPECT_TRUE(fs::is_symlink(fmt::format(".level_endturn.dat.{}.0.tmp", dead)));
+}
+
+// Only a regular file is read, and a size over the caller's limit is refused
+// before anything is allocated: a named pipe would block the start, a sparse
+// file of 64 GB would exhaust the memory.
+TEST(AtomicFile, ReadTakesOnlyRegularFilesWithinTheLimit) {
+  test::TempCwd cwd;
+  ASSERT_EQ(mkfifo("pipe", 0644), 0);
+  {
+    int fd = ::open("huge", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t{64} << 30), 0);
+    ::close(fd);
+  }
+  test::write_file("ten", "0123456789");
+  struct Case {
+    const char* file;
+    uint64_t limit;
+    const char* error;  // null: read
+  };
+  const Case cases[] = {
+      {"pipe", 1 << 20, "not a regular file (a named pipe)"},
+      {"huge", 1 << 20, "larger than the 1048576 bytes allowed"},
+      {"ten", 9, "larger than the 9 bytes allowed"},
+      {"ten", 10, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} within {}", c.file, c.limit));
+    Result<std::vector<uint8_t>> read = atomic_file::read(c.file, c.limit);
+    if (!c.error) {
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read.value().size(), 10u);
+      continue;
+    }
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), c.error);
+  }
+  // The pipe is refused without waiting for a writer, also by the unlimited read.
+  Result<std::vector<uint8_t>> pipe = atomic_file::read("pipe");
+  ASSERT_FALSE(pipe);
+  EXPECT_EQ(pipe.error(), "not a regular file (a named pipe)");
 }
 
 TEST(AtomicFile, ReadErrorsAreTheSystemText) {

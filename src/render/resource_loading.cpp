@@ -141,7 +141,13 @@ std::string duration_debug_text(std::chrono::nanoseconds d) {
 }
 
 void add_sprite(RenderContext& rc, std::string_view name, Image img) {
-  Rect r = rc.atlas.alloc(name, img);
+  std::optional<Rect> placed = rc.atlas.try_alloc(name, img);
+  if (!placed) {
+    // Pictures from the player's files can be of any size and number.
+    TK_LOG("skipping asset {}: no room left in the sprite atlas for {}x{}", name, img.width, img.height);
+    return;
+  }
+  const Rect r = *placed;
   rc.upload(r, img);
   rc.atlas.replace_image(name, std::move(img));
 }

@@ -41,7 +41,8 @@ DecodedAssets decode_assets(const std::filesystem::path& root);
 void place_assets(RenderContext& rc, DecodedAssets assets);
 // Both of the above on the calling thread.
 void load_assets(RenderContext& rc, const std::filesystem::path& root);
-// Allocates the image's rectangle, uploads its pixels and keeps the image.
+// Allocates the image's rectangle, uploads its pixels and keeps the image; an
+// image the atlas has no room left for is skipped with a log line naming it.
 void add_sprite(RenderContext& rc, std::string_view name, Image img);
 // Replaces existing sprites by same-named PNG files of the same size under the folder.
 void apply_asset_overrides(RenderContext& rc, const std::filesystem::path& folder);

@@ -12,6 +12,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 #include "core/dir.h"
 #include "core/saturate.h"
@@ -364,6 +366,28 @@ void step(SimContext& ctx, uint64_t i) {
   leave_tile(ctx, level.enemies[i]);
 }
 
+// An enemy further than this outside the map's box of chunks has left the
+// world: no path map knows its cells, so it would keep walking away for good.
+// A whole view's width, so it walks out of sight before it goes.
+constexpr int32_t kOffWorldMargin = 40;
+
+// Removes enemy i (at the Clean Enemies step, as a NaN is: no death, no
+// blood, no pay) once it stands that far off the map, with one log line. The
+// box is computed only for an enemy on a cell without a tile, and once per
+// move step.
+void remove_if_off_world(Level& level, uint64_t i, std::optional<pathfinding::PathBox>& box) {
+  Enemy& e = level.enemies[i];
+  if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::NoTile) return;
+  if (!box) box = pathfinding::world_box(level.world);
+  const int64_t x = e.pos.x, y = e.pos.y;
+  if (x >= int64_t(box->min_x) - kOffWorldMargin && x <= int64_t(box->max_x) + kOffWorldMargin &&
+      y >= int64_t(box->min_y) - kOffWorldMargin && y <= int64_t(box->max_y) + kOffWorldMargin) {
+    return;
+  }
+  TK_LOG("enemy {} at {} has left the map and is removed", e.asset_name, to_debug_string(e.pos));
+  e.hp = std::numeric_limits<float>::quiet_NaN();
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -373,6 +397,7 @@ void move_enemies(SimContext& ctx) {
   Level& level = ctx.level;
   // Enemies raised during the step join the list but first move next tick.
   const size_t n = level.enemies.size();
+  std::optional<pathfinding::PathBox> box;
   for (size_t i = 0; i < n; ++i) {
     Enemy& e = level.enemies[i];
     if (e.ticks_stun > 0) {
@@ -389,6 +414,7 @@ void move_enemies(SimContext& ctx) {
     // cancel a step whose count is already reached.
     if (e.ticks_here < ticks_per_step(level, ctx.effects.banners, i)) continue;
     step(ctx, i);
+    remove_if_off_world(level, i, box);
   }
 }
 

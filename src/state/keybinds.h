@@ -22,6 +22,8 @@ namespace tk {
 
 // The bindings file, in the working directory.
 inline constexpr std::string_view kControlsFile = "controls.json";
+// The file the game writes holds a few kilobytes; a larger one is not read.
+inline constexpr uint64_t kMaxControlsBytes = uint64_t{1} << 20;
 
 struct Binding {
   std::optional<Key> key;  // absent: unbound, matches nothing

@@ -1,5 +1,10 @@
 #include "state/level.h"
 
+#include <algorithm>
+#include <optional>
+
+#include <fmt/format.h>
+
 #include "state/file_backup.h"
 #include "state/level_prev.h"
 #include "state/save_encoding.h"
@@ -38,6 +43,51 @@ void drop_out_of_invariant_sightings(Level& level) {
   });
 }
 
+// The reader refuses these records, and the game should never make them. A
+// save must still not cost the player the run: such an enemy or chunk is left
+// out of the file and a tumkin's facing set to one the reader takes, one log
+// line each. Nothing when every record can be stored.
+std::optional<Level> storable_copy(const Level& level) {
+  auto enemy_storable = [](const Enemy& e) {
+    return save_encoding::cell_in_range(e.pos) && save_encoding::is_unit_axis(e.dir) && e.frame_divisor != 0;
+  };
+  auto facing_storable = [](const Entity& e) {
+    return e.ty.kind != EntityType::Tumkin || save_encoding::is_unit_axis(e.dir);
+  };
+  bool all_storable = std::all_of(level.enemies.begin(), level.enemies.end(), enemy_storable);
+  for (IVec2 pos : level.world.chunk_order()) {
+    all_storable = all_storable && save_encoding::chunk_in_range(pos);
+    for (const std::optional<Entity>& slot : level.world.chunk(pos)->entities) {
+      all_storable = all_storable && (!slot || facing_storable(*slot));
+    }
+  }
+  if (all_storable) return std::nullopt;
+
+  Level copy = level;
+  std::erase_if(copy.enemies, [&](const Enemy& e) {
+    if (enemy_storable(e)) return false;
+    TK_LOG("enemy {} at {} (dir {}, frame divisor {}) cannot be saved and is left out of the save", e.asset_name,
+           to_debug_string(e.pos), to_debug_string(e.dir), e.frame_divisor);
+    return true;
+  });
+  World world;
+  for (IVec2 pos : copy.world.chunk_order()) {
+    if (!save_encoding::chunk_in_range(pos)) {
+      TK_LOG("chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(pos));
+      continue;
+    }
+    Chunk chunk = *copy.world.chunk(pos);
+    for (std::optional<Entity>& slot : chunk.entities) {
+      if (!slot || facing_storable(*slot)) continue;
+      TK_LOG("a tumkin in chunk {} faces {}; it is saved facing down", to_debug_string(pos), to_debug_string(slot->dir));
+      slot->dir = IVec2{0, 1};
+    }
+    world.insert_chunk(pos, std::move(chunk));
+  }
+  copy.world = std::move(world);
+  return copy;
+}
+
 }  // namespace
 
 // [Life cycle] ---------------------------------------------------------------
@@ -54,7 +104,10 @@ size_t Level::encoded_size() const {
   return sizer.size();
 }
 
-Result<std::vector<uint8_t>> Level::encode() const { return bincode::encode(*this, level_visitor); }
+Result<std::vector<uint8_t>> Level::encode() const {
+  if (std::optional<Level> storable = storable_copy(*this)) return bincode::encode(*storable, level_visitor);
+  return bincode::encode(*this, level_visitor);
+}
 
 Result<Level> Level::decode(std::span<const uint8_t> bytes) {
   Result<Level> level = bincode::decode<Level>(bytes, level_visitor);
@@ -67,7 +120,7 @@ Result<LevelPrev> LevelPrev::decode(std::span<const uint8_t> bytes) {
 }
 
 Result<LevelPrev> LevelPrev::read_file(const std::filesystem::path& file) {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(file);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(file, level::max_file_bytes);
   if (!bytes) return Result<LevelPrev>::err(bytes.error());
   return decode(bytes.value());
 }
@@ -92,7 +145,7 @@ void Level::save(SaveWriter& saves, const std::filesystem::path& file) const {
 }
 
 Result<Level> Level::read_file(const std::filesystem::path& file) {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(file);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(file, level::max_file_bytes);
   if (!bytes) return Result<Level>::err(bytes.error());
   Result<Level> level = decode(bytes.value());
   if (level) return level;
@@ -100,7 +153,9 @@ Result<Level> Level::read_file(const std::filesystem::path& file) {
   Result<LevelPrev> old = LevelPrev::decode(bytes.value());
   if (!old) {
     TK_LOG("failed to deserialize old format {} {}", file.string(), old.error());
-    return Result<Level>::err(old.error());
+    // Either reason may be the one that matters: a damaged current file or an
+    // old file the converter cannot take.
+    return Result<Level>::err(fmt::format("(current format: {}; previous format: {})", level.error(), old.error()));
   }
   return Result<Level>::ok(to_level(std::move(old).value()));
 }

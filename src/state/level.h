@@ -161,6 +161,11 @@ inline constexpr const char* file_name = "level.dat";
 // Snapshots the undo history keeps.
 inline constexpr size_t undo_capacity = 1024;
 inline constexpr const char* endturn_file_name = "level_endturn.dat";
+// The largest level file read. A run adds about one chunk per wave group, so
+// by day 200 (long past the day the kings' hit points become infinite) a map
+// holds some 20,000 chunks; every cell of them holding an entity encodes to
+// well under this, which leaves room for the enemies of a raid and the rest.
+inline constexpr uint64_t max_file_bytes = uint64_t{256} << 20;
 }  // namespace level
 
 // [Undo history]

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
 
 #include "state/file_backup.h"
 #include "state/save_encoding.h"
@@ -50,28 +53,36 @@ std::vector<uint8_t> Progress::encode() const {
 }
 
 Result<Progress> Progress::read_file(const std::filesystem::path& path) {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(path, progress::max_file_bytes);
   if (!bytes) return Result<Progress>::err(bytes.error());
   return decode(bytes.value());
 }
 
 Progress Progress::load() {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(progress::file_name);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(progress::file_name, progress::max_file_bytes);
+  std::optional<std::string> decode_error;
   if (bytes) {
     Result<Progress> decoded = decode(bytes.value());
     if (decoded) return std::move(decoded).value();
-  } else {
+    decode_error = decoded.error();
+  } else if (std::error_code ec; !std::filesystem::exists(std::filesystem::symlink_status(progress::file_name, ec))) {
     TK_LOG("{}", bytes.error());
+  } else {
+    // Not corruption: the player's file may be fine and only out of reach.
+    TK_LOG("progress.dat cannot be read: {}", bytes.error());
   }
   // The next save would replace the player's record: it is moved aside first,
   // for the player to send us, whether it failed to read or to decode.
   Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(progress::file_name);
   if (!kept) {
     TK_LOG("Failed to create backup: {}", kept.error());
-  } else if (kept.value()) {
+  } else if (kept.value() && decode_error) {
     TK_LOG("PROGRESS FILE IS CORRUPTED. Backup saved as {}, please contact us about this in the Discord",
            kept.value()->string());
+  } else if (kept.value()) {
+    TK_LOG("The unreadable progress.dat is kept as {}", kept.value()->string());
   }
+  if (decode_error) TK_LOG("progress.dat failed to decode: {}", *decode_error);
   TK_LOG("Failed to load progress.dat, trying fallback ../Tumkins Demo/progress.dat");
   if (Result<Progress> demo = read_file(progress::demo_file)) return std::move(demo).value();
   TK_LOG("Failed to load ../Tumkins Demo/progress.dat, trying fallback ../Tumkins Playtest/progress.dat");

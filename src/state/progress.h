@@ -75,6 +75,9 @@ namespace progress {
 inline constexpr const char* file_name = "progress.dat";
 inline constexpr const char* demo_file = "../Tumkins Demo/progress.dat";
 inline constexpr const char* playtest_file = "../Tumkins Playtest/progress.dat";
+// A file the game writes holds a few kilobytes (one day count per map, guild
+// and pair of them); anything past this is not ours and is not read.
+inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
 }  // namespace progress
 
 }  // namespace tk

@@ -28,6 +28,19 @@ inline constexpr uint32_t pathing_count = 4;
 inline constexpr uint32_t shop_phase_count = 3;
 inline constexpr uint32_t phase_code_count = 7;  // 0..5 the other phases, 6 the shop phases
 
+// Path states pack cells into 15 bits: an enemy or a chunk's cells beyond this
+// range could never be searched, and the reader refuses them.
+inline constexpr int32_t cell_min = -16384;
+inline constexpr int32_t cell_max = 16383;
+inline constexpr bool cell_in_range(IVec2 c) {
+  return c.x >= cell_min && c.x <= cell_max && c.y >= cell_min && c.y <= cell_max;
+}
+// Every cell of the chunk in range.
+inline constexpr bool chunk_in_range(IVec2 chunk_pos) {
+  return chunk_pos.x >= cell_min / Chunk::size && chunk_pos.x <= cell_max / Chunk::size - 1 &&
+         chunk_pos.y >= cell_min / Chunk::size && chunk_pos.y <= cell_max / Chunk::size - 1;
+}
+
 // A variant of a std::variant for the visit: on reading it is made afresh,
 // on writing the one held is used.
 template <typename Alt, typename IO, typename V>
@@ -202,7 +215,7 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
       visit(io, pos);
       // Path states pack cells into 15 bits; a chunk beyond that range could
       // never be searched, and the game never makes one.
-      if (pos.x < -3276 || pos.x > 3275 || pos.y < -3276 || pos.y > 3275) {
+      if (!chunk_in_range(pos)) {
         io.fail_at(at, fmt::format("world chunk pos ({}, {}) has cells outside -16384 ... 16383", pos.x, pos.y));
       }
       visit(io, chunk);
@@ -234,9 +247,7 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
   const size_t pos_at = read_position(io);
   visit(io, e.pos);
   if constexpr (IO::reading) {
-    // Path states pack cells into 15 bits.
-    auto outside = [](int32_t c) { return c < -16384 || c > 16383; };
-    if (outside(e.pos.x) || outside(e.pos.y)) {
+    if (!cell_in_range(e.pos)) {
       io.fail_at(pos_at, fmt::format("enemy pos ({}, {}) is outside -16384 ... 16383", e.pos.x, e.pos.y));
     }
   }

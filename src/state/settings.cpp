@@ -13,7 +13,7 @@
 namespace tk {
 namespace {
 
-constexpr const char* kFileName = "settings.json";
+constexpr const char* kFileName = settings::file_name;
 
 using json_record::Json;
 
@@ -117,7 +117,7 @@ Result<Settings> Settings::parse(std::string_view text) {
 }
 
 Result<Settings> Settings::load() {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(kFileName);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(kFileName, settings::max_file_bytes);
   if (!bytes) return Result<Settings>::err(bytes.error());
   const std::vector<uint8_t>& b = bytes.value();
   Result<Settings> loaded = parse(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));

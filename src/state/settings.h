@@ -130,6 +130,10 @@ inline constexpr std::array<SettingField, 16> kSettingFields = {{
 
 namespace settings {
 
+inline constexpr const char* file_name = "settings.json";
+// The file the game writes holds about a kilobyte; a larger one is not read.
+inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
+
 // `value` within the range kSettingFields gives the number at `member`; for
 // the menus, since the file itself is not checked.
 int32_t clamp(int32_t Settings::*member, int32_t value);

@@ -15,6 +15,17 @@ std::string to_debug_string(Rect r) {
 Arena2d::Arena2d(IVec2 size) : size_(size) { free_.push_back(Rect{{0, 0}, size}); }
 
 IVec2 Arena2d::alloc(int32_t w, int32_t h) {
+  if (std::optional<IVec2> p = try_alloc(w, h)) return *p;
+  std::string list = "[";
+  for (size_t i = 0; i < rects_.size(); ++i) {
+    if (i > 0) list += ", ";
+    list += to_debug_string(rects_[i]);
+  }
+  list += "]";
+  TK_FATAL("unable to alloc {}, contents of rects: {}", to_debug_string(IVec2{w, h}), list);
+}
+
+std::optional<IVec2> Arena2d::try_alloc(int32_t w, int32_t h) {
   for (size_t k = free_.size(); k-- > 0;) {
     Rect f = free_[k];
     if (f.size.x < w || f.size.y < h) continue;
@@ -34,13 +45,7 @@ IVec2 Arena2d::alloc(int32_t w, int32_t h) {
     rects_.push_back(Rect{f.position, {w, h}});
     return f.position;
   }
-  std::string list = "[";
-  for (size_t i = 0; i < rects_.size(); ++i) {
-    if (i > 0) list += ", ";
-    list += to_debug_string(rects_[i]);
-  }
-  list += "]";
-  TK_FATAL("unable to alloc {}, contents of rects: {}", to_debug_string(IVec2{w, h}), list);
+  return std::nullopt;
 }
 
 ArenaShelf16::ArenaShelf16() = default;
@@ -57,6 +62,14 @@ ArenaShelf16& ArenaShelf16::operator=(ArenaShelf16 other) {
 }
 
 Rect ArenaShelf16::alloc(std::string_view name, const Image& img) {
+  if (std::optional<Rect> r = try_alloc(name, img)) return *r;
+  if (img.height == shelf_height && img.width <= shelf_width) TK_FATAL("ArenaShelf16 out of vertical space");
+  // Refused again, this time fatally with the packer's contents.
+  packer_.alloc(img.width, img.height);
+  TK_FATAL("unable to alloc {}", to_debug_string(IVec2{img.width, img.height}));
+}
+
+std::optional<Rect> ArenaShelf16::try_alloc(std::string_view name, const Image& img) {
   int32_t w = img.width;
   int32_t h = img.height;
   Rect r;
@@ -66,17 +79,17 @@ Rect ArenaShelf16::alloc(std::string_view name, const Image& img) {
     int32_t x = shelf_x_;
     int32_t y = shelf_y_;
     if (shelf_width < w + x) {
-      shelf_x_ = 0;
-      shelf_y_ += shelf_height;
       x = 0;
-      y = shelf_y_;
+      y = shelf_y_ + shelf_height;
     }
-    if (atlas_side < y + shelf_height) TK_FATAL("ArenaShelf16 out of vertical space");
+    if (atlas_side < y + shelf_height) return std::nullopt;
     shelf_x_ = x + w;
+    shelf_y_ = y;
     r = Rect{{x, y}, {w, shelf_height}};
   } else {
-    IVec2 p = packer_.alloc(w, h);
-    r = Rect{{atlas_side / 4 + p.x, p.y}, {w, h}};
+    std::optional<IVec2> p = packer_.try_alloc(w, h);
+    if (!p) return std::nullopt;
+    r = Rect{{atlas_side / 4 + p->x, p->y}, {w, h}};
   }
   rects_.insert_or_assign(std::string(name), r);
   ++changes_;

@@ -33,7 +33,9 @@ class Arena2d {
   explicit Arena2d(IVec2 size);
 
   // Position of a w x h rectangle inside the area. Tries the newest free
-  // rectangle first; a request that fits nowhere is a fatal error.
+  // rectangle first; nothing when it fits nowhere (the area is then unchanged).
+  std::optional<IVec2> try_alloc(int32_t w, int32_t h);
+  // The same, but a request that fits nowhere is a fatal error.
   IVec2 alloc(int32_t w, int32_t h);
 
   const std::vector<Rect>& rects() const { return rects_; }
@@ -69,7 +71,10 @@ class ArenaShelf16 {
 
   // Places a rectangle of the image's size, records it under the name (an earlier
   // rectangle of that name keeps its space) and returns it. Neither stores nor
-  // uploads the pixels. Fatal when the atlas has no room.
+  // uploads the pixels. Nothing when the atlas has no room for it (nothing is
+  // recorded then); a picture from the player's files can be any size.
+  std::optional<Rect> try_alloc(std::string_view name, const Image& img);
+  // The same, but fatal when the atlas has no room.
   Rect alloc(std::string_view name, const Image& img);
   // Stores the CPU copy of the sprite's pixels, dropping the previous copy.
   void replace_image(std::string_view name, Image img);

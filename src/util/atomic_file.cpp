@@ -1,5 +1,6 @@
 #include "util/atomic_file.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -49,6 +50,14 @@ bool write_all(int fd, const uint8_t* data, size_t n, int& err) {
 
 std::atomic<int (*)(int)> folder_sync{nullptr};
 
+std::string_view file_type_text(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode)) return "a character device";
+  if (S_ISBLK(mode)) return "a block device";
+  return "an unknown kind of file";
+}
+
 // The file a link points at, following a chain of links; the path itself when
 // it is no link (or does not exist yet).
 std::filesystem::path link_target(const std::filesystem::path& path) {
@@ -86,18 +95,31 @@ std::optional<pid_t> temporary_file_pid(std::string_view name) {
 
 void testing::set_folder_sync(int (*sync)(int fd)) { folder_sync = sync; }
 
-int remove_stale_temporary_files(const std::filesystem::path& folder) {
+int remove_stale_temporary_files(const std::filesystem::path& folder, std::span<const std::string_view> file_names) {
   int removed = 0;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::optional<pid_t> pid = temporary_file_pid(it->path().filename().native());
-    std::error_code type_ec;
-    if (!pid || !it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
-    // Another copy of the game saving in the same folder keeps its file.
-    if (*pid != ::getpid() && (::kill(*pid, 0) == 0 || errno == EPERM)) continue;
-    if (::unlink(it->path().c_str()) == 0) {
-      ++removed;
-      TK_LOG("removed a temporary file an interrupted save left: {}", it->path().string());
+  for (std::string_view file_name : file_names) {
+    // write() puts the temporary file beside the file a link points at, named
+    // after that file.
+    const std::filesystem::path target = link_target(folder / file_name);
+    const std::filesystem::path dir = target.parent_path().empty() ? "." : target.parent_path();
+    const std::string prefix = "." + target.filename().string() + ".";
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      // Only the name written for this file: ".<name>.<pid>.<n>.tmp", and the
+      // part between must be the pid and serial alone.
+      if (!name.starts_with(prefix)) continue;
+      std::optional<pid_t> pid = temporary_file_pid(name);
+      const std::string_view rest = std::string_view(name).substr(prefix.size());
+      if (!pid || std::count(rest.begin(), rest.end(), '.') != 2) continue;
+      std::error_code type_ec;
+      if (!it->is_regular_file(type_ec) || it->is_symlink(type_ec)) continue;
+      // Another copy of the game saving in the same folder keeps its file.
+      if (*pid != ::getpid() && (::kill(*pid, 0) == 0 || errno == EPERM)) continue;
+      if (::unlink(it->path().c_str()) == 0) {
+        ++removed;
+        TK_LOG("removed a temporary file an interrupted save left: {}", it->path().string());
+      }
     }
   }
   return removed;
@@ -155,15 +177,26 @@ Result<std::vector<uint8_t>> read(const std::filesystem::path& path) { return re
 
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes) {
   using R = Result<std::vector<uint8_t>>;
-  Fd file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Opening a named pipe for reading waits for a writer, and a device may
+  // never answer: the type is checked before anything could block.
+  Fd file;
+  do {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (file.fd < 0 && errno == EINTR);
   if (file.fd < 0) return R::err(system_text(errno));
   struct stat st {};
   if (::fstat(file.fd, &st) != 0) return R::err(system_text(errno));
   if (S_ISDIR(st.st_mode)) return R::err(system_text(EISDIR));
+  if (!S_ISREG(st.st_mode)) return R::err(fmt::format("not a regular file ({})", file_type_text(st.st_mode)));
+  int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::err(system_text(errno));
   auto too_large = [&] { return R::err(fmt::format("larger than the {} bytes allowed", max_bytes)); };
   if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > max_bytes) return too_large();
   std::vector<uint8_t> out;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  // The size is only a hint (the file may shrink while read); a huge one must
+  // not be asked for at once.
+  constexpr uint64_t kLargestReserve = uint64_t{1} << 26;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(st.st_size), kLargestReserve)));
   uint8_t chunk[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, chunk, sizeof chunk);

@@ -26,14 +26,16 @@ namespace tk::atomic_file {
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);
 
-// Removes the temporary files that writes killed part-way left in `folder`
-// (".<name>.<pid>.<n>.tmp", of a process no longer running or of this one),
-// and nothing else; logs one line per file removed. Call it before this
-// process writes anything. Returns how many were removed.
-int remove_stale_temporary_files(const std::filesystem::path& folder);
+// Removes the temporary files that writes of the named files killed part-way
+// left (".<name>.<pid>.<n>.tmp" in `folder`, or beside the file a link of that
+// name points at, of a process no longer running or of this one), and nothing
+// else; logs one line per file removed. Call it before this process writes
+// anything. Returns how many were removed.
+int remove_stale_temporary_files(const std::filesystem::path& folder, std::span<const std::string_view> file_names);
 
 // Reads the whole file; the error is the system's text for an open or read
-// failure.
+// failure. Only a regular file is read: a named pipe, socket or device is
+// refused (without waiting on it) with an error naming its kind.
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path);
 // The same, but a file of more than max_bytes (by its size or by what a read
 // gives) is an error, and no more than max_bytes + one block is ever held.
