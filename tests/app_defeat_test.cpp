@@ -28,6 +28,8 @@ TEST(Defeat, LosingTheLastLifeStacksTheScreensDeletesTheSaveAndStopsTheRaid) {
   g.paused = true;
   g.phase_started = lib::seconds_since_start();
   g.tick_accumulator = {};
+  const int32_t gold = g.level.gold;
+  const uint32_t kills = g.level.stats[StatKey::Kills];
 
   {
     // As an enemy reaching the shed does.
@@ -69,6 +71,11 @@ TEST(Defeat, LosingTheLastLifeStacksTheScreensDeletesTheSaveAndStopsTheRaid) {
   }
   EXPECT_EQ(g.menu_stack, after_defeat);
   EXPECT_EQ(g.level.lives, -1);
+  // The defeat pays nothing, and the raid's last ticks killed nothing.
+  EXPECT_EQ(g.level.gold, gold);
+  EXPECT_EQ(g.level.stats[StatKey::Kills], kills);
+  ASSERT_EQ(g.level.enemies.size(), 1u);
+  EXPECT_FLOAT_EQ(g.level.enemies[0].hp, 1.0f);
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ std::string play_to_victory(test::HeadlessGame& h) {
   h->settings.fps_cap = 60;
   h->settings.tutorial = false;
   h->cheats = true;
+  const int32_t gold = h->level.gold;
   bool warned = false;
   for (int frame = 0; frame < 5000 && h->level.day_n < 17; ++frame) {
     if (h->level.game_state == GameState::Build) h->input.actions_pressed = {Action::Kind::CheatNextDay};
@@ -37,6 +38,10 @@ std::string play_to_victory(test::HeadlessGame& h) {
   }
   EXPECT_TRUE(warned);
   EXPECT_EQ(h->level.day_n, 17);
+  // The cheat skips every raid: no tumkin fights, and nothing on the fresh
+  // map earns or is bought.
+  EXPECT_EQ(h->level.stats[StatKey::Kills], 0u);
+  EXPECT_EQ(h->level.gold, gold);
   return test::read_file(h.folder() / level::file_name);
 }
 

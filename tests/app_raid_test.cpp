@@ -39,8 +39,11 @@ TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   tent.spawn_phase = 1;
   tent.raids_left = 1;  // gone after this raid, so nothing is sent while the tents retire
   h->level.enemies.clear();
+  h->level.relics.clear();  // no income: the day pays nothing
   h->level.lives = 10;
   h->level.disp_lives = 10;
+  const int32_t gold = h->level.gold;
+  const uint32_t kills = h->level.stats[StatKey::Kills];
   level_stale::mark_stale(h->level_stale);
   h.frame();
 
@@ -59,6 +62,8 @@ TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   EXPECT_EQ(h->level.game_state, GameState::Build);
   EXPECT_EQ(h->level.day_n, day + 1) << "the next day began";
   EXPECT_EQ(h->level.lives, 7) << "one life for each of the tent's three enemies";
+  EXPECT_EQ(h->level.stats[StatKey::Kills], kills) << "the shed is no killer";
+  EXPECT_EQ(h->level.gold, gold);
   EXPECT_TRUE(h->level.enemies.empty());
   EXPECT_GE(most_enemies, 1u);
   // They walked the whole way, cell by cell, to the cell below the shed (the

@@ -26,6 +26,7 @@ constexpr IVec2 east_knife{5, 1};
 
 // A build-phase level: a Regular tent (five one-hit goblins) at the top, the
 // shed at the bottom, a knife on each side of the tent looking away from it.
+// The PiggyBank is the day's only income: one gold.
 Level prepared_level() {
   Level level = Level::create();
   level.world = test::world_from_picture({
@@ -44,7 +45,8 @@ Level prepared_level() {
   *level.world.slot_mut(tent_cell.x, tent_cell.y) = spawner::make_spawn_entity(EnemyType::Regular, 1, rng);
   level.world.entity_mut(west_knife.x, west_knife.y)->dir = {-1, 0};
   level.world.entity_mut(east_knife.x, east_knife.y)->dir = {1, 0};
-  level.relics.clear();
+  level.relics = {Relic::PiggyBank};
+  level.lives = 10;
   level.day_n = 1;
   level.game_state = GameState::Build;
   return level;
@@ -66,10 +68,14 @@ struct RaidRun {
   size_t turns = 0;
   bool west_faced_tent = false;
   bool east_faced_tent = false;
-  bool wounded_seen = false;  // some goblin's hit points fell during the raid
+  bool wounded_seen = false;  // some hit showed a damage number above 0
   size_t goblins_seen = 0;
   bool goblin_drawn = false;  // the interface drew a goblin's body
   bool day_ended = false;
+  int32_t lives = 0;
+  uint32_t kills = 0;        // the run's kill counter
+  uint32_t knife_kills = 0;  // the two knives' own counts
+  int32_t gold_gained = 0;
   std::string endturn_bytes;
 };
 
@@ -84,6 +90,7 @@ RaidRun run_raid() {
   g.input.actions_pressed.push_back(Action(Action::Kind::EndTurn));
   h.frame();
   RaidRun run;
+  const int32_t gold = g.level.gold;
   uint32_t last_tick = g.level.tick;
   for (int i = 0; i < 3600 && !run.day_ended; ++i) {
     h.frame();
@@ -91,7 +98,8 @@ RaidRun run_raid() {
     const Entity* east = g.level.world.entity(east_knife.x, east_knife.y);
     run.west_faced_tent |= west->dir == IVec2{1, 0};
     run.east_faced_tent |= east->dir == IVec2{-1, 0};
-    for (const Enemy& e : g.level.enemies) run.wounded_seen |= e.hp < e.max_hp;
+    // One-hit goblins are cleared in the tick that kills them; their numbers stay.
+    for (const DamageNumber& n : g.effects.damage_numbers) run.wounded_seen |= n.value > 0.0f;
     for (const Sprite& s : h.sprites()) run.goblin_drawn |= s.name == "goblin";
     if (g.level.tick != last_tick) {
       run.goblins_seen = std::max(run.goblins_seen, g.level.enemies.size());
@@ -103,6 +111,10 @@ RaidRun run_raid() {
   run.knife_strikes = size_t(std::count(events.begin(), events.end(), "event:/Events/TumkinKnife"));
   run.turns = size_t(std::count(events.begin(), events.end(), "event:/Events/TumkinRotate"));
   run.endturn_bytes = read_bytes(h.folder() / "level_endturn.dat");
+  run.lives = g.level.lives;
+  run.kills = g.level.stats[StatKey::Kills];
+  for (IVec2 c : {west_knife, east_knife}) run.knife_kills += g.level.world.entity(c.x, c.y)->kills;
+  run.gold_gained = g.level.gold - gold;
   EXPECT_TRUE(g.level.enemies.empty());
   return run;
 }
@@ -116,8 +128,15 @@ TEST(TumkinRaid, KnivesTurnToTheTentAndKillWhatItSends) {
   EXPECT_TRUE(run.day_ended);
   EXPECT_GE(run.goblins_seen, 1u);
   EXPECT_TRUE(run.goblin_drawn);
+  EXPECT_TRUE(run.wounded_seen);
   // Both knives are ready when a goblin appears: two strikes each.
   EXPECT_GE(run.knife_strikes, 5u);
+  // None reached the shed; each of the five was killed, some twice when both
+  // knives struck it in the same tick.
+  EXPECT_EQ(run.lives, 10);
+  EXPECT_GE(run.kills, 5u);
+  EXPECT_EQ(run.knife_kills, run.kills);
+  EXPECT_EQ(run.gold_gained, 1);
   EXPECT_FALSE(run.endturn_bytes.empty());
 }
 

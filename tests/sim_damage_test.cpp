@@ -237,6 +237,76 @@ TEST(ApplyDamage, GoblinEarPaysOnceForCriticalKillsUntilTheFlagIsCleared) {
   EXPECT_EQ(r.level.gold, gold + 4);
 }
 
+// The coins of a critical kill by relic: the Ear's two gold, the Bone's banish
+// coin; the attacker's flag is set either way, so a second one pays nothing.
+TEST(ApplyDamage, CriticalKillCoinsByRelic) {
+  struct Case {
+    const char* name;
+    std::vector<Relic> relics;
+    int32_t gold;
+    int32_t banish;
+  };
+  const Case cases[] = {
+      {"no relic", {}, 0, 0},
+      {"goblin ear", {Relic::GoblinEar}, 2, 0},
+      {"goblin bone", {Relic::GoblinBone}, 0, 1},
+      {"both", {Relic::GoblinBone, Relic::GoblinEar}, 2, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Records r(open5);
+    r.level.relics = c.relics;
+    r.put({2, 3}, EntityType::tumkin(TumkinKind::KnifeTumkin));
+    const int32_t gold = r.level.gold;
+    const int32_t banish = r.level.banish_credits;
+    for (int n = 0; n < 2; ++n) {
+      const uint64_t i = r.enemy({2, 2}, EnemyType::Regular, 1.0f);
+      r.hit(DamageEvent{i, 1, 2, 3, 1.0f, 1.0f, true, true});
+    }
+    EXPECT_EQ(r.level.gold - gold, c.gold);
+    EXPECT_EQ(r.level.banish_credits - banish, c.banish);
+    EXPECT_TRUE(r.at({2, 3}).kill_coin_taken);
+    ASSERT_EQ(r.effects.coins.size(), size_t(c.gold + c.banish));
+    for (const Coin& coin : r.effects.coins) {
+      EXPECT_NEAR(coin.pos.x, 2 * 16 + 8 + 320, 8.0f);
+      EXPECT_NEAR(coin.pos.y, 2 * 16 + 8 + 180, 8.0f);
+    }
+  }
+}
+
+// A kill makes plants spread: with the GreenThumb from the eight cells around
+// the enemy, with the SeedPods from a weed under it. Trees never spread here.
+TEST(ApplyDamage, KillsSpreadPlantsWithGreenThumbAndSeedPods) {
+  struct Case {
+    const char* name;
+    std::vector<Relic> relics;
+    IVec2 plant;
+    K kind;
+    float enemy_hp;
+    int expected;  // of the plant's kind after the hit
+  };
+  const Case cases[] = {
+      {"green thumb, bamboo beside the kill", {Relic::GreenThumb}, {1, 1}, K::Bamboo, 1.0f, 5},
+      {"green thumb, bamboo diagonally below", {Relic::GreenThumb}, {3, 3}, K::Bamboo, 1.0f, 5},
+      {"green thumb, bamboo two cells away", {Relic::GreenThumb}, {0, 2}, K::Bamboo, 1.0f, 1},
+      {"green thumb, no kill", {Relic::GreenThumb}, {1, 1}, K::Bamboo, 100.0f, 1},
+      {"green thumb, a tree", {Relic::GreenThumb}, {1, 1}, K::Tree, 1.0f, 1},
+      {"no relic", {}, {1, 1}, K::Bamboo, 1.0f, 1},
+      {"seed pods, bamboo under the kill", {Relic::SeedPods}, {2, 2}, K::Bamboo, 1.0f, 5},
+      {"seed pods, bamboo beside the kill", {Relic::SeedPods}, {1, 1}, K::Bamboo, 1.0f, 1},
+      {"seed pods, no kill", {Relic::SeedPods}, {2, 2}, K::Bamboo, 100.0f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Records r(open5);
+    r.level.relics = c.relics;
+    r.put(c.plant, EntityType(c.kind));
+    const uint64_t i = r.enemy({2, 2}, EnemyType::Regular, c.enemy_hp);
+    r.hit(plain(i, 1.0f));
+    EXPECT_EQ(world::count_kind(r.level.world, c.kind), uint64_t(c.expected));
+  }
+}
+
 TEST(ApplyDamage, GoblinsMarkTheGroundOnlyWhenHurt) {
   struct Case {
     const char* name;

@@ -286,6 +286,34 @@ TEST(EndDay, FoxgloveFeedsEachNeighbourOncePerFoxglove) {
   EXPECT_EQ(fed, (std::vector<IVec2>{{2, 0}, {2, 0}}));  // 10 XP for each: 20
 }
 
+// The evening's experience: 10 for each Foxglove beside a tumkin (diagonals
+// included), and with the FairyBottle one for each Foxglove in the world to
+// every tumkin.
+TEST(EndDay, FoxgloveAndTheFairyBottleTeachTumkinsInTheEvening) {
+  struct Case {
+    const char* name;
+    std::vector<Relic> relics;
+    float between, diagonal, far;  // xp gained by each tumkin
+  };
+  const Case cases[] = {
+      {"foxglove alone", {}, 20.0f, 10.0f, 0.0f},
+      {"with the fairy bottle", {Relic::FairyBottle}, 22.0f, 12.0f, 2.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DayRecords r({".....", "k.k..", ".....", ".....", "....k"});
+    r.put({1, 0}, K::Foxglove);
+    r.put({3, 0}, K::Foxglove);
+    r.level.relics = c.relics;
+    SimContext ctx = r.ctx();
+    logic::end_day(ctx);
+    ASSERT_EQ(r.count(K::Foxglove), 2);
+    EXPECT_FLOAT_EQ(r.level.world.entity(2, 1)->xp, c.between);
+    EXPECT_FLOAT_EQ(r.level.world.entity(0, 1)->xp, c.diagonal);
+    EXPECT_FLOAT_EQ(r.level.world.entity(4, 4)->xp, c.far);
+  }
+}
+
 TEST(EndDay, PollinatorsReachTheFiveByFiveSquare) {
   DayRecords r(open5);
   r.put({0, 0}, K::Foxglove);

@@ -368,6 +368,39 @@ TEST(EnemyMove, ThornsHitFromBesideTheNewCell) {
   EXPECT_FLOAT_EQ(kiss.at(j).hp, full - 3.0f);
 }
 
+// Four totem poles make every blockable hit on the armour a block; the
+// CrownOfThorns makes the thorn and the trampled weed's hits unblockable.
+TEST(EnemyMove, CrownOfThornsHitsGetPastEveryBlock) {
+  struct Case {
+    const char* name;
+    IVec2 plant_cell;
+    K plant;
+    bool crown;
+    float lost;
+  };
+  const Case cases[] = {
+      {"cactus beside, blocked", {5, 4}, K::Cactus, false, 0.0f},
+      {"cactus beside, crown", {5, 4}, K::Cactus, true, 1.0f},
+      {"trampled lantana, blocked", {5, 5}, K::Lantana, false, 0.0f},
+      {"trampled lantana, crown", {5, 5}, K::Lantana, true, 1.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RaidRecords r(open10);
+    if (c.crown) r.own(Relic::CrownOfThorns);
+    // Two rows from both the old cell and the new one.
+    for (IVec2 t : {IVec2{4, 3}, IVec2{5, 3}, IVec2{4, 7}, IVec2{5, 7}}) r.put(t, EntityType(K::TotemPole));
+    r.put(c.plant_cell, EntityType(c.plant));
+    const uint64_t i = r.add(E::Armour, {4, 5}, {1, 0});
+    r.at(i).ticks_here = 100;
+    const float full = r.at(i).hp;
+    move(r);
+    ASSERT_EQ(r.at(i).pos, (IVec2{5, 5}));
+    EXPECT_FLOAT_EQ(full - r.at(i).hp, c.lost);
+    EXPECT_EQ(r.count_event("event:/Events/GoblinBlock"), c.lost == 0.0f ? 1u : 0u);
+  }
+}
+
 // ---------------------------------------------------------------------------
 // Tiles
 

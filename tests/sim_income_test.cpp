@@ -45,6 +45,9 @@ TEST(Income, TileIncomeByKindAndNeighbours) {
        {},
        {2, 2},
        5.0f},
+      {"wheat with wheat only diagonally", {{{2, 2}, K::Wheat}, {{3, 3}, K::Wheat}, {{1, 1}, K::Wheat}}, {}, {}, {2, 2},
+       1.0f},
+      {"corn with corn only diagonally", {{{2, 2}, K::Corn}, {{1, 3}, K::Corn}}, {}, {}, {2, 2}, 2.0f},
       {"two windmills count once", {{{2, 2}, K::Corn}, {{0, 0}, K::Windmill}, {{4, 4}, K::Windmill}}, {}, {}, {2, 2}, 3.0f},
       {"beehive with three wheat and a corn",
        {{{2, 2}, K::Beehive}, {{0, 0}, K::Wheat}, {{4, 0}, K::Wheat}, {{1, 2}, K::Wheat}, {{4, 4}, K::Corn}},
@@ -87,13 +90,14 @@ TEST(Income, RelicIncomeNeverGoesNegative) {
   for (int i = 0; i < 5; ++i) r.put({i, 0}, EntityType::tumkin(TumkinKind::KnifeTumkin));
   for (int i = 0; i < 10; ++i) r.put({i, 5}, K::Wheat);
   r.level.relics = {Relic::FoolsGold, Relic::Coal, Relic::AncientSeal, Relic::Sundial,
-                    Relic::MasterBroth, Relic::Morel, Relic::Morel};
+                    Relic::MasterBroth, Relic::Morel, Relic::Morel, Relic::GoldNugget};
   EXPECT_EQ(income::relic_income(r.level, 0), 0.0f);
   EXPECT_EQ(income::relic_income(r.level, 1), 0.0f);
   EXPECT_EQ(income::relic_income(r.level, 2), 10.0f);
   EXPECT_EQ(income::relic_income(r.level, 3), 0.33f);
   EXPECT_EQ(income::relic_income(r.level, 4), 2.0f);
-  EXPECT_EQ(income::relic_income(r.level, 7), 0.0f);  // past the end
+  EXPECT_EQ(income::relic_income(r.level, 7), 3.0f);
+  EXPECT_EQ(income::relic_income(r.level, 8), 0.0f);  // past the end
 }
 
 TEST(Income, TaxKeepsTheFirstTenAndLessOfEachBand) {

@@ -165,6 +165,125 @@ TEST(TumkinStats, EdgeCases) {
   }
 }
 
+// One row per stat relic: the stat it moves on a tumkin (or a crop) at (2, 2),
+// with the relics of the row and with none of them on the same map. Each row's
+// fixture also carries what must not count: a tumkin two cells away is not
+// company, a rock is neither plant nor tree, a knife is no spear.
+TEST(TumkinStats, EachRelicMovesItsStat) {
+  enum class Stat { Damage, Cooldown, Crit, CritFactor, XpRate, Multiplier };
+  using T = TumkinKind;
+  using Around = std::vector<std::pair<IVec2, EntityType>>;
+  struct Case {
+    const char* name;
+    EntityType centre;
+    float xp;
+    Around around;
+    std::vector<Relic> relics;
+    Stat stat;
+    float with;     // with the row's relics
+    float without;  // the same map with no relic
+    int32_t lives = 10;
+    int32_t banish_credits = 0;
+  };
+  const EntityType knife = EntityType::tumkin(T::KnifeTumkin);
+  const EntityType spear = EntityType::tumkin(T::SpearTumkin);
+  const EntityType archer = EntityType::tumkin(T::ArcherTumkin);
+  const EntityType axe = EntityType::tumkin(T::AxeTumkin);
+  const EntityType flail = EntityType::tumkin(T::FlailTumkin);
+  const EntityType blunderbuss = EntityType::tumkin(T::BlunderbussTumkin);
+  const EntityType wizard = EntityType::tumkin(T::WizardTumkin);
+  const Around far_tumkin = {{{4, 4}, knife}};
+  const Around diagonal_tumkin = {{{3, 3}, knife}};
+  const Around two_trees = {{{1, 1}, EntityType::Tree}, {{3, 2}, EntityType::TreeHouse}, {{2, 3}, EntityType::Rock}};
+  const Around two_huckleberries = {{{1, 2}, EntityType::Huckleberries}, {{2, 1}, EntityType::Huckleberries}};
+  const Around spears = {{{1, 2}, spear}, {{3, 3}, spear}, {{2, 1}, knife}};
+  const Around plants = {{{1, 1}, EntityType::Wheat},
+                         {{3, 3}, EntityType::Wheat},
+                         {{1, 2}, EntityType::Coffee},
+                         {{3, 2}, EntityType::Lantana},
+                         {{2, 3}, EntityType::Rock}};
+  const Around houses = {{{1, 1}, EntityType::House},
+                         {{3, 2}, EntityType::Tent},
+                         {{2, 3}, EntityType::TreeHouse},
+                         {{1, 3}, EntityType::Barrel}};
+  const Case cases[] = {
+      // Damage: a tier-1 knife deals 1, an axe 2, a spear 2, a blunderbuss 3.
+      {"whetstone on an axe", axe, 0, {}, {Relic::Whetstone}, Stat::Damage, 3, 2},
+      {"whetstone leaves a knife", knife, 0, {}, {Relic::Whetstone}, Stat::Damage, 1, 1},
+      {"powder charge on a blunderbuss", blunderbuss, 0, {}, {Relic::PowderCharge}, Stat::Damage, 4, 3},
+      {"powder charge leaves an axe", axe, 0, {}, {Relic::PowderCharge}, Stat::Damage, 2, 2},
+      {"wolf mantle alone", knife, 0, far_tumkin, {Relic::WolfMantle}, Stat::Damage, 2, 1},
+      {"wolf mantle beside a tumkin", knife, 0, diagonal_tumkin, {Relic::WolfMantle}, Stat::Damage, 1, 1},
+      {"red hat at tier 1", knife, 0, {}, {Relic::RedHat}, Stat::Damage, 2, 1},
+      {"red hat at tier 2", knife, 10, {}, {Relic::RedHat}, Stat::Damage, 2, 2},
+      {"diamond", knife, 0, {}, {Relic::Diamond}, Stat::Damage, 2, 1},
+      {"chanterelle per tree", knife, 0, two_trees, {Relic::Chanterelle}, Stat::Damage, 3, 1},
+      {"salad per plant kind", knife, 0, plants, {Relic::Salad}, Stat::Damage, 4, 1},
+      {"strategy manual per spear", spear, 0, spears, {Relic::StrategyManual}, Stat::Damage, 4, 2},
+      {"strategy manual leaves a knife", knife, 0, spears, {Relic::StrategyManual}, Stat::Damage, 1, 1},
+      {"property deed per house", knife, 0, houses, {Relic::PropertyDeed}, Stat::Damage, 4, 1},
+      {"property deed and the spoon's barrel", knife, 0, houses, {Relic::PropertyDeed, Relic::PhilosophersSpoon},
+       Stat::Damage, 5, 1},
+      {"huckleberry pie, damage", knife, 0, two_huckleberries, {Relic::HuckleberryPie}, Stat::Damage, 3, 1},
+      // Cooldown: base ÷ speed, to the nearest tick.
+      {"huckleberry pie, cooldown", knife, 0, two_huckleberries, {Relic::HuckleberryPie}, Stat::Cooldown, 7, 8},
+      {"quiver on an archer", archer, 0, {}, {Relic::Quiver}, Stat::Cooldown, 12, 14},  // 14 / 1.2 = 11.7
+      {"quiver leaves a knife", knife, 0, {}, {Relic::Quiver}, Stat::Cooldown, 8, 8},
+      {"emerald", wizard, 0, {}, {Relic::Emerald}, Stat::Cooldown, 23, 27},  // 27 / 1.15 = 23.5
+      {"flannel per tree on an axe", axe, 0, two_trees, {Relic::Flannel}, Stat::Cooldown, 12, 17},  // 17 / 1.4
+      {"flannel leaves a knife", knife, 0, two_trees, {Relic::Flannel}, Stat::Cooldown, 8, 8},
+      {"wolf claw alone", flail, 0, far_tumkin, {Relic::WolfClaw}, Stat::Cooldown, 18, 22},  // 22 / 1.2 = 18.3
+      {"wolf claw beside a tumkin", flail, 0, diagonal_tumkin, {Relic::WolfClaw}, Stat::Cooldown, 22, 22},
+      // Critical hits.
+      {"huckleberry pie, crit chance", knife, 0, two_huckleberries, {Relic::HuckleberryPie}, Stat::Crit, 0.1f, 0},
+      {"wolf heart alone", knife, 0, far_tumkin, {Relic::WolfHeart}, Stat::Crit, 0.15f, 0},
+      {"wolf heart beside a tumkin", knife, 0, diagonal_tumkin, {Relic::WolfHeart}, Stat::Crit, 0, 0},
+      {"rusty shiv on a knife", knife, 0, {}, {Relic::RustyShiv}, Stat::Crit, 0.35f, 0},
+      {"rusty shiv leaves an axe", axe, 0, {}, {Relic::RustyShiv}, Stat::Crit, 0, 0},
+      {"monk robes, crit chance", knife, 0, {}, {Relic::MonkRobes}, Stat::Crit, -0.2f, 0, 10, 20},
+      {"morning star on a flail", flail, 0, {}, {Relic::MorningStar}, Stat::CritFactor, 3, 2},
+      {"morning star leaves a knife", knife, 0, {}, {Relic::MorningStar}, Stat::CritFactor, 2, 2},
+      // Experience.
+      {"huckleberry pie, xp rate", knife, 0, two_huckleberries, {Relic::HuckleberryPie}, Stat::XpRate, 1.1f, 1},
+      {"lions mane per mushroom", knife, 0, {}, {Relic::LionsMane, Relic::Morel}, Stat::XpRate, 2, 1},
+      // The attacker's damage multiplier.
+      {"briar heart on a crop", EntityType::Wheat, 0, {}, {Relic::BriarHeart}, Stat::Multiplier, 1.3f, 1, 30},
+      {"briar heart leaves a tumkin", knife, 0, {}, {Relic::BriarHeart}, Stat::Multiplier, 1, 1, 30},
+      {"barrows armour below ten lives", knife, 0, {}, {Relic::BarrowsArmour}, Stat::Multiplier, 1.6f, 1, 4},
+      {"barrows armour above ten lives", knife, 0, {}, {Relic::BarrowsArmour}, Stat::Multiplier, 1, 1, 15},
+      {"full moon alone", knife, 0, far_tumkin, {Relic::FullMoon}, Stat::Multiplier, 1.5f, 1},
+      {"full moon beside a tumkin", knife, 0, diagonal_tumkin, {Relic::FullMoon}, Stat::Multiplier, 1, 1},
+      {"shiitake per tree", knife, 0, two_trees, {Relic::Shiitake}, Stat::Multiplier, 1.4f, 1},
+      {"penny bun per mushroom, twice owned twice counted", knife, 0, {},
+       {Relic::PennyBun, Relic::Chanterelle, Relic::Chanterelle}, Stat::Multiplier, 1.3f, 1},
+      {"monk robes, multiplier", knife, 0, {}, {Relic::MonkRobes}, Stat::Multiplier, 1.2f, 1, 10, 20},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Map m;
+    m.level.lives = c.lives;
+    m.level.banish_credits = c.banish_credits;
+    m.place(2, 2, make_entity(c.centre, c.xp));
+    for (const auto& [cell, ty] : c.around) m.place(cell.x, cell.y, make_entity(ty));
+    auto stat = [&] {
+      const T k = c.centre.tumkin_kind;
+      switch (c.stat) {
+        case Stat::Damage: return tumkin::damage(m.level, m.counts(), 2, 2).second;
+        case Stat::Cooldown: return float(tumkin::cooldown(m.level, m.counts(), 2, 2, true).second);
+        case Stat::Crit: return tumkin::crit_chance(k, m.level, m.counts(), 2, 2, m.level.banish_credits);
+        case Stat::CritFactor: return tumkin::crit_damage_factor(k, m.level, m.counts(), 2, 2);
+        case Stat::XpRate: return tumkin::xp_rate(m.level.relics, m.level.world, 2, 2);
+        case Stat::Multiplier: return enemy::attacker_damage_multiplier(m.level, 2, 2);
+      }
+      return 0.0f;
+    };
+    m.level.relics.clear();
+    EXPECT_FLOAT_EQ(stat(), c.without) << "without the relics";
+    m.level.relics = c.relics;
+    EXPECT_FLOAT_EQ(stat(), c.with) << "with the relics";
+  }
+}
+
 TEST(TumkinStats, WorldCountsComeFromTheCacheAndFillIt) {
   Map m;
   m.place(2, 2, make_entity(EntityType::tumkin(TumkinKind::KnifeTumkin)));

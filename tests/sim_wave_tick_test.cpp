@@ -1,5 +1,6 @@
 // The wave tick: its own steps (sheds, sprinklers, the removal of the dead),
-// the count and its sections, and how many ticks fall in a stretch of frames.
+// the order of all its steps, the count and its sections, and how many ticks
+// fall in a stretch of frames.
 #include "sim/wave_tick.h"
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include "sim/sim_context.h"
 #include "support/entities.h"
 #include "support/headless_game.h"
+#include "support/raid_records.h"
 
 namespace tk {
 namespace {
@@ -119,6 +121,53 @@ TEST(WaveTick, TickRunsItsSectionsAndCountsItself) {
   EXPECT_TRUE(h->level_stale.peppers_count.has_value());
 }
 
+// The order of the tick's steps, seen in what one tick leaves behind:
+// - enemies move before tumkins strike: a stun dealt this tick is still whole
+//   at its end (struck first, the move would already have counted it down);
+// - the strike comes before the death check, and the death check before the
+//   clean-up: an enemy killed this tick has its death sound and is gone;
+// - tents release after the move: a new enemy has not yet counted a tick;
+// - the counter goes up last, once.
+TEST(WaveTick, StepsRunInTheirOrder) {
+  test::RaidRecords r(test::open10);
+  auto tumkin = [&](IVec2 at, TumkinKind kind) {
+    r.put(at, EntityType::tumkin(kind));
+    Entity& t = *r.level.world.entity_mut(at.x, at.y);
+    t.dir = {1, 0};
+    t.cooldown = 0;
+  };
+  tumkin({1, 2}, TumkinKind::FlailTumkin);
+  const uint64_t stunned = r.add(EnemyType::Regular, {2, 2});
+  r.at(stunned).hp = 100.0f;
+  tumkin({5, 7}, TumkinKind::KnifeTumkin);
+  const uint64_t killed = r.add(EnemyType::Regular, {6, 7});
+  r.at(killed).hp = 1.0f;
+  r.put({8, 1}, EntityType::spawner(EnemyType::Regular));
+  Entity& tent = *r.level.world.entity_mut(8, 1);
+  tent.spawns_left = 1;
+  tent.spawn_phase = 1;
+  tent.spawn_interval = 17;
+  r.level.tick = 30;
+  r.file_positions();
+
+  SimContext ctx = r.ctx();
+  logic::tick(ctx);
+
+  EXPECT_EQ(r.level.tick, 31u);
+  ASSERT_EQ(r.level.enemies.size(), 2u);
+  const Enemy& s = r.level.enemies[0];
+  EXPECT_EQ(s.pos, (IVec2{2, 2}));
+  EXPECT_LT(s.hp, 100.0f);
+  EXPECT_EQ(s.ticks_stun, 12);
+  EXPECT_EQ(s.ticks_stun_immunity, 24);
+  EXPECT_EQ(s.ticks_here, 1);
+  EXPECT_EQ(r.count_event("event:/Events/GoblinDeath"), 1u);
+  EXPECT_EQ(r.level.stats[StatKey::Kills], 1u);
+  const Enemy& released = r.level.enemies[1];
+  EXPECT_EQ(released.pos, (IVec2{8, 1}));
+  EXPECT_EQ(released.ticks_here, 0);
+}
+
 // Wave ticks in eight frames of exactly 1/30 s each, by speed step.
 TEST(WaveTick, TicksPerThirtiethOfASecondFollowTheSpeedStep) {
   struct Case {
@@ -136,14 +185,13 @@ TEST(WaveTick, TicksPerThirtiethOfASecondFollowTheSpeedStep) {
     g.phase_started = lib::seconds_since_start();
     g.tick_accumulator = {};
     const uint32_t before = g.level.tick;
+    // A microsecond over 1/30 s per frame: the float interval may otherwise
+    // leave the last tick a nanosecond short, and 8 µs is far from the next.
     for (int i = 0; i < 8; ++i) {
-      g.frame_dt = std::chrono::nanoseconds(33'333'335);
+      g.frame_dt = std::chrono::nanoseconds(33'334'335);
       h.frame();
     }
-    const uint32_t ran = g.level.tick - before;
-    // The float interval may leave the last tick a nanosecond short.
-    EXPECT_GE(ran + 1, c.ticks) << c.speed;
-    EXPECT_LE(ran, c.ticks) << c.speed;
+    EXPECT_EQ(g.level.tick - before, c.ticks) << c.speed;
   }
 }
 

@@ -143,6 +143,40 @@ TEST(HudButtons, ActionsByPhase) {
   }
 }
 
+// The idle-tumkin control counts the tumkins the route preview finds idle in
+// red digits on its button, and its action lifts the topmost, then leftmost,
+// of them into the hand.
+TEST(HudButtons, IdleTumkinCountsAndLiftsTheTopmostIdleTumkin) {
+  test::HeadlessGame h;
+  build_phase(h);
+  h->level.world = test::world_from_picture({
+      ".....", "..k..", ".....", "k....", ".....",
+  });
+  PathPreview preview;
+  preview.idle_tumkins = {{0, 3}, {2, 1}};
+  h->level_stale.preview = preview;
+  h.frame();
+  std::vector<const Sprite*> digits;
+  for (const Sprite& s : h.sprites()) {
+    if (s.name == render_text::digit_sheet) digits.push_back(&s);
+  }
+  const Colour red{207.0f / 255.0f, 87.0f / 255.0f, 60.0f / 255.0f, 1.0f};
+  const auto count_digit = std::find_if(digits.begin(), digits.end(), [&](const Sprite* s) {
+    return s->position == Vec2{562.0f + 30.0f + 3.0f, 32.0f} && s->colour == red;
+  });
+  ASSERT_NE(count_digit, digits.end());
+  EXPECT_EQ((*count_digit)->cell, (IVec2{2, 0}));
+
+  h.inject(K::IdleTumkin);
+  h.frame();
+  EXPECT_EQ(h->level.world.entity(2, 1), nullptr);
+  EXPECT_NE(h->level.world.entity(0, 3), nullptr);
+  const auto* moving = std::get_if<Hand::Moving>(&h->level.hand);
+  ASSERT_NE(moving, nullptr);
+  ASSERT_EQ(moving->items.size(), 1u);
+  EXPECT_EQ(moving->items[0].entity.ty, EntityType::tumkin(TumkinKind::KnifeTumkin));
+}
+
 TEST(HudButtons, PauseThenResumeInTheRaid) {
   test::HeadlessGame h;
   build_phase(h);
