@@ -52,6 +52,9 @@ void BM_PacedFrames(benchmark::State& state) {
   state.counters["fps_avg"] = rate(game->frame_times.average());
   state.counters["fps_min"] = rate(game->frame_times.max());
   state.counters["frames"] = static_cast<double>(frames);
+  // The share of the time the limiter slept: above 0, the frames' work fit in
+  // their interval, and the rates should sit at the cap.
+  state.counters["sleep_share"] = game->profiler.share("Sleep");
   game.reset();
 }
 BENCHMARK(BM_PacedFrames)->Arg(60)->Arg(120)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond);

@@ -7,6 +7,13 @@
 // the one run. The CRT pass is timed on its own, and the sort against
 // std::stable_sort. Needs a display at least 2560 pixels wide for the two
 // windows side by side (Xvfb :N -screen 0 2600x760x24).
+//
+// The scenes the player sees are timed too, the whole game in a 1280x720
+// window with the frame cap off: the main menu, the build phase of a new run
+// and a day-16 raid on a map grown over sixteen days. Each reports its frames
+// a second, with the CRT pass on (as the game starts) and off, and the pixels
+// its quads cover as a multiple of the view's area; beside them the same
+// frames with every quad of the list drawn whole, taking turns with ours.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -20,8 +27,15 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
+#include "app/settings_apply.h"
+#include "lib/lib.h"
 #include "platform/gl.h"
 #include "platform/gl_window.h"
+#include "sim/coming_chunks.h"
+#include "sim/level_phase.h"
+#include "support/bench_folder.h"
+#include "ui/tutorial.h"
 #include "render/render_context.h"
 #include "render/resource_loading.h"
 #include "render/sprite.h"
@@ -423,6 +437,104 @@ void BM_CrtPass(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CrtPass)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------
+// The player's scenes
+
+enum class Scene { Menu, Build, Raid16 };
+
+// The day's coming chunks generated and landed, day after day, as the end of
+// each day does: the map a day-16 raid is fought on.
+void grow_map(Game& game, int32_t days) {
+  for (int32_t day = 1; day <= days; ++day) {
+    game.level.day_n = day;
+    SimContext ctx = game.sim_context();
+    coming_chunk::create_coming_chunks(ctx);
+    for (ComingChunk& coming : game.level.coming_chunks) game.level.world.insert_chunk(coming.pos, std::move(coming.chunk));
+    game.level.coming_chunks.clear();
+  }
+}
+
+void BM_Scene(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (DISPLAY unset)");
+    return;
+  }
+  const auto scene = Scene(state.range(0));
+  const bool crt = state.range(1) != 0;
+  bench::BenchFolder folder("scene");
+  lib::store_start_instant();
+  GameConfig config;
+  config.path_worker = WorkerMode::Synchronous;
+  config.make_sound = [] { return SoundContext::create(std::unique_ptr<fmod::AudioOutput>()); };  // silent
+  std::unique_ptr<Game> game = Game::create(config);
+  game->settings.fullscreen = false;
+  game->settings.resolution = window_size;
+  game->settings.vsync = false;
+  game->settings.crt = crt;
+  settings::apply(game->settings, &*game->window, game->render_context, nullptr);
+  game->render_context.window_size = game->window->drawable_size();
+  // No cap: a frame as fast as it can be drawn.
+  game->settings.fps_cap = 0;
+  game->tutorial_stages = tutorial::all_stages(true);
+  switch (scene) {
+    case Scene::Menu:
+      game->menu_stack = {MenuState::MainMenu};
+      break;
+    case Scene::Build:
+      game->menu_stack = {MenuState::Game};
+      game->level.game_state = GameState::Build;
+      break;
+    case Scene::Raid16: {
+      grow_map(*game, 16);
+      game->menu_stack = {MenuState::Game};
+      game->level.game_state = GameState::Build;
+      game->frame();  // the path maps for the grown map
+      SimContext ctx = game->sim_context();
+      level::set_game_state(ctx, GameState::Raid);
+      game->speed = 7;
+      // A second at the top speed (eight of game time): the tents have sent their enemies out.
+      const lib::Instant until = lib::now() + std::chrono::seconds(1);
+      while (lib::now() < until) game->frame();
+      break;
+    }
+  }
+  game->input.mouse = {320, 150};
+  for (int i = 0; i < 5; ++i) game->frame();  // past the start-up flash
+  game->speed = 1;  // the crowd changes slowly while the frames are timed
+  // Each iteration draws the frame twice, taking turns: as the game draws it,
+  // and with every quad of the same list drawn whole, the plain renderer's way.
+  double lean_seconds = 0, whole_seconds = 0, lean_covered = 0, whole_covered = 0;
+  int64_t frames = 0;
+  for (auto _ : state) {
+    for (int k = 0; k < 2; ++k) {
+      const bool whole = (k + frames) % 2 == 1;
+      game->render_context.every_quad_whole = whole;
+      const double t0 = now_seconds();
+      game->frame();
+      const double t = now_seconds() - t0;
+      (whole ? whole_seconds : lean_seconds) += t;
+      (whole ? whole_covered : lean_covered) += game->render_context.last_frame.covered;
+    }
+    ++frames;
+  }
+  game->render_context.every_quad_whole = false;
+  const double n = double(std::max<int64_t>(frames, 1));
+  state.counters["fps"] = n / lean_seconds;
+  state.counters["fps_every_quad_whole"] = n / whole_seconds;
+  state.counters["speedup"] = whole_seconds / lean_seconds;
+  state.counters["covered_x_view"] = lean_covered / n;
+  state.counters["covered_every_quad_whole"] = whole_covered / n;
+  state.counters["sprites"] = double(game->sprites_kept);
+  state.counters["enemies"] = double(game->level.enemies.size());
+  game.reset();
+}
+BENCHMARK(BM_Scene)
+    ->ArgNames({"scene", "crt"})
+    ->ArgsProduct({{int(Scene::Menu), int(Scene::Build), int(Scene::Raid16)}, {0, 1}})
+    ->MinTime(4.0)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

@@ -5,9 +5,14 @@
 // is the game's time over that baseline's (thread CPU time, best of ten, both
 // interleaved in the same run); the "cold_" figures do each once in a forked
 // child, as a fresh process at start-up would, median of five. With a display (Xvfb), the
-// render context's creation on a real OpenGL context is timed too.
+// render context's creation on a real OpenGL context is timed too, and the
+// whole game from its start to "Running game..." against the floor program
+// (an SDL window with an OpenGL 3.3 context, one shader linked, one swap),
+// both as fresh processes taking turns.
 #include <benchmark/benchmark.h>
 #include <spng.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -175,6 +180,100 @@ void BM_CreateRenderContext(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CreateRenderContext)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Starts the program in the folder with its output on a pipe; returns its
+// process id and the pipe's reading end.
+std::pair<pid_t, int> spawn(const char* program, const fs::path& folder) {
+  int fds[2];
+  if (::pipe(fds) != 0) return {-1, -1};
+  pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(fds[1], 1);
+    ::close(fds[0]);
+    ::close(fds[1]);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execl(program, program, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(fds[1]);
+  return {pid, fds[0]};
+}
+
+// Seconds from starting the floor program to its "ready" after the swap.
+double floor_seconds(const fs::path& folder) {
+  const auto t0 = Clock::now();
+  auto [pid, out] = spawn(TK_STARTUP_FLOOR, folder);
+  char buf[16];
+  const bool ready = pid > 0 && ::read(out, buf, sizeof buf) > 0;
+  const double t = std::chrono::duration<double>(Clock::now() - t0).count();
+  ::close(out);
+  if (pid > 0) ::waitpid(pid, nullptr, 0);
+  return ready ? t : -1;
+}
+
+// The log's text so far, or empty.
+std::string log_text(const fs::path& folder) {
+  std::error_code ec;
+  for (const fs::directory_entry& e : fs::directory_iterator(folder / "log", ec)) {
+    std::ifstream in(e.path());
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return {};
+}
+
+// Seconds from starting the game, in a fresh run folder as a first start is,
+// to its log's "Running game...": the window shows and the first frame is next.
+double game_seconds(const fs::path& folder) {
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  fs::create_directories(folder);
+  for (const char* name : {"locale", "assets", "bank", "credits.md"}) {
+    fs::create_symlink(fs::path(TK_RUN_DIR) / name, folder / name, ec);
+  }
+  const auto t0 = Clock::now();
+  auto [pid, out] = spawn(TK_GAME_BINARY, folder);
+  double t = -1;
+  while (pid > 0 && Clock::now() - t0 < std::chrono::seconds(30)) {
+    if (log_text(folder).find("Running game...") != std::string::npos) {
+      t = std::chrono::duration<double>(Clock::now() - t0).count();
+      break;
+    }
+    ::usleep(1000);
+  }
+  if (pid > 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+  }
+  ::close(out);
+  fs::remove_all(folder, ec);
+  return t;
+}
+
+void BM_StartupVsFloor(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (DISPLAY unset)");
+    return;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("tk_bench_startup_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  std::vector<double> floors, games;
+  for (auto _ : state) {
+    // Taking turns, so a busier moment of the machine falls on both.
+    floors.push_back(floor_seconds(folder));
+    games.push_back(game_seconds(folder / "run"));
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (std::find(floors.begin(), floors.end(), -1.0) != floors.end() ||
+      std::find(games.begin(), games.end(), -1.0) != games.end()) {
+    state.SkipWithError("a program did not start");
+    return;
+  }
+  state.counters["floor_ms"] = median(floors) * 1e3;
+  state.counters["game_ms"] = median(games) * 1e3;
+  state.counters["ratio_vs_floor"] = median(games) / median(floors);
+}
+BENCHMARK(BM_StartupVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

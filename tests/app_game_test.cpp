@@ -311,7 +311,6 @@ TEST(GameFrame, FirstFrameShowsTheFlashFromBlack) {
   h.advance(300ms);
   h.frame();
   h.frame();
-  // (The HUD's black ground is a debug_square too, far behind, at depth 0.9.)
   EXPECT_TRUE(std::none_of(h.sprites().begin(), h.sprites().end(),
                            [](const Sprite& sp) { return sp.name == "debug_square" && sp.depth == -1.0f; }));
 }
@@ -470,10 +469,24 @@ TEST(GameDraw, FadeOutReachesBlackRunsItsActionAndFadesIn) {
   h.frame();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(g.fade.state, FadeState::FadingIn);
+  auto fade_alphas = [&] {
+    std::vector<float> alphas;
+    for (const Sprite& s : h.sprites()) {
+      if (s.name.view() == "debug_square" && s.depth == -1.0f && s.size == Vec2{640, 360}) alphas.push_back(s.colour.a);
+    }
+    return alphas;
+  };
+  h.advance(125ms);
+  h.frame();
+  ASSERT_EQ(fade_alphas().size(), 1u);
+  EXPECT_NEAR(fade_alphas()[0], 0.5f, 1e-3f);
   h.advance(1s);
   h.frame();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(g.fade.state, FadeState::FadingIn);  // never left by itself
+  // ...but its square, now transparent, is no longer drawn: it would change no pixel.
+  EXPECT_TRUE(fade_alphas().empty());
+  for (const Sprite& s : h.sprites()) EXPECT_GT(s.colour.a, 0.0f) << s.name.view();
 }
 
 TEST(GameDraw, FiveClicksOnTheHotSpotToggleCheats) {
@@ -558,6 +571,8 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   h.frame();
   size_t without_overlay = g.sprites_drawn;
   size_t kept_without_overlay = g.sprites_kept;
+  double covered_without_overlay = g.render_context.last_frame.covered;
+  EXPECT_GT(covered_without_overlay, 0.5);  // the map and the HUD
   g.debug_overlay = true;
   g.settings.resolution = {1280, 720};
   // The overlay's lines in drawing order, from its first line on (the HUD draws before it).
@@ -572,6 +587,7 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   ASSERT_GE(t.size(), 9u);
   EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", without_overlay, kept_without_overlay));
   EXPECT_EQ(t[8], "RESOLUTION 1280X720");
+  EXPECT_EQ(t[9], fmt::format("PIXELS: {:.2f}X THE VIEW", covered_without_overlay));
   // The overlay's own glyphs count, and show in the next frame's line.
   EXPECT_GT(g.sprites_drawn, without_overlay);
   size_t with_overlay = g.sprites_drawn;
@@ -582,7 +598,7 @@ TEST(GameDraw, DebugOverlayShowsLastFrameCountsAndResolution) {
   ASSERT_GE(t.size(), 2u);
   EXPECT_EQ(t[1], fmt::format("SPRITES: {} CULLED: {}", with_overlay, kept));
   // Profiler sections follow the fixed lines; off again, nothing is drawn.
-  EXPECT_GT(t.size(), 9u);
+  EXPECT_GT(t.size(), 10u);
   g.debug_overlay = false;
   h.texts().clear();
   h.frame();

@@ -76,6 +76,97 @@ TEST(RenderContext, SpriteQuadGeometry) {
   EXPECT_EQ(std::vector<uint32_t>(idx.begin() + 6, idx.end()), (std::vector<uint32_t>{4, 5, 6, 4, 6, 7}));
 }
 
+// A quad that changes no pixel is not drawn: llvmpipe would still shade every
+// pixel under it. What is drawn counts its pixels inside the view.
+TEST(RenderContext, QuadsThatChangeNoPixelAreLeftOutAndTheRestCounted) {
+  RenderContext rc = RenderContext::headless();
+  rc.atlas.alloc("null_character", Image(7, 16));
+  rc.atlas.alloc("tile", Image(16, 16));
+  struct Case {
+    const char* what;
+    Sprite sprite;
+    float shown;  // view pixels
+  };
+  Sprite transparent = make("tile", {10, 10}, {16, 16}, 0.0f);
+  transparent.colour.a = 0.0f;
+  Sprite centred = make("tile", {0, 0}, {16, 16}, 0.0f);
+  centred.centre_x = centred.centre_y = true;
+  const Case cases[] = {
+      {"inside", make("tile", {10, 10}, {16, 16}, 0.0f), 256},
+      {"natural size", make("tile", {10, 10}, {0, 0}, 0.0f), 256},
+      {"alpha 0", transparent, 0},
+      {"half over the left edge", make("tile", {-8, 10}, {16, 16}, 0.0f), 128},
+      {"centred on the corner", centred, 64},
+      {"mirrored", make("tile", {26, 10}, {-16, 16}, 0.0f), 256},
+      // Natural size: culling counts it as the whole view and keeps it; it is drawn 16 wide.
+      {"natural size left of the view", make("tile", {-100, 10}, {0, 0}, 0.0f), 0},
+      {"left edge on the right border", make("tile", {640, 10}, {16, 16}, 0.0f), 0},
+      {"no width", make("tile", {10, 10}, {0, 10}, 0.0f), 0},
+      {"too far", make("tile", {10, 10}, {16, 16}, 1.01f), 0},
+      {"nearest layer", make("tile", {10, 10}, {16, 16}, -1.0f), 256},
+      {"the whole view and past it", make("tile", {-10, -10}, {700, 400}, 0.0f), 640 * 360},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(RenderContext::shown_area(c.sprite, c.sprite.size == Vec2{0, 0} ? Vec2{16, 16} : c.sprite.size),
+              c.shown);
+    rc.render_frame({c.sprite}, false);
+    EXPECT_EQ(rc.last_frame.quads, c.shown > 0 ? 1u : 0u);
+    EXPECT_DOUBLE_EQ(rc.last_frame.covered, double(c.shown) / (640.0 * 360.0));
+  }
+  // Overlaps count again, each layer of them.
+  rc.render_frame({cases[0].sprite, cases[0].sprite, transparent, cases[11].sprite}, false);
+  EXPECT_EQ(rc.last_frame.quads, 3u);
+  EXPECT_DOUBLE_EQ(rc.last_frame.covered, 1.0 + 512.0 / (640.0 * 360.0));
+}
+
+TEST(RenderContext, ImageBlocksMergeAlongRowsThenDownAndKeepOpaqueApart) {
+  Image img(64, 56);  // the last row of blocks is 8 texels high
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 64; ++x) img.set_pixel(x, y, Colour{1, 0, 0, 1});
+  }
+  img.set_pixel(20, 40, Colour{0, 1, 0, 0.5f});  // one faint texel in block (1, 2)
+  img.set_pixel(63, 55, Colour{0, 0, 1, 1});     // the bottom-right corner block
+  img.set_pixel(3, 5, Colour{0, 0, 0, 0.5f});    // top-left block: shown, but not opaque
+  const ImageBlocks b = image_blocks(img);
+  EXPECT_EQ(b.shown, (std::vector<TexelRect>{{0, 0, 64, 32}, {16, 32, 32, 48}, {48, 48, 64, 56}}));
+  // The corner block holds one opaque texel among transparent ones: shown, not opaque.
+  EXPECT_EQ(b.opaque, (std::vector<TexelRect>{{16, 0, 64, 16}, {0, 16, 64, 32}}));
+}
+
+// A large, mostly transparent image is drawn as the blocks that hold a visible
+// texel; what lies wholly under its opaque blocks is not drawn at all.
+TEST(RenderContext, LargeImagesDrawTheirShownBlocksAndHideWhatIsUnderTheirOpaqueOnes) {
+  RenderContext rc = RenderContext::headless();
+  rc.atlas.alloc("null_character", Image(7, 16));
+  Image band(320, 160);  // opaque in its top 32 rows only
+  for (int32_t y = 0; y < 32; ++y) {
+    for (int32_t x = 0; x < 320; ++x) band.set_pixel(x, y, Colour{1, 1, 1, 1});
+  }
+  rc.atlas.alloc("band", band);
+  rc.atlas.replace_image("band", band);
+  rc.atlas.alloc("tile", Image(16, 16));
+  const Sprite overlay = make("band", {0, 0}, {0, 0}, -0.5f);
+  const Sprite under = make("tile", {100, 8}, {16, 16}, 0.0f);      // wholly under the band
+  const Sprite across = make("tile", {100, 24}, {16, 16}, 0.0f);    // half under it
+  const Sprite above = make("tile", {100, 8}, {16, 16}, -0.9f);     // drawn after the band
+  rc.render_frame({under, across, overlay, above}, false);
+  EXPECT_EQ(rc.last_frame.quads, 3u);  // across, the band's one shown rectangle, above
+  EXPECT_DOUBLE_EQ(rc.last_frame.covered, (256.0 + 320.0 * 32.0 + 256.0) / (640.0 * 360.0));
+  // A see-through band hides nothing; scaled, its parts scale with it.
+  Sprite faint = overlay;
+  faint.colour.a = 0.5f;
+  faint.size = {640, 320};
+  rc.render_frame({under, faint}, false);
+  EXPECT_EQ(rc.last_frame.quads, 2u);
+  EXPECT_DOUBLE_EQ(rc.last_frame.covered, (256.0 + 640.0 * 64.0) / (640.0 * 360.0));
+  // The plain way, for comparison: every quad whole.
+  rc.every_quad_whole = true;
+  rc.render_frame({under, across, overlay, above}, false);
+  EXPECT_EQ(rc.last_frame.quads, 4u);
+  EXPECT_DOUBLE_EQ(rc.last_frame.covered, (3 * 256.0 + 320.0 * 160.0) / (640.0 * 360.0));
+}
+
 TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
   RenderContext rc = RenderContext::headless();
   Rect null_rect = rc.atlas.alloc("null_character", Image(7, 16));
@@ -224,6 +315,41 @@ TEST(RenderContextGl, DrawsSpritesLetterboxedAndInDrawOrder) {
   // An empty list still clears the frame.
   px = f.draw({}, false);
   EXPECT_EQ(pixel_at(px, size, 10, 10), (Rgba{0, 0, 0, 255}));
+}
+
+// Drawn as its shown blocks, a large overlay with holes gives the same pixels
+// as drawn whole, at the window's own scale and through the CRT target, and
+// what its opaque frame hides stays hidden.
+TEST(RenderContextGl, LargeImagesCutIntoBlocksDrawTheSamePixels) {
+  TK_REQUIRE_DISPLAY();
+  for (IVec2 window : {IVec2{1280, 720}, IVec2{1000, 1000}}) {
+    SCOPED_TRACE(to_debug_string(window));
+    DrawFixture f(window);
+    Image frame(640, 360);
+    for (int32_t y = 0; y < 360; ++y) {
+      for (int32_t x = 0; x < 640; ++x) {
+        const bool border = y < 20 || y >= 300 || x < 9 || x >= 630;
+        const bool faint = x >= 200 && x < 260 && y >= 100 && y < 140 && (x + y) % 3 == 0;
+        if (border) frame.set_pixel(x, y, {float(x % 5) / 4.0f, float(y % 7) / 6.0f, 0.5f, 1.0f});
+        else if (faint) frame.set_pixel(x, y, {1, 1, 0, 0.25f});
+      }
+    }
+    f.add("frame", frame);
+    SpriteList list = {make("frame", {0, 0}, {0, 0}, -0.9f)};
+    for (int i = 0; i < 60; ++i) {
+      list.push_back(make(i % 2 ? "green" : "sheet", {float(i * 37 % 640) - 10.0f, float(i * 53 % 360) - 10.0f},
+                          {24, 24}, 0.5f, i % 2 ? IVec2{1, 1} : IVec2{2, 1}, {0, 0}));
+    }
+    for (bool crt : {false, true}) {
+      f.rc.every_quad_whole = true;
+      const std::vector<uint8_t> whole = f.draw(list, crt);
+      const double whole_covered = f.rc.last_frame.covered;
+      f.rc.every_quad_whole = false;
+      const std::vector<uint8_t> cut = f.draw(list, crt);
+      EXPECT_LT(f.rc.last_frame.covered, whole_covered - 0.5);
+      EXPECT_TRUE(whole == cut) << (crt ? "with" : "without") << " the CRT pass";
+    }
+  }
 }
 
 TEST(RenderContextGl, ScalesIntoTheLetterboxOfALargerWindow) {

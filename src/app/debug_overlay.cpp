@@ -10,7 +10,7 @@ namespace tk::debug_overlay {
 
 std::vector<std::string> lines(const Profiler& profiler, std::chrono::nanoseconds frame_dt,
                                const CircularBuffer& frame_times, size_t sprites_drawn, size_t sprites_kept,
-                               IVec2 resolution) {
+                               IVec2 resolution, double covered) {
   // Rates of the 100-frame ring count its unwritten zeros: during the first
   // frames the average rate is high and the maximum infinite.
   // Rounded half away from zero, as every rounding of the game.
@@ -25,6 +25,7 @@ std::vector<std::string> lines(const Profiler& profiler, std::chrono::nanosecond
       "FPS MED: " + rate(frame_times.percentile(0.5f)),
       "FPS 90%: " + rate(frame_times.percentile(0.1f)),
       fmt::format("RESOLUTION {}X{}", resolution.x, resolution.y),
+      fmt::format("PIXELS: {:.2f}X THE VIEW", covered),
   };
   for (const auto& [name, share] : profiler.sorted_totals()) {
     out.push_back(fmt::format("{}: {:.2f}%", name, share * 100.0));

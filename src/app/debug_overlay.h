@@ -21,9 +21,11 @@ inline constexpr float depth = -0.999f;
 
 // The overlay's lines from the top: the help line, sprite counts, the five
 // frame rates (whole numbers, from single-precision divisions), the
-// resolution, then one line per profiler section, largest share first.
+// resolution, the pixels the last frame's quads covered as a multiple of the
+// view's area (what a software renderer pays for), then one line per profiler
+// section, largest share first.
 std::vector<std::string> lines(const Profiler& profiler, std::chrono::nanoseconds frame_dt,
                                const CircularBuffer& frame_times, size_t sprites_drawn, size_t sprites_kept,
-                               IVec2 resolution);
+                               IVec2 resolution, double covered);
 
 }  // namespace tk::debug_overlay

@@ -269,6 +269,9 @@ void Game::frame() {
   }
 
   profiler.mark("Sleep");
+  // llvmpipe draws a frame only when it is flushed; flushed here, it draws
+  // during the sleep, and the swap that follows is a copy.
+  render_context.flush();
   if (!settings.vsync) {
     frame_target = event_handler_impl::next_frame_target(
         frame_target, lib::now(), event_handler_impl::frame_interval(false, settings.fps_cap));
@@ -371,9 +374,10 @@ void Game::draw(float dt) {
       fade.start = lib::seconds_since_start();
     }
   } else if (fade.state == FadeState::FadingIn) {
-    // Fading in is never left by itself: its transparent square stays until the next fade.
+    // Fading in is never left by itself; once the square is transparent it
+    // would change no pixel, so it is no longer drawn.
     float alpha = 1.0f - std::clamp(static_cast<float>((now - fade.start) * 4.0), 0.0f, 1.0f);
-    list.push_back(fade_square(alpha));
+    if (alpha > 0.0f) list.push_back(fade_square(alpha));
   }
   // The flash: a fade-in from black after start-up and the splash screen.
   float since_flash = event_handler_impl::seconds_f32(std::chrono::duration_cast<Duration>(lib::now() - flash_start));
@@ -497,7 +501,8 @@ void Game::cheats_toggle(SpriteList& list) {
 void Game::draw_debug_overlay(SpriteList& list) {
   if (!debug_overlay) return;
   std::vector<std::string> lines = debug_overlay::lines(profiler, frame_dt, frame_times, sprites_drawn,
-                                                        sprites_kept, settings.resolution);
+                                                        sprites_kept, settings.resolution,
+                                                        render_context.last_frame.covered);
   float y = debug_overlay::top;
   for (const std::string& line : lines) {
     render_text::draw_text(list, line, debug_overlay::left, y, debug_overlay::depth, render_context.atlas, 1.0f,

@@ -66,7 +66,8 @@ namespace tk {
   X(DrawArrays, void, (GLenum mode, GLint first, GLsizei count))                                 \
   X(ReadPixels, void,                                                                            \
     (GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type, void* pixels))  \
-  X(Finish, void, (void))
+  X(Finish, void, (void))                                                                        \
+  X(Flush, void, (void))
 
 struct GlFunctions {
 #define TK_GL_MEMBER(name, ret, params) ret(APIENTRY* name) params = nullptr;

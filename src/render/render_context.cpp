@@ -174,8 +174,181 @@ int32_t saturating_i32(float v) {
   return int32_t(v);
 }
 
-// One sprite's four vertices, drawn from its atlas rectangle r.
-void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r) {
+// The size a sprite is drawn at: its own, or one sheet cell of its atlas rectangle r.
+Vec2 drawn_size(const Sprite& s, const Rect& r) {
+  if (s.size.x == 0.0f && s.size.y == 0.0f) return {float(r.size.x) / float(s.grid.x), float(r.size.y) / float(s.grid.y)};
+  return s.size;
+}
+
+ViewRect view_rect(const Sprite& s, Vec2 size) {
+  float left = s.position.x;
+  if (s.centre_x) left -= size.x / 2.0f;
+  float top = s.position.y;
+  if (s.centre_y) top -= size.y / 2.0f;
+  return {std::min(left, left + size.x), std::min(top, top + size.y), std::max(left, left + size.x),
+          std::max(top, top + size.y)};
+}
+
+// The part of the sprite between the fractions f0 and f1 of its width and height.
+ViewRect part_rect(const Sprite& s, Vec2 size, Vec2 f0, Vec2 f1) {
+  float left = s.position.x;
+  if (s.centre_x) left -= size.x / 2.0f;
+  float top = s.position.y;
+  if (s.centre_y) top -= size.y / 2.0f;
+  const float ax = left + size.x * f0.x, bx = left + size.x * f1.x;
+  const float ay = top + size.y * f0.y, by = top + size.y * f1.y;
+  return {std::min(ax, bx), std::min(ay, by), std::max(ax, bx), std::max(ay, by)};
+}
+
+// The rectangle's area inside the view; 0 when it lies outside, NaN counting as outside.
+float area_in_view(ViewRect v) {
+  const float w = std::min(v.x1, float(RenderContext::view_width)) - std::max(v.x0, 0.0f);
+  const float h = std::min(v.y1, float(RenderContext::view_height)) - std::max(v.y0, 0.0f);
+  if (!(w > 0.0f) || !(h > 0.0f)) return 0.0f;
+  return w * h;
+}
+
+bool shows_at_all(const Sprite& s) {
+  // A transparent colour blends to what is already there; a depth outside
+  // -1..1 is clipped away.
+  return !(s.colour.a <= 0.0f || s.depth < -1.0f || s.depth > 1.0f);
+}
+
+}  // namespace
+
+float RenderContext::shown_area(const Sprite& s, Vec2 size) {
+  if (!shows_at_all(s)) return 0.0f;
+  // A negative size draws the quad the other way round over the same pixels.
+  return area_in_view(view_rect(s, size));
+}
+
+namespace {
+
+// Drawn from one cell that is the whole image, so its block mask applies.
+bool whole_image(const Sprite& s) { return s.grid.x == 1 && s.grid.y == 1 && s.cell.x == 0 && s.cell.y == 0; }
+
+bool contains(ViewRect outer, ViewRect inner) {
+  return inner.x0 >= outer.x0 && inner.x1 <= outer.x1 && inner.y0 >= outer.y0 && inner.y1 <= outer.y1;
+}
+
+}  // namespace
+
+void RenderContext::mark_hidden(const SpriteList& sprites) {
+  // From the last sprite drawn back to the first: a sprite is hidden when what
+  // it shows of itself lies wholly inside an opaque part of a sprite drawn
+  // after it. Only large images are cut into blocks, so only they hide others.
+  hidden_.assign(sprites.size(), 0);
+  occluders_.clear();
+  for (size_t i = sprites.size(); i-- > 0;) {
+    const Sprite& s = sprites[i];
+    if (!shows_at_all(s)) continue;
+    const Rect& r = sprite_rect(s);
+    const Vec2 size = drawn_size(s, r);
+    ViewRect shown = view_rect(s, size);
+    shown = {std::max(shown.x0, 0.0f), std::max(shown.y0, 0.0f), std::min(shown.x1, float(view_width)),
+             std::min(shown.y1, float(view_height))};
+    for (const ViewRect& o : occluders_) {
+      if (contains(o, shown)) {
+        hidden_[i] = 1;
+        break;
+      }
+    }
+    if (hidden_[i] || s.colour.a < 1.0f || !whole_image(s)) continue;
+    const ImageBlocks* blocks = masks_.blocks(s.name.view(), r, atlas);
+    if (!blocks) continue;
+    const float w = float(r.size.x), h = float(r.size.y);
+    for (const TexelRect& t : blocks->opaque) {
+      occluders_.push_back(
+          part_rect(s, size, {float(t.x0) / w, float(t.y0) / h}, {float(t.x1) / w, float(t.y1) / h}));
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] What a frame leaves out: the transparent blocks of large images
+// and what their opaque blocks hide
+
+const ImageBlocks* BlockMaskCache::blocks(std::string_view name, const Rect& r, const ArenaShelf16& atlas) {
+  if (int64_t(r.size.x) * r.size.y < min_area) return nullptr;
+  auto at = atlas.images().find(name);
+  if (at == atlas.images().end()) return nullptr;
+  const Image& image = at->second;
+  if (image.width != r.size.x || image.height != r.size.y) return nullptr;
+  auto entry = entries_.find(name);
+  if (entry == entries_.end()) entry = entries_.emplace(std::string(name), Entry{}).first;
+  Entry& e = entry->second;
+  if (e.pixels != image.bytes.data() || e.size != image.bytes.size()) {
+    e.pixels = image.bytes.data();
+    e.size = image.bytes.size();
+    e.blocks = image_blocks(image);
+  }
+  return &e.blocks;
+}
+
+namespace {
+
+// Rectangles of blocks, merged along each row of blocks and then down the rows
+// where the next row's run spans the same columns.
+std::vector<TexelRect> merge_blocks(const std::vector<uint8_t>& marked, int32_t cols, int32_t rows, int32_t w,
+                                    int32_t h) {
+  constexpr int32_t b = ImageBlocks::block;
+  std::vector<TexelRect> out;
+  std::vector<size_t> open;  // rectangles that end on the previous row
+  for (int32_t row = 0; row < rows; ++row) {
+    std::vector<size_t> next_open;
+    for (int32_t c = 0; c < cols;) {
+      if (!marked[size_t(row * cols + c)]) {
+        ++c;
+        continue;
+      }
+      int32_t end = c;
+      while (end < cols && marked[size_t(row * cols + end)]) ++end;
+      const int32_t x0 = c * b, x1 = std::min(end * b, w), y0 = row * b, y1 = std::min((row + 1) * b, h);
+      size_t joined = SIZE_MAX;
+      for (size_t k : open) {
+        if (out[k].x0 == x0 && out[k].x1 == x1) joined = k;
+      }
+      if (joined != SIZE_MAX) {
+        out[joined].y1 = y1;
+      } else {
+        joined = out.size();
+        out.push_back(TexelRect{x0, y0, x1, y1});
+      }
+      next_open.push_back(joined);
+      c = end;
+    }
+    open = std::move(next_open);
+  }
+  return out;
+}
+
+}  // namespace
+
+ImageBlocks image_blocks(const Image& img) {
+  constexpr int32_t b = ImageBlocks::block;
+  const int32_t cols = (img.width + b - 1) / b;
+  const int32_t rows = (img.height + b - 1) / b;
+  std::vector<uint8_t> any(size_t(cols * rows), 0);
+  std::vector<uint8_t> all(size_t(cols * rows), 1);
+  for (int32_t y = 0; y < img.height; ++y) {
+    const uint8_t* row = &img.bytes[size_t(y * img.width) * 4];
+    for (int32_t x = 0; x < img.width; ++x) {
+      const uint8_t a = row[x * 4 + 3];
+      const size_t k = size_t((y / b) * cols + x / b);
+      any[k] |= a != 0;
+      all[k] &= a == 255;
+    }
+  }
+  return ImageBlocks{merge_blocks(any, cols, rows, img.width, img.height),
+                     merge_blocks(all, cols, rows, img.width, img.height)};
+}
+
+namespace {
+
+// One sprite's four vertices, drawn from its atlas rectangle r; of the whole
+// cell, or of the part between the fractions f0 and f1 of its width and height,
+// whose corners are where the whole quad has them.
+void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f0 = {0, 0}, Vec2 f1 = {1, 1}) {
   constexpr float view_w = float(RenderContext::view_width);
   constexpr float view_h = float(RenderContext::view_height);
   const float x = float(r.position.x);
@@ -187,8 +360,7 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r) {
   const float gx = float(s.grid.x);
   const float gy = float(s.grid.y);
 
-  Vec2 size = s.size;
-  if (size.x == 0.0f && size.y == 0.0f) size = {w / gx, h / gy};
+  const Vec2 size = drawn_size(s, r);
   Vec2 corner = s.position;
   if (s.centre_x) corner.x -= size.x / 2.0f;
   if (s.centre_y) corner.y -= size.y / 2.0f;
@@ -205,7 +377,7 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r) {
   const float dv = h / gy - 0.01f;
   const float inv = 1.0f / float(RenderContext::atlas_size);
 
-  static constexpr float corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  const float corners[4][2] = {{f0.x, f0.y}, {f1.x, f0.y}, {f1.x, f1.y}, {f0.x, f1.y}};
   for (int k = 0; k < 4; ++k) {
     const float cx = corners[k][0];
     const float cy = corners[k][1];
@@ -332,9 +504,49 @@ Viewport RenderContext::letterbox_viewport(IVec2 window_size) {
 }
 
 void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
-  const size_t n = sprites.size();
-  if (vertices_.size() < n * 4) vertices_.resize(n * 4);
-  for (size_t i = 0; i < n; ++i) write_sprite_quad(&vertices_[i * 4], sprites[i], sprite_rect(sprites[i]));
+  // Quads that would change no pixel are left out: llvmpipe shades every
+  // pixel a quad covers, even one that blends to what is already there or
+  // that a later opaque quad paints over.
+  size_t n = 0;
+  double covered = 0.0;
+  if (every_quad_whole) {
+    for (const Sprite& s : sprites) {
+      const Rect& r = sprite_rect(s);
+      if (vertices_.size() < (n + 1) * 4) vertices_.resize(std::max<size_t>((n + 1) * 4, vertices_.size() * 2));
+      write_sprite_quad(&vertices_[n * 4], s, r);
+      covered += double(area_in_view(view_rect(s, drawn_size(s, r))));
+      ++n;
+    }
+  } else {
+    mark_hidden(sprites);
+  }
+  auto push = [&](const Sprite& s, const Rect& r, ViewRect part, Vec2 f0, Vec2 f1) {
+    const float area = area_in_view(part);
+    if (area == 0.0f) return;
+    covered += double(area);
+    if (vertices_.size() < (n + 1) * 4) vertices_.resize(std::max<size_t>((n + 1) * 4, vertices_.size() * 2));
+    write_sprite_quad(&vertices_[n * 4], s, r, f0, f1);
+    ++n;
+  };
+  for (size_t i = 0; i < sprites.size() && !every_quad_whole; ++i) {
+    const Sprite& s = sprites[i];
+    if (hidden_[i] || !shows_at_all(s)) continue;
+    const Rect& r = sprite_rect(s);
+    const Vec2 size = drawn_size(s, r);
+    const ImageBlocks* blocks = whole_image(s) ? masks_.blocks(s.name.view(), r, atlas) : nullptr;
+    if (!blocks) {
+      push(s, r, view_rect(s, size), {0, 0}, {1, 1});
+      continue;
+    }
+    const float w = float(r.size.x), h = float(r.size.y);
+    for (const TexelRect& t : blocks->shown) {
+      const Vec2 f0{float(t.x0) / w, float(t.y0) / h};
+      const Vec2 f1{float(t.x1) / w, float(t.y1) / h};
+      push(s, r, part_rect(s, size, f0, f1), f0, f1);
+    }
+  }
+  last_frame.quads = n;
+  last_frame.covered = covered / (double(view_width) * double(view_height));
   if (!gl_) return;
   const GlFunctions& gl = *gl_;
   if (crt) {
@@ -366,6 +578,10 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   gl.DrawElements(GL_TRIANGLES, GLsizei(n * 6), GL_UNSIGNED_INT, nullptr);
 
   if (crt) draw_crt_pass();
+}
+
+void RenderContext::flush() {
+  if (gl_) gl_->Flush();
 }
 
 void RenderContext::draw_crt_pass() {

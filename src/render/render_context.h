@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -66,6 +67,55 @@ class SpriteRectCache {
   uint64_t atlas_changes_ = UINT64_MAX;
 };
 
+// A sprite's drawn rectangle in view pixels, x0 <= x1 and y0 <= y1 (also for a negative size).
+struct ViewRect {
+  float x0, y0, x1, y1;
+};
+
+// A rectangle of an image's texels, [x0, x1) x [y0, y1).
+struct TexelRect {
+  int32_t x0, y0, x1, y1;
+  friend constexpr bool operator==(TexelRect, TexelRect) = default;
+};
+
+// A large image cut into 16x16 blocks: the rectangles of blocks that hold a
+// visible texel (what drawing the image changes) and of blocks whose texels
+// are all opaque (what it hides). A frame-sized overlay is mostly transparent,
+// and llvmpipe shades every pixel of a quad, so such an image is drawn as its
+// shown rectangles only.
+struct ImageBlocks {
+  static constexpr int32_t block = 16;
+  std::vector<TexelRect> shown;
+  std::vector<TexelRect> opaque;
+};
+ImageBlocks image_blocks(const Image& img);
+
+// Block masks of the atlas's large images, worked out on first use and again
+// when an image's pixels are replaced.
+class BlockMaskCache {
+ public:
+  // Images smaller than this are drawn whole.
+  static constexpr int64_t min_area = 128 * 128;
+  // The image's blocks, or nullptr when it is drawn whole (small, or no pixels kept).
+  const ImageBlocks* blocks(std::string_view name, const Rect& r, const ArenaShelf16& atlas);
+
+ private:
+  struct Entry {
+    const uint8_t* pixels = nullptr;
+    size_t size = 0;
+    ImageBlocks blocks;
+  };
+  NameMap<Entry> entries_;
+};
+
+// What the last frame drew: the quads handed to OpenGL and the pixels they
+// cover inside the target, as a multiple of the target's area (each layer of
+// overlap counts again; a software renderer pays for every one).
+struct FrameCover {
+  size_t quads = 0;
+  double covered = 0.0;
+};
+
 class RenderContext {
  public:
   static constexpr int32_t atlas_size = 4096;
@@ -82,6 +132,9 @@ class RenderContext {
   // Draws one frame into the back buffer (the caller swaps): through the
   // off-screen target and the CRT pass when crt is on.
   void render_frame(const SpriteList& sprites, bool crt);
+  // Hands the frame's drawing to the driver without waiting for it: a software
+  // renderer then draws while the frame limiter sleeps, not inside the swap.
+  void flush();
   // The CRT pass alone: the off-screen target as it stands, into the window's letterbox.
   void draw_crt_pass();
   // Appends four vertices and six indices for one sprite. A name the atlas lacks
@@ -94,6 +147,11 @@ class RenderContext {
   // Uploads the image's pixels into the atlas rectangle (rows from the top).
   void upload(Rect r, const Image& img);
 
+  // The view pixels the sprite drawn at this size changes, clipped to the
+  // 640x360 target: 0 when it lies wholly outside, has no area, is fully
+  // transparent or lies outside the depth range.
+  static float shown_area(const Sprite& s, Vec2 size);
+
   // Fits 640x360 into the window at the largest (possibly fractional) scale, centred.
   static Viewport letterbox_viewport(IVec2 window_size);
 
@@ -105,6 +163,11 @@ class RenderContext {
   std::unordered_set<std::string> missing_names;
   // Window size in pixels; kept up to date by the settings and the resize handler.
   IVec2 window_size{view_width, view_height};
+  // Filled by render_frame, headless too.
+  FrameCover last_frame;
+  // Every sprite drawn as one whole quad, as a plain sprite renderer does: the
+  // baseline the benchmarks measure the leaner drawing against.
+  bool every_quad_whole = false;
 
   GLuint sprite_program = 0;
   GLuint crt_program = 0;
@@ -123,6 +186,12 @@ class RenderContext {
   const Rect& sprite_rect(const Sprite& s);
 
   SpriteRectCache rects_;
+  BlockMaskCache masks_;
+  // Per sprite of the frame: hidden under an opaque part of a later one.
+  std::vector<uint8_t> hidden_;
+  // The opaque parts of the sprites drawn after the one looked at, in view pixels.
+  std::vector<ViewRect> occluders_;
+  void mark_hidden(const SpriteList& sprites);
   // Reused each frame so it does not reallocate; only its first four vertices a sprite are current.
   std::vector<SpriteVertex> vertices_;
   // Every frame's quads take the same six indices each, so the index buffer is

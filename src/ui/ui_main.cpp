@@ -153,15 +153,8 @@ bool is_mouse_in_play_area(const Game& game) {
 }
 
 void draw_hud_frame(SpriteList& list) {
-  list.push_back(Sprite{.name = "debug_square",
-                        .colour = {0.0f, 0.0f, 0.0f, 1.0f},
-                        .size = {640.0f, 360.0f},
-                        .grid = {1, 1},
-                        .cell = {0, 0},
-                        .position = {0.0f, 0.0f},
-                        .depth = 0.9f,
-                        .centre_x = false,
-                        .centre_y = false});
+  // No black backing square: the frame is cleared to black, and nothing is
+  // drawn deeper than the map for such a square to hide.
   list.push_back(sprite::natural("ui_overlay", {0.0f, 0.0f}, -0.9f, false, false));
 }
 
