@@ -15,7 +15,9 @@
 
 #include "state/level.h"
 #include "state/world.h"
+#include "support/quiet_log.h"
 #include "util/hash_rng.h"
+#include "util/locale.h"
 #include "util/save_writer.h"
 
 namespace {
@@ -53,6 +55,7 @@ Level grown_level(int32_t chunks = 100) {
   Level level;
   level.world = World();
   uint32_t rng = 7;
+  const Locale no_names;
   int32_t side = 1;
   while (side * side < chunks) ++side;
   int placed = 0;
@@ -61,13 +64,12 @@ Level grown_level(int32_t chunks = 100) {
     for (int i = 0; i < Chunk::cell_count; ++i) {
       chunk.tiles[i] = {HashRng::next(rng) % 4 == 0 ? Tile::ToxicWaste : Tile::Grass, HashRng::next(rng) % 4};
       if (i % 5 < 2) {
-        Entity e{};
-        e.ty = placed % 10 == 0 ? EntityType::tumkin(TumkinKind::ArcherTumkin) : EntityType(EntityType::Wheat);
-        e.dir = {0, 1};
-        e.seed = HashRng::next(rng);
+        const bool tumkin = placed % 10 == 0;
+        Entity e = Entity::make(tumkin ? EntityType::tumkin(TumkinKind::ArcherTumkin) : EntityType(EntityType::Wheat),
+                                rng, no_names);
         e.t_placed = -5.0;
         e.pop = 1.0f;
-        if (placed % 10 == 0) e.name = "Bramble Thistlewood";
+        if (tumkin) e.name = "Bramble Thistlewood";
         chunk.entities[i] = std::move(e);
         ++placed;
       }
@@ -75,13 +77,7 @@ Level grown_level(int32_t chunks = 100) {
     level.world.insert_chunk({n % side - side / 2, n / side - side / 2}, std::move(chunk));
   }
   for (int i = 0; i < 500; ++i) {
-    Enemy e;
-    e.pos = {i % 50, i / 50};
-    e.dir = {1, 0};
-    e.asset_name = "armour_goblin";
-    e.max_hp = e.hp = 8.0f;
-    e.ty = EnemyType(EnemyType::Armour);
-    level.enemies.push_back(std::move(e));
+    level.enemies.push_back(Enemy::make(EnemyType(EnemyType::Armour), 0, {i % 50, i / 50}, {1, 0}));
   }
   level.choices_upgrade = {ShopEntry{Upgrade::relic(Relic::Dice), 4, false}, std::nullopt,
                            ShopEntry{Upgrade::entity(EntityType::House), 1, true}, std::nullopt};
@@ -92,6 +88,7 @@ Level grown_level(int32_t chunks = 100) {
 }
 
 void BM_EncodeLevel(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   Level level = grown_level();
   size_t bytes = 0;
   for (auto _ : state) {
@@ -105,6 +102,7 @@ void BM_EncodeLevel(benchmark::State& state) {
 BENCHMARK(BM_EncodeLevel)->Unit(benchmark::kMicrosecond);
 
 void BM_DecodeLevel(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   std::vector<uint8_t> bytes = grown_level().encode().value();
   for (auto _ : state) {
     Result<Level> level = Level::decode(bytes);
@@ -115,6 +113,7 @@ void BM_DecodeLevel(benchmark::State& state) {
 BENCHMARK(BM_DecodeLevel)->Unit(benchmark::kMicrosecond);
 
 void BM_CloneLevel(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   Level level = grown_level();
   for (auto _ : state) {
     Level copy = level.clone();
@@ -131,9 +130,7 @@ void build_step(Level& level, uint32_t& rng) {
   if (slot) {
     slot.reset();
   } else {
-    slot = Entity{};
-    slot->ty = EntityType(EntityType::House);
-    slot->seed = HashRng::next(rng);
+    slot = Entity::make(EntityType(EntityType::House), rng, Locale{});
   }
   level.gold = static_cast<int32_t>(HashRng::next(rng) % 1000);
 }
@@ -141,6 +138,7 @@ void build_step(Level& level, uint32_t& rng) {
 // A full undo history of the grown level (argument: chunks), one build step
 // between snapshots: its memory, and the time to fill it (1,024 pushes).
 void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   Level level = grown_level(static_cast<int32_t>(state.range(0)));
   int64_t per_history = 0;
   size_t held = 0;
@@ -174,6 +172,7 @@ BENCHMARK(BM_UndoHistoryOf1024Snapshots)->Arg(100)->Arg(400)->Unit(benchmark::kM
 
 // One undo of a full history: decode the newest, rebuild the next from its delta.
 void BM_UndoPop(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   Level level = grown_level();
   uint32_t rng = 11;
   UndoHistory history = new_undo_history();
@@ -187,6 +186,10 @@ void BM_UndoPop(benchmark::State& state) {
     }
     state.ResumeTiming();
     std::optional<Level> back = history.pop();
+    if (!back) {
+      state.SkipWithError("an undo snapshot did not decode");
+      break;
+    }
     benchmark::DoNotOptimize(back);
   }
 }
@@ -204,6 +207,7 @@ void bare_write(const std::filesystem::path& path, const std::vector<uint8_t>& b
 // encode, write to a temporary file, flush, fsync, rename, fsync the folder.
 // Beside it, timed in the same iterations, the bare write of the same bytes.
 void BM_SaveLevelWhole(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   std::filesystem::create_directories("bench_save_files");
   const Level level = grown_level();
   const std::vector<uint8_t> bytes = level.encode().value();
@@ -232,6 +236,7 @@ BENCHMARK(BM_SaveLevelWhole)->Unit(benchmark::kMillisecond)->Iterations(200);
 // The writer is drained outside the timing every 8 saves, as a player cannot
 // click faster than the disk for long.
 void BM_SaveLevelQueued(benchmark::State& state) {
+  bench::QuietLog quiet(state);
   std::filesystem::create_directories("bench_save_files");
   const Level level = grown_level();
   SaveWriter saves;

@@ -1,5 +1,6 @@
 #include "app/settings_apply.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -98,6 +99,29 @@ TEST(SettingsApply, WindowedAndFullscreen) {
   window.show();
   settings::apply(s, &window, render, nullptr);
   EXPECT_EQ(render.window_size, window.drawable_size());
+}
+
+// A slider drag applies the settings in every frame; a driver that refuses a
+// swap interval (Mesa under Xvfb refuses some) is logged once per value.
+TEST(SettingsApply, ARefusedSwapIntervalIsLoggedOncePerValue) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  RenderContext render = RenderContext::headless();
+  Settings s = Settings::create("en");
+  s.fullscreen = false;
+  s.resolution = {64, 64};
+  log::LogCapture capture;
+  for (bool vsync : {false, true, false, true}) {
+    s.vsync = vsync;
+    for (int frame = 0; frame < 5; ++frame) settings::apply(s, &window, render, nullptr);
+  }
+  const std::vector<std::string> lines = capture.messages();
+  for (int interval : {0, 1}) {
+    const std::string refused = "Setting the swap interval to " + std::to_string(interval) + " failed";
+    EXPECT_LE(std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.starts_with(refused); }),
+              1)
+        << interval;
+  }
 }
 
 }  // namespace

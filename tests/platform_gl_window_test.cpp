@@ -41,6 +41,17 @@ TEST(GlWindow, CreatesAHiddenCoreContextWindowAndControlsIt) {
   moved.swap();
 }
 
+// The driver's answer for one value does not change from call to call; only
+// the first refusal of a value is reported.
+TEST(GlWindow, ASwapIntervalRefusalIsReportedOncePerValue) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins", {64, 64});
+  for (int interval : {0, 1}) {
+    window.set_swap_interval(interval);
+    for (int again = 0; again < 3; ++again) EXPECT_EQ(window.set_swap_interval(interval), std::nullopt) << interval;
+  }
+}
+
 // What the driver itself takes the drawable's size to be: a context made
 // current for the first time starts with its viewport covering the drawable.
 IVec2 probed_drawable_size(GlWindow& window) {

@@ -1,6 +1,12 @@
 #include "render/screenshot.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
 #include <regex>
 
 #include <gtest/gtest.h>
@@ -110,10 +116,42 @@ TEST(Screenshot, OpeningTheFolderHandsItsAbsoluteUrlToTheFileManager) {
   screenshot::ensure_folder();
   test::FakeOpener opener(0);
   log::LogCapture logs;
-  screenshot::open_folder();
-  // The opener runs detached from the game; it reports only a failure to start it.
-  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  open_url::Openers openers;
+  screenshot::open_folder(openers);
   EXPECT_EQ(opener.wait_opened(1), open_url::file_url(fs::canonical("screenshots")) + "\n");
+}
+
+// Success is logged only once the opener has exited cleanly; a missing one
+// and one that fails take the error line.
+TEST(Screenshot, OpeningTheFolderReportsWhatTheOpenerDid) {
+  struct Case {
+    const char* what;
+    std::optional<int> exit_status;  // none: no opener on PATH
+    const char* line;
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, "Error opening screenshots folder: xdg-open: No such file or directory"},
+      {"exits 1", 1, "Error opening screenshots folder: xdg-open exited with status 1"},
+      {"exits 0", 0, "Opened screenshots folder"},
+  };
+  for (const Case& c : cases) {
+    test::TempCwd cwd;
+    screenshot::ensure_folder();
+    test::FakeOpener opener = c.exit_status ? test::FakeOpener(*c.exit_status) : test::FakeOpener::missing();
+    log::LogCapture logs;
+    open_url::Openers openers;
+    screenshot::open_folder(openers);
+    for (int i = 0; i < 500 && openers.running() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      openers.poll();
+    }
+    const std::vector<std::string> lines = logs.messages();
+    const auto mentions = [&](std::string_view part) {
+      return std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.find(part) != m.npos; });
+    };
+    EXPECT_EQ(mentions(c.line), 1) << c.what;
+    EXPECT_EQ(mentions("screenshots folder"), 1) << c.what << ": one line, success or error";
+  }
 }
 
 TEST(ScreenshotGl, WindowPixelsComeBackTopRowFirst) {
@@ -170,7 +208,7 @@ TEST(ScreenshotGl, TheWindowShotSavesTheFramePausesAndPlaysItsSound) {
   screenshot::take_screenshot(h.game());
   EXPECT_TRUE(h->paused);
   EXPECT_EQ(h.sounds().events.back(), "event:/Events/Screenshot");
-  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  EXPECT_EQ(h->url_openers.running(), 1u) << "the folder's opener started";
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator("screenshots")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);

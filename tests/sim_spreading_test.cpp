@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "content/tumkin.h"
 #include "sim/place.h"
 #include "support/sim_records.h"
 #include "util/hash_rng.h"
@@ -239,6 +240,46 @@ TEST(PlaceEntity, BuildingModeGivesAFreshSeedAndName) {
   EXPECT_EQ(r.level.world.entity(1, 1)->seed, seed);
   EXPECT_FALSE(r.level.world.entity(1, 1)->name.empty());
   EXPECT_NE(rng_free, expected);  // the name drew from the same state
+}
+
+// The plants a growth hormone grows are placements of the hand that threw it:
+// in Building mode each takes its seed and name from the game's random state,
+// like the hand's own; otherwise they keep the seeds the world's state gave.
+TEST(PlaceEntity, GrowthHormoneInBuildingModeGivesEachNewPlantAFreshSeedAndName) {
+  for (bool building : {true, false}) {
+    Records r(open5);
+    r.put({2, 2}, K::Tree);
+    uint32_t rng = 5;
+    Entity hormone = Entity::make(EntityType(K::GrowthHormone), rng, Locale{});
+    uint32_t rng_free = 42;
+    const Locale locale;
+    // East, north, west, south, as the spread visits them.
+    std::vector<uint32_t> seeds;
+    uint32_t free_state = rng_free;
+    uint32_t world_state = r.level.rng_world;
+    for (int i = 0; i < 4; ++i) {
+      const uint32_t world_seed = HashRng::next(world_state);
+      if (building) {
+        seeds.push_back(HashRng::next(free_state));
+        tumkin::random_name(free_state, locale);
+      } else {
+        seeds.push_back(world_seed);
+      }
+    }
+    build::PlaceFlags flags;
+    if (building) flags = build::PlaceFlags{.fresh_identity = &rng_free, .locale = &locale};
+    SimContext ctx = r.ctx();
+    build::place_entity(ctx, std::move(hormone), {2, 2}, flags);
+    const IVec2 cells[] = {{3, 2}, {2, 1}, {1, 2}, {2, 3}};
+    for (int i = 0; i < 4; ++i) {
+      const Entity* grown = r.level.world.entity(cells[i].x, cells[i].y);
+      ASSERT_NE(grown, nullptr) << building << " " << i;
+      EXPECT_EQ(grown->seed, seeds[size_t(i)]) << building << " " << i;
+      EXPECT_EQ(grown->name.empty(), !building) << building << " " << i;
+    }
+    EXPECT_EQ(rng_free, free_state) << building;
+    EXPECT_EQ(r.level.rng_world, world_state) << "the world's draws stay as they were";
+  }
 }
 
 TEST(PlaceEntity, KindsThatActInsteadOfStanding) {

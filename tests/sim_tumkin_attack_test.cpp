@@ -139,6 +139,33 @@ TEST(TumkinAttack, ReadinessCountdownAndReset) {
   }
 }
 
+// The hood's shorter wait after a kill must survive the strike's own reset,
+// so the hits go through the real damage rule here.
+TEST(TumkinAttack, ExecutionersHoodShortensTheWaitAfterAKillingStrike) {
+  struct Case {
+    const char* what;
+    bool hood;
+    float enemy_hp;
+    bool shortened;
+  };
+  const Case cases[] = {
+      {"hood, the strike kills", true, 1.0f, true},
+      {"hood, the enemy survives", true, 500.0f, false},
+      {"no hood, the strike kills", false, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    Field f;
+    if (c.hood) f.level.relics = {Relic::ExecutionersHood};
+    f.tumkin({4, 4}, TK::KnifeTumkin);
+    const uint64_t i = f.enemy({4, 5}, c.enemy_hp);
+    const int32_t full = f.cooldown_at({4, 4});
+    SimContext ctx = f.ctx();
+    tumkin::attack(ctx);
+    EXPECT_EQ(f.level.enemies[i].hp <= 0.0f, c.enemy_hp == 1.0f) << c.what;
+    EXPECT_EQ(f.level.world.entity(4, 4)->cooldown, c.shortened ? 2 * full / 3 : full) << c.what;
+  }
+}
+
 TEST(TumkinAttack, EveryEnemyOfTheStruckCellsIsHitInListOrder) {
   Field f;
   f.level.rng_other = state_where(1, [](uint32_t s) { return unit_after(s, 1) >= 0.5f; });  // no crit

@@ -91,7 +91,7 @@ TEST(WaveTick, CleanEnemiesRemovesTheDeadAndKeepsTheOrder) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float hps[] = {3.0f, 0.0f, 1.0f, -3.0f, nan, 0.5f};
   for (float hp : hps) {
-    Enemy e{};
+    Enemy e = Enemy::make(EnemyType(EnemyType::Regular), 0, {0, 0}, {1, 0});
     e.hp = hp;
     e.max_hp = hp;  // tells the survivors apart
     level.enemies.push_back(e);

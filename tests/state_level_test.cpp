@@ -355,7 +355,8 @@ void random_build_step(Level& l, uint32_t& rng) {
     case 3: l.world.insert_chunk({static_cast<int32_t>(next() % 40) - 20, static_cast<int32_t>(next() % 40) - 20}, chunk); break;
     default:
       if (l.enemies.empty() || next() % 2 == 0) {
-        l.enemies.push_back(l.enemies.empty() ? Enemy{} : l.enemies.front());
+        l.enemies.push_back(l.enemies.empty() ? Enemy::make(EnemyType(EnemyType::Regular), 0, {0, 0}, {1, 0})
+                                              : l.enemies.front());
       } else {
         l.enemies.erase(l.enemies.begin());
       }

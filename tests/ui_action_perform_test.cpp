@@ -430,7 +430,7 @@ TEST(Screenshots, FullMapOfOneChunkIs208SquareWithTheChunkAt64) {
   EXPECT_TRUE(h->paused);
   EXPECT_EQ(h.sounds().events.back(), "event:/Events/Screenshot");
   EXPECT_TRUE(logs.contains("o: Vec2 { x: -500"));
-  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  EXPECT_EQ(h->url_openers.running(), 1u) << "the folder's opener started";
 
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator("screenshots")) files.push_back(e.path());

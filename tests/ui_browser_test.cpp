@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/fake_opener.h"
@@ -56,6 +58,39 @@ TEST(CommunityLinks, OpeningClearsTheLeftButton) {
     EXPECT_FALSE(h->input.left_pressed);
     EXPECT_FALSE(h->input.left_released);
     EXPECT_FALSE(capture.contains("Error opening web browser"));
+  }
+}
+
+// The system's opener: one missing is an error at once; one that starts and
+// then fails is logged when a later frame reaps it.
+TEST(CommunityLinks, AMissingOrFailingOpenerIsLogged) {
+  struct Case {
+    const char* what;
+    std::optional<int> exit_status;  // none: no opener on PATH
+    bool flags_cleared;
+    const char* error;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"missing", std::nullopt, false, "Error opening web browser: xdg-open: No such file or directory"},
+      {"exits 1", 1, true, "Error opening web browser: xdg-open exited with status 1"},
+      {"exits 0", 0, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    test::FakeOpener opener = c.exit_status ? test::FakeOpener(*c.exit_status) : test::FakeOpener::missing();
+    test::HeadlessGame h;
+    hold_left(h);
+    log::LogCapture capture;
+    browser::open_wiki(h.game());
+    EXPECT_EQ(h->input.left_held, !c.flags_cleared) << c.what;
+    for (int i = 0; i < 500 && h->url_openers.running() > 0; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      h.frame();
+    }
+    EXPECT_EQ(h->url_openers.running(), 0u) << c.what;
+    EXPECT_EQ(capture.contains("Error opening web browser"), c.error != nullptr) << c.what;
+    if (c.error) {
+      EXPECT_TRUE(capture.contains(c.error)) << c.what;
+    }
   }
 }
 

@@ -435,6 +435,22 @@ TEST(BuildInput, TheHandIsReturnedOutsideTheBuildPhaseAndBehindMenus) {
   }
 }
 
+// The click on the pause menu's Resume closes the menu within its frame, over
+// the map: that press belongs to the menu, so it starts no box, and holding it
+// across the knife and letting go lifts nothing. The next press on the map does.
+TEST(BuildInput, APressThatClosedAMenuBuildsAndLiftsNothing) {
+  Board b;
+  b.h.setup().stack({MenuState::Game, MenuState::PauseMenu});
+  b.h.move_to({320, 109});  // Resume, the pause menu's first row
+  b.h.press_left();
+  b.h.frame();
+  ASSERT_EQ(b.h->menu_stack, (std::vector<MenuState>{MenuState::Game}));
+  EXPECT_EQ(b.h->level.hand.index(), Empty);
+  play(b, {{{1, 1}, Btn::None, Empty}, {{3, 3}, Btn::None, Empty}, {{3, 3}, Btn::Release, Empty}}, "held over the map");
+  EXPECT_EQ(b.entity({1, 1})->ty, knife);
+  play(b, {{{1, 1}, Btn::Press, Moving}}, "a press on the map");
+}
+
 // Which building by hand pushes an undo snapshot and which saves "level.dat".
 TEST(BuildInput, UndoSnapshotsAndLevelSavesOfBuildingByHand) {
   struct Case {

@@ -107,12 +107,44 @@ TEST(HudButtons, WithoutTheBottomRowTheShopKeyDoesNothing) {
   test::HeadlessGame h;
   build_phase(h);
   h.setup().phase(GameState::Raid);
-  h->level.enemies = {Enemy{}};
+  h->level.enemies = {Enemy::make(EnemyType(EnemyType::Regular), 0, {0, 0}, {1, 0})};
   h->level.enemies[0].hp = 5.0f;
   h.inject(K::OpenShop);
   h.frame();
   EXPECT_NE(h->level.game_state, GameState::ShopSlideIn);
   EXPECT_FALSE(h->shop_visited);
+}
+
+// The shop button glows on a day whose shop was not opened yet, drawn over the
+// build-bar panel and under the button itself (the frame's list is in drawing
+// order, farthest first).
+TEST(HudButtons, TheShopGlowsOverThePanelUntilTheShopIsOpened) {
+  struct Case {
+    const char* what;
+    int32_t day;
+    bool visited;
+    bool glows;
+  };
+  for (const Case& c : {Case{"day 2, shop not opened", 2, false, true}, Case{"day 2, shop opened", 2, true, false},
+                        Case{"day 1", 1, false, false}}) {
+    test::HeadlessGame h;
+    build_phase(h);
+    h.setup().day(c.day);
+    h->shop_visited = c.visited;
+    h.frame();
+    const SpriteList& l = h.sprites();
+    auto index_of = [&](std::string_view name) {
+      return std::find_if(l.begin(), l.end(), [&](const Sprite& s) { return s.name == name; }) - l.begin();
+    };
+    const auto glow = index_of("ui_button_glow");
+    ASSERT_EQ(glow != std::ssize(l), c.glows) << c.what;
+    if (!c.glows) continue;
+    const auto panel = index_of("ui_bottom");
+    ASSERT_NE(panel, std::ssize(l));
+    EXPECT_GT(glow, panel) << "the panel would hide the glow";
+    EXPECT_LT(l[size_t(glow)].depth, l[size_t(panel)].depth);
+    EXPECT_GT(l[size_t(glow)].depth, HudButton::shop().position(h.game()).depth) << "the button stays in front";
+  }
 }
 
 TEST(HudButtons, ActionsByPhase) {
@@ -181,7 +213,7 @@ TEST(HudButtons, PauseThenResumeInTheRaid) {
   test::HeadlessGame h;
   build_phase(h);
   h.setup().phase(GameState::Raid);
-  h->level.enemies = {Enemy{}};
+  h->level.enemies = {Enemy::make(EnemyType(EnemyType::Regular), 0, {0, 0}, {1, 0})};
   h->level.enemies[0].hp = 5.0f;
   h.click_at({562, 29});
   h.frame();
@@ -244,7 +276,7 @@ TEST(HudButtons, SpeedTextUnderTheMiddleControlInTheRaidOnly) {
   test::HeadlessGame h;
   build_phase(h);
   h.setup().phase(GameState::Raid);
-  h->level.enemies = {Enemy{}};
+  h->level.enemies = {Enemy::make(EnemyType(EnemyType::Regular), 0, {0, 0}, {1, 0})};
   h->level.enemies[0].hp = 5.0f;
   h->speed = 3;
   h.texts().clear();

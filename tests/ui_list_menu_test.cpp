@@ -376,6 +376,30 @@ TEST(StepperRows, DraggingTheTrackSetsTheValueAndSavesIt) {
 // ---------------------------------------------------------------------------
 // Items
 
+// The Audio row of the options page lies over the Effects track of the audio
+// page. The press that opens the page belongs to the options page: held over
+// the track, even dragged along it, it changes nothing; a new press does.
+TEST(StepperRows, APressCarriedOverFromThePreviousPageDragsNothing) {
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Options});
+  h->settings.vol_sfx = 75;
+  h.move_to({5, 350});
+  h.frame();
+  h.click_at({260, kMasterTop + 20 + 9});  // the second row: Audio here, Effects there
+  h.frame();
+  ASSERT_EQ(menu_state::top(h->menu_stack), MenuState::Audio);
+  for (float x : {260.0f, 300.0f, 380.0f, 250.0f}) {
+    h.move_to({x, kMasterTop + 20 + 9});
+    h.frame();
+    EXPECT_EQ(h->settings.vol_sfx, 75) << "held at x " << x;
+  }
+  h.release_left();
+  h.frame();
+  h.click_at({380, kMasterTop + 20 + 9});
+  h.frame();
+  EXPECT_EQ(h->settings.vol_sfx, 87) << "a press made on the page drags";
+}
+
 TEST(ListMenuItems, LabelsWithTheirSettings) {
   test::HeadlessGame h;
   Settings& s = h->settings;

@@ -119,18 +119,21 @@ TEST(SplashScreen, EndsSilentlyWithoutASoundSystem) {
   EXPECT_TRUE(h.sounds().bus_stops.empty());
 }
 
-TEST(SplashScreen, ASkippedSplashNeverRunsItsEnding) {
+// Cancel takes the splash off the stack and the main menu follows at once,
+// without the splash's ending; the menus start their own loop, once.
+TEST(SplashScreen, ASkippedSplashNeverRunsItsEndingButTheMenusPlayTheirLoop) {
   test::HeadlessGame h(real_start());
   at_step(h, 10);
-  // Cancel takes the splash off the stack: the main menu follows at once.
-  h->menu_stack.pop_back();
-  for (int d : {20, 81, 120}) {
+  h.tap_key(KeyCode::Escape);
+  for (int d : {11, 20, 81, 120}) {
     at_step(h, d);
     h.frame();
   }
   EXPECT_TRUE(h->menu_stack.empty());
-  EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), 0u);
+  EXPECT_TRUE(h.loop_playing("event:/Loops/MenuMusic", "bus:/Music"));
+  EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), 1u);
   EXPECT_TRUE(h.sounds().bus_stops.empty());
+  EXPECT_TRUE(h.sounds().parameters.empty());
 }
 
 }  // namespace

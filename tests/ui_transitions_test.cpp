@@ -60,7 +60,8 @@ TEST(Transitions, ANewerFadeReplacesTheOneUnderWay) {
   h.advance_seconds(1.0);
   h.frames(2);
   EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{M::ModeSelect, M::Game})) << "the action runs once";
-  EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), 0u) << "the replaced action never runs";
+  // Once, by the mode cards' screen; the replaced action would start it again.
+  EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), 1u) << "the replaced action never runs";
 }
 
 // --- The start of a run ---------------------------------------------------------
@@ -359,6 +360,46 @@ TEST(Transitions, ReturningToTheMainMenuEmptiesTheStackAndPlaysTheMenuMusic) {
 }
 
 // --- The daily-run screen -----------------------------------------------------------
+
+// The credits stop the music and roll in silence; back on the menus the loop
+// starts again, once, not in every frame.
+TEST(MenuMusic, AfterTheCreditsTheMenusPlayTheirLoopAgain) {
+  test::HeadlessGame h;
+  h.setup().stack({M::Options});
+  h.frame();
+  EXPECT_TRUE(h.loop_playing("event:/Loops/MenuMusic", "bus:/Music"));
+  h->menu_selection = 10;  // Credits, the last row outside a run
+  h.inject(Action::Kind::Select2);
+  h.frames(4);
+  ASSERT_EQ(h->menu_stack, (std::vector<MenuState>{M::Options, M::Credits}));
+  EXPECT_FALSE(h.loop_playing("event:/Loops/MenuMusic", "bus:/Music"));
+  h.tap_key(KeyCode::Escape);
+  h.frames(6);
+  ASSERT_EQ(h->menu_stack, (std::vector<MenuState>{M::Options}));
+  EXPECT_TRUE(h.loop_playing("event:/Loops/MenuMusic", "bus:/Music"));
+  EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), 2u);
+}
+
+TEST(MenuMusic, OnlyTheMenusOutsideARunStartTheLoop) {
+  struct Case {
+    std::vector<MenuState> stack;
+    bool starts;
+  };
+  const Case cases[] = {
+      {{}, true},
+      {{M::LevelSelect}, true},
+      {{M::Options, M::Audio}, true},
+      {{M::Game}, false},
+      {{M::Game, M::PauseMenu, M::Options}, false},
+      {{M::MainMenu, M::Credits}, false},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    h.setup().stack(c.stack);
+    h.frames(3);
+    EXPECT_EQ(h.sound_count("event:/Loops/MenuMusic"), c.starts ? 1u : 0u) << to_debug_string(menu_state::top(c.stack));
+  }
+}
 
 TEST(Transitions, TheDailyRunScreenOpensOnTodayNeverBeforeTheFirstDailyRun) {
   struct Case {

@@ -24,16 +24,14 @@ std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t
 TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
   test::TempCwd cwd;
   log::LogCapture capture;
-  std::vector<std::string> expected;
   {
     SaveWriter saves;
     // Writes into a missing folder fail, and their log lines show the order in
-    // which the thread wrote; the files that can be written end with the last
-    // content given.
+    // which the thread wrote (saves still queued may have been replaced by
+    // later ones); the files that can be written end with the last content given.
     for (int i = 0; i < 300; ++i) {
       std::string name = i % 3 == 0 ? "a.dat" : i % 3 == 1 ? "b.dat" : "missing/c.dat";
       saves.write(name, bytes_of(name + std::to_string(i)), "save " + std::to_string(i));
-      if (i % 3 == 2) expected.push_back("Error saving save " + std::to_string(i) + ": ");
     }
     saves.drain();
     EXPECT_EQ(saves.pending(), 0u);
@@ -41,8 +39,41 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
     EXPECT_EQ(test::read_file("b.dat"), "b.dat298");
   }
   std::vector<std::string> lines = capture.messages();
-  ASSERT_EQ(lines.size(), expected.size());
-  for (size_t i = 0; i < lines.size(); ++i) EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
+  ASSERT_FALSE(lines.empty());
+  int last = -1;
+  for (const std::string& line : lines) {
+    ASSERT_TRUE(line.starts_with("Error saving save ")) << line;
+    const int i = std::stoi(line.substr(std::string("Error saving save ").size()));
+    EXPECT_EQ(i % 3, 2) << line;
+    EXPECT_GT(i, last) << line;
+    last = i;
+  }
+  EXPECT_EQ(last, 299) << "the last save of a file is never dropped";
+}
+
+// While the thread writes a large file, every save made meanwhile waits in the
+// queue: a file saved again replaces its waiting save, and the files still
+// land in the order of their latest saves.
+TEST(SaveWriter, AQueuedSaveOfTheSameFileIsReplacedByTheNewerOne) {
+  test::TempCwd cwd;
+  log::LogCapture capture;
+  {
+    SaveWriter saves;
+    saves.write("big.dat", std::vector<uint8_t>(64 << 20, 7), "big");
+    for (int i = 0; i < 50; ++i) {
+      saves.write("missing/c.dat", bytes_of("c"), "c " + std::to_string(i));
+      saves.write("a.dat", bytes_of("a" + std::to_string(i)), "a");
+      saves.write("missing/d.dat", bytes_of("d"), "d " + std::to_string(i));
+    }
+    // Saved again last of all: it now lands after d.
+    saves.write("missing/c.dat", bytes_of("c"), "c 50");
+    saves.drain();
+  }
+  EXPECT_EQ(test::read_file("a.dat"), "a49");
+  const std::vector<std::string> lines = capture.messages();
+  ASSERT_EQ(lines.size(), 2u) << "one write for each failing file";
+  EXPECT_TRUE(lines[0].starts_with("Error saving d 49: ")) << lines[0];
+  EXPECT_TRUE(lines[1].starts_with("Error saving c 50: ")) << lines[1];
 }
 
 TEST(SaveWriter, EndingTheWriterWritesEverythingQueued) {

@@ -110,6 +110,14 @@ void end_frame_input(FrameInput& input) {
   input.mouse_delta = {};
 }
 
+bool left_press_here(const FrameInput& input, const std::vector<MenuState>& stack) {
+  return input.left_press_screen == menu_state::top(stack).kind;
+}
+
+bool left_held_here(const FrameInput& input, const std::vector<MenuState>& stack) {
+  return input.left_held && left_press_here(input, stack);
+}
+
 void focus_gained(FrameInput& input) { input.unfocused = false; }
 
 void focus_lost(FrameInput& input) {
@@ -201,6 +209,7 @@ void on_mouse_down(Game& game, uint8_t button) {
     in.left_held = true;
     in.left_pressed = true;
     in.left_press_pos = in.mouse;
+    in.left_press_screen = menu_state::top(game.menu_stack).kind;
     game.last_click = lib::now();
   } else if (button == 2) {
     in.right_pressed = true;

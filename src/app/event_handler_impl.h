@@ -103,8 +103,19 @@ struct FrameInput {
   bool right_released = false;
   std::optional<Vec2> left_press_pos;
   std::optional<Vec2> right_press_pos;
+  // The screen on top when the left button went down. A press belongs to that
+  // screen: the one that opened or closed it must not act on the press.
+  std::optional<MenuState::Kind> left_press_screen;
   bool unfocused = false;
 };
+
+// Whether the left button's last press began while the screen now on top of
+// `stack` was on top. A control that acts on a held button or its release (a
+// track drag, an arrow's repeat, a drag from the build bar, building on the
+// map) asks this, so a press carried over from another screen acts on nothing.
+bool left_press_here(const FrameInput& input, const std::vector<MenuState>& stack);
+// The left button is down from a press that began on the screen now on top.
+bool left_held_here(const FrameInput& input, const std::vector<MenuState>& stack);
 
 // A window position as a position in the 640x360 view: the inverse of the
 // renderer's letterbox; on the black bars it falls outside 0..640 x 0..360.

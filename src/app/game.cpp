@@ -253,6 +253,7 @@ float Game::step_interval() const {
 
 void Game::frame() {
   using event_handler_impl::run_steps;
+  url_openers.poll();
   if (!paused) tick_accumulator += frame_dt;
   fake_tick_accumulator += frame_dt;
   // All of a frame's ticks come before all of its fake ticks; the interval is

@@ -37,6 +37,7 @@
 #include "sim/effect.h"
 #include "sim/explosion.h"
 #include "platform/gl_window.h"
+#include "platform/open_url.h"
 #include "state/keybinds.h"
 #include "state/level.h"
 #include "sim/path_requests.h"
@@ -155,9 +156,13 @@ struct Game final : EventHandler {
   // Writes every file the game saves, off the main thread. Declared first so
   // it is destroyed last: everything queued is on disk before the game ends.
   SaveWriter saves;
+  // The URL and folder openers started and not yet reaped (once a frame).
+  open_url::Openers url_openers;
   std::optional<GlWindow> window;  // holds SDL's video subsystem and the OpenGL context; absent headless
   RenderContext render_context;
   SoundContext sound;
+  // The menu loop was started and "bus:/Music" has not been stopped since.
+  bool menu_music_playing = false;
 
   // --- services -------------------------------------------------------------
   Steam steam;

@@ -17,7 +17,7 @@ namespace tk {
 namespace screenshot {
 
 void finish(Game& game) {
-  open_folder();
+  open_folder(game.url_openers);
   game.play_sound(sound_event);
 }
 

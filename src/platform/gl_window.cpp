@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "lib/lib.h"
 
@@ -60,7 +61,8 @@ GlWindow GlWindow::create(std::string_view title, IVec2 size) {
   return GlWindow(window, context);
 }
 
-GlWindow::GlWindow(GlWindow&& o) noexcept : window_(o.window_), context_(o.context_) {
+GlWindow::GlWindow(GlWindow&& o) noexcept
+    : window_(o.window_), context_(o.context_), refused_intervals_(std::move(o.refused_intervals_)) {
   o.window_ = nullptr;
   o.context_ = nullptr;
 }
@@ -70,6 +72,7 @@ GlWindow& GlWindow::operator=(GlWindow&& o) noexcept {
     destroy();
     window_ = o.window_;
     context_ = o.context_;
+    refused_intervals_ = std::move(o.refused_intervals_);
     o.window_ = nullptr;
     o.context_ = nullptr;
   }
@@ -96,8 +99,9 @@ void GlWindow::show() { SDL_ShowWindow(window_); }
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }
 
 std::optional<std::string> GlWindow::set_swap_interval(int interval) {
-  if (SDL_GL_SetSwapInterval(interval) != 0) return std::string(SDL_GetError());
-  return std::nullopt;
+  if (SDL_GL_SetSwapInterval(interval) == 0) return std::nullopt;
+  if (!refused_intervals_.insert(interval).second) return std::nullopt;
+  return std::string(SDL_GetError());
 }
 
 std::optional<std::string> GlWindow::set_fullscreen(bool on) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -32,8 +33,10 @@ class GlWindow {
   void make_current();
   void show();
   void swap();
-  // 0 off, 1 vsync. Returns SDL's error text when the driver refuses (Mesa under
-  // Xvfb does); callers log it and carry on.
+  // 0 off, 1 vsync. Returns SDL's error text the first time the driver refuses
+  // this value (Mesa under Xvfb does); callers log it and carry on. A value
+  // refused before gives none: the settings are applied in every frame of a
+  // slider drag, and the same refusal each frame would say nothing new.
   std::optional<std::string> set_swap_interval(int interval);
   // Borderless desktop fullscreen on, or back to a window; an error text on failure.
   std::optional<std::string> set_fullscreen(bool on);
@@ -64,6 +67,7 @@ class GlWindow {
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;  // SDL_GLContext
   mutable std::optional<IVec2> x11_size_;  // the X server's last answer, see size()
+  std::set<int> refused_intervals_;         // swap intervals whose refusal was reported
 };
 
 }  // namespace tk

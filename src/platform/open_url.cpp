@@ -1,14 +1,62 @@
 #include "platform/open_url.h"
 
-#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
 
 #include <fmt/format.h>
 
-namespace tk::open_url {
+extern char** environ;
 
-std::optional<std::string> open_url(const std::string& url) {
-  if (SDL_OpenURL(url.c_str()) == 0) return std::nullopt;
-  return std::string(SDL_GetError());
+namespace tk::open_url {
+namespace {
+
+// The error text of an ended opener, none for a clean exit.
+std::optional<std::string> exit_error(int status) {
+  if (WIFEXITED(status)) {
+    if (WEXITSTATUS(status) == 0) return std::nullopt;
+    return fmt::format("{} exited with status {}", Openers::program, WEXITSTATUS(status));
+  }
+  if (WIFSIGNALED(status)) return fmt::format("{} was ended by signal {}", Openers::program, WTERMSIG(status));
+  return fmt::format("{} ended with status {:#x}", Openers::program, status);
+}
+
+}  // namespace
+
+std::optional<std::string> Openers::open(const std::string& url, Done done) {
+  // The URL goes to the opener as one argument, never through a shell.
+  std::string name = program;
+  std::string arg = url;
+  char* argv[] = {name.data(), arg.data(), nullptr};
+  pid_t pid = -1;
+  // glibc reports a program that cannot be executed (missing on every PATH
+  // entry, not executable) as the result of the spawn itself.
+  const int err = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  if (err != 0) return fmt::format("{}: {}", program, std::strerror(err));
+  children_.push_back(Child{pid, std::move(done)});
+  return std::nullopt;
+}
+
+void Openers::poll() {
+  for (size_t i = 0; i < children_.size();) {
+    int status = 0;
+    const pid_t r = ::waitpid(children_[i].pid, &status, WNOHANG);
+    const int wait_errno = errno;
+    if (r == 0 || (r < 0 && wait_errno == EINTR)) {
+      ++i;
+      continue;
+    }
+    Child child = std::move(children_[i]);
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(i));
+    if (r < 0) {
+      child.done(fmt::format("{} could not be waited for: {}", program, std::strerror(wait_errno)));
+    } else {
+      child.done(exit_error(status));
+    }
+  }
 }
 
 std::string file_url(const std::filesystem::path& absolute_path) {

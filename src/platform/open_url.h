@@ -1,17 +1,50 @@
 // Opening a URL with the system's default handler (for a "file://" URL of a
-// folder: the file manager). One of the few wrappers that include SDL.
+// folder: the file manager). The game starts the desktop's opener itself,
+// without a shell, and watches it: a launcher that reports success whatever
+// happens would hide a missing opener or one that fails.
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace tk::open_url {
 
-// Asks the system to open the URL and waits for the opener to report back.
-// Returns the error text when that fails.
-std::optional<std::string> open_url(const std::string& url);
+// What an opener's end is told: the error text, or none when it exited with 0.
+using Done = std::function<void(const std::optional<std::string>& error)>;
+
+// The openers started and not yet reaped. Starting one never waits for it;
+// `poll` (once a frame) reaps those that have ended and hands each its result.
+// One owner: the game object. Children still running when it is destroyed
+// are left to finish on their own.
+class Openers {
+ public:
+  // The program started for each URL, found on PATH.
+  static constexpr const char* program = "xdg-open";
+
+  // Starts the opener with the URL as its one argument. Returns the error
+  // text when it cannot be started (not found, not executable); then `done`
+  // is never called. Otherwise a later `poll` calls `done` once.
+  std::optional<std::string> open(const std::string& url, Done done);
+
+  // Reaps every opener that has ended, without waiting: an exit status other
+  // than 0 or an ending signal is an error.
+  void poll();
+
+  // Openers started and not yet reaped.
+  size_t running() const { return children_.size(); }
+
+ private:
+  struct Child {
+    pid_t pid;
+    Done done;
+  };
+  std::vector<Child> children_;
+};
 
 // "file://" + the absolute path, each byte outside the unreserved set and "/"
 // percent-encoded, so blanks and non-ASCII folder names survive the opener.

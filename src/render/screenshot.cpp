@@ -48,17 +48,20 @@ std::optional<std::filesystem::path> save(const Image& image, std::string_view n
   return path;
 }
 
-void open_folder() {
+void open_folder(open_url::Openers& openers) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::canonical(std::filesystem::path(folder_name), ec);
   // The file manager needs an absolute location; the relative name is the
   // best left when the folder cannot be resolved.
   std::string url = ec ? std::string(folder_name) : open_url::file_url(folder);
-  if (std::optional<std::string> error = open_url::open_url(url)) {
-    TK_LOG("Error opening screenshots folder: {}", *error);
-  } else {
-    TK_LOG("Opened screenshots folder");
-  }
+  auto report = [](const std::optional<std::string>& error) {
+    if (error) {
+      TK_LOG("Error opening screenshots folder: {}", *error);
+    } else {
+      TK_LOG("Opened screenshots folder");
+    }
+  };
+  if (std::optional<std::string> error = openers.open(url, report)) report(error);
 }
 
 void flip_vertically(Image& image) {

@@ -15,6 +15,7 @@
 
 #include "core/ivec2.h"
 #include "platform/gl.h"
+#include "platform/open_url.h"
 #include "render/render_context.h"
 #include "util/image.h"
 
@@ -45,9 +46,11 @@ std::filesystem::path free_path(std::string_view name);
 std::optional<std::filesystem::path> save(const Image& image, std::string_view name);
 
 // Asks the file manager to open the folder (its absolute path; the plain name
-// when that cannot be resolved) and logs "Opened screenshots folder" or
-// "Error opening screenshots folder: " + the opener's error.
-void open_folder();
+// when that cannot be resolved) through `openers`. Logs "Error opening
+// screenshots folder: " + the error at once when the opener cannot start;
+// else, when `openers` reaps it, "Opened screenshots folder" after a clean
+// exit or the same error line after a failed one.
+void open_folder(open_url::Openers& openers);
 
 // Exchanges row y with row h - 1 - y for the upper half (an odd middle row
 // stays): OpenGL hands the bottom row over first.

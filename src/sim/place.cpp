@@ -54,7 +54,9 @@ void place_entity(SimContext& ctx, Entity e, IVec2 cell, const PlaceFlags& flags
       ctx.sound.play_one_shot("event:/Events/BuildManure");
       break;
     case EntityType::GrowthHormone:
-      logic::spread_plant(ctx, cell.x, cell.y, true, true);
+      // The plants it grows are placements of the same hand: built in
+      // Building mode, each takes a fresh seed and name as the hand's own do.
+      logic::spread_plant(ctx, cell.x, cell.y, true, true, flags.fresh_identity, flags.locale);
       ctx.sound.play_one_shot("event:/Events/SlimeSquish");
       break;
     case EntityType::Dynamite: {

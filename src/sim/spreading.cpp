@@ -31,7 +31,8 @@ void remove_unfit(Level& level, int32_t x, int32_t y, Tile::Kind ground) {
 
 }  // namespace
 
-void spread_plant(SimContext& ctx, int32_t x, int32_t y, bool include_trees, bool with_sound) {
+void spread_plant(SimContext& ctx, int32_t x, int32_t y, bool include_trees, bool with_sound, uint32_t* fresh_identity,
+                  const Locale* locale) {
   Level& level = ctx.level;
   const Entity* source = level.world.entity(x, y);
   if (source == nullptr) return;
@@ -51,7 +52,9 @@ void spread_plant(SimContext& ctx, int32_t x, int32_t y, bool include_trees, boo
   const Locale no_names;
   for (size_t i = 0; i < n; ++i) {
     Entity grown = Entity::make(kind, level.rng_world, no_names);
-    build::place_entity(ctx, std::move(grown), targets[i], build::PlaceFlags{.sound = with_sound, .grant = true});
+    build::place_entity(ctx, std::move(grown), targets[i],
+                        build::PlaceFlags{.sound = with_sound, .grant = true, .fresh_identity = fresh_identity,
+                                          .locale = locale});
   }
 }
 

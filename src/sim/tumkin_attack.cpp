@@ -117,6 +117,7 @@ void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVe
   const Entity& self = *level.world.entity(at.x, at.y);
   const TumkinKind kind = self.ty.tumkin_kind;
   const IVec2 facing = self.dir;
+  const uint32_t kills_before = self.kills;
   const AttackPattern pattern = attack_pattern::of_tumkin(kind, level.relics);
 
   const float chance = crit_chance(kind, level, counts, at.x, at.y, level.banish_credits);
@@ -175,7 +176,10 @@ void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVe
   striker.attacking = true;
   if (crit) striker.crit = true;
   striker.anim = 0;
-  striker.cooldown = next_cooldown;
+  // The hood shortens the wait after a kill; it must come after the reset, or
+  // the reset would undo what the killing hit gave.
+  const bool killed = striker.kills != kills_before;
+  striker.cooldown = killed && owned(level, Relic::ExecutionersHood) ? 2 * next_cooldown / 3 : next_cooldown;
 
   ctx.sound.play_one_shot(attack_sound(kind));
 

@@ -10,7 +10,15 @@
 namespace tk::browser {
 namespace {
 
-void open(Game& game, std::string_view url) { open_link(game, url, open_url::open_url); }
+// The system's opener; an opener that starts but then fails is reported when
+// a later frame reaps it.
+void open(Game& game, std::string_view url) {
+  open_link(game, url, [&game](const std::string& u) {
+    return game.url_openers.open(u, [](const std::optional<std::string>& error) {
+      if (error) TK_LOG("Error opening web browser: {}", *error);
+    });
+  });
+}
 
 }  // namespace
 

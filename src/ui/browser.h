@@ -25,7 +25,8 @@ using Opener = std::function<std::optional<std::string>(const std::string& url)>
 
 // Opens `url` with `opener`: on success the left button's held, pressed and
 // released flags are cleared; on failure the error is logged and the flags
-// are left alone. The four operations below pass the system's opener.
+// are left alone. The four operations below pass the system's opener, whose
+// failure after it started (a non-zero exit) is logged by a later frame.
 void open_link(Game& game, std::string_view url, const Opener& opener);
 
 void open_chat_invite(Game& game);

@@ -330,6 +330,8 @@ void handle_build_input(Game& game) {
   }
   const IVec2 c = ui_world::screen_to_tile(game, game.input.mouse);
   hover_new_cell(game, c);
+  // A press made on a menu that has just closed builds, lifts and drops nothing.
+  if (!event_handler_impl::left_press_here(game.input, game.menu_stack)) return;
   if (game.input.left_released) {
     on_release(game, c);
   } else if (game.input.left_held) {

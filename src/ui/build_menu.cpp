@@ -42,7 +42,7 @@ void take_kind(Game& game, size_t slot) {
     return;
   }
   Entity entity = Entity::make(kind, level.rng_other, game.locale);
-  if (game.input.left_held) {
+  if (event_handler_impl::left_held_here(game.input, game.menu_stack)) {
     level.hand = Hand{HandBuildingImmediateDrag{std::move(entity), slot}};
   } else {
     level.hand = Hand{HandBuilding{std::move(entity), slot}};

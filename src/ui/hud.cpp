@@ -132,7 +132,9 @@ void ui_buttons::draw_hud_button_icon(HudButton button, Game& game, SpriteList& 
   }
   if (button.tag == HudButton::Shop && a.kind == Action::Kind::OpenShop && !game.shop_visited &&
       game.level.day_n > 1) {
-    Sprite glow = sprite::natural("ui_button_glow", Vec2{36.0f, hud::bottom_row_y(game)}, -0.8971f, true, true);
+    // Between the build-bar panel (-0.9) and the button (-0.9001): behind the
+    // panel it would never show.
+    Sprite glow = sprite::natural("ui_button_glow", Vec2{36.0f, hud::bottom_row_y(game)}, -0.90005f, true, true);
     glow.grid = {1, 16};
     glow.cell = {0, static_cast<int32_t>((game.level.fake_tick / 2) % 16)};
     sprites.push_back(std::move(glow));

@@ -39,6 +39,9 @@ void SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, s
   }
   {
     std::lock_guard lock(mutex_);
+    // A queued save of the same file is out of date; it goes, and this one
+    // takes its turn after every save made before it.
+    std::erase_if(queue_, [&](const Job& queued) { return queued.path == job.path; });
     queue_.push_back(std::move(job));
   }
   work_ready_.notify_one();

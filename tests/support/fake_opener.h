@@ -1,6 +1,7 @@
 // Stands in for the system's URL opener ("xdg-open") while it lives: a script
 // first on PATH that records the URL it was given and exits with the chosen
-// status, so tests never start a real file manager.
+// status, so tests never start a real file manager. FakeOpener::missing()
+// leaves PATH with only an empty folder, so no opener can be found.
 #pragma once
 
 #include <algorithm>
@@ -28,6 +29,8 @@ class FakeOpener {
     old_path_ = path ? path : "";
     setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
   }
+  // No opener anywhere on PATH while it lives.
+  static FakeOpener missing() { return FakeOpener(Missing{}); }
   ~FakeOpener() {
     setenv("PATH", old_path_.c_str(), 1);
     std::error_code ec;
@@ -53,6 +56,13 @@ class FakeOpener {
   }
 
  private:
+  struct Missing {};
+  explicit FakeOpener(Missing) : dir_(std::filesystem::temp_directory_path() / make_name()) {
+    std::filesystem::create_directories(dir_);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    setenv("PATH", dir_.string().c_str(), 1);
+  }
   static std::string make_name() {
     static int n = 0;
     return "tk_fake_opener_" + std::to_string(::getpid()) + "_" + std::to_string(n++);

@@ -69,6 +69,24 @@ void HeadlessGame::move_to(Vec2 view) {
   game_->input.mouse = view;
 }
 
+bool HeadlessGame::loop_playing(std::string_view event, std::string_view bus) const {
+  const std::string event_lookup = "FMOD_Studio_System_GetEvent " + std::string(event);
+  const std::string bus_lookup = "FMOD_Studio_System_GetBus " + std::string(bus);
+  // Each start and each stop follows the lookup of its own path.
+  std::string_view looked_up;
+  bool playing = false;
+  for (const std::string& call : sounds_->calls) {
+    if (call.starts_with("FMOD_Studio_System_GetEvent ") || call.starts_with("FMOD_Studio_System_GetBus ")) {
+      looked_up = call;
+    } else if (call == "FMOD_Studio_EventInstance_Start" && looked_up == event_lookup) {
+      playing = true;
+    } else if (call == "FMOD_Studio_Bus_StopAllEvents" && looked_up == bus_lookup) {
+      playing = false;
+    }
+  }
+  return playing;
+}
+
 size_t HeadlessGame::sound_count(std::string_view event) const {
   return static_cast<size_t>(std::count(sounds_->events.begin(), sounds_->events.end(), event));
 }

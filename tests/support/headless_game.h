@@ -137,6 +137,9 @@ class HeadlessGame {
   const TooltipRequest* tooltip_winner() const { return tooltips_.empty() ? nullptr : &tooltips_.back(); }
   // How often the event was played since the game started (sounds().events).
   size_t sound_count(std::string_view event) const;
+  // Whether the loop `event` plays as far as the calls show: started after
+  // the last stop of `bus`, the bus it plays on.
+  bool loop_playing(std::string_view event, std::string_view bus) const;
 
   // The last frame's sprites after culling and sorting.
   const SpriteList& sprites() const { return game_->frame_sprites; }

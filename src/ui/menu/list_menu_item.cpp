@@ -428,9 +428,10 @@ void show_stepper_row(const ListMenuItem& item, const NumberSetting& field, Game
       "menu_button_arrow_up", Vec2{18.0f, 18.0f}, {}, true, std::nullopt);
 
   const event_handler_impl::FrameInput& in = game.input;
+  const bool held = event_handler_impl::left_held_here(in, game.menu_stack);
   // Dragging along the track sets the value under the pointer, saved every
   // frame the button stays down, wherever the pointer goes.
-  if (in.left_held && in.left_press_pos && in_box(*in.left_press_pos, x - 80.0f, y, x + 80.0f, y + 18.0f)) {
+  if (held && in.left_press_pos && in_box(*in.left_press_pos, x - 80.0f, y, x + 80.0f, y + 18.0f)) {
     const float dragged = static_cast<float>(lo) + (in.mouse.x - (x - 80.0f)) / 160.0f * range;
     value = std::clamp(saturating_cast<int32_t>(dragged), lo, hi);
     save_and_apply(game);
@@ -438,7 +439,7 @@ void show_stepper_row(const ListMenuItem& item, const NumberSetting& field, Game
 
   bool left_acted = left_arrow.clicked;
   bool right_acted = right_arrow.clicked;
-  if (!in.left_held) {
+  if (!held) {
     game.slider_repeats = 0;
   } else if ((left_arrow.hovered || right_arrow.hovered) && in.left_press_pos) {
     if (arrow_repeats(game, *in.left_press_pos, x - 100.0f, y, left_enabled)) left_acted = true;

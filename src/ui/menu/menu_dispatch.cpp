@@ -90,6 +90,7 @@ bool draw_mode_card(Game& game, SpriteList& list, Mode mode, float y) {
 
 void show_menus(Game& game, SpriteList& list) {
   answer_cancel(game);
+  transitions::keep_menu_music(game);
   const MenuState top = menu_state::top(game.menu_stack);
   switch (top.kind) {
     case MenuState::MainMenu: ui_main_menu::show_main_menu(game, list); break;

@@ -4,15 +4,15 @@
 
 #include "app/game.h"
 #include "core/saturate.h"
+#include "ui/menu/transitions.h"
 
 namespace tk::splash_screen {
 namespace {
 
 void finish(Game& game) {
   menu_state::drill(game.menu_stack, MenuState::MainMenu);
-  game.sound.stop_bus("bus:/Ambience");
-  game.sound.stop_bus("bus:/Music");
-  game.play_sound("event:/Loops/MenuMusic");
+  transitions::stop_buses(game);
+  transitions::play_menu_music(game);
   game.sound.set_parameter("parameter:/DeathSlowdown", 1.0f);
   game.sound.set_parameter("parameter:/HealthRemaining", 1.0f);
   game.flash_start = lib::now();

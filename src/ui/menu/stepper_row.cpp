@@ -32,7 +32,7 @@ StepperSteps auto_repeat(Vec2 position, Game& game, bool left_hovered, bool left
                          bool right_enabled) {
   const auto& in = game.input;
   StepperSteps steps;
-  if (!in.left_held) {
+  if (!event_handler_impl::left_held_here(in, game.menu_stack)) {
     game.slider_repeats = 0;
     return steps;
   }

@@ -1,5 +1,6 @@
 #include "ui/menu/transitions.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <set>
@@ -76,6 +77,22 @@ void start_biome_loops(Game& game) {
 void stop_buses(Game& game) {
   game.sound.stop_bus("bus:/Ambience");
   game.sound.stop_bus("bus:/Music");
+  game.menu_music_playing = false;
+}
+
+void play_menu_music(Game& game) {
+  game.play_sound("event:/Loops/MenuMusic");
+  game.menu_music_playing = true;
+}
+
+bool is_menu_screen(const std::vector<MenuState>& stack) {
+  if (std::find(stack.begin(), stack.end(), MenuState(MenuState::Game)) != stack.end()) return false;
+  const MenuState::Kind top = menu_state::top(stack).kind;
+  return top != MenuState::Credits && top != MenuState::SplashScreen;
+}
+
+void keep_menu_music(Game& game) {
+  if (!game.menu_music_playing && is_menu_screen(game.menu_stack)) play_menu_music(game);
 }
 
 // ---------------------------------------------------------------------------
@@ -146,7 +163,7 @@ void replay_last_wave(Game& game) {
 void return_to_main_menu(Game& game) {
   menu_state::drill(game.menu_stack, MenuState::MainMenu);
   stop_buses(game);
-  game.play_sound("event:/Loops/MenuMusic");
+  play_menu_music(game);
   reset_death_parameters(game);
 }
 

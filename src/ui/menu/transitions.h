@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "content/biome.h"
 #include "sim/run_start.h"
+#include "ui/menu/menu_state.h"
 
 namespace tk {
 
@@ -48,8 +50,17 @@ BiomeLoops biome_loops(Biome biome);
 
 // Plays the level's biome music, then its ambience.
 void start_biome_loops(Game& game);
-// Stops "bus:/Ambience", then "bus:/Music".
+// Stops "bus:/Ambience", then "bus:/Music" (the menu loop with it).
 void stop_buses(Game& game);
+// Plays the menu loop and remembers that it plays.
+void play_menu_music(Game& game);
+// The screens of the main menu and those reached from it while no run is on
+// the stack; the credits roll in silence and the splash has its own ending.
+bool is_menu_screen(const std::vector<MenuState>& stack);
+// Starts the menu loop when a menu screen shows and it does not play, so no
+// way onto the menus (a skipped splash, the credits, a run left) leaves them
+// silent. Once: the loop plays until the music bus is stopped again.
+void keep_menu_music(Game& game);
 
 // The entity kinds, and the relics, among a run's starting items, in order.
 using run_start::entity_upgrades;
