@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "sim/pathfinding_inner.h"
@@ -253,12 +254,21 @@ struct RandomGrid {
   std::vector<uint8_t> no_turn;
 };
 
-RandomGrid random_grid(uint32_t& rng) {
+// The cell costs a grid draws from, and its largest side.
+struct GridMix {
+  std::span<const float> cell_costs;
+  uint32_t max_side;
+};
+
+constexpr float game_costs[] = {1.0f, 1.0f, 1.0f, 1.0f, 1e4f, 1e6f, 1e7f, 2.5f, 3.0f};
+constexpr GridMix game_mix{game_costs, 20};
+
+RandomGrid random_grid(uint32_t& rng, const GridMix& mix = game_mix) {
   auto pick = [&](uint32_t n) { return HashRng::next(rng) % n; };
-  static constexpr float cell_costs[] = {1.0f, 1.0f, 1.0f, 1.0f, 1e4f, 1e6f, 1e7f, 2.5f, 3.0f};
+  const std::span<const float> cell_costs = mix.cell_costs;
   RandomGrid g;
-  const int32_t w = 1 + int32_t(pick(20));
-  const int32_t h = 1 + int32_t(pick(20));
+  const int32_t w = 1 + int32_t(pick(mix.max_side));
+  const int32_t h = 1 + int32_t(pick(mix.max_side));
   switch (pick(3)) {
     case 0: g.min_x = -16384; g.min_y = 16384 - h; break;
     case 1: g.min_x = -int32_t(pick(30)); g.min_y = -int32_t(pick(30)); break;
@@ -271,7 +281,7 @@ RandomGrid random_grid(uint32_t& rng) {
   const bool plain = pick(4) == 0;  // many equal costs
   for (int32_t i = 0; i < w * h; ++i) {
     bool valid = plain || pick(8) != 0;
-    g.costs.push_back(CostCell{valid ? 1u : 0u, plain ? 1.0f : cell_costs[pick(9)]});
+    g.costs.push_back(CostCell{valid ? 1u : 0u, plain ? 1.0f : cell_costs[pick(uint32_t(cell_costs.size()))]});
     g.no_turn.push_back(pick(plain ? 20 : 6) == 0 ? 1 : 0);
   }
   int32_t gx = g.min_x + int32_t(pick(uint32_t(w)));
@@ -281,11 +291,11 @@ RandomGrid random_grid(uint32_t& rng) {
   return g;
 }
 
-TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) {
-  uint32_t rng = 2024;
+void expect_same_as_plain_dijkstra(uint32_t seed, int rounds, const GridMix& mix) {
+  uint32_t rng = seed;
   log::LogCapture quiet;  // goals off the box log
-  for (int round = 0; round < 400; ++round) {
-    RandomGrid g = random_grid(rng);
+  for (int round = 0; round < rounds; ++round) {
+    RandomGrid g = random_grid(rng, mix);
     SCOPED_TRACE(testing::Message() << "round " << round << " box " << g.min_x << "," << g.min_y << " - " << g.max_x
                                     << "," << g.max_y);
     PathMap expected = test::reference_dijkstra(g.goal, g.min_x, g.min_y, g.max_x, g.max_y, g.costs, g.no_turn);
@@ -299,6 +309,18 @@ TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) {
     }
     ASSERT_EQ(got, expected);
   }
+}
+
+TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) { expect_same_as_plain_dijkstra(2024, 400, game_mix); }
+
+// Past 2^24 a float sum no longer grows by 1 (nor by 2 past 2^25), and a
+// zero cost never grows it: a step can then cost nothing, and equally cheap
+// states reached that way must still leave in the queue's order.
+TEST(PathSearch, MatchesAPlainDijkstraWhereCostsStopGrowing) {
+  static constexpr float absorbing[] = {1.0f, 1.0f, 1.0f, 3.0f, 1e7f, 16777215.0f, 16777216.0f, 3e7f, 1e9f};
+  static constexpr float with_zero[] = {1.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1e7f, 16777216.0f, 0.5f};
+  expect_same_as_plain_dijkstra(38, 150, GridMix{absorbing, 40});
+  expect_same_as_plain_dijkstra(39, 150, GridMix{with_zero, 30});
 }
 
 }  // namespace
