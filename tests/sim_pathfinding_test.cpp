@@ -231,18 +231,45 @@ TEST(PathSearch, AGoalBelowTheMapGivesEmptyRoutesAndSaysSo) {
 }
 
 TEST(PathSearch, ABoxTooLargeToSearchIsAnsweredWithEmptyMaps) {
-  // Two chunks 4100 cells apart: the request goes without grids.
-  World w = world_from_picture(open_field);
-  w.insert_chunk({820, 820}, *w.chunk({0, 0}));
-  PathRequest request = pathfinding::build_request(w, {}, {});
-  EXPECT_TRUE(request.walk_costs.empty());
-  EXPECT_TRUE(request.no_turn.empty());
-  request.number = 7;
-  log::LogCapture capture;
-  PathMaps maps = pathfinding::compute_path_maps(std::move(request));
-  EXPECT_TRUE(capture.contains("error pathing world too large"));
-  EXPECT_EQ(maps.number, 7u);
-  for (const PathMap& m : maps.maps) EXPECT_EQ(m, PathMap{});
+  // The home chunk holds the shed; the others are copies placed at chunk
+  // coordinates. A box over 775 × 775 cells goes without grids; one at the
+  // limit is searched.
+  struct Case {
+    const char* what;
+    std::vector<IVec2> chunks;
+    int64_t box_cells;
+    bool searched;
+  };
+  const Case cases[] = {
+      {"two chunks 4100 cells apart", {{820, 820}}, int64_t(4105) * 4105, false},
+      {"nine chunks far apart, as an edited level had them",
+       {{256, 0}, {512, 0}, {0, 256}, {256, 256}, {512, 256}, {0, 512}, {256, 512}, {512, 512}},
+       int64_t(2565) * 2565,
+       false},
+      {"a box one chunk past the limit", {{155, 154}}, int64_t(780) * 775, false},
+      {"a box at the limit", {{154, 154}}, int64_t(775) * 775, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w = world_from_picture(open_field);
+    for (IVec2 at_chunk : c.chunks) w.insert_chunk(at_chunk, *w.chunk({0, 0}));
+    ASSERT_EQ(pathfinding::world_box(w).cell_count(), c.box_cells);
+    PathRequest request = pathfinding::build_request(w, {}, {});
+    EXPECT_EQ(request.walk_costs.empty(), !c.searched);
+    EXPECT_EQ(request.no_turn.empty(), !c.searched);
+    request.number = 7;
+    log::LogCapture capture;
+    PathMaps maps = pathfinding::compute_path_maps(std::move(request));
+    EXPECT_EQ(capture.contains("error pathing world too large"), !c.searched);
+    EXPECT_EQ(maps.number, 7u);
+    for (Pathing p : {Pathing::Walk, Pathing::Chop, Pathing::Fly}) {
+      if (c.searched) {
+        EXPECT_EQ(maps.map(p).state_cost(at(2, 3, 0)), 2.0f);
+      } else {
+        EXPECT_EQ(maps.map(p), PathMap{});
+      }
+    }
+  }
 }
 
 // Grids of random size and place (up to the edges of the packed range), with

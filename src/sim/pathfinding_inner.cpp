@@ -192,6 +192,10 @@ void search_plain(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int
   }
 }
 
+// A request small enough to be searched cannot reach the processed-entry
+// limit in the level search.
+static_assert(16 * uint64_t(pathfinding::max_box_cells) + 1 <= max_processed + 1);
+
 // Whether the grid suits search_levels: one cell per box cell, the box inside
 // the packed range (so a packed state reads back as the cell it names), no
 // cell cost that is NaN or negative (so an unusable cell can stand as an
