@@ -1,7 +1,8 @@
 // The path search over a 300 × 300-cell map (60 × 60 chunks; rocks, trees,
 // bamboo, houses and tents among mostly open grass; one cell in ten ice),
 // against a plain std::priority_queue Dijkstra in the same binary, and the
-// same over the largest box a request may cover (155 × 155 chunks). The two
+// same over the largest box a request may cover (100 × 100 chunks, full or
+// with nine chunks spread over it). The two
 // searches' maps are checked equal before anything is timed. Reported time
 // is per map, and per request (Walk, Chop and Fly maps) for the whole request.
 #include <benchmark/benchmark.h>
@@ -67,10 +68,27 @@ const PathRequest& request() {
   return r;
 }
 
-// 155 chunks across: the largest box a request may cover.
+// 100 chunks across: the largest box a request may cover.
 const PathRequest& request_at_the_cap() {
-  static_assert(int64_t(155 * 5) * (155 * 5) == pathfinding::max_box_cells);
-  static const PathRequest r = checked_request(155);
+  static_assert(int64_t(100 * 5) * (100 * 5) == pathfinding::max_box_cells);
+  static const PathRequest r = checked_request(100);
+  return r;
+}
+
+// Nine chunks spread over the largest box, as a damaged or edited level may
+// hold them: the cells between them do not exist.
+const PathRequest& sparse_request_at_the_cap() {
+  static const PathRequest r = [] {
+    World w = mixed_world(1);
+    for (int32_t cy : {0, 50, 99}) {
+      for (int32_t cx : {0, 50, 99}) {
+        if (cx != 0 || cy != 0) w.insert_chunk({cx, cy}, *w.chunk({0, 0}));
+      }
+    }
+    PathRequest built = pathfinding::build_request(w, {}, {});
+    if (built.walk_costs.empty()) std::abort();
+    return built;
+  }();
   return r;
 }
 
@@ -113,7 +131,9 @@ void BM_WholeRequestOn(benchmark::State& state, const PathRequest& r) {
 void BM_WholeRequest(benchmark::State& state) { BM_WholeRequestOn(state, request()); }
 void BM_WholeRequestAtTheCap(benchmark::State& state) { BM_WholeRequestOn(state, request_at_the_cap()); }
 BENCHMARK(BM_WholeRequest)->Unit(benchmark::kMillisecond);
+void BM_WholeRequestSparseAtTheCap(benchmark::State& state) { BM_WholeRequestOn(state, sparse_request_at_the_cap()); }
 BENCHMARK(BM_WholeRequestAtTheCap)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRequestSparseAtTheCap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

@@ -232,7 +232,7 @@ TEST(PathSearch, AGoalBelowTheMapGivesEmptyRoutesAndSaysSo) {
 
 TEST(PathSearch, ABoxTooLargeToSearchIsAnsweredWithEmptyMaps) {
   // The home chunk holds the shed; the others are copies placed at chunk
-  // coordinates. A box over 775 × 775 cells goes without grids; one at the
+  // coordinates. A box over 500 × 500 cells goes without grids; one at the
   // limit is searched.
   struct Case {
     const char* what;
@@ -246,8 +246,8 @@ TEST(PathSearch, ABoxTooLargeToSearchIsAnsweredWithEmptyMaps) {
        {{256, 0}, {512, 0}, {0, 256}, {256, 256}, {512, 256}, {0, 512}, {256, 512}, {512, 512}},
        int64_t(2565) * 2565,
        false},
-      {"a box one chunk past the limit", {{155, 154}}, int64_t(780) * 775, false},
-      {"a box at the limit", {{154, 154}}, int64_t(775) * 775, true},
+      {"a box one chunk past the limit", {{100, 99}}, int64_t(505) * 500, false},
+      {"a box at the limit", {{99, 99}}, int64_t(500) * 500, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
