@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "sim/pathfinding_inner.h"
@@ -230,18 +231,45 @@ TEST(PathSearch, AGoalBelowTheMapGivesEmptyRoutesAndSaysSo) {
 }
 
 TEST(PathSearch, ABoxTooLargeToSearchIsAnsweredWithEmptyMaps) {
-  // Two chunks 4100 cells apart: the request goes without grids.
-  World w = world_from_picture(open_field);
-  w.insert_chunk({820, 820}, *w.chunk({0, 0}));
-  PathRequest request = pathfinding::build_request(w, {}, {});
-  EXPECT_TRUE(request.walk_costs.empty());
-  EXPECT_TRUE(request.no_turn.empty());
-  request.number = 7;
-  log::LogCapture capture;
-  PathMaps maps = pathfinding::compute_path_maps(std::move(request));
-  EXPECT_TRUE(capture.contains("error pathing world too large"));
-  EXPECT_EQ(maps.number, 7u);
-  for (const PathMap& m : maps.maps) EXPECT_EQ(m, PathMap{});
+  // The home chunk holds the shed; the others are copies placed at chunk
+  // coordinates. A box over 500 × 500 cells goes without grids; one at the
+  // limit is searched.
+  struct Case {
+    const char* what;
+    std::vector<IVec2> chunks;
+    int64_t box_cells;
+    bool searched;
+  };
+  const Case cases[] = {
+      {"two chunks 4100 cells apart", {{820, 820}}, int64_t(4105) * 4105, false},
+      {"nine chunks far apart, as an edited level had them",
+       {{256, 0}, {512, 0}, {0, 256}, {256, 256}, {512, 256}, {0, 512}, {256, 512}, {512, 512}},
+       int64_t(2565) * 2565,
+       false},
+      {"a box one chunk past the limit", {{100, 99}}, int64_t(505) * 500, false},
+      {"a box at the limit", {{99, 99}}, int64_t(500) * 500, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w = world_from_picture(open_field);
+    for (IVec2 at_chunk : c.chunks) w.insert_chunk(at_chunk, *w.chunk({0, 0}));
+    ASSERT_EQ(pathfinding::world_box(w).cell_count(), c.box_cells);
+    PathRequest request = pathfinding::build_request(w, {}, {});
+    EXPECT_EQ(request.walk_costs.empty(), !c.searched);
+    EXPECT_EQ(request.no_turn.empty(), !c.searched);
+    request.number = 7;
+    log::LogCapture capture;
+    PathMaps maps = pathfinding::compute_path_maps(std::move(request));
+    EXPECT_EQ(capture.contains("error pathing world too large"), !c.searched);
+    EXPECT_EQ(maps.number, 7u);
+    for (Pathing p : {Pathing::Walk, Pathing::Chop, Pathing::Fly}) {
+      if (c.searched) {
+        EXPECT_EQ(maps.map(p).state_cost(at(2, 3, 0)), 2.0f);
+      } else {
+        EXPECT_EQ(maps.map(p), PathMap{});
+      }
+    }
+  }
 }
 
 // Grids of random size and place (up to the edges of the packed range), with
@@ -253,12 +281,21 @@ struct RandomGrid {
   std::vector<uint8_t> no_turn;
 };
 
-RandomGrid random_grid(uint32_t& rng) {
+// The cell costs a grid draws from, and its largest side.
+struct GridMix {
+  std::span<const float> cell_costs;
+  uint32_t max_side;
+};
+
+constexpr float game_costs[] = {1.0f, 1.0f, 1.0f, 1.0f, 1e4f, 1e6f, 1e7f, 2.5f, 3.0f};
+constexpr GridMix game_mix{game_costs, 20};
+
+RandomGrid random_grid(uint32_t& rng, const GridMix& mix = game_mix) {
   auto pick = [&](uint32_t n) { return HashRng::next(rng) % n; };
-  static constexpr float cell_costs[] = {1.0f, 1.0f, 1.0f, 1.0f, 1e4f, 1e6f, 1e7f, 2.5f, 3.0f};
+  const std::span<const float> cell_costs = mix.cell_costs;
   RandomGrid g;
-  const int32_t w = 1 + int32_t(pick(20));
-  const int32_t h = 1 + int32_t(pick(20));
+  const int32_t w = 1 + int32_t(pick(mix.max_side));
+  const int32_t h = 1 + int32_t(pick(mix.max_side));
   switch (pick(3)) {
     case 0: g.min_x = -16384; g.min_y = 16384 - h; break;
     case 1: g.min_x = -int32_t(pick(30)); g.min_y = -int32_t(pick(30)); break;
@@ -271,7 +308,7 @@ RandomGrid random_grid(uint32_t& rng) {
   const bool plain = pick(4) == 0;  // many equal costs
   for (int32_t i = 0; i < w * h; ++i) {
     bool valid = plain || pick(8) != 0;
-    g.costs.push_back(CostCell{valid ? 1u : 0u, plain ? 1.0f : cell_costs[pick(9)]});
+    g.costs.push_back(CostCell{valid ? 1u : 0u, plain ? 1.0f : cell_costs[pick(uint32_t(cell_costs.size()))]});
     g.no_turn.push_back(pick(plain ? 20 : 6) == 0 ? 1 : 0);
   }
   int32_t gx = g.min_x + int32_t(pick(uint32_t(w)));
@@ -281,11 +318,11 @@ RandomGrid random_grid(uint32_t& rng) {
   return g;
 }
 
-TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) {
-  uint32_t rng = 2024;
+void expect_same_as_plain_dijkstra(uint32_t seed, int rounds, const GridMix& mix) {
+  uint32_t rng = seed;
   log::LogCapture quiet;  // goals off the box log
-  for (int round = 0; round < 400; ++round) {
-    RandomGrid g = random_grid(rng);
+  for (int round = 0; round < rounds; ++round) {
+    RandomGrid g = random_grid(rng, mix);
     SCOPED_TRACE(testing::Message() << "round " << round << " box " << g.min_x << "," << g.min_y << " - " << g.max_x
                                     << "," << g.max_y);
     PathMap expected = test::reference_dijkstra(g.goal, g.min_x, g.min_y, g.max_x, g.max_y, g.costs, g.no_turn);
@@ -299,6 +336,18 @@ TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) {
     }
     ASSERT_EQ(got, expected);
   }
+}
+
+TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) { expect_same_as_plain_dijkstra(2024, 400, game_mix); }
+
+// Past 2^24 a float sum no longer grows by 1 (nor by 2 past 2^25), and a
+// zero cost never grows it: a step can then cost nothing, and equally cheap
+// states reached that way must still leave in the queue's order.
+TEST(PathSearch, MatchesAPlainDijkstraWhereCostsStopGrowing) {
+  static constexpr float absorbing[] = {1.0f, 1.0f, 1.0f, 3.0f, 1e7f, 16777215.0f, 16777216.0f, 3e7f, 1e9f};
+  static constexpr float with_zero[] = {1.0f, 1.0f, 0.0f, 0.0f, 2.0f, 1e7f, 16777216.0f, 0.5f};
+  expect_same_as_plain_dijkstra(38, 150, GridMix{absorbing, 40});
+  expect_same_as_plain_dijkstra(39, 150, GridMix{with_zero, 30});
 }
 
 }  // namespace

@@ -124,9 +124,17 @@ struct PathMaps {
 
 namespace pathfinding {
 
-// The largest box a request may cover (4096 × 4096 cells); a larger one is
-// answered with empty maps.
-inline constexpr int64_t max_box_cells = int64_t(4096) * 4096;
+// The largest box a request may cover: 100 × 100 chunks (500 × 500 cells); a
+// larger one is sent without grids and answered with empty maps, so a file
+// with far-flung chunks cannot stall the raid's start on a search of millions
+// of cells. Play stays well inside it: the map grows by one chunk per wave
+// group, landing close to the home, so it stays a rough disc. Even with the
+// three relics that add a group each day and the one that doubles every
+// group, and the most groups a late day draws (day - 15 + 3, and a king
+// group), the disc is about 60 chunks across on day 60 and reaches 100 only
+// around day 95, when kings already have infinite hit points (day 94 on).
+// A search at this size takes a few hundred milliseconds.
+inline constexpr int64_t max_box_cells = int64_t(500) * 500;
 
 // The direction a mover of class `p` on (x, y) should take: the cheapest of the
 // four, ties to the lower index (up, down, right, left); (0, -1) when no

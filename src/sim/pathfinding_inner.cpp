@@ -192,106 +192,236 @@ void search_plain(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int
   }
 }
 
-// Whether the grid suits search_fast: one cell per box cell, the box inside
-// the packed range (so a packed state reads back as the cell it names), and
-// no cell cost that is NaN or negative, so an unusable cell can stand as an
-// infinitely dear one and "no route yet" as an infinite cost.
-bool suits_fast(int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y, const std::vector<CostCell>& costs,
-                const std::vector<uint8_t>& no_turn) {
+// A request small enough to be searched cannot reach the processed-entry
+// limit in the level search.
+static_assert(16 * uint64_t(pathfinding::max_box_cells) + 1 <= max_processed + 1);
+
+// Whether the grid suits search_levels: one cell per box cell, the box inside
+// the packed range (so a packed state reads back as the cell it names), no
+// cell cost that is NaN or negative (so an unusable cell can stand as an
+// infinitely dear one and "no route yet" as an infinite cost), and few enough
+// cells that the search cannot reach the processed-entry limit. Each state is
+// expanded at most once and each expansion pushes at most four entries, each
+// to one of the four states of a neighbouring cell, so no state is pushed more
+// than four times and the queue sees at most 16 entries per cell plus the goal.
+bool suits_levels(int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y, const std::vector<CostCell>& costs,
+                  const std::vector<uint8_t>& no_turn) {
   if (min_x < path_state::coord_min || max_x > path_state::coord_max) return false;
   if (min_y < path_state::coord_min || max_y > path_state::coord_max) return false;
   const uint64_t cells = uint64_t(int64_t(max_x) - min_x + 1) * uint64_t(int64_t(max_y) - min_y + 1);
   if (costs.size() != cells || no_turn.size() != cells) return false;
+  if (16 * cells + 1 > max_processed + 1) return false;
   for (const CostCell& cell : costs) {
     if (cell.valid == 1 && !(cell.cost >= 0.0f)) return false;
   }
   return true;
 }
 
-// The same search on a layout built for it: the cells in a grid with a
-// one-cell border of unusable cells (so neighbours need no edge tests), each
-// holding its step cost (+infinity where a mover may not stand) beside its
-// turn cost and the best cost found for its four states, so a step's
-// reads land on one cache line.
-// With no NaN about, "no route yet" is an infinite best cost, and an
-// unusable or infinitely dear cell never beats it: the same decisions as the
-// plain search, in the same order.
-void search_fast(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
-                 const std::vector<CostCell>& costs, const std::vector<uint8_t>& no_turn) {
+// The queue of search_levels: a radix heap over the cost keys that hands out
+// one cost level at a time, its entries sorted by direction only. Entries are
+// (cost key, padded cell * 4 + direction). Bucket 0 holds entries pushed at
+// the level being worked on, which only a push whose added cost is absorbed
+// by the float sum makes.
+class LevelQueue {
+ public:
+  bool empty() const { return size_ == 0; }
+
+  void push(uint32_t key, uint32_t node) {
+    ++size_;
+    const size_t b = bucket_of(key);
+    buckets_[b].push_back(uint64_t(key) << 32 | node);
+    lowest_[b] = std::min(lowest_[b], key);
+  }
+
+  // Entries pushed at the current level since the last call.
+  std::vector<uint64_t>& same_level() { return buckets_[0]; }
+  void took_same_level() {
+    size_ -= buckets_[0].size();
+    buckets_[0].clear();
+  }
+
+  // Moves every entry of the next cheapest cost into by_dir[direction] and
+  // returns that cost's key. The queue must not be empty, and the entries
+  // pushed at the previous level must have been taken.
+  uint32_t next_level(std::array<std::vector<uint32_t>, 4>& by_dir) {
+    size_t b = 1;
+    while (buckets_[b].empty()) ++b;
+    std::vector<uint64_t>& from = buckets_[b];
+    last_ = lowest_[b];
+    lowest_[b] = std::numeric_limits<uint32_t>::max();
+    for (uint64_t e : from) {
+      const uint32_t key = uint32_t(e >> 32);
+      if (key == last_) {
+        by_dir[e & 3u].push_back(uint32_t(e));
+        --size_;
+      } else {
+        const size_t to = bucket_of(key);
+        buckets_[to].push_back(e);
+        lowest_[to] = std::min(lowest_[to], key);
+      }
+    }
+    from.clear();
+    return last_;
+  }
+
+ private:
+  static std::array<uint32_t, 33> filled_max() {
+    std::array<uint32_t, 33> a;
+    a.fill(std::numeric_limits<uint32_t>::max());
+    return a;
+  }
+  size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last_)); }
+
+  std::array<std::vector<uint64_t>, 33> buckets_;
+  std::array<uint32_t, 33> lowest_ = filled_max();
+  uint32_t last_ = 0;
+  size_t size_ = 0;
+};
+
+// The search on a layout built for it: the cells in a grid with a one-cell
+// border of unusable cells (so neighbours need no edge tests), each holding
+// its step cost (+infinity where a mover may not stand), its turn cost, the
+// best cost found for its four states and where each came from, so a step's
+// reads and writes land on one cache line. The map's nodes are written once
+// at the end.
+//
+// The queue's order is kept without sorting. Costs only grow along a route,
+// so the queue is worked through one cost level at a time. Within a level,
+// a node can only be reached from the four states of one cell (the cell its
+// step leads to), so the order between cells does not change any node; among
+// one cell's states the queue takes the larger direction first, and taking
+// the level's states by direction, largest first, does the same. That holds
+// while no entry is pushed at the level's own cost, which needs a cell cost
+// that the level's cost absorbs (a zero cost, or costs beyond 2^24 where
+// adding 1 is lost to rounding); such levels are taken in the queue's exact
+// order instead: larger packed state first, pushes at the level joining in.
+// Entries left stale by a different order are skipped as before and cannot
+// reach the processed-entry limit (see suits_levels), so the maps are the
+// same as the queue's.
+void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
+                   const std::vector<CostCell>& costs, const std::vector<uint8_t>& no_turn) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const int64_t width = int64_t(max_x) - min_x + 1;
   const int64_t height = int64_t(max_y) - min_y + 1;
   const int64_t pw = width + 2;
   const int64_t padded = pw * (height + 2);
 
-  struct alignas(32) Cell {
-    float step = inf;  // what standing here before a step costs
-    float turn = 2.0f;
-    std::array<float, 4> best = {inf, inf, inf, inf};  // by direction
-  };
-  std::vector<Cell> grid(size_t(padded), Cell{});
+  // Hot and cold parts apart: the best costs (written) and the step costs
+  // (read) in arrays of their own keep more of the map in the cache.
+  using Best = std::array<float, 4>;  // by direction
+  std::vector<Best> best_grid(size_t(padded), Best{inf, inf, inf, inf});
+  std::vector<float> step_grid(size_t(padded), inf);  // what standing here before a step costs
+  std::vector<uint8_t> turn_grid(size_t(padded), 0);   // 1: a turn here costs 1e9
+  std::vector<uint8_t> from_grid(size_t(padded), 0);   // 2 bits by direction: where each best came from
+  float min_step = inf;
   for (int64_t y = 0; y < height; ++y) {
     const CostCell* row = costs.data() + y * width;
     const uint8_t* flags = no_turn.data() + y * width;
-    Cell* out = grid.data() + (y + 1) * pw + 1;
+    const int64_t at = (y + 1) * pw + 1;
     for (int64_t x = 0; x < width; ++x) {
-      out[x].step = row[x].valid == 1 ? row[x].cost : inf;
-      out[x].turn = flags[x] != 0 ? 1e9f : 2.0f;
+      const float step = row[x].valid == 1 ? row[x].cost : inf;
+      step_grid[size_t(at + x)] = step;
+      turn_grid[size_t(at + x)] = flags[x] != 0 ? 1 : 0;
+      min_step = std::min(min_step, step);
     }
   }
-
-  // Packed fields read back relative to the box's corner; the box lies in the
-  // packed range, so the 15-bit difference is the offset itself.
-  const uint32_t fx0 = uint32_t(min_x) & 0x7FFFu;
-  const uint32_t fy0 = uint32_t(min_y) & 0x7FFFu;
+  Best* const bests = best_grid.data();
+  const float* const steps = step_grid.data();
+  const uint8_t* const turns = turn_grid.data();
+  uint8_t* const froms = from_grid.data();
 
   const PathState goal = map.goal;
   const uint32_t goal_packed = path_state::pack(goal.x, goal.y, goal.dir);
-  const int64_t goal_cell = (int64_t(goal.y) - min_y) * width + (int64_t(goal.x) - min_x);
   const int64_t goal_pad = (int64_t(goal.y) - min_y + 1) * pw + (int64_t(goal.x) - min_x + 1);
-  PathNode* nodes = map.nodes.data();
-  Cell* const cells = grid.data();
-  nodes[(goal.dir & 3u) + 4 * goal_cell] = PathNode{1, goal_packed, 0.0f};
-  cells[goal_pad].best[goal.dir & 3u] = 0.0f;
-  StateQueue queue;
-  queue.push(cost_key(0.0f), goal_packed);
+  bests[goal_pad][goal.dir & 3u] = 0.0f;
+  LevelQueue queue;
+  queue.push(cost_key(0.0f), uint32_t(goal_pad * 4 + (goal.dir & 3u)));
 
-  // Where a step in direction k comes from: C - vector(k), as padded and
-  // plain cell offsets and as a change to the packed fields.
+  // Where a step in direction k comes from: C - vector(k), as a padded offset.
   const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
-  const std::array<int64_t, 4> cell_off = {width, -width, -1, 1};
 
-  uint64_t processed = 0;
-  while (!queue.empty()) {
-    auto [key, packed] = queue.pop();
-    if (processed > max_processed) {
-      TK_LOG("error pathing infinite loop");
-      break;
-    }
-    ++processed;
-    const float c = key_cost(key);
-    const uint32_t dir = packed & 3u;
-    const int64_t ox = int64_t(((packed >> 17) - fx0) & 0x7FFFu);
-    const int64_t oy = int64_t(((packed >> 2) - fy0) & 0x7FFFu);
-    const int64_t pc = (oy + 1) * pw + ox + 1;
-    if (c > cells[pc].best[dir]) continue;  // outdated entry
-    const int64_t ci = oy * width + ox;
-    const float turn = cells[pc].turn;
-    const int32_t x = int32_t(ox) + min_x;
-    const int32_t y = int32_t(oy) + min_y;
+  // Whether a neighbour improves is close to a coin toss, so the four are
+  // weighed without branches and only the improved ones pushed.
+  auto expand = [&](uint32_t node, float c) {
+    const int64_t pc = int64_t(node >> 2);
+    const uint32_t dir = node & 3u;
+    if (c > bests[pc][dir]) return;  // outdated entry
+    const float turn = turns[pc] != 0 ? 1e9f : 2.0f;
+    std::array<uint64_t, 4> improved;
+    uint32_t count = 0;
     for (uint32_t k = 0; k < 4; ++k) {
       const int64_t pn = pc + pad_off[k];
-      Cell& to = cells[pn];
-      float next = to.step + c;
-      if (next == inf) continue;
-      if (k != dir) next += turn;
-      float& b = to.best[k];
-      if (!(next < b)) continue;
-      b = next;
-      nodes[k + 4 * (ci + cell_off[k])] = PathNode{1, packed, next};
-      queue.push(cost_key(next), path_state::pack(x + from_dx[k], y + from_dy[k], k));
+      const float next = (steps[pn] + c) + (k != dir ? turn : 0.0f);
+      float& b = bests[pn][k];
+      const bool better = next < b;
+      b = better ? next : b;
+      const uint8_t from = uint8_t((froms[pn] & ~(3u << (2 * k))) | dir << (2 * k));
+      froms[pn] = better ? from : froms[pn];
+      improved[count] = uint64_t(cost_key(next)) << 32 | uint32_t(pn * 4 + k);
+      count += better ? 1 : 0;
+    }
+    for (uint32_t i = 0; i < count; ++i) queue.push(uint32_t(improved[i] >> 32), uint32_t(improved[i]));
+  };
+
+  // The packed state of a queue entry, for the levels taken in exact order.
+  auto packed_of = [&](uint32_t node) {
+    const int64_t pc = int64_t(node >> 2);
+    const int32_t x = int32_t(pc % pw - 1) + min_x;
+    const int32_t y = int32_t(pc / pw - 1) + min_y;
+    return path_state::pack(x, y, node & 3u);
+  };
+
+  std::array<std::vector<uint32_t>, 4> by_dir;
+  std::vector<uint64_t> ordered;  // max-heap of (packed state, entry)
+  while (!queue.empty()) {
+    const uint32_t key = queue.next_level(by_dir);
+    const float c = key_cost(key);
+    if (c + min_step > c) {
+      for (uint32_t d = 4; d-- > 0;) {
+        for (uint32_t node : by_dir[d]) expand(node, c);
+        by_dir[d].clear();
+      }
+      continue;
+    }
+    ordered.clear();
+    for (std::vector<uint32_t>& list : by_dir) {
+      for (uint32_t node : list) ordered.push_back(uint64_t(packed_of(node)) << 32 | node);
+      list.clear();
+    }
+    std::make_heap(ordered.begin(), ordered.end());
+    while (!ordered.empty()) {
+      std::pop_heap(ordered.begin(), ordered.end());
+      const uint32_t node = uint32_t(ordered.back());
+      ordered.pop_back();
+      expand(node, c);
+      for (uint64_t e : queue.same_level()) {
+        ordered.push_back(uint64_t(packed_of(uint32_t(e))) << 32 | uint32_t(e));
+        std::push_heap(ordered.begin(), ordered.end());
+      }
+      queue.took_same_level();
     }
   }
+
+  // Each node's route goes on from the cell its step leads to, in the
+  // direction recorded there.
+  PathNode* nodes = map.nodes.data();
+  for (int64_t y = 0; y < height; ++y) {
+    const Best* row = bests + (y + 1) * pw + 1;
+    const uint8_t* from_row = froms + (y + 1) * pw + 1;
+    PathNode* out = nodes + 4 * y * width;
+    const int32_t cy = int32_t(y) + min_y;
+    for (int64_t x = 0; x < width; ++x) {
+      const Best& cell = row[x];
+      const int32_t cx = int32_t(x) + min_x;
+      for (uint32_t k = 0; k < 4; ++k) {
+        if (cell[k] == inf) continue;
+        const uint32_t d = (from_row[x] >> (2 * k)) & 3u;
+        out[4 * x + k] = PathNode{1, path_state::pack(cx - from_dx[k], cy - from_dy[k], d), cell[k]};
+      }
+    }
+  }
+  nodes[(goal.dir & 3u) + 4 * ((int64_t(goal.y) - min_y) * width + (int64_t(goal.x) - min_x))] =
+      PathNode{1, goal_packed, 0.0f};
 }
 
 }  // namespace
@@ -313,8 +443,8 @@ PathMap dijkstra(PathState goal, int32_t min_x, int32_t min_y, int32_t max_x, in
     TK_LOG("error pathing target out of bounds");
     return map;
   }
-  if (suits_fast(min_x, min_y, max_x, max_y, costs, no_turn)) {
-    search_fast(map, min_x, min_y, max_x, max_y, costs, no_turn);
+  if (suits_levels(min_x, min_y, max_x, max_y, costs, no_turn)) {
+    search_levels(map, min_x, min_y, max_x, max_y, costs, no_turn);
   } else {
     search_plain(map, min_x, min_y, max_x, max_y, costs, no_turn);
   }
