@@ -46,10 +46,12 @@ if [ -z "${DISPLAY:-}" ]; then
   start_xvfb 1280x720x24 || { echo "mutate: Xvfb did not start" >&2; exit 1; }
 fi
 
-# The link command of the test binary, as the build runs it (with its test
-# discovery afterwards).
+# The link command of the test binary, as the build runs it (without the test
 cmake --build "$build" --target tumkins_tests >/dev/null
+# discovery afterwards, which the changed binary does not need).
 link_command=$(ninja -C "$build" -t commands tumkins_tests | tail -n 1)
+link_command=${link_command#: && }
+link_command=${link_command%% && *}
 grep -q "libtumkins_core.a" <<<"$link_command" || { echo "mutate: no link command found" >&2; exit 1; }
 
 # Writes the changed copy of a file and prints the command that compiles it.
@@ -92,6 +94,11 @@ EOF
 
 read -r -a ctest_args <<<"${MUTATE_CTEST_ARGS:-}"
 run_suite() { ctest --test-dir "$build" --parallel "$(nproc)" --stop-on-failure "${ctest_args[@]}" >"$work/ctest.log" 2>&1; }
+# The first test that failed, in the order they finished (the summary at the
+# end sorts them by number, and lists the ones the stop cut short too).
+first_failure() {
+  grep -m 1 -E '\*\*\*(Failed|Timeout|Exception)' "$work/ctest.log" | sed -E 's/.*Test +#[0-9]+: ([^ ]+).*/\1/'
+}
 if [ -z "${MUTATE_SKIP_BASELINE:-}" ] && ! run_suite; then
   echo "mutate: the suite fails without any change; mend that first:" >&2
   sed -n '/The following tests FAILED/,$p' "$work/ctest.log" >&2
@@ -121,13 +128,21 @@ while IFS= read -r line || [ -n "$line" ]; do
     sed -n 1,5p "$work/link.log"
     continue
   fi
+  status=caught
   if run_suite; then
+    status=SURVIVED
+  elif ctest --test-dir "$build" --rerun-failed >/dev/null 2>&1; then
+    # A test that fails only once in a while on a loaded machine says nothing
+    # about the change: the suite decides again.
+    echo "          ($(first_failure) failed, then passed again: running the suite once more)"
+    if run_suite; then status=SURVIVED; fi
+  fi
+  if [ "$status" = SURVIVED ]; then
     survived=$((survived + 1))
     echo "SURVIVED  $label"
   else
     caught=$((caught + 1))
-    first=$(sed -n '/The following tests FAILED/{n;p;q}' "$work/ctest.log" | sed 's/^[[:space:]]*//')
-    echo "caught    $label (${first:-see ctest output})"
+    echo "caught    $label ($(first_failure))"
   fi
 done <"$list"
 echo "mutate: $caught caught, $survived survived"
