@@ -76,20 +76,9 @@ fail_map() {
   fail "$@"
 }
 
-# A display number nobody uses.
-display_n=""
-for n in $(seq 91 199); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display_n=$n; break; fi
-done
-[ -n "$display_n" ] || fail "no free X display number"
-Xvfb ":$display_n" -screen 0 640x360x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 1 100); do
-  [ -e "/tmp/.X11-unix/X$display_n" ] && break
-  sleep 0.1
-done
-[ -e "/tmp/.X11-unix/X$display_n" ] || fail "Xvfb did not start on :$display_n"
-export DISPLAY=":$display_n"
+# A screen of its own, on a display number the server picks as free.
+source "$repo/scripts/xvfb.sh"
+start_xvfb 640x360x24 || fail "Xvfb did not start"
 
 # ---------------------------------------------------------------------------
 # Helpers

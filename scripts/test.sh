@@ -10,14 +10,8 @@ xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
-  display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid=$!
-  export DISPLAY="$display"
-  for _ in $(seq 1 50); do
-    [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-    sleep 0.1
-  done
+  source scripts/xvfb.sh
+  start_xvfb 1280x720x24 || { echo "test: Xvfb did not start" >&2; exit 1; }
 fi
 
 ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"

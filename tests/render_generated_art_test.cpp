@@ -7,6 +7,7 @@
 #include "render/render_context.h"
 #include "render/resource_loading.h"
 #include "support/gl_test_window.h"
+#include "support/temp_dir.h"
 #include "util/log.h"
 #include "util/utf8.h"
 
@@ -162,6 +163,9 @@ void push_text(SpriteList& list, const RenderContext& rc, std::string_view text,
 
 TEST(GeneratedArtGl, DrawsGlyphsAndSpritesWithAndWithoutCrt) {
   TK_REQUIRE_DISPLAY();
+  // The two frames are saved as pictures to show they encode; the folder goes
+  // with the test, wherever the binary was started from.
+  test::TempCwd cwd;
   IVec2 size{640, 360};
   GlWindow window = GlWindow::create("Tumkins test", size);
   window.show();

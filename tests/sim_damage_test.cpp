@@ -47,7 +47,7 @@ struct Records : test::SimRecords {
   }
   size_t count_effects(std::string_view name) const {
     size_t n = 0;
-    for (const Effect& e : effects.effects) n += e.sprite.name == SpriteName(name);
+    for (const Effect& e : effects.effects) n += e.sprite.name == name;
     return n;
   }
   std::vector<DamageNumber> numbers() const {

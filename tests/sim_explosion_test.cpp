@@ -96,7 +96,7 @@ TEST(DoExplosions, NuclearBlastPoisonsTwentyOneCellsButNotTheCorners) {
   }
   EXPECT_EQ(r.played("event:/Events/NukeExplosion"), 1u);
   ASSERT_EQ(r.effects.effects.count(), 1u);
-  EXPECT_EQ(r.effects.effects.begin()->sprite.name, SpriteName("nuclear_explosion"));
+  EXPECT_EQ(r.effects.effects.begin()->sprite.name, "nuclear_explosion");
 }
 
 TEST(DoExplosions, CellsOffTheMapAreSkipped) {

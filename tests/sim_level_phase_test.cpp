@@ -336,7 +336,7 @@ TEST(LevelPhases, TentWithTwoRaidsLeftTakesPartInTwoRaids) {
   EXPECT_EQ(h.sounds().events.back(), "event:/Events/SmokePoof");
   size_t puffs = 0;
   for (const Effect& e : h->effects.effects) {
-    if (e.sprite.name != SpriteName("smoke_poof")) continue;
+    if (e.sprite.name != "smoke_poof") continue;
     ++puffs;
     EXPECT_EQ(e.sprite.position, (Vec2{2.5f * 16 + 320, 1.5f * 16 + 180}));
     EXPECT_EQ(e.frames, 9u);

@@ -261,7 +261,7 @@ struct Drawn {
     return out;
   }
   size_t count(std::string_view name) const {
-    return size_t(std::count_if(list.begin(), list.end(), [&](const Sprite& s) { return s.name == SpriteName(name); }));
+    return size_t(std::count_if(list.begin(), list.end(), [&](const Sprite& s) { return s.name == name; }));
   }
 };
 
@@ -272,7 +272,7 @@ TEST(PathPreviewDraw, TilesConnectAlongTheRouteAndUpIntoTheShed) {
   // Below the shed: up (into the shed) and down (the tile before it).
   auto goal = d.at({2, 1});
   ASSERT_EQ(goal.size(), 1u);
-  EXPECT_EQ(goal[0]->name, SpriteName("4con_path_green"));
+  EXPECT_EQ(goal[0]->name, "4con_path_green");
   EXPECT_EQ(goal[0]->cell, (IVec2{2 | 8, (5 + 0) / 4 % 4}));
   EXPECT_EQ(goal[0]->grid, (IVec2{16, 4}));
   EXPECT_EQ(goal[0]->size, (Vec2{0.0f, 0.0f}));
@@ -281,7 +281,7 @@ TEST(PathPreviewDraw, TilesConnectAlongTheRouteAndUpIntoTheShed) {
   // The tent's own cell holds an entity: red, joined upwards only.
   auto tent = d.at({2, 4});
   ASSERT_EQ(tent.size(), 1u);
-  EXPECT_EQ(tent[0]->name, SpriteName("4con_path_red"));
+  EXPECT_EQ(tent[0]->name, "4con_path_red");
   EXPECT_FLOAT_EQ(tent[0]->depth, -0.21f);
   EXPECT_EQ(tent[0]->cell, (IVec2{2, (5 + 3) / 4 % 4}));
 }
@@ -316,10 +316,10 @@ TEST(PathPreviewDraw, ATumkinOnTheRouteIsRedUnlessEctoplasmIsOwned) {
   put(world, {2, 2}, EntityType::tumkin(TumkinKind::KnifeTumkin));
   Drawn d(world);
   d.draw();
-  EXPECT_EQ(d.at({2, 2}).at(0)->name, SpriteName("4con_path_red"));
+  EXPECT_EQ(d.at({2, 2}).at(0)->name, "4con_path_red");
   d.level.relics = {Relic::Ectoplasm};
   d.draw();
-  EXPECT_EQ(d.at({2, 2}).at(0)->name, SpriteName("4con_path_green"));
+  EXPECT_EQ(d.at({2, 2}).at(0)->name, "4con_path_green");
 }
 
 TEST(PathPreviewDraw, WarningMarkersOverBlockedCellsAndIdleTumkins) {
@@ -348,7 +348,7 @@ TEST(PathPreviewDraw, WarningMarkersOverBlockedCellsAndIdleTumkins) {
     for (const Sprite& s : d.list) {
       got.push_back({std::string(s.name.view()), s.position});
       EXPECT_EQ(s.grid, (IVec2{6, 1}));
-      EXPECT_EQ(s.cell, (IVec2{s.name == SpriteName("Exclamation_Red") ? 21 / 8 % 6 : 21 / 4 % 6, 0}));
+      EXPECT_EQ(s.cell, (IVec2{s.name == "Exclamation_Red" ? 21 / 8 % 6 : 21 / 4 % 6, 0}));
       EXPECT_FLOAT_EQ(s.depth, -0.5f);
     }
     std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -46,7 +46,7 @@ TEST(WaveTick, SprinklerWithSeedFivePulsesEverySixteenTicksFromEleven) {
   EXPECT_EQ(pulses, (std::vector<uint32_t>{11, 27, 43}));
   size_t sprays = 0;
   for (const Effect& e : h->effects.effects) {
-    if (e.sprite.name != SpriteName("sprinkler_vfx")) continue;
+    if (e.sprite.name != "sprinkler_vfx") continue;
     ++sprays;
     EXPECT_EQ(e.sprite.position, (Vec2{1.5f * 16 + 320, 1.5f * 16 + 180}));
     EXPECT_EQ(e.frames, 4u);

@@ -1,6 +1,7 @@
-// Random sequences of lifts, box lifts, drops, turns, copies, cancels and
-// undos never lose or duplicate an entity: the entities of the world and of a
-// lifted hand, by kind, seed and name, stay the same multiset.
+// Random sequences of lifts, box lifts, drops (clicks in the running game),
+// turns, copies, cancels and undos never lose or duplicate an entity: the
+// entities of the world and of a lifted hand, by kind, seed and name, stay the
+// same multiset.
 #include <algorithm>
 #include <random>
 #include <string>
@@ -40,46 +41,9 @@ std::vector<Key> census(const Game& g) {
   return keys;
 }
 
-IVec2 selection_center(const std::vector<HeldItem>& items) {
-  IVec2 lo = items[0].cell;
-  IVec2 hi = items[0].cell;
-  for (const HeldItem& i : items) {
-    lo = IVec2{std::min(lo.x, i.cell.x), std::min(lo.y, i.cell.y)};
-    hi = IVec2{std::max(hi.x, i.cell.x), std::max(hi.y, i.cell.y)};
-  }
-  return IVec2{(lo.x + hi.x) / 2, (lo.y + hi.y) / 2};
-}
-
-// The release of a lifted selection on `cursor`, as the build input lays it
-// down: placeable items go down (or swap with the occupant), the others stay
-// in the hand and become the return list.
-void drop(Game& g, IVec2 cursor) {
-  auto& moving = std::get<Hand::Moving>(g.level.hand);
-  const IVec2 anchor = selection_center(moving.items);
-  build::SplitPlacements split = build::split_blocked_placements(g, moving.items, cursor, anchor);
-  if (split.placeable.empty()) return;
-  build::push_undo(g);
-  g.level.hand = Hand::Empty{};
-  std::vector<HeldItem> blocked = std::move(split.blocked);
-  for (HeldItem& item : split.placeable) {
-    const IVec2 t = cursor + item.cell - anchor;
-    if (build::can_place_held(g, item.entity, t)) {
-      build::place_entity(g, std::move(item.entity), t, {.sound = true});
-    } else if (build::can_swap_entities(g, item.entity, t, item.cell)) {
-      std::optional<Entity>* slot = g.level.world.slot_mut(t.x, t.y);
-      Entity occupant = std::move(**slot);
-      slot->reset();
-      build::place_entity(g, std::move(item.entity), t, {.sound = true});
-      build::place_entity(g, std::move(occupant), item.cell, {.sound = true});
-    } else {
-      blocked.push_back(std::move(item));
-    }
-  }
-  if (!blocked.empty()) {
-    g.return_list = blocked;
-    g.level.hand = Hand::Moving{std::move(blocked)};
-  }
-}
+// The view point over the centre of a map cell, with the camera at the origin
+// putting cell (0, 0) at (320, 180).
+Vec2 view_of(IVec2 cell) { return {328.0f + 16.0f * float(cell.x), 188.0f + 16.0f * float(cell.y)}; }
 
 TEST(HandProperty, NoSequenceOfHandOperationsLosesOrDuplicatesAnEntity) {
   test::HeadlessGame h;
@@ -88,6 +52,8 @@ TEST(HandProperty, NoSequenceOfHandOperationsLosesOrDuplicatesAnEntity) {
       "k.k.#.k..t", ".k..t..k..", "..#..k...k", "k....#..k.", ".t..k...#.",
   };
   const EntityType barrel{EntityType::Barrel};
+  // Drops that laid part of the selection down and kept the rest in the hand.
+  int32_t partial_drops = 0;
   for (uint32_t seed = 1; seed <= 40; ++seed) {
     std::mt19937 rng(seed);
     h->level.world = test::world_from_picture(picture);
@@ -101,6 +67,7 @@ TEST(HandProperty, NoSequenceOfHandOperationsLosesOrDuplicatesAnEntity) {
       }
     }
     h->level.hand = Hand::Empty{};
+    h->camera = {0.0f, 0.0f};
     h->level.build_menu = {EntityType::tumkin(TumkinKind::KnifeTumkin)};
     h->undo_history.clear();
     h->return_list.clear();
@@ -125,7 +92,17 @@ TEST(HandProperty, NoSequenceOfHandOperationsLosesOrDuplicatesAnEntity) {
           break;
         case 2:
         case 3:
-          if (std::holds_alternative<Hand::Moving>(g.level.hand)) drop(g, cell());
+          // A click on the cell in a frame of the running game: the release
+          // lays the lifted selection down as a player's would.
+          if (const auto* before = std::get_if<Hand::Moving>(&g.level.hand)) {
+            const size_t held = before->items.size();
+            h.move_to(view_of(cell()));
+            h.press_left();
+            h.release_left();
+            h.frame();
+            const auto* after = std::get_if<Hand::Moving>(&g.level.hand);
+            if (after && after->items.size() < held) ++partial_drops;
+          }
           break;
         case 4:
           action::perform(Action(rng() % 2 ? Action::Kind::RotateCW : Action::Kind::RotateCCW), g);
@@ -141,6 +118,7 @@ TEST(HandProperty, NoSequenceOfHandOperationsLosesOrDuplicatesAnEntity) {
     build::return_held_entity(h.game());
     ASSERT_EQ(census(h.game()), start) << "seed " << seed;
   }
+  EXPECT_GT(partial_drops, 0) << "no sequence kept part of a selection back";
 }
 
 }  // namespace

@@ -52,6 +52,8 @@ const Sprite* find_sprite(const SpriteList& list, std::string_view name) {
   auto it = std::find_if(list.begin(), list.end(), [&](const Sprite& s) { return s.name == name; });
   return it == list.end() ? nullptr : &*it;
 }
+// The pointer points into the list: it must outlive it.
+const Sprite* find_sprite(SpriteList&& list, std::string_view name) = delete;
 
 Settings settings_on_disk(const test::HeadlessGame& h) {
   Result<Settings> read = Settings::parse(test::read_file(h.folder() / "settings.json"));
@@ -271,18 +273,22 @@ TEST(StepperRows, FillShowsTheValueWithinItsRange) {
   test::HeadlessGame h;
   on_main_menu(h);
   h->settings.vol_master = 100;
-  const Sprite* fill = find_sprite(show(h, ListMenu::Audio), "pixel");
+  const SpriteList audio = show(h, ListMenu::Audio);
+  const Sprite* fill = find_sprite(audio, "pixel");
   ASSERT_NE(fill, nullptr);
   EXPECT_FLOAT_EQ(fill->size.x, 160.0f);
   EXPECT_EQ(fill->position, (Vec2{240.0f, kMasterTop + 1.0f}));
   EXPECT_FLOAT_EQ(fill->depth, kDepth + 0.01f);
 
   h->settings.fps_cap = 30;
-  fill = find_sprite(show(h, ListMenu::Video), "pixel");
+  const SpriteList lowest = show(h, ListMenu::Video);
+  fill = find_sprite(lowest, "pixel");
   ASSERT_NE(fill, nullptr);
   EXPECT_FLOAT_EQ(fill->size.x, 0.0f);
   h->settings.fps_cap = 315;
-  fill = find_sprite(show(h, ListMenu::Video), "pixel");
+  const SpriteList middle = show(h, ListMenu::Video);
+  fill = find_sprite(middle, "pixel");
+  ASSERT_NE(fill, nullptr);
   EXPECT_FLOAT_EQ(fill->size.x, 80.0f);
 }
 

@@ -149,7 +149,7 @@ TEST(WorldLayers, HedgePiecesJoinTheirNeighbours) {
   EXPECT_EQ(column_at({2, 1}), 1 + 8);
   EXPECT_EQ(column_at({7, 2}), 15);
   for (const Sprite& s : list) {
-    EXPECT_EQ(s.name, SpriteName("hedge_tiles"));
+    EXPECT_EQ(s.name, "hedge_tiles");
     EXPECT_EQ(s.size, (Vec2{16, 16}));
     EXPECT_EQ(s.grid, (IVec2{16, 1}));
   }
@@ -184,12 +184,12 @@ TEST(WorldLayers, HedgesAndRuinsPopKeepingTheirBottomAndCentre) {
     world::draw_hedges(level, view, list);
     world::draw_ruins(level, view, list);
     ASSERT_EQ(list.size(), 2u);
-    EXPECT_EQ(list[1].name, SpriteName(EntityType::ruins(Biome::Desert).asset_name({})));
+    EXPECT_EQ(list[1].name, EntityType::ruins(Biome::Desert).asset_name({}));
     for (const Sprite& s : list) {
       EXPECT_NEAR(s.size.x, c.size.x, 1e-4);
       EXPECT_NEAR(s.size.y, c.size.y, 1e-4);
       // Bottom edge and horizontal centre stay those of the cell.
-      const float cell_x = s.name == SpriteName("hedge_tiles") ? 336.0f : 368.0f;
+      const float cell_x = s.name == "hedge_tiles" ? 336.0f : 368.0f;
       EXPECT_NEAR(s.position.x + s.size.x / 2, cell_x + 8.0f, 1e-4);
       EXPECT_NEAR(s.position.y + s.size.y, 212.0f, 1e-4);
       EXPECT_FLOAT_EQ(s.depth, -0.1f);
@@ -225,7 +225,7 @@ TEST(WorldLayers, LayersComeInOrderGroundEntitiesHedgesRuinsRoads) {
   world::draw_world(level, world::WorldView{}, list, ArenaShelf16{});
   auto first = [&](std::string_view name) {
     for (size_t i = 0; i < list.size(); ++i) {
-      if (list[i].name == SpriteName(name)) return i;
+      if (list[i].name == name) return i;
     }
     return list.size();
   };

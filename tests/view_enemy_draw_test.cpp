@@ -46,6 +46,8 @@ std::vector<const Sprite*> named(const SpriteList& list, std::string_view name) 
   }
   return out;
 }
+// The pointers point into the list: it must outlive them.
+std::vector<const Sprite*> named(SpriteList&& list, std::string_view name) = delete;
 
 TEST(EnemyDraw, SizeTable) {
   struct Case {
@@ -128,7 +130,9 @@ TEST(EnemyDraw, SquashAfterAHit) {
   for (const Case& c : cases) {
     Enemy e = enemy_at(EnemyType::Regular, {0, 0});
     e.t_squish = now - c.since_hit;
-    const Sprite& body = draw(e)[0];
+    const SpriteList list = draw(e);
+    ASSERT_FALSE(list.empty()) << c.what;
+    const Sprite& body = list[0];
     EXPECT_FLOAT_EQ(body.size.x, 16.0f * c.width) << c.what;
     EXPECT_FLOAT_EQ(body.size.y, 16.0f * c.height) << c.what;
     // The feet stay on the cell's bottom.
@@ -161,7 +165,8 @@ TEST(EnemyDraw, StunStarsAndTheSmallHealthBar) {
   for (Case c : {Case{e.max_hp, false}, Case{0.0f, false}, Case{-2.0f, false}, Case{e.max_hp / 4.0f, true}}) {
     Enemy hurt = enemy_at(EnemyType::Regular, {2, 3});
     hurt.hp = c.hp;
-    std::vector<const Sprite*> bar = named(draw(hurt), "pixel");
+    const SpriteList drawn = draw(hurt);
+    std::vector<const Sprite*> bar = named(drawn, "pixel");
     ASSERT_EQ(bar.size(), c.bar ? 2u : 0u) << c.hp;
     if (!c.bar) continue;
     EXPECT_EQ(bar[0]->position, (Vec2{354, 226}));
@@ -189,12 +194,14 @@ TEST(EnemyDraw, KingMarkerStaysOnScreen) {
   for (const Case& c : cases) {
     Enemy king = enemy_at(EnemyType::king(Biome::Forest), c.pos);
     king.frame = 2;  // (frame div 2) mod 2 = 1
-    std::vector<const Sprite*> marker = named(draw(king), "boss_indicator");
+    const SpriteList drawn = draw(king);
+    std::vector<const Sprite*> marker = named(drawn, "boss_indicator");
     ASSERT_EQ(marker.size(), 1u);
     EXPECT_EQ(marker[0]->position, c.marker) << c.pos.x << "," << c.pos.y;
     EXPECT_EQ(marker[0]->cell, (IVec2{0, 1}));
   }
-  EXPECT_TRUE(named(draw(enemy_at(EnemyType::Kingsguard, {0, 0})), "boss_indicator").empty());
+  const SpriteList guard = draw(enemy_at(EnemyType::Kingsguard, {0, 0}));
+  EXPECT_TRUE(named(guard, "boss_indicator").empty());
 }
 
 TEST(EnemyDraw, AnInfiniteKingDrawsNoNaN) {

@@ -22,9 +22,12 @@ using json_record::Json;
 constexpr bool table_is_consistent() {
   for (size_t i = 0; i < kSettingFields.size(); ++i) {
     const SettingField& field = kSettingFields[i];
-    if (const NumberSetting* number = std::get_if<NumberSetting>(&field.setting)) {
-      if (number->min > number->max || number->default_value < number->min ||
-          number->default_value > number->max) {
+    // holds_alternative and get rather than get_if: GCC's null-pointer
+    // sanitizer makes get_if's check unusable in a constant expression.
+    if (std::holds_alternative<NumberSetting>(field.setting)) {
+      const NumberSetting& number = std::get<NumberSetting>(field.setting);
+      if (number.min > number.max || number.default_value < number.min ||
+          number.default_value > number.max) {
         return false;
       }
     }

@@ -66,7 +66,7 @@ struct RaidRecords : SimRecords {
   std::vector<const Effect*> effects_named(std::string_view name) const {
     std::vector<const Effect*> out;
     for (const Effect& e : effects.effects) {
-      if (!e.is_empty() && e.sprite.name == SpriteName(name)) out.push_back(&e);
+      if (!e.is_empty() && e.sprite.name == name) out.push_back(&e);
     }
     return out;
   }

@@ -111,7 +111,7 @@ struct Effect {
 };
 
 // Notes used below, in Hz.
-constexpr float C4 = 261.63f, E4 = 329.63f, G4 = 392.0f, A4 = 440.0f, C5 = 523.25f, D5 = 587.33f,
+constexpr float C4 = 261.63f, G4 = 392.0f, A4 = 440.0f, C5 = 523.25f, D5 = 587.33f,
                 E5 = 659.25f, G5 = 783.99f, A5 = 880.0f, B5 = 987.77f, C6 = 1046.5f, E6 = 1318.5f,
                 G6 = 1568.0f;
 

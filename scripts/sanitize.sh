@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds the game and its tests with AddressSanitizer and
+# UndefinedBehaviorSanitizer (-O1 -g) and runs the whole suite: any memory
+# error, leak or undefined behaviour fails the run. The compiler comes from
+# CC/CXX as usual (CXX=clang++ CC=clang for clang); the build folder is the
+# first argument, by default build-asan (build-asan-clang for clang).
+# Further arguments go to ctest (e.g. -R 'Settings'). A full build takes a
+# while: every file is compiled again with the sanitizers.
+# Leaks inside the system's OpenGL driver are not ours: scripts/lsan.supp
+# lists them.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+repo=$(pwd)
+
+build=${1:-}
+if [ -z "$build" ]; then
+  case "${CXX:-}" in
+    *clang*) build=build-asan-clang ;;
+    *) build=build-asan ;;
+  esac
+fi
+shift || true
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+fi
+flags="-O1 -g -fno-omit-frame-pointer -fsanitize=address,undefined -fno-sanitize-recover=undefined"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
+  -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+export LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0"
+
+cmake --build "$build" --parallel "${SANITIZE_JOBS:-$(nproc)}" --target tumkins_tests
+
+xvfb_pid=""
+trap 'if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi' EXIT
+if [ -z "${DISPLAY:-}" ]; then
+  source scripts/xvfb.sh
+  start_xvfb 1280x720x24 || { echo "sanitize: Xvfb did not start" >&2; exit 1; }
+fi
+
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
