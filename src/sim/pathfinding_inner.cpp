@@ -26,6 +26,50 @@ inline float key_cost(uint32_t key) {
   return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key);
 }
 
+// The buckets of a radix heap over 32-bit cost keys, shared by both queues.
+// Bucket b (1 to 32) holds keys whose highest bit differing from `last` is
+// bit b - 1; bucket 0, keys equal to `last`, is the owner's to use. Each
+// bucket keeps its lowest key as entries arrive, so draining one reads it once.
+struct RadixBuckets {
+  std::array<std::vector<uint64_t>, 33> buckets;
+  std::array<uint32_t, 33> lowest = filled_max();
+  uint32_t last = 0;
+
+  static std::array<uint32_t, 33> filled_max() {
+    std::array<uint32_t, 33> a;
+    a.fill(std::numeric_limits<uint32_t>::max());
+    return a;
+  }
+  size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last)); }
+
+  void push(uint32_t key, uint64_t entry) {
+    const size_t b = bucket_of(key);
+    buckets[b].push_back(entry);
+    lowest[b] = std::min(lowest[b], key);
+  }
+
+  // Empties the cheapest non-empty bucket above 0: its lowest key becomes
+  // `last`, the entries at that key go to `take`, the rest move down to the
+  // buckets they now belong in. Some bucket above 0 must hold an entry.
+  template <class Take>
+  void drain_cheapest(Take take) {
+    size_t b = 1;
+    while (buckets[b].empty()) ++b;
+    std::vector<uint64_t>& from = buckets[b];
+    last = lowest[b];
+    lowest[b] = std::numeric_limits<uint32_t>::max();
+    for (uint64_t e : from) {
+      const uint32_t key = uint32_t(e >> 32);
+      if (key == last) {
+        take(e);
+      } else {
+        push(key, e);
+      }
+    }
+    from.clear();
+  }
+};
+
 // The search's queue: a radix heap over the cost keys, which suits Dijkstra
 // because no entry pushed is cheaper than the one last popped (costs only
 // grow along a route). The entries whose cost equals the last popped one are
@@ -39,14 +83,12 @@ class StateQueue {
 
   void push(uint32_t key, uint32_t state) {
     ++size_;
-    if (key == last_) {
+    if (key == buckets_.last) {
       late_.push_back(state);
       std::push_heap(late_.begin(), late_.end());
       return;
     }
-    const size_t b = bucket_of(key);
-    buckets_[b].push_back(entry(key, state));
-    lowest_[b] = std::min(lowest_[b], key);
+    buckets_.push(key, uint64_t(key) << 32 | state);
   }
 
   // The first entry by (cost, larger state); the queue must not be empty.
@@ -56,45 +98,18 @@ class StateQueue {
     if (late_.empty() || (!same_.empty() && same_.back() > late_.front())) {
       uint32_t state = same_.back();
       same_.pop_back();
-      return {last_, state};
+      return {buckets_.last, state};
     }
     std::pop_heap(late_.begin(), late_.end());
     uint32_t state = late_.back();
     late_.pop_back();
-    return {last_, state};
+    return {buckets_.last, state};
   }
 
  private:
-  static std::array<uint32_t, 33> filled_max() {
-    std::array<uint32_t, 33> a;
-    a.fill(std::numeric_limits<uint32_t>::max());
-    return a;
-  }
-  static uint64_t entry(uint32_t key, uint32_t state) { return uint64_t(key) << 32 | state; }
-  // 0 is never used: equal keys stay beside the queue. Bucket b holds keys
-  // whose highest bit differing from last_ is bit b - 1.
-  size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last_)); }
-
   // Moves the cheapest bucket's entries down, the cheapest ones into same_.
-  // Each bucket keeps its lowest key as entries arrive, so the bucket is read
-  // once.
   void refill() {
-    size_t b = 1;
-    while (buckets_[b].empty()) ++b;
-    std::vector<uint64_t>& from = buckets_[b];
-    last_ = lowest_[b];
-    lowest_[b] = std::numeric_limits<uint32_t>::max();
-    for (uint64_t e : from) {
-      const uint32_t key = uint32_t(e >> 32);
-      if (key == last_) {
-        same_.push_back(uint32_t(e));
-      } else {
-        const size_t to = bucket_of(key);
-        buckets_[to].push_back(e);
-        lowest_[to] = std::min(lowest_[to], key);
-      }
-    }
-    from.clear();
+    buckets_.drain_cheapest([this](uint64_t e) { same_.push_back(uint32_t(e)); });
     sort_states(same_, spare_);
   }
 
@@ -130,12 +145,10 @@ class StateQueue {
     }
   }
 
-  std::array<std::vector<uint64_t>, 33> buckets_;
-  std::array<uint32_t, 33> lowest_ = filled_max();
+  RadixBuckets buckets_;
   std::vector<uint32_t> same_;  // ascending: the next to leave is at the back
   std::vector<uint32_t> late_;  // max-heap
   std::vector<uint32_t> spare_;  // scratch for sorting same_
-  uint32_t last_ = 0;
   size_t size_ = 0;
 };
 
@@ -228,53 +241,29 @@ class LevelQueue {
 
   void push(uint32_t key, uint32_t node) {
     ++size_;
-    const size_t b = bucket_of(key);
-    buckets_[b].push_back(uint64_t(key) << 32 | node);
-    lowest_[b] = std::min(lowest_[b], key);
+    buckets_.push(key, uint64_t(key) << 32 | node);
   }
 
   // Entries pushed at the current level since the last call.
-  std::vector<uint64_t>& same_level() { return buckets_[0]; }
+  std::vector<uint64_t>& same_level() { return buckets_.buckets[0]; }
   void took_same_level() {
-    size_ -= buckets_[0].size();
-    buckets_[0].clear();
+    size_ -= buckets_.buckets[0].size();
+    buckets_.buckets[0].clear();
   }
 
   // Moves every entry of the next cheapest cost into by_dir[direction] and
   // returns that cost's key. The queue must not be empty, and the entries
   // pushed at the previous level must have been taken.
   uint32_t next_level(std::array<std::vector<uint32_t>, 4>& by_dir) {
-    size_t b = 1;
-    while (buckets_[b].empty()) ++b;
-    std::vector<uint64_t>& from = buckets_[b];
-    last_ = lowest_[b];
-    lowest_[b] = std::numeric_limits<uint32_t>::max();
-    for (uint64_t e : from) {
-      const uint32_t key = uint32_t(e >> 32);
-      if (key == last_) {
-        by_dir[e & 3u].push_back(uint32_t(e));
-        --size_;
-      } else {
-        const size_t to = bucket_of(key);
-        buckets_[to].push_back(e);
-        lowest_[to] = std::min(lowest_[to], key);
-      }
-    }
-    from.clear();
-    return last_;
+    buckets_.drain_cheapest([&](uint64_t e) {
+      by_dir[e & 3u].push_back(uint32_t(e));
+      --size_;
+    });
+    return buckets_.last;
   }
 
  private:
-  static std::array<uint32_t, 33> filled_max() {
-    std::array<uint32_t, 33> a;
-    a.fill(std::numeric_limits<uint32_t>::max());
-    return a;
-  }
-  size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last_)); }
-
-  std::array<std::vector<uint64_t>, 33> buckets_;
-  std::array<uint32_t, 33> lowest_ = filled_max();
-  uint32_t last_ = 0;
+  RadixBuckets buckets_;
   size_t size_ = 0;
 };
 
