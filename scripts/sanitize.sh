@@ -33,6 +33,14 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${launcher[@]}" \
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0"
+# Mesa unloads its driver when the last context goes, and a leak inside an
+# unloaded library cannot be named, so its suppression would not match: keep
+# the software driver loaded for the whole process.
+dri=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1 || true)
+if [ -n "$dri" ]; then
+  export LD_PRELOAD="$dri${LD_PRELOAD:+:$LD_PRELOAD}"
+  ASAN_OPTIONS="$ASAN_OPTIONS:verify_asan_link_order=0"
+fi
 
 cmake --build "$build" --parallel "${SANITIZE_JOBS:-$(nproc)}" --target tumkins_tests
 
