@@ -23,7 +23,6 @@ PathMaps maps_of(const World& w) { return pathfinding::compute_path_maps(pathfin
 PathState at(int32_t x, int32_t y, uint8_t dir) { return PathState{int16_t(x), int16_t(y), dir}; }
 
 constexpr IVec2 up{0, -1};
-constexpr IVec2 down{0, 1};
 constexpr IVec2 right{1, 0};
 
 TEST(PathState, PacksFifteenBitCoordinatesAndReadsThemBackWithTheirSign) {
