@@ -261,8 +261,11 @@ TEST(MainMenu, ForumWikiAndLanguageButtons) {
     click_icon(h, {112, 328});
     h.release_left();
     click_icon(h, {552 + 70, 336 + 19});  // the wiki banner's hit box is 148 x 40
-    EXPECT_EQ(opener.wait_opened(2),
-              std::string(browser::forum_url) + "\n" + std::string(browser::wiki_url) + "\n");
+    // The two openers run side by side, so either may write its line first.
+    const std::string opened = opener.wait_opened(2);
+    const std::string forum_first = std::string(browser::forum_url) + "\n" + std::string(browser::wiki_url) + "\n";
+    const std::string wiki_first = std::string(browser::wiki_url) + "\n" + std::string(browser::forum_url) + "\n";
+    EXPECT_TRUE(opened == forum_first || opened == wiki_first) << opened;
     EXPECT_EQ(h.sound_count("event:/Events/BigButton"), 2u);
     EXPECT_TRUE(h->menu_stack.empty());
   }
