@@ -115,12 +115,18 @@ void write_locked(Logger& l, double t, std::string_view message, std::string_vie
   write_stdout(text);
 }
 
-}  // namespace
-
-void write_line(std::string_view message, std::string_view file, int line) {
+// The logger, opened on first use; fatal once an earlier write failed.
+Logger& ready_logger() {
   std::call_once(init_once, init_logger);
   Logger& l = logger();
   if (l.poisoned) TK_FATAL("the logger failed earlier");
+  return l;
+}
+
+}  // namespace
+
+void write_line(std::string_view message, std::string_view file, int line) {
+  Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
   write_locked(l, seconds_since_open(l), message, file, line);
@@ -128,9 +134,7 @@ void write_line(std::string_view message, std::string_view file, int line) {
 }
 
 void write_line_limited(std::string_view message, std::string_view file, int line) {
-  std::call_once(init_once, init_logger);
-  Logger& l = logger();
-  if (l.poisoned) TK_FATAL("the logger failed earlier");
+  Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
   const double t = seconds_since_open(l);
