@@ -269,10 +269,11 @@ void Game::frame() {
     screenshot::take_screenshot(*this);
   }
 
-  profiler.mark("Sleep");
-  // llvmpipe draws a frame only when it is flushed; flushed here, it draws
-  // during the sleep, and the swap that follows is a copy.
+  // llvmpipe draws a frame only when it is flushed, and its flush waits for
+  // the drawing: flushed here, the drawing is counted with the frame's work
+  // ("RC Draw"), and the swap after the sleep is only the copy to the screen.
   render_context.flush();
+  profiler.mark("Sleep");
   if (!settings.vsync) {
     frame_target = event_handler_impl::next_frame_target(
         frame_target, lib::now(), event_handler_impl::frame_interval(false, settings.fps_cap));
