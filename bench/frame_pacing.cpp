@@ -8,12 +8,14 @@
 // - `ratio`: the median frame interval over the cap's interval (goal 0.95..1.05
 //   when the work fits); `fps_med` and `fps_avg` the same as rates.
 // - `work_med` / `work_p90` (ms): a frame's interval less its sleep, that is the
-//   ticks, the interface pass, the drawing, the driver's flush and the swap.
-//   A frame fits when this is below the cap's interval; `fit` is the share
-//   of frames that did.
-// - `draw_med`, `sleep_med`, `swap_med` (ms): the profiler's "RC Draw" (which
-//   holds the flush, where the software renderer fills the pixels), "Sleep"
-//   and "Swap Buffers" sections of each frame.
+//   ticks, the interface pass, the drawing calls and the swap. A frame fits
+//   when this is below the cap's interval; `fit` is the share of frames that
+//   did.
+// - `draw_med`, `sleep_med`, `swap_med` (ms): the profiler's "RC Draw" (the
+//   drawing calls and the flush), "Sleep" and "Swap Buffers" sections of each
+//   frame. llvmpipe fills the pixels on its own threads after the flush, so
+//   the swap waits for whatever of that the sleep did not cover, then copies
+//   the picture to the X server.
 // - `late_med` / `late_p90` (ms): how long after its target the limiter let a
 //   frame that slept go on to its swap (the sleep's own precision).
 #include <benchmark/benchmark.h>

@@ -269,9 +269,10 @@ void Game::frame() {
     screenshot::take_screenshot(*this);
   }
 
-  // llvmpipe draws a frame only when it is flushed, and its flush waits for
-  // the drawing: flushed here, the drawing is counted with the frame's work
-  // ("RC Draw"), and the swap after the sleep is only the copy to the screen.
+  // A software renderer starts filling a frame's pixels only when it is
+  // flushed, on its own threads: flushed before the sleep, it draws while this
+  // thread sleeps and the swap is left with the copy to the screen. The flush
+  // itself is the frame's work, so it comes before the "Sleep" mark.
   render_context.flush();
   profiler.mark("Sleep");
   if (!settings.vsync) {
