@@ -181,6 +181,39 @@ TEST(FramePacing, TargetsFollowThePreviousTargetAndResyncAfterALongFrame) {
   EXPECT_EQ(event_handler_impl::next_frame_target(start, start, Duration::zero()), start);
 }
 
+// A long run at each cap whose frames mostly fit, with a slow frame (late by
+// half an interval) every tenth and a swap of its own each time: the targets
+// stay on the multiples of the interval to the nanosecond, and the swaps end a
+// swap's length after them, so nothing the frames do adds up.
+TEST(FramePacing, TargetsDoNotDriftOverManyFrames) {
+  using namespace std::chrono_literals;
+  for (int32_t cap : {60, 120, 144, 240}) {
+    SCOPED_TRACE(cap);
+    const Duration interval = event_handler_impl::frame_interval(false, cap);
+    const Duration swap = interval / 20;
+    const lib::Instant start{};
+    lib::Instant clock = start;
+    lib::Instant target = start;
+    uint32_t seed = 12345;
+    const int64_t frames = 99'999;  // the last one fits
+    Duration longest{};
+    lib::Instant last_swap_end = start;
+    for (int64_t i = 1; i <= frames; ++i) {
+      seed = seed * 1664525u + 1013904223u;
+      Duration work = i % 10 == 0 ? interval * 3 / 2 : interval * 2 / 5 * (seed >> 16) / 65536;
+      clock += work;
+      target = event_handler_impl::next_frame_target(target, clock, interval);
+      ASSERT_EQ(target - start, interval * i) << "frame " << i;
+      clock = std::max(clock, target) + swap;
+      longest = std::max(longest, clock - last_swap_end);
+      last_swap_end = clock;
+    }
+    EXPECT_EQ(clock - start, interval * frames + swap);
+    // The slow frames were late, and were never let run on as if the schedule restarted.
+    EXPECT_GT(longest, interval * 3 / 2);
+  }
+}
+
 TEST(SleepUntil, EndsCloseAfterTheTargetAndReturnsAtOnceForThePast) {
   using namespace std::chrono_literals;
   lib::Instant target = lib::now() + 5ms;

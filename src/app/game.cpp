@@ -269,10 +269,12 @@ void Game::frame() {
     screenshot::take_screenshot(*this);
   }
 
-  profiler.mark("Sleep");
-  // llvmpipe draws a frame only when it is flushed; flushed here, it draws
-  // during the sleep, and the swap that follows is a copy.
+  // A software renderer starts filling a frame's pixels only when it is
+  // flushed, on its own threads: flushed before the sleep, it draws while this
+  // thread sleeps and the swap is left with the copy to the screen. The flush
+  // itself is the frame's work, so it comes before the "Sleep" mark.
   render_context.flush();
+  profiler.mark("Sleep");
   if (!settings.vsync) {
     frame_target = event_handler_impl::next_frame_target(
         frame_target, lib::now(), event_handler_impl::frame_interval(false, settings.fps_cap));
