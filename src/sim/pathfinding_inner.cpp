@@ -42,7 +42,7 @@ struct RadixBuckets {
   }
   size_t bucket_of(uint32_t key) const { return size_t(32 - std::countl_zero(key ^ last)); }
 
-  void push(uint32_t key, uint64_t entry) {
+  __attribute__((always_inline)) void push(uint32_t key, uint64_t entry) {
     const size_t b = bucket_of(key);
     buckets[b].push_back(entry);
     lowest[b] = std::min(lowest[b], key);
@@ -230,49 +230,112 @@ bool suits_levels(int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y, co
   return true;
 }
 
-// The queue of search_levels: a radix heap over the cost keys that hands out
-// one cost level at a time, its entries sorted by direction only. Entries are
-// (cost key, padded cell * 4 + direction). Bucket 0 holds entries pushed at
-// the level being worked on, which only a push whose added cost is absorbed
-// by the float sum makes.
+// Four lanes side by side, for the four nodes of a cell.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+// The queue of search_levels: hands out one cost level at a time, its
+// entries grouped by direction. Entries are padded cell * 4 + direction.
+//
+// Most pushes land a whole step or two above the level being worked on (open
+// ground, with or without a turn), so while every cost is a whole number
+// below 2^24 the next ring_size whole costs have slots of their own, one list
+// per direction, and only dearer entries go through a radix heap over the
+// cost keys. Bucket 0 of the heap holds entries pushed at the level being
+// worked on, which only a push whose added cost is absorbed by the float sum
+// makes; the ring is never open then.
 class LevelQueue {
  public:
-  bool empty() const { return size_ == 0; }
+  using ByDir = std::array<std::vector<uint32_t>, 4>;
+
+  bool empty() const { return ring_count_ == 0 && radix_count_ == 0 && buckets_.buckets[0].empty(); }
 
   void push(uint32_t key, uint32_t node) {
-    ++size_;
+    if (key < ring_end_) {
+      const uint32_t slot = uint32_t(key_cost(key)) % ring_size;
+      ring_[slot][node & 3u].push_back(node);
+      ++ring_counts_[slot];
+      ++ring_count_;
+      return;
+    }
+    radix_count_ += key != buckets_.last ? 1 : 0;
     buckets_.push(key, uint64_t(key) << 32 | node);
   }
 
+  // Opens the ring above the level just taken, of cost `level`: from now on
+  // until the next level, pushes below level + ring_size go to its slots.
+  // Every cost pushed must then be a whole number.
+  void open_ring(float level) {
+    ring_end_ = level < ring_limit ? cost_key(level + float(ring_size)) : 0;
+  }
+  void close_ring() { ring_end_ = 0; }
+
   // Entries pushed at the current level since the last call.
   std::vector<uint64_t>& same_level() { return buckets_.buckets[0]; }
-  void took_same_level() {
-    size_ -= buckets_.buckets[0].size();
-    buckets_.buckets[0].clear();
-  }
+  void took_same_level() { buckets_.buckets[0].clear(); }
 
   // Moves every entry of the next cheapest cost into by_dir[direction] and
-  // returns that cost's key. The queue must not be empty, and the entries
-  // pushed at the previous level must have been taken.
-  uint32_t next_level(std::array<std::vector<uint32_t>, 4>& by_dir) {
-    buckets_.drain_cheapest([&](uint64_t e) {
-      by_dir[e & 3u].push_back(uint32_t(e));
-      --size_;
-    });
-    return buckets_.last;
+  // returns that cost's key. The queue must not be empty, by_dir must be
+  // empty, and the entries pushed at the previous level must have been taken.
+  uint32_t next_level(ByDir& by_dir) {
+    uint32_t key = std::numeric_limits<uint32_t>::max();
+    uint32_t slot = ring_size;
+    if (ring_count_ != 0) {
+      // The ring holds costs above the last level taken, less than
+      // ring_size above it; that level is a whole number below 2^24.
+      const float last = key_cost(last_taken_);
+      const uint32_t at = uint32_t(last) % ring_size;
+      uint32_t steps = 1;
+      while (ring_counts_[(at + steps) % ring_size] == 0) ++steps;
+      slot = (at + steps) % ring_size;
+      key = cost_key(last + float(steps));
+    }
+    size_t b = 1;
+    if (radix_count_ != 0) {
+      while (buckets_.buckets[b].empty()) ++b;
+    }
+    if (radix_count_ != 0 && buckets_.lowest[b] < key) {
+      key = buckets_.lowest[b];
+    } else if (slot != ring_size) {
+      std::swap(by_dir, ring_[slot]);
+      ring_count_ -= ring_counts_[slot];
+      ring_counts_[slot] = 0;
+    }
+    if (radix_count_ != 0 && buckets_.lowest[b] == key) {
+      buckets_.drain_cheapest([&](uint64_t e) {
+        by_dir[e & 3u].push_back(uint32_t(e));
+        --radix_count_;
+      });
+    }
+    last_taken_ = key;
+    return key;
   }
 
  private:
+  static constexpr uint32_t ring_size = 16;
+  // Above this, level + ring_size may no longer be a whole float.
+  static constexpr float ring_limit = 16777216.0f - 2 * ring_size;
+
   RadixBuckets buckets_;
-  size_t size_ = 0;
+  std::array<ByDir, ring_size> ring_;
+  std::array<uint32_t, ring_size> ring_counts_{};
+  size_t ring_count_ = 0;
+  size_t radix_count_ = 0;
+  uint32_t ring_end_ = 0;  // keys below it go to the ring
+  uint32_t last_taken_ = 0;
 };
 
 // The search on a layout built for it: the cells in a grid with a one-cell
-// border of unusable cells (so neighbours need no edge tests), each holding
-// its step cost (+infinity where a mover may not stand), its turn cost, the
-// best cost found for its four states and where each came from, so a step's
-// reads and writes land on one cache line. The map's nodes are written once
-// at the end.
+// border of unusable cells (so neighbours need no edge tests). Each cell C
+// holds the four nodes whose step lands on it, node k being (C - vector(k),
+// k): their best costs, where each came from and the step cost of the cell
+// each stands on, with C's own turn cost. A popped state (C, d) then reads
+// and writes C's record alone, one cache line. The map's nodes are written
+// once at the end.
+//
+// Outdated entries need no test: one is only ever popped after its state was
+// expanded at its lower cost, and as float sums grow with c, expanding it
+// again at a higher cost improves no node.
 //
 // The queue's order is kept without sorting. Costs only grow along a route,
 // so the queue is worked through one cost level at a time. Within a level,
@@ -284,9 +347,9 @@ class LevelQueue {
 // that the level's cost absorbs (a zero cost, or costs beyond 2^24 where
 // adding 1 is lost to rounding); such levels are taken in the queue's exact
 // order instead: larger packed state first, pushes at the level joining in.
-// Entries left stale by a different order are skipped as before and cannot
-// reach the processed-entry limit (see suits_levels), so the maps are the
-// same as the queue's.
+// Entries left outdated by a different order improve nothing (see above)
+// and cannot reach the processed-entry limit (see suits_levels), so the maps
+// are the same as the queue's.
 void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
                    const std::vector<CostCell>& costs, const std::vector<uint8_t>& no_turn) {
   constexpr float inf = std::numeric_limits<float>::infinity();
@@ -295,61 +358,64 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   const int64_t pw = width + 2;
   const int64_t padded = pw * (height + 2);
 
-  // Hot and cold parts apart: the best costs (written) and the step costs
-  // (read) in arrays of their own keep more of the map in the cache.
-  using Best = std::array<float, 4>;  // by direction
-  std::vector<Best> best_grid(size_t(padded), Best{inf, inf, inf, inf});
-  std::vector<float> step_grid(size_t(padded), inf);  // what standing here before a step costs
-  std::vector<uint8_t> turn_grid(size_t(padded), 0);   // 1: a turn here costs 1e9
-  std::vector<uint8_t> from_grid(size_t(padded), 0);   // 2 bits by direction: where each best came from
+  struct alignas(64) Cell {
+    Floats4 best;  // node k: the best cost found
+    Floats4 step;  // node k: what standing on its cell before a step costs
+    float turn;    // what turning on this cell costs
+    std::array<uint8_t, 4> from;  // node k: the direction its route takes from here
+  };
+  std::vector<Cell> grid(size_t(padded), Cell{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}});
+  Cell* const cells = grid.data();
+  // Where a step in direction k comes from: C - vector(k), as a padded offset.
+  const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
   float min_step = inf;
+  bool whole_steps = true;  // then every cost is a whole number (turns cost 2 or 1e9)
   for (int64_t y = 0; y < height; ++y) {
     const CostCell* row = costs.data() + y * width;
     const uint8_t* flags = no_turn.data() + y * width;
     const int64_t at = (y + 1) * pw + 1;
     for (int64_t x = 0; x < width; ++x) {
       const float step = row[x].valid == 1 ? row[x].cost : inf;
-      step_grid[size_t(at + x)] = step;
-      turn_grid[size_t(at + x)] = flags[x] != 0 ? 1 : 0;
+      // The cell's nodes land on its four neighbours: node k on C + vector(k).
+      for (uint32_t k = 0; k < 4; ++k) cells[at + x - pad_off[k]].step[k] = step;
+      cells[at + x].turn = flags[x] != 0 ? 1e9f : 2.0f;
       min_step = std::min(min_step, step);
+      whole_steps = whole_steps && step == std::trunc(step);
     }
   }
-  Best* const bests = best_grid.data();
-  const float* const steps = step_grid.data();
-  const uint8_t* const turns = turn_grid.data();
-  uint8_t* const froms = from_grid.data();
 
   const PathState goal = map.goal;
   const uint32_t goal_packed = path_state::pack(goal.x, goal.y, goal.dir);
   const int64_t goal_pad = (int64_t(goal.y) - min_y + 1) * pw + (int64_t(goal.x) - min_x + 1);
-  bests[goal_pad][goal.dir & 3u] = 0.0f;
+  cells[goal_pad - pad_off[goal.dir & 3u]].best[goal.dir & 3u] = 0.0f;
   LevelQueue queue;
   queue.push(cost_key(0.0f), uint32_t(goal_pad * 4 + (goal.dir & 3u)));
 
-  // Where a step in direction k comes from: C - vector(k), as a padded offset.
-  const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
-
-  // Whether a neighbour improves is close to a coin toss, so the four are
-  // weighed without branches and only the improved ones pushed.
-  auto expand = [&](uint32_t node, float c) {
-    const int64_t pc = int64_t(node >> 2);
+  // The four nodes are weighed side by side, without branches, and only the
+  // improved ones pushed.
+  const Ints4 lanes = {0, 1, 2, 3};
+  const Ints4 node_off = {int32_t(4 * pw), int32_t(-4 * pw + 1), -4 + 2, 4 + 3};
+  auto expand = [cells, lanes, node_off, &queue](uint32_t node, float c) __attribute__((always_inline)) {
     const uint32_t dir = node & 3u;
-    if (c > bests[pc][dir]) return;  // outdated entry
-    const float turn = turns[pc] != 0 ? 1e9f : 2.0f;
-    std::array<uint64_t, 4> improved;
-    uint32_t count = 0;
-    for (uint32_t k = 0; k < 4; ++k) {
-      const int64_t pn = pc + pad_off[k];
-      const float next = (steps[pn] + c) + (k != dir ? turn : 0.0f);
-      float& b = bests[pn][k];
-      const bool better = next < b;
-      b = better ? next : b;
-      const uint8_t from = uint8_t((froms[pn] & ~(3u << (2 * k))) | dir << (2 * k));
-      froms[pn] = better ? from : froms[pn];
-      improved[count] = uint64_t(cost_key(next)) << 32 | uint32_t(pn * 4 + k);
-      count += better ? 1 : 0;
+    Cell& here = cells[node >> 2];
+    const Floats4 turn = lanes == int32_t(dir) ? Floats4{} : Floats4{} + here.turn;
+    const Floats4 next = (here.step + c) + turn;
+    const Ints4 better = next < here.best;
+    here.best = better ? next : here.best;
+    // cost_key of non-negative costs.
+    const Ints4 keys = std::bit_cast<Ints4>(next) | int32_t(0x80000000u);
+    const Ints4 ids = int32_t(node & ~3u) + node_off;
+    uint32_t improved = uint32_t(better[0] & 1) | uint32_t(better[1] & 2) | uint32_t(better[2] & 4) |
+                        uint32_t(better[3] & 8);
+    while (improved != 0) {
+      const uint32_t k = uint32_t(std::countr_zero(improved));
+      improved &= improved - 1;
+      here.from[k] = uint8_t(dir);
+      // Its record is read when the entry leaves the queue, mostly a level
+      // or two from now; fetched now, it waits in the cache.
+      __builtin_prefetch(&cells[uint32_t(ids[k]) >> 2], 1);
+      queue.push(uint32_t(keys[k]), uint32_t(ids[k]));
     }
-    for (uint32_t i = 0; i < count; ++i) queue.push(uint32_t(improved[i] >> 32), uint32_t(improved[i]));
   };
 
   // The packed state of a queue entry, for the levels taken in exact order.
@@ -360,18 +426,27 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     return path_state::pack(x, y, node & 3u);
   };
 
-  std::array<std::vector<uint32_t>, 4> by_dir;
+  LevelQueue::ByDir by_dir;
   std::vector<uint64_t> ordered;  // max-heap of (packed state, entry)
   while (!queue.empty()) {
-    const uint32_t key = queue.next_level(by_dir);
-    const float c = key_cost(key);
+    const float c = key_cost(queue.next_level(by_dir));
     if (c + min_step > c) {
+      if (whole_steps) queue.open_ring(c);
+      // A level's cells lie scattered over the map; their records are
+      // fetched a few states ahead so the loads overlap.
+      constexpr size_t ahead = 8;
       for (uint32_t d = 4; d-- > 0;) {
-        for (uint32_t node : by_dir[d]) expand(node, c);
+        const std::vector<uint32_t>& list = by_dir[d];
+        const size_t n = list.size();
+        for (size_t i = 0; i < n; ++i) {
+          if (i + ahead < n) __builtin_prefetch(&cells[list[i + ahead] >> 2], 1);
+          expand(list[i], c);
+        }
         by_dir[d].clear();
       }
       continue;
     }
+    queue.close_ring();
     ordered.clear();
     for (std::vector<uint32_t>& list : by_dir) {
       for (uint32_t node : list) ordered.push_back(uint64_t(packed_of(node)) << 32 | node);
@@ -391,21 +466,18 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     }
   }
 
-  // Each node's route goes on from the cell its step leads to, in the
-  // direction recorded there.
+  // Node k of a cell is kept by the cell its step leads to.
   PathNode* nodes = map.nodes.data();
   for (int64_t y = 0; y < height; ++y) {
-    const Best* row = bests + (y + 1) * pw + 1;
-    const uint8_t* from_row = froms + (y + 1) * pw + 1;
+    const Cell* row = cells + (y + 1) * pw + 1;
     PathNode* out = nodes + 4 * y * width;
     const int32_t cy = int32_t(y) + min_y;
     for (int64_t x = 0; x < width; ++x) {
-      const Best& cell = row[x];
       const int32_t cx = int32_t(x) + min_x;
       for (uint32_t k = 0; k < 4; ++k) {
-        if (cell[k] == inf) continue;
-        const uint32_t d = (from_row[x] >> (2 * k)) & 3u;
-        out[4 * x + k] = PathNode{1, path_state::pack(cx - from_dx[k], cy - from_dy[k], d), cell[k]};
+        const Cell& to = row[x - pad_off[k]];
+        if (to.best[k] == inf) continue;
+        out[4 * x + k] = PathNode{1, path_state::pack(cx - from_dx[k], cy - from_dy[k], to.from[k]), to.best[k]};
       }
     }
   }
