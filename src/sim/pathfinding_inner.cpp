@@ -55,15 +55,25 @@ struct RadixBuckets {
   void drain_cheapest(Take take) {
     size_t b = 1;
     while (buckets[b].empty()) ++b;
+    advance(lowest[b], take);
+  }
+
+  // Makes `key` the new `last`; no entry may be cheaper. The entries at that
+  // key go to `take`. Only the bucket `key` itself falls in can hold entries
+  // whose bucket changes, and they all move down.
+  template <class Take>
+  void advance(uint32_t key, Take take) {
+    const size_t b = bucket_of(key);
+    last = key;
+    if (b == 0) return;
     std::vector<uint64_t>& from = buckets[b];
-    last = lowest[b];
     lowest[b] = std::numeric_limits<uint32_t>::max();
     for (uint64_t e : from) {
-      const uint32_t key = uint32_t(e >> 32);
-      if (key == last) {
+      const uint32_t k = uint32_t(e >> 32);
+      if (k == key) {
         take(e);
       } else {
-        push(key, e);
+        push(k, e);
       }
     }
     from.clear();
@@ -230,6 +240,8 @@ bool suits_levels(int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y, co
   return true;
 }
 
+inline constexpr size_t line_bytes = 64;
+
 // Four lanes side by side, for the four nodes of a cell.
 using Floats4 = float __attribute__((vector_size(16)));
 using Ints4 = int32_t __attribute__((vector_size(16)));
@@ -274,40 +286,52 @@ class LevelQueue {
   std::vector<uint64_t>& same_level() { return buckets_.buckets[0]; }
   void took_same_level() { buckets_.buckets[0].clear(); }
 
+  // Empties the queue for a new search, keeping the lists' memory.
+  void reset() {
+    for (std::vector<uint64_t>& bucket : buckets_.buckets) bucket.clear();
+    buckets_.lowest = RadixBuckets::filled_max();
+    buckets_.last = 0;
+    for (ByDir& slot : ring_) {
+      for (std::vector<uint32_t>& list : slot) list.clear();
+    }
+    ring_counts_.fill(0);
+    ring_count_ = 0;
+    radix_count_ = 0;
+    ring_end_ = 0;
+  }
+
   // Moves every entry of the next cheapest cost into by_dir[direction] and
   // returns that cost's key. The queue must not be empty, by_dir must be
   // empty, and the entries pushed at the previous level must have been taken.
   uint32_t next_level(ByDir& by_dir) {
     uint32_t key = std::numeric_limits<uint32_t>::max();
-    uint32_t slot = ring_size;
+    uint32_t ring_key = key;
+    uint32_t slot = 0;
     if (ring_count_ != 0) {
       // The ring holds costs above the last level taken, less than
       // ring_size above it; that level is a whole number below 2^24.
-      const float last = key_cost(last_taken_);
+      const float last = key_cost(buckets_.last);
       const uint32_t at = uint32_t(last) % ring_size;
       uint32_t steps = 1;
       while (ring_counts_[(at + steps) % ring_size] == 0) ++steps;
       slot = (at + steps) % ring_size;
-      key = cost_key(last + float(steps));
+      ring_key = key = cost_key(last + float(steps));
     }
-    size_t b = 1;
     if (radix_count_ != 0) {
+      size_t b = 1;
       while (buckets_.buckets[b].empty()) ++b;
+      key = std::min(key, buckets_.lowest[b]);
     }
-    if (radix_count_ != 0 && buckets_.lowest[b] < key) {
-      key = buckets_.lowest[b];
-    } else if (slot != ring_size) {
+    if (ring_key == key) {
       std::swap(by_dir, ring_[slot]);
       ring_count_ -= ring_counts_[slot];
       ring_counts_[slot] = 0;
     }
-    if (radix_count_ != 0 && buckets_.lowest[b] == key) {
-      buckets_.drain_cheapest([&](uint64_t e) {
-        by_dir[e & 3u].push_back(uint32_t(e));
-        --radix_count_;
-      });
-    }
-    last_taken_ = key;
+    // The heap's entries stay bucketed against the level being worked on.
+    buckets_.advance(key, [&](uint64_t e) {
+      by_dir[e & 3u].push_back(uint32_t(e));
+      --radix_count_;
+    });
     return key;
   }
 
@@ -322,8 +346,49 @@ class LevelQueue {
   size_t ring_count_ = 0;
   size_t radix_count_ = 0;
   uint32_t ring_end_ = 0;  // keys below it go to the ring
-  uint32_t last_taken_ = 0;
 };
+
+// One cell of search_levels' grid: the four nodes whose step lands on it.
+struct Cell {
+  Floats4 best;  // node k: the best cost found
+  Floats4 step;  // node k: what standing on its cell before a step costs
+  float turn;    // what turning on this cell costs
+  std::array<uint8_t, 4> from;     // node k: the direction its route takes from here
+  std::array<uint32_t, 6> unused;  // to a whole cache line
+};
+static_assert(sizeof(Cell) == line_bytes);
+
+}  // namespace
+
+// The grid and the queue, kept from one search to the next.
+struct SearchBuffers::Lists {
+  // Laid out on whole cache lines by hand: an over-aligned allocation takes
+  // fresh pages from the system every time.
+  std::unique_ptr<std::byte[]> storage;
+  size_t cell_room = 0;
+  Cell* first = nullptr;
+  LevelQueue queue;
+
+  // Room for `count` cells, contents undefined.
+  Cell* cells(size_t count) {
+    if (count > cell_room) {
+      storage.reset();
+      storage.reset(new std::byte[count * sizeof(Cell) + line_bytes]);
+      void* start = storage.get();
+      size_t room = count * sizeof(Cell) + line_bytes;
+      first = static_cast<Cell*>(std::align(line_bytes, count * sizeof(Cell), start, room));
+      cell_room = count;
+    }
+    return first;
+  }
+};
+
+SearchBuffers::SearchBuffers() : lists_(std::make_unique<Lists>()) {}
+SearchBuffers::~SearchBuffers() = default;
+SearchBuffers::SearchBuffers(SearchBuffers&&) noexcept = default;
+SearchBuffers& SearchBuffers::operator=(SearchBuffers&&) noexcept = default;
+
+namespace {
 
 // The search on a layout built for it: the cells in a grid with a one-cell
 // border of unusable cells (so neighbours need no edge tests). Each cell C
@@ -351,21 +416,17 @@ class LevelQueue {
 // and cannot reach the processed-entry limit (see suits_levels), so the maps
 // are the same as the queue's.
 void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
-                   const std::vector<CostCell>& costs, const std::vector<uint8_t>& no_turn) {
+                   const std::vector<CostCell>& costs, const std::vector<uint8_t>& no_turn,
+                   SearchBuffers::Lists& buffers) {
   constexpr float inf = std::numeric_limits<float>::infinity();
   const int64_t width = int64_t(max_x) - min_x + 1;
   const int64_t height = int64_t(max_y) - min_y + 1;
   const int64_t pw = width + 2;
   const int64_t padded = pw * (height + 2);
 
-  struct alignas(64) Cell {
-    Floats4 best;  // node k: the best cost found
-    Floats4 step;  // node k: what standing on its cell before a step costs
-    float turn;    // what turning on this cell costs
-    std::array<uint8_t, 4> from;  // node k: the direction its route takes from here
-  };
-  std::vector<Cell> grid(size_t(padded), Cell{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}});
-  Cell* const cells = grid.data();
+  Cell* const cells = buffers.cells(size_t(padded));
+  std::uninitialized_fill_n(cells, size_t(padded),
+                            Cell{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}, {}});
   // Where a step in direction k comes from: C - vector(k), as a padded offset.
   const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
   float min_step = inf;
@@ -388,7 +449,8 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   const uint32_t goal_packed = path_state::pack(goal.x, goal.y, goal.dir);
   const int64_t goal_pad = (int64_t(goal.y) - min_y + 1) * pw + (int64_t(goal.x) - min_x + 1);
   cells[goal_pad - pad_off[goal.dir & 3u]].best[goal.dir & 3u] = 0.0f;
-  LevelQueue queue;
+  LevelQueue& queue = buffers.queue;
+  queue.reset();
   queue.push(cost_key(0.0f), uint32_t(goal_pad * 4 + (goal.dir & 3u)));
 
   // The four nodes are weighed side by side, without branches, and only the
@@ -466,18 +528,20 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     }
   }
 
-  // Node k of a cell is kept by the cell its step leads to.
-  PathNode* nodes = map.nodes.data();
+  // Node k of a cell is kept by the cell its step leads to. The node list is
+  // written here once, row by row.
+  std::vector<PathNode>& nodes = map.nodes;
+  nodes.reserve(size_t(4 * width * height));
   for (int64_t y = 0; y < height; ++y) {
     const Cell* row = cells + (y + 1) * pw + 1;
-    PathNode* out = nodes + 4 * y * width;
     const int32_t cy = int32_t(y) + min_y;
     for (int64_t x = 0; x < width; ++x) {
       const int32_t cx = int32_t(x) + min_x;
       for (uint32_t k = 0; k < 4; ++k) {
         const Cell& to = row[x - pad_off[k]];
-        if (to.best[k] == inf) continue;
-        out[4 * x + k] = PathNode{1, path_state::pack(cx - from_dx[k], cy - from_dy[k], to.from[k]), to.best[k]};
+        const bool found = to.best[k] != inf;
+        nodes.push_back(found ? PathNode{1, path_state::pack(cx - from_dx[k], cy - from_dy[k], to.from[k]), to.best[k]}
+                              : PathNode{});
       }
     }
   }
@@ -489,8 +553,13 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
 
 PathMap dijkstra(PathState goal, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
                  std::vector<CostCell> costs, std::vector<uint8_t> no_turn) {
+  SearchBuffers buffers;
+  return dijkstra(goal, min_x, min_y, max_x, max_y, std::move(costs), std::move(no_turn), buffers);
+}
+
+PathMap dijkstra(PathState goal, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
+                 std::vector<CostCell> costs, std::vector<uint8_t> no_turn, SearchBuffers& buffers) {
   PathMap map;
-  map.nodes.assign(costs.size() * 4, PathNode{});
   map.min_x = int16_t(min_x);
   map.min_y = int16_t(min_y);
   map.max_x = int16_t(max_x);
@@ -502,11 +571,14 @@ PathMap dijkstra(PathState goal, int32_t min_x, int32_t min_y, int32_t max_x, in
   // a cell that is not the goal.
   if (goal.x < min_x || goal.x > max_x || goal.y < min_y || goal.y > max_y) {
     TK_LOG("error pathing target out of bounds");
+    map.nodes.assign(costs.size() * 4, PathNode{});
     return map;
   }
   if (suits_levels(min_x, min_y, max_x, max_y, costs, no_turn)) {
-    search_levels(map, min_x, min_y, max_x, max_y, costs, no_turn);
+    // Writes every node itself.
+    search_levels(map, min_x, min_y, max_x, max_y, costs, no_turn, *buffers.lists_);
   } else {
+    map.nodes.assign(costs.size() * 4, PathNode{});
     search_plain(map, min_x, min_y, max_x, max_y, costs, no_turn);
   }
   return map;
