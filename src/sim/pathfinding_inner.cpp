@@ -348,8 +348,9 @@ class LevelQueue {
   uint32_t ring_end_ = 0;  // keys below it go to the ring
 };
 
-// One cell of search_levels' grid: the four nodes whose step lands on it.
-struct Cell {
+// One cell of search_levels' grid: the four nodes whose step lands on it,
+// on a cache line of its own.
+struct alignas(line_bytes) Cell {
   Floats4 best;  // node k: the best cost found
   Floats4 step;  // node k: what standing on its cell before a step costs
   float turn;    // what turning on this cell costs
@@ -360,27 +361,9 @@ static_assert(sizeof(Cell) == line_bytes);
 
 }  // namespace
 
-// The grid and the queue, kept from one search to the next.
+// The queue's lists, kept from one search to the next.
 struct SearchBuffers::Lists {
-  // Laid out on whole cache lines by hand: an over-aligned allocation takes
-  // fresh pages from the system every time.
-  std::unique_ptr<std::byte[]> storage;
-  size_t cell_room = 0;
-  Cell* first = nullptr;
   LevelQueue queue;
-
-  // Room for `count` cells, contents undefined.
-  Cell* cells(size_t count) {
-    if (count > cell_room) {
-      storage.reset();
-      storage.reset(new std::byte[count * sizeof(Cell) + line_bytes]);
-      void* start = storage.get();
-      size_t room = count * sizeof(Cell) + line_bytes;
-      first = static_cast<Cell*>(std::align(line_bytes, count * sizeof(Cell), start, room));
-      cell_room = count;
-    }
-    return first;
-  }
 };
 
 SearchBuffers::SearchBuffers() : lists_(std::make_unique<Lists>()) {}
@@ -424,9 +407,14 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   const int64_t pw = width + 2;
   const int64_t padded = pw * (height + 2);
 
-  Cell* const cells = buffers.cells(size_t(padded));
-  std::uninitialized_fill_n(cells, size_t(padded),
-                            Cell{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}, {}});
+  // The node list before the grid, which is made for each search and freed
+  // first: with the memory given back in that order the allocator keeps
+  // reusing it instead of taking fresh pages from the system each time.
+  std::vector<PathNode>& nodes = map.nodes;
+  nodes.reserve(size_t(4 * width * height));
+  const Cell unknown{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}, {}};
+  std::vector<Cell> grid(size_t(padded), unknown);
+  Cell* const cells = grid.data();
   // Where a step in direction k comes from: C - vector(k), as a padded offset.
   const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
   float min_step = inf;
@@ -530,8 +518,6 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
 
   // Node k of a cell is kept by the cell its step leads to. The node list is
   // written here once, row by row.
-  std::vector<PathNode>& nodes = map.nodes;
-  nodes.reserve(size_t(4 * width * height));
   for (int64_t y = 0; y < height; ++y) {
     const Cell* row = cells + (y + 1) * pw + 1;
     const int32_t cy = int32_t(y) + min_y;

@@ -14,8 +14,8 @@ namespace tk::pathfinding_inner {
 // one, keeping what it has found, so a runaway grid cannot hang the worker.
 inline constexpr uint64_t max_processed = 10000002;
 
-// What a search allocates, kept for the next one: the three searches of a
-// request share one.
+// The search queue's lists, kept for the next search: the three searches of
+// a request share one.
 class SearchBuffers {
  public:
   SearchBuffers();
