@@ -469,15 +469,17 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   };
 
   // The packed state of a queue entry, for the levels taken in exact order.
-  auto packed_of = [&](uint32_t node) {
-    const int64_t pc = int64_t(node >> 2);
-    const int32_t x = int32_t(pc % pw - 1) + min_x;
-    const int32_t y = int32_t(pc / pw - 1) + min_y;
-    return path_state::pack(x, y, node & 3u);
+  const uint32_t row_cells = uint32_t(pw);
+  auto packed_of = [row_cells, min_x, min_y](uint32_t node) {
+    const uint32_t pc = node >> 2;
+    const int32_t x = int32_t(pc % row_cells) - 1 + min_x;
+    const int32_t y = int32_t(pc / row_cells) - 1 + min_y;
+    return uint64_t(path_state::pack(x, y, node & 3u)) << 32 | node;
   };
 
   LevelQueue::ByDir by_dir;
-  std::vector<uint64_t> ordered;  // max-heap of (packed state, entry)
+  std::vector<uint64_t> ordered;  // (packed state, entry), the next to leave at the back
+  std::vector<uint64_t> late;     // the same for entries pushed at the level, a max-heap
   while (!queue.empty()) {
     const float c = key_cost(queue.next_level(by_dir));
     if (c + min_step > c) {
@@ -499,18 +501,25 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     queue.close_ring();
     ordered.clear();
     for (std::vector<uint32_t>& list : by_dir) {
-      for (uint32_t node : list) ordered.push_back(uint64_t(packed_of(node)) << 32 | node);
+      for (uint32_t node : list) ordered.push_back(packed_of(node));
       list.clear();
     }
-    std::make_heap(ordered.begin(), ordered.end());
-    while (!ordered.empty()) {
-      std::pop_heap(ordered.begin(), ordered.end());
-      const uint32_t node = uint32_t(ordered.back());
-      ordered.pop_back();
+    std::sort(ordered.begin(), ordered.end());
+    late.clear();
+    while (!ordered.empty() || !late.empty()) {
+      uint32_t node;
+      if (late.empty() || (!ordered.empty() && ordered.back() > late.front())) {
+        node = uint32_t(ordered.back());
+        ordered.pop_back();
+      } else {
+        std::pop_heap(late.begin(), late.end());
+        node = uint32_t(late.back());
+        late.pop_back();
+      }
       expand(node, c);
       for (uint64_t e : queue.same_level()) {
-        ordered.push_back(uint64_t(packed_of(uint32_t(e))) << 32 | uint32_t(e));
-        std::push_heap(ordered.begin(), ordered.end());
+        late.push_back(packed_of(uint32_t(e)));
+        std::push_heap(late.begin(), late.end());
       }
       queue.took_same_level();
     }
