@@ -412,26 +412,35 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   // reusing it instead of taking fresh pages from the system each time.
   std::vector<PathNode>& nodes = map.nodes;
   nodes.reserve(size_t(4 * width * height));
-  const Cell unknown{Floats4{inf, inf, inf, inf}, Floats4{inf, inf, inf, inf}, 2.0f, {0, 0, 0, 0}, {}};
-  std::vector<Cell> grid(size_t(padded), unknown);
-  Cell* const cells = grid.data();
-  // Where a step in direction k comes from: C - vector(k), as a padded offset.
-  const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
+  // Each cell's record written once, in order.
+  auto step_at = [&](int64_t x, int64_t y) {
+    if (x < 0 || x >= width || y < 0 || y >= height) return inf;
+    const CostCell& cell = costs[size_t(y * width + x)];
+    return cell.valid == 1 ? cell.cost : inf;
+  };
   float min_step = inf;
   bool whole_steps = true;  // then every cost is a whole number (turns cost 2 or 1e9)
-  for (int64_t y = 0; y < height; ++y) {
-    const CostCell* row = costs.data() + y * width;
-    const uint8_t* flags = no_turn.data() + y * width;
-    const int64_t at = (y + 1) * pw + 1;
-    for (int64_t x = 0; x < width; ++x) {
-      const float step = row[x].valid == 1 ? row[x].cost : inf;
-      // The cell's nodes land on its four neighbours: node k on C + vector(k).
-      for (uint32_t k = 0; k < 4; ++k) cells[at + x - pad_off[k]].step[k] = step;
-      cells[at + x].turn = flags[x] != 0 ? 1e9f : 2.0f;
+  std::vector<Cell> grid;
+  grid.reserve(size_t(padded));
+  for (int64_t y = -1; y <= height; ++y) {
+    for (int64_t x = -1; x <= width; ++x) {
+      const bool inside = x >= 0 && x < width && y >= 0 && y < height;
+      const bool icy = inside && no_turn[size_t(y * width + x)] != 0;
+      // Node k stands on C - vector(k).
+      grid.push_back(Cell{Floats4{inf, inf, inf, inf},
+                          Floats4{step_at(x, y + 1), step_at(x, y - 1), step_at(x - 1, y), step_at(x + 1, y)},
+                          icy ? 1e9f : 2.0f,
+                          {0, 0, 0, 0},
+                          {}});
+      const float step = step_at(x, y);
       min_step = std::min(min_step, step);
-      whole_steps = whole_steps && step == std::trunc(step);
+      // Floats from 2^24 up are whole.
+      whole_steps = whole_steps && (!(step < 16777216.0f) || float(int32_t(step)) == step);
     }
   }
+  // Where a step in direction k comes from: C - vector(k), as a padded offset.
+  const std::array<int64_t, 4> pad_off = {pw, -pw, -1, 1};
+  Cell* const cells = grid.data();
 
   const PathState goal = map.goal;
   const uint32_t goal_packed = path_state::pack(goal.x, goal.y, goal.dir);
