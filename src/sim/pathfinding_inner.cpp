@@ -266,7 +266,6 @@ class LevelQueue {
     if (key < ring_end_) {
       const uint32_t slot = uint32_t(key_cost(key)) % ring_size;
       ring_[slot][node & 3u].push_back(node);
-      ++ring_counts_[slot];
       ++ring_count_;
       return;
     }
@@ -294,7 +293,6 @@ class LevelQueue {
     for (ByDir& slot : ring_) {
       for (std::vector<uint32_t>& list : slot) list.clear();
     }
-    ring_counts_.fill(0);
     ring_count_ = 0;
     radix_count_ = 0;
     ring_end_ = 0;
@@ -313,7 +311,7 @@ class LevelQueue {
       const float last = key_cost(buckets_.last);
       const uint32_t at = uint32_t(last) % ring_size;
       uint32_t steps = 1;
-      while (ring_counts_[(at + steps) % ring_size] == 0) ++steps;
+      while (slot_empty((at + steps) % ring_size)) ++steps;
       slot = (at + steps) % ring_size;
       ring_key = key = cost_key(last + float(steps));
     }
@@ -324,8 +322,7 @@ class LevelQueue {
     }
     if (ring_key == key) {
       std::swap(by_dir, ring_[slot]);
-      ring_count_ -= ring_counts_[slot];
-      ring_counts_[slot] = 0;
+      for (const std::vector<uint32_t>& list : by_dir) ring_count_ -= list.size();
     }
     // The heap's entries stay bucketed against the level being worked on.
     buckets_.advance(key, [&](uint64_t e) {
@@ -340,9 +337,13 @@ class LevelQueue {
   // Above this, level + ring_size may no longer be a whole float.
   static constexpr float ring_limit = 16777216.0f - 2 * ring_size;
 
+  bool slot_empty(uint32_t slot) const {
+    const ByDir& lists = ring_[slot];
+    return lists[0].empty() && lists[1].empty() && lists[2].empty() && lists[3].empty();
+  }
+
   RadixBuckets buckets_;
   std::array<ByDir, ring_size> ring_;
-  std::array<uint32_t, ring_size> ring_counts_{};
   size_t ring_count_ = 0;
   size_t radix_count_ = 0;
   uint32_t ring_end_ = 0;  // keys below it go to the ring
