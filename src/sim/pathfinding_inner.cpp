@@ -487,6 +487,9 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     return uint64_t(path_state::pack(x, y, node & 3u)) << 32 | node;
   };
 
+  // A level's cells lie scattered over the map; their records are fetched a
+  // few states ahead so the loads overlap.
+  constexpr size_t ahead = 8;
   LevelQueue::ByDir by_dir;
   std::vector<uint64_t> ordered;  // (packed state, entry), the next to leave at the back
   std::vector<uint64_t> late;     // the same for entries pushed at the level, a max-heap
@@ -494,9 +497,6 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     const float c = key_cost(queue.next_level(by_dir));
     if (c + min_step > c) {
       if (whole_steps) queue.open_ring(c);
-      // A level's cells lie scattered over the map; their records are
-      // fetched a few states ahead so the loads overlap.
-      constexpr size_t ahead = 8;
       for (uint32_t d = 4; d-- > 0;) {
         const std::vector<uint32_t>& list = by_dir[d];
         const size_t n = list.size();
@@ -511,12 +511,16 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
     queue.close_ring();
     ordered.clear();
     for (std::vector<uint32_t>& list : by_dir) {
-      for (uint32_t node : list) ordered.push_back(packed_of(node));
+      for (uint32_t node : list) {
+        __builtin_prefetch(&cells[node >> 2], 1);
+        ordered.push_back(packed_of(node));
+      }
       list.clear();
     }
     std::sort(ordered.begin(), ordered.end());
     late.clear();
     while (!ordered.empty() || !late.empty()) {
+      if (ordered.size() > ahead) __builtin_prefetch(&cells[uint32_t(ordered[ordered.size() - 1 - ahead]) >> 2], 1);
       uint32_t node;
       if (late.empty() || (!ordered.empty() && ordered.back() > late.front())) {
         node = uint32_t(ordered.back());
