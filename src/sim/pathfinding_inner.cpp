@@ -7,6 +7,7 @@
 #include <limits>
 #include <utility>
 
+#include "lib/lib.h"
 #include "util/log.h"
 
 namespace tk::pathfinding_inner {
@@ -394,8 +395,9 @@ namespace {
 // the level's states by direction, largest first, does the same. That holds
 // while no entry is pushed at the level's own cost, which needs a cell cost
 // that the level's cost absorbs (a zero cost, or costs beyond 2^24 where
-// adding 1 is lost to rounding); such levels are taken in the queue's exact
-// order instead: larger packed state first, pushes at the level joining in.
+// adding 1 is lost to rounding); levels where that can happen are checked
+// first, and those where it will are taken in the queue's exact order
+// instead: larger packed state first, pushes at the level joining in.
 // Entries left outdated by a different order improve nothing (see above)
 // and cannot reach the processed-entry limit (see suits_levels), so the maps
 // are the same as the queue's.
@@ -490,13 +492,34 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   // A level's cells lie scattered over the map; their records are fetched a
   // few states ahead so the loads overlap.
   constexpr size_t ahead = 8;
+  // Whether expanding the level's entries will push one at the level's own
+  // cost: some node an entry weighs would come to exactly c while it holds
+  // more. Nodes only get cheaper, and never below c during the level, so
+  // asking before the level starts gives the answer.
+  auto pushes_at_level = [cells, lanes](const LevelQueue::ByDir& lists, float c) {
+    for (const std::vector<uint32_t>& list : lists) {
+      for (uint32_t node : list) {
+        const Cell& here = cells[node >> 2];
+        const Floats4 turn = lanes == int32_t(node & 3u) ? Floats4{} : Floats4{} + here.turn;
+        const Ints4 at_level = ((here.step + c) + turn == c) & (here.best > c);
+        if ((at_level[0] | at_level[1] | at_level[2] | at_level[3]) != 0) return true;
+      }
+    }
+    return false;
+  };
+
   LevelQueue::ByDir by_dir;
   std::vector<uint64_t> ordered;  // (packed state, entry), the next to leave at the back
   std::vector<uint64_t> late;     // the same for entries pushed at the level, a max-heap
   while (!queue.empty()) {
     const float c = key_cost(queue.next_level(by_dir));
-    if (c + min_step > c) {
-      if (whole_steps) queue.open_ring(c);
+    const bool growing = c + min_step > c;
+    if (growing || !pushes_at_level(by_dir, c)) {
+      if (growing && whole_steps) {
+        queue.open_ring(c);
+      } else {
+        queue.close_ring();
+      }
       for (uint32_t d = 4; d-- > 0;) {
         const std::vector<uint32_t>& list = by_dir[d];
         const size_t n = list.size();
@@ -506,6 +529,7 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
         }
         by_dir[d].clear();
       }
+      TK_ASSERT(queue.same_level().empty(), "the path search pushed an entry at the level it was told would have none");
       continue;
     }
     queue.close_ring();
