@@ -3,12 +3,15 @@
 // against a plain std::priority_queue Dijkstra in the same binary, and the
 // same over the largest box a request may cover (100 × 100 chunks, full or
 // with nine chunks spread over it). The two
-// searches' maps are checked equal before anything is timed. Reported time
-// is per map, and per request (Walk, Chop and Fly maps) for the whole request.
+// searches' maps are checked equal on all three grids before anything is
+// timed. Reported time
+// is per map, and per request (Walk, Chop and Fly maps) for the whole request,
+// against the plain Dijkstra on the same three grids.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "../tests/support/reference_dijkstra.h"
 #include "sim/pathfinding.h"
@@ -46,19 +49,26 @@ World mixed_world(int32_t chunks_across) {
   return w;
 }
 
+// One grid of a request and its no-turn flags.
+using Grid = std::pair<const std::vector<CostCell>*, const std::vector<uint8_t>*>;
+
 PathRequest checked_request(int32_t chunks_across) {
   PathRequest built = pathfinding::build_request(mixed_world(chunks_across), {}, {});
   if (built.walk_costs.empty()) {
     std::fprintf(stderr, "the map is too large to search\n");
     std::abort();
   }
-  PathMap ours = pathfinding_inner::dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y,
-                                             built.walk_costs, built.no_turn);
-  PathMap plain = test::reference_dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y,
-                                           built.walk_costs, built.no_turn);
-  if (!(ours == plain)) {
-    std::fprintf(stderr, "the path search and the plain Dijkstra disagree\n");
-    std::abort();
+  const std::vector<uint8_t> no_flags(built.no_turn.size(), 0);
+  for (const auto& [costs, flags] : {Grid{&built.walk_costs, &built.no_turn}, Grid{&built.chop_costs, &built.no_turn},
+                                     Grid{&built.fly_costs, &no_flags}}) {
+    PathMap ours = pathfinding_inner::dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y, *costs,
+                                               *flags);
+    PathMap plain = test::reference_dijkstra(built.goal, built.min_x, built.min_y, built.max_x, built.max_y, *costs,
+                                             *flags);
+    if (!(ours == plain)) {
+      std::fprintf(stderr, "the path search and the plain Dijkstra disagree\n");
+      std::abort();
+    }
   }
   return built;
 }
@@ -118,6 +128,21 @@ void BM_PlainDijkstra(benchmark::State& state) { BM_PlainDijkstraOn(state, reque
 void BM_PlainDijkstraAtTheCap(benchmark::State& state) { BM_PlainDijkstraOn(state, request_at_the_cap()); }
 BENCHMARK(BM_PlainDijkstra)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainDijkstraAtTheCap)->Unit(benchmark::kMillisecond);
+
+// The plain Dijkstra on the request's three grids, as compute_path_maps
+// searches them.
+void BM_PlainWholeRequest(benchmark::State& state) {
+  const PathRequest& r = request();
+  const std::vector<uint8_t> no_flags(r.no_turn.size(), 0);
+  for (auto _ : state) {
+    for (const auto& [costs, flags] :
+         {Grid{&r.walk_costs, &r.no_turn}, Grid{&r.chop_costs, &r.no_turn}, Grid{&r.fly_costs, &no_flags}}) {
+      PathMap map = test::reference_dijkstra(r.goal, r.min_x, r.min_y, r.max_x, r.max_y, *costs, *flags);
+      benchmark::DoNotOptimize(map.nodes.data());
+    }
+  }
+}
+BENCHMARK(BM_PlainWholeRequest)->Unit(benchmark::kMillisecond);
 
 void BM_WholeRequestOn(benchmark::State& state, const PathRequest& r) {
   for (auto _ : state) {

@@ -339,6 +339,14 @@ void expect_same_as_plain_dijkstra(uint32_t seed, int rounds, const GridMix& mix
 
 TEST(PathSearch, MatchesAPlainDijkstraOnRandomGrids) { expect_same_as_plain_dijkstra(2024, 400, game_mix); }
 
+// The game's own costs are whole numbers, which the search keeps apart from
+// other grids; larger grids give routes many levels long, and the costly
+// cells spread them over the map.
+TEST(PathSearch, MatchesAPlainDijkstraOnWholeNumberCosts) {
+  static constexpr float whole[] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 3.0f, 17.0f, 1e4f, 1e6f, 1e7f};
+  expect_same_as_plain_dijkstra(77, 120, GridMix{whole, 70});
+}
+
 // Past 2^24 a float sum no longer grows by 1 (nor by 2 past 2^25), and a
 // zero cost never grows it: a step can then cost nothing, and equally cheap
 // states reached that way must still leave in the queue's order.

@@ -72,9 +72,10 @@ PathMaps compute_path_maps(PathRequest request) {
     return result;
   }
   const size_t flags = request.walk_costs.size();
+  pathfinding_inner::SearchBuffers buffers;
   auto search = [&](std::vector<CostCell> costs, std::vector<uint8_t> no_turn) {
     return pathfinding_inner::dijkstra(request.goal, request.min_x, request.min_y, request.max_x, request.max_y,
-                                       std::move(costs), std::move(no_turn));
+                                       std::move(costs), std::move(no_turn), buffers);
   };
   result.maps[size_t(Pathing::Walk)] = search(std::move(request.walk_costs), request.no_turn);
   result.maps[size_t(Pathing::Chop)] = search(std::move(request.chop_costs), request.no_turn);

@@ -133,7 +133,7 @@ namespace pathfinding {
 // group, and the most groups a late day draws (day - 15 + 3, and a king
 // group), the disc is about 60 chunks across on day 60 and reaches 100 only
 // around day 95, when kings already have infinite hit points (day 94 on).
-// A search at this size takes a few hundred milliseconds.
+// A request at this size takes about a tenth of a second.
 inline constexpr int64_t max_box_cells = int64_t(500) * 500;
 
 // The direction a mover of class `p` on (x, y) should take: the cheapest of the
