@@ -1,8 +1,19 @@
 // Text lookup: every text drawn in every frame goes through locale::text, so
 // a lookup must stay one hash probe plus the joined key and the copy.
+// Loading: a text that comes back to itself through a large text must cost
+// about what resolving that text once costs.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "support/bench_folder.h"
+#include "util/atomic_file.h"
 #include "util/locale.h"
 
 namespace {
@@ -27,5 +38,63 @@ void BM_TextMissing(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(tk::locale::text(l, "UI_Entry_1234", "heading"));
 }
 BENCHMARK(BM_TextMissing);
+
+// A translation of 100 texts that each refer to a 60 KB text: once when
+// `cycling` is false, and then to themselves when it is set.
+std::optional<std::string> write_texts(const std::string& folder, bool cycling) {
+  std::string json = R"js({"Big": {"x": ")js" + std::string(60 * 1024, 'b') + R"js("})js";
+  for (int i = 0; i < 100; ++i) {
+    json += fmt::format(R"js(, "T{0}": {{"x": "|(Big_x){1}"}})js", i, cycling ? fmt::format("|(T{}_x)", i) : "");
+  }
+  json += "}";
+  std::filesystem::create_directories(folder);
+  return tk::atomic_file::write(folder + "/texts.json", std::string_view(json));
+}
+
+double now_seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+// A text that comes back to itself through a large text is given up when it
+// comes round, so it costs about what resolving the large text once costs: the
+// load of the cycling texts against the same texts without the cycle. The two
+// take turns every iteration; "ratio_vs_once" stays near 1 while a cycle ends
+// when it comes round, and grows with the size of the large text times the
+// substitutions a cycle may make otherwise.
+void BM_LoadCyclesThroughALargeText(benchmark::State& state) {
+  tk::bench::BenchFolder folder("locale_cycles");
+  for (auto error : {write_texts("cycling", true), write_texts("once", false)}) {
+    if (error) {
+      state.SkipWithError(error->c_str());
+      return;
+    }
+  }
+  // Every cycle is logged; the log's echo on standard output would bury the
+  // report, so it goes nowhere while the loads run.
+  std::fflush(stdout);
+  const int saved_stdout = ::dup(STDOUT_FILENO);
+  const int null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, STDOUT_FILENO);
+  double cycling_seconds = 0;
+  double once_seconds = 0;
+  for (auto _ : state) {
+    double t0 = now_seconds();
+    tk::Locale cycling = tk::Locale::load("cycling");
+    double t1 = now_seconds();
+    tk::Locale once = tk::Locale::load("once");
+    double t2 = now_seconds();
+    benchmark::DoNotOptimize(cycling.texts.size());
+    benchmark::DoNotOptimize(once.texts.size());
+    cycling_seconds += t1 - t0;
+    once_seconds += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  ::dup2(saved_stdout, STDOUT_FILENO);
+  ::close(saved_stdout);
+  ::close(null);
+  const double iterations = double(state.iterations());
+  state.counters["cycling_ms"] = cycling_seconds / iterations * 1e3;
+  state.counters["once_ms"] = once_seconds / iterations * 1e3;
+  state.counters["ratio_vs_once"] = cycling_seconds / once_seconds;
+}
+BENCHMARK(BM_LoadCyclesThroughALargeText)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

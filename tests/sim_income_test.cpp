@@ -72,6 +72,7 @@ TEST(Income, TileIncomeByKindAndNeighbours) {
        {2, 2},
        3.0f},
       {"sunflower with the sun", {{{2, 2}, K::Sunflower}}, {Relic::Sun}, {}, {2, 2}, 1.33333f},
+      {"hops", {{{2, 2}, K::Hops}}, {}, {}, {2, 2}, 2.0f},
       {"yams", {{{2, 2}, K::Yams}}, {}, {}, {2, 2}, 0.5f},
       {"daisies", {{{2, 2}, K::Daisies}}, {}, {}, {2, 2}, 1.0f / 3.0f},
       {"empty cell", {}, {}, {}, {2, 2}, 0.0f},

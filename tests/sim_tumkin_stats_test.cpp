@@ -25,6 +25,12 @@ struct Map {
   tumkin::WorldCounts counts() { return {coffee, peppers, tumkin::count_tumkins(level.world)}; }
 };
 
+// Both bounds are strict: a tumkin moves up on reaching 10 and 100 xp.
+TEST(TumkinStats, LevelTierFromXp) {
+  const std::pair<float, int32_t> cases[] = {{0, 1}, {9.99f, 1}, {10, 2}, {99.99f, 2}, {100, 3}, {5000, 3}};
+  for (const auto& [xp, tier] : cases) EXPECT_EQ(tumkin::level_tier(xp), tier) << xp;
+}
+
 TEST(TumkinStats, BalisongNeverTakesAKnifeBelowOne) {
   struct Case {
     float xp;

@@ -209,6 +209,14 @@ TEST(DayWaves, PortalKingDaysSendSevenLoneKings) {
     }
     EXPECT_EQ(s, after(11, 7)) << day;
   }
+  // Multiples of four before day 16 borrow a biome's wave as other days do.
+  for (int32_t day : {4, 8, 12}) {
+    uint32_t portal = 11;
+    uint32_t own = after(11, 1);
+    const Biome borrowed = biome::PORTAL_BIOMES[own % 7];
+    EXPECT_EQ(biome::wave_groups(Biome::Portal, day, portal), biome::wave_groups(borrowed, day, own)) << day;
+    EXPECT_EQ(portal, own) << day;
+  }
   // Other biomes follow their rules on those days.
   uint32_t s = 1;
   std::vector<WaveGroup> swamp = biome::wave_groups(Biome::Swamp, 20, s);

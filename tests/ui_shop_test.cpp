@@ -170,6 +170,7 @@ TEST(ShopRules, BuyingAnItem) {
   };
   const Case cases[] = {
       {"entity kind", sunflower, 7, 93, {}, 2, false},
+      {"all the gold there is", sunflower, 100, 0, {}, 2, false},
       {"relic", Upgrade::relic(Relic::Dice), 12, 88, {Relic::Dice}, 1, true},
       {"pot of gold, not kept", Upgrade::relic(Relic::PotOfGold), 20, 90, {}, 1, false},
   };
