@@ -146,7 +146,9 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Window cursor...");
   if (window) window->hide_cursor();
   TK_LOG("Render context...");
-  RenderContext render_context = gl_functions ? RenderContext::create(*gl_functions) : RenderContext::headless();
+  RenderContext render_context = gl_functions
+                                     ? RenderContext::create(*gl_functions, [&] { return start_atlas_on_worker(*window, *gl_functions); })
+                                     : RenderContext::headless();
   TK_LOG("Loading resources...");
   resource_loading::place_assets(render_context, decoded_assets.get());
   TK_LOG("Sound context...");
@@ -197,6 +199,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
     game->render_context.window_size = game->window->drawable_size();
   }
   resource_loading::apply_asset_overrides(game->render_context, resource_loading::locale_folder(game->settings.locale));
+  // The first frame draws from it.
+  game->render_context.finish_atlas();
   game->saves.drain_on_fatal_error();
   return game;
 }
