@@ -120,6 +120,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   // GL context and the atlas are made, which take longer.
   std::future<resource_loading::DecodedAssets> decoded_assets =
       std::async(std::launch::async, [] { return resource_loading::decode_assets("./assets"); });
+  // The sound banks likewise: only opening the audio device has to wait for its turn.
+  std::shared_ptr<fmod::BankReadAhead> sound_banks = config.make_sound ? nullptr : SoundContext::read_banks_ahead();
   Steam steam = Steam::init();
 
   std::string detected = locale_detect::detect_locale();
@@ -152,7 +154,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Loading resources...");
   resource_loading::place_assets(render_context, decoded_assets.get());
   TK_LOG("Sound context...");
-  SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make());
+  SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make(), std::move(sound_banks));
   sound.play_one_shot("event:/Events/SanityCheck");
 
   Profiler profiler;
