@@ -121,7 +121,11 @@ std::optional<std::string> GlWindow::SharedContext::make_current() {
   return std::nullopt;
 }
 
-void GlWindow::SharedContext::release() { SDL_GL_MakeCurrent(window_, nullptr); }
+void GlWindow::SharedContext::release() {
+  SDL_GL_MakeCurrent(window_, nullptr);
+  // SDL frees a thread's own storage only for threads it started.
+  SDL_TLSCleanup();
+}
 
 void GlWindow::show() { SDL_ShowWindow(window_); }
 

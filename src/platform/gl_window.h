@@ -30,7 +30,8 @@ class GlWindow {
     ~SharedContext();
     // Makes it current on the calling thread; SDL's error text on failure.
     std::optional<std::string> make_current();
-    // Leaves the calling thread without a current context.
+    // Leaves the calling thread without a current context and frees what SDL
+    // keeps for the thread: for a thread SDL did not start, after its last SDL call.
     void release();
 
    private:

@@ -510,6 +510,7 @@ std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const
                     [gl, context = std::move(shared).value()]() mutable -> std::optional<GLuint> {
                       if (std::optional<std::string> refused = context.make_current()) {
                         TK_LOG("Making the atlas on the main thread: {}", *refused);
+                        context.release();
                         return std::nullopt;
                       }
                       GLuint texture = RenderContext::create_atlas_texture(gl);
