@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
+#include "render/vram_dump.h"
+#include "support/gl_test_window.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
 #include "util/log.h"
@@ -198,6 +202,68 @@ TEST(ResourceLoading, DurationText) {
                         {1'500'000, "1.5ms"},  {2'000'000, "2ms"},  {123'456'789, "123.456789ms"},
                         {2'000'000'001, "2.000000001s"}, {1'250, "1.25µs"}};
   for (const Case& c : cases) EXPECT_EQ(resource_loading::duration_debug_text(nanoseconds(c.ns)), c.text);
+}
+
+// The atlas a worker makes while the images are placed ends with the same
+// texels as one made at once: uploads wait in the CPU copies, and a rectangle
+// that a name stops referring to (a name placed twice, a rename onto a placed
+// name) keeps the pixels it was given.
+TEST(ResourceLoadingGl, AnAtlasMadeByAWorkerEndsWithTheSameTexels) {
+  TK_REQUIRE_DISPLAY();
+  log::LogCapture capture;
+  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  using resource_loading::DecodedAssets;
+  using Named = DecodedAssets::Named;
+  struct ImageSet {
+    const char* what;
+    std::vector<Named> shelf, other;
+  };
+  const ImageSet sets[] = {
+      {"a rename onto a placed name",
+       {{"A", solid(6, 16, 1)}, {"lt", solid(5, 16, 2)}, {"<", solid(4, 16, 3)}},
+       {{"tall", solid(30, 40, 4)}, {"wide", solid(50, 20, 5)}}},
+      {"a name placed twice",
+       {{"A", solid(6, 16, 1)}},
+       {{"tall", solid(30, 40, 4)}, {"tall", solid(30, 40, 6)}, {"wide", solid(50, 20, 5)}}},
+  };
+  struct Maker {
+    const char* what;
+    RenderContext::AtlasStarter start;
+  };
+  const Maker makers[] = {
+      {"on a worker", [&] { return start_atlas_on_worker(window, gl); }},
+      {"a worker without a context",
+       [] {
+         std::promise<std::optional<GLuint>> none;
+         none.set_value(std::nullopt);
+         return none.get_future();
+       }},
+  };
+  auto place = [](RenderContext& rc, const ImageSet& set) {
+    DecodedAssets assets;
+    assets.shelf_images = set.shelf;
+    assets.other_images = set.other;
+    resource_loading::place_assets(rc, std::move(assets));
+  };
+  for (const ImageSet& set : sets) {
+    RenderContext at_once = RenderContext::create(gl);
+    place(at_once, set);
+    const Image expected = vram_dump::read_texture(gl, at_once.atlas_texture, RenderContext::atlas_size);
+    for (const Maker& maker : makers) {
+      SCOPED_TRACE(std::string(set.what) + ", " + maker.what);
+      RenderContext later = RenderContext::create(gl, maker.start);
+      EXPECT_TRUE(later.atlas_pending());
+      place(later, set);
+      later.finish_atlas();
+      EXPECT_FALSE(later.atlas_pending());
+      EXPECT_EQ(later.atlas.rects(), at_once.atlas.rects());
+      const Image got = vram_dump::read_texture(gl, later.atlas_texture, RenderContext::atlas_size);
+      EXPECT_TRUE(got.bytes == expected.bytes);
+      const GLuint textures[] = {later.atlas_texture, later.offscreen_texture};
+      gl.DeleteTextures(2, textures);
+    }
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "util/sound_context.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -301,6 +302,53 @@ TEST(SoundContext, AMalformedBankIsRejectedAtSetUp) {
   EXPECT_EQ(lines[2],
             "Error initializing sound context: FMOD_Studio_System_LoadBankFile: End of file unexpectedly reached "
             "while trying to read essential data (truncated?). (16)");
+}
+
+// Banks read ahead on a worker set up exactly as banks read at set-up: the
+// same outcome and the same lines, a missing, unreadable or broken bank included.
+TEST(SoundContext, BanksReadAheadSetUpAsBanksReadThen) {
+  namespace fs = std::filesystem;
+  auto copy_banks = [] {
+    fs::create_directory("bank");
+    for (const char* name : {"Master.bank", "Master.strings.bank"}) {
+      fs::copy_file(fs::path(TK_RUN_DIR) / "bank" / name, fs::path("bank") / name);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> lay_out;
+  };
+  const Case cases[] = {
+      {"the generated banks", copy_banks},
+      {"no banks", [] {}},
+      {"a truncated bank",
+       [&] {
+         copy_banks();
+         std::string content = test::read_file("bank/Master.bank");
+         test::write_file("bank/Master.bank", content.substr(0, content.size() / 2));
+       }},
+      {"a bank that is a folder", [] { fs::create_directories("bank/Master.bank"); }},
+  };
+  auto set_up = [](std::shared_ptr<fmod::BankReadAhead> banks) {
+    log::LogCapture logs;
+    SoundContext sound = SoundContext::create(std::make_unique<PulledOutput>(), std::move(banks));
+    return std::pair{sound.present(), logs.messages()};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    c.lay_out();
+    EXPECT_EQ(set_up(SoundContext::read_banks_ahead()), set_up(nullptr));
+  }
+  // What was read ahead is what set-up uses, though the files went meanwhile.
+  test::TempCwd cwd;
+  copy_banks();
+  std::shared_ptr<fmod::BankReadAhead> banks = SoundContext::read_banks_ahead();
+  banks->wait();
+  fs::remove_all("bank");
+  auto [present, lines] = set_up(banks);
+  EXPECT_TRUE(present);
+  EXPECT_THAT(lines, ElementsAre("Initializing sound context...", "Sound context initialized successfully."));
 }
 
 // [Over the real layer] -----------------------------------------------------------

@@ -120,6 +120,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   // GL context and the atlas are made, which take longer.
   std::future<resource_loading::DecodedAssets> decoded_assets =
       std::async(std::launch::async, [] { return resource_loading::decode_assets("./assets"); });
+  // The sound banks likewise: only opening the audio device has to wait for its turn.
+  std::shared_ptr<fmod::BankReadAhead> sound_banks = config.make_sound ? nullptr : SoundContext::read_banks_ahead();
   Steam steam = Steam::init();
 
   std::string detected = locale_detect::detect_locale();
@@ -146,11 +148,13 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Window cursor...");
   if (window) window->hide_cursor();
   TK_LOG("Render context...");
-  RenderContext render_context = gl_functions ? RenderContext::create(*gl_functions) : RenderContext::headless();
+  RenderContext render_context = gl_functions
+                                     ? RenderContext::create(*gl_functions, [&] { return start_atlas_on_worker(*window, *gl_functions); })
+                                     : RenderContext::headless();
   TK_LOG("Loading resources...");
   resource_loading::place_assets(render_context, decoded_assets.get());
   TK_LOG("Sound context...");
-  SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make());
+  SoundContext sound = config.make_sound ? config.make_sound() : SoundContext::create(audio_output_sdl::make(), std::move(sound_banks));
   sound.play_one_shot("event:/Events/SanityCheck");
 
   Profiler profiler;
@@ -197,6 +201,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
     game->render_context.window_size = game->window->drawable_size();
   }
   resource_loading::apply_asset_overrides(game->render_context, resource_loading::locale_folder(game->settings.locale));
+  // The first frame draws from it.
+  game->render_context.finish_atlas();
   game->saves.drain_on_fatal_error();
   return game;
 }

@@ -94,6 +94,39 @@ void GlWindow::make_current() {
   if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) TK_FATAL("{}", SDL_GetError());
 }
 
+Result<GlWindow::SharedContext> GlWindow::create_shared_context() {
+  // SDL_GL_CreateContext makes the new context current: this one is made
+  // current again below, whatever happened.
+  std::optional<std::string> refused;
+  if (SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1) != 0) refused = SDL_GetError();
+  SDL_GLContext shared = refused ? nullptr : SDL_GL_CreateContext(window_);
+  if (!refused && !shared) refused = SDL_GetError();
+  SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
+  make_current();
+  if (refused) return Result<SharedContext>::err(std::move(*refused));
+  return Result<SharedContext>::ok(SharedContext(window_, shared));
+}
+
+GlWindow::SharedContext::SharedContext(SharedContext&& o) noexcept : window_(o.window_), context_(o.context_) {
+  o.window_ = nullptr;
+  o.context_ = nullptr;
+}
+
+GlWindow::SharedContext::~SharedContext() {
+  if (context_) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+std::optional<std::string> GlWindow::SharedContext::make_current() {
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) return std::string(SDL_GetError());
+  return std::nullopt;
+}
+
+void GlWindow::SharedContext::release() {
+  SDL_GL_MakeCurrent(window_, nullptr);
+  // SDL frees a thread's own storage only for threads it started.
+  SDL_TLSCleanup();
+}
+
 void GlWindow::show() { SDL_ShowWindow(window_); }
 
 void GlWindow::swap() { SDL_GL_SwapWindow(window_); }

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/ivec2.h"
+#include "util/result.h"
 
 struct SDL_Window;
 
@@ -16,6 +17,30 @@ namespace tk {
 
 class GlWindow {
  public:
+  // A second OpenGL context of the window that shares textures and buffers
+  // with its own, for a worker thread to make objects on while the main thread
+  // goes on. Current on no thread when made; used by one thread at a time.
+  class SharedContext {
+   public:
+    SharedContext(SharedContext&& o) noexcept;
+    SharedContext& operator=(SharedContext&&) = delete;
+    SharedContext(const SharedContext&) = delete;
+    SharedContext& operator=(const SharedContext&) = delete;
+    // Deletes the context; it must be current on no thread.
+    ~SharedContext();
+    // Makes it current on the calling thread; SDL's error text on failure.
+    std::optional<std::string> make_current();
+    // Leaves the calling thread without a current context and frees what SDL
+    // keeps for the thread: for a thread SDL did not start, after its last SDL call.
+    void release();
+
+   private:
+    friend class GlWindow;
+    SharedContext(SDL_Window* window, void* context) : window_(window), context_(context) {}
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;  // SDL_GLContext
+  };
+
   // Starts SDL's video subsystem (reference-counted by SDL), asks for an OpenGL
   // 3.3 core context, creates the hidden resizable window of the given title and
   // size, creates its context and makes it current. Every failure is fatal with
@@ -31,6 +56,9 @@ class GlWindow {
 
   // Makes this window's context current on the calling thread (it is after create).
   void make_current();
+  // Creates a context sharing objects with this window's, which stays current
+  // on the calling thread. SDL's error text when the driver refuses one.
+  Result<SharedContext> create_shared_context();
   void show();
   void swap();
   // 0 off, 1 vsync. Returns SDL's error text the first time the driver refuses

@@ -161,6 +161,21 @@ GLuint gen(void(APIENTRY* fn)(GLsizei, GLuint*), const char* what) {
   return name;
 }
 
+// Makes every texel of the texture transparent black. GL 3.3 has no
+// glClearTexImage: the texture is cleared as a framebuffer's target.
+void clear_texture(const GlFunctions& gl, GLuint texture) {
+  GLuint framebuffer = gen(gl.GenFramebuffers, "atlas clearing framebuffer");
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+            "the atlas cannot be a framebuffer target");
+  // A clear ignores the viewport; the scissor test is never on.
+  gl.ClearColor(0, 0, 0, 0);
+  gl.Clear(GL_COLOR_BUFFER_BIT);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteFramebuffers(1, &framebuffer);
+}
+
 const char* gl_text(const GlFunctions& gl, GLenum name) {
   const GLubyte* s = gl.GetString(name);
   return s ? reinterpret_cast<const char*>(s) : "";
@@ -391,7 +406,23 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f
 // ---------------------------------------------------------------------------
 // [SECTION] Creation
 
-RenderContext RenderContext::create(const GlFunctions& gl) {
+RenderContext RenderContext::create(const GlFunctions& gl) { return create(gl, {}); }
+
+GLuint RenderContext::create_atlas_texture(const GlFunctions& gl) {
+  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
+  // half a second at start-up. The GPU clears it instead.
+  GLuint texture = gen(gl.GenTextures, "atlas texture");
+  gl.BindTexture(GL_TEXTURE_2D, texture);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  clear_texture(gl, texture);
+  return texture;
+}
+
+RenderContext RenderContext::create(const GlFunctions& gl, const AtlasStarter& start_atlas) {
   TK_LOG("Creating new render context...");
   TK_LOG("GL_VENDOR: {}", gl_text(gl, GL_VENDOR));
   TK_LOG("GL_RENDERER: {}", gl_text(gl, GL_RENDERER));
@@ -420,20 +451,6 @@ RenderContext RenderContext::create(const GlFunctions& gl) {
   gl.EnableVertexAttribArray(1);
   gl.EnableVertexAttribArray(2);
 
-  rc.sprite_program = build_gl_program(gl, sprite_vertex_source, sprite_fragment_source);
-
-  gl.ActiveTexture(GL_TEXTURE0);
-  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
-  // half a second at start-up. The GPU clears it instead.
-  rc.atlas_texture = gen(gl.GenTextures, "atlas texture");
-  gl.BindTexture(GL_TEXTURE_2D, rc.atlas_texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  rc.clear_atlas();
-
   rc.offscreen_framebuffer = gen(gl.GenFramebuffers, "off-screen framebuffer");
   gl.BindFramebuffer(GL_FRAMEBUFFER, rc.offscreen_framebuffer);
   rc.offscreen_texture = gen(gl.GenTextures, "off-screen texture");
@@ -445,6 +462,18 @@ RenderContext RenderContext::create(const GlFunctions& gl) {
   TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
             "the off-screen framebuffer is incomplete");
   gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+
+  // After the off-screen texture: one made on this context while the worker
+  // makes the atlas would wait for it.
+  gl.ActiveTexture(GL_TEXTURE0);
+  std::future<std::optional<GLuint>> atlas_job = start_atlas ? start_atlas() : std::future<std::optional<GLuint>>();
+  if (atlas_job.valid()) {
+    rc.atlas_job_ = std::move(atlas_job);
+  } else {
+    rc.atlas_texture = create_atlas_texture(gl);
+  }
+
+  rc.sprite_program = build_gl_program(gl, sprite_vertex_source, sprite_fragment_source);
 
   rc.crt_program = build_gl_program(gl, crt_vertex_source, crt_fragment_source);
 
@@ -471,20 +500,45 @@ RenderContext RenderContext::create(const GlFunctions& gl) {
 
 RenderContext RenderContext::headless() { return RenderContext(); }
 
+std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const GlFunctions& gl) {
+  Result<GlWindow::SharedContext> shared = window.create_shared_context();
+  if (!shared) {
+    TK_LOG("Making the atlas on the main thread: {}", shared.error());
+    return {};
+  }
+  return std::async(std::launch::async,
+                    [gl, context = std::move(shared).value()]() mutable -> std::optional<GLuint> {
+                      if (std::optional<std::string> refused = context.make_current()) {
+                        TK_LOG("Making the atlas on the main thread: {}", *refused);
+                        context.release();
+                        return std::nullopt;
+                      }
+                      GLuint texture = RenderContext::create_atlas_texture(gl);
+                      // Complete before the main thread's context draws from it.
+                      gl.Finish();
+                      context.release();
+                      return texture;
+                    });
+}
+
 void RenderContext::clear_atlas() {
   if (!gl_) return;
+  finish_atlas();
+  clear_texture(*gl_, atlas_texture);
+}
+
+void RenderContext::finish_atlas() {
+  if (!atlas_job_.valid()) return;
   const GlFunctions& gl = *gl_;
-  // GL 3.3 has no glClearTexImage: the texture is cleared as a framebuffer's target.
-  GLuint framebuffer = gen(gl.GenFramebuffers, "atlas clearing framebuffer");
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, atlas_texture, 0);
-  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
-            "the atlas cannot be a framebuffer target");
-  // A clear ignores the viewport; the scissor test is never on.
-  gl.ClearColor(0, 0, 0, 0);
-  gl.Clear(GL_COLOR_BUFFER_BIT);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.DeleteFramebuffers(1, &framebuffer);
+  std::optional<GLuint> made = atlas_job_.get();
+  gl.ActiveTexture(GL_TEXTURE0);
+  // Binding it here is also what makes the other context's work on it visible to this one.
+  atlas_texture = made ? *made : create_atlas_texture(gl);
+  gl.BindTexture(GL_TEXTURE_2D, atlas_texture);
+  for (const auto& [name, r] : atlas.rects()) {
+    auto image = atlas.images().find(name);
+    if (image != atlas.images().end()) upload(r, image->second);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -548,6 +602,7 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   last_frame.quads = n;
   last_frame.covered = covered / (double(view_width) * double(view_height));
   if (!gl_) return;
+  finish_atlas();
   const GlFunctions& gl = *gl_;
   if (crt) {
     begin_target(gl, offscreen_framebuffer, Viewport{0, 0, view_width, view_height});
@@ -665,7 +720,7 @@ void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::v
 }
 
 void RenderContext::upload(Rect r, const Image& img) {
-  if (!gl_) return;
+  if (!gl_ || atlas_pending()) return;
   TK_ASSERT(img.bytes.size() >= size_t(std::max(r.size.x, 0)) * size_t(std::max(r.size.y, 0)) * 4,
             "image of {} bytes uploaded into {}", img.bytes.size(), to_debug_string(r));
   const GlFunctions& gl = *gl_;

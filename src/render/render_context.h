@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -17,6 +19,7 @@
 
 #include "core/ivec2.h"
 #include "platform/gl.h"
+#include "platform/gl_window.h"
 #include "render/sprite.h"
 #include "util/arena2d.h"
 #include "util/image.h"
@@ -125,6 +128,19 @@ class RenderContext {
   // Creates programs, buffers, the cleared atlas and the off-screen target on the
   // current context, logging the driver's strings. Shader and object failures are fatal.
   static RenderContext create(const GlFunctions& gl);
+  // Starts a worker that makes the atlas texture (create_atlas_texture) on a
+  // context sharing objects with this one; an invalid future when it cannot.
+  using AtlasStarter = std::function<std::future<std::optional<GLuint>>()>;
+  // The same, but the atlas texture comes from the worker start_atlas starts
+  // once the other textures exist (nothing from the worker: it is made here
+  // after all). A software renderer spends most of start-up filling the 64 MB
+  // texture with zeros; meanwhile uploads only keep their CPU copies, which
+  // finish_atlas writes in one go.
+  static RenderContext create(const GlFunctions& gl, const AtlasStarter& start_atlas);
+  // The atlas texture, 4096x4096 and cleared, made on the calling thread's
+  // current context; object failures are fatal. Leaves GL_TEXTURE_2D of the
+  // active unit bound to it.
+  static GLuint create_atlas_texture(const GlFunctions& gl);
   // A context without OpenGL for headless games and tests: the atlas allocator
   // and the sprite-quad building work, uploads and frames do nothing.
   static RenderContext headless();
@@ -145,7 +161,18 @@ class RenderContext {
   // atlas space reads back as zero in screenshots and VRAM dumps.
   void clear_atlas();
   // Uploads the image's pixels into the atlas rectangle (rows from the top).
+  // While the atlas texture is still being made, nothing is sent: the caller
+  // stores the same image under the rectangle's name in `atlas`, and
+  // finish_atlas writes it from there.
   void upload(Rect r, const Image& img);
+  // Waits for the atlas texture being made (or makes it here when its maker
+  // had none) and writes every named rectangle's stored image into it. After
+  // it, uploads go straight to the texture. Does nothing when the texture is
+  // already there. Only the names' rectangles are written: one a name no
+  // longer refers to must be written first (see atlas_pending).
+  void finish_atlas();
+  // True between create with a worker's atlas and finish_atlas.
+  bool atlas_pending() const { return atlas_job_.valid(); }
 
   // The view pixels the sprite drawn at this size changes, clipped to the
   // 640x360 target: 0 when it lies wholly outside, has no area, is fully
@@ -182,6 +209,8 @@ class RenderContext {
 
  private:
   std::optional<GlFunctions> gl_;
+  // The atlas texture a worker is making; valid until finish_atlas.
+  std::future<std::optional<GLuint>> atlas_job_;
   // The sprite's rectangle, or null_character's for a name the atlas lacks (logged once); fatal without either.
   const Rect& sprite_rect(const Sprite& s);
 
@@ -198,6 +227,14 @@ class RenderContext {
   // only rewritten when a frame has more quads than it holds.
   size_t index_buffer_quads_ = 0;
 };
+
+// Starts a worker that makes the atlas texture on a context of its own sharing
+// objects with the window's, for RenderContext::create: a software renderer
+// spends half a second filling its 64 MB with zeros, which the main thread
+// spends on the rest of start-up meanwhile. An invalid future when the driver
+// gives no second context (logged); nothing from the worker when it cannot
+// use it (logged). Either way the atlas is then made on the main thread.
+std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const GlFunctions& gl);
 
 // Compiles and links one program; a stage that does not compile or a program that
 // does not link is fatal with the driver's information log.

@@ -141,6 +141,9 @@ std::string duration_debug_text(std::chrono::nanoseconds d) {
 }
 
 void add_sprite(RenderContext& rc, std::string_view name, Image img) {
+  // The name's earlier rectangle keeps its pixels in the texture; a pending
+  // atlas writes only what names refer to, so it is written now.
+  if (rc.atlas_pending() && rc.atlas.rect_of(name)) rc.finish_atlas();
   std::optional<Rect> placed = rc.atlas.try_alloc(name, img);
   if (!placed) {
     // Pictures from the player's files can be of any size and number.
@@ -181,7 +184,11 @@ void place_assets(RenderContext& rc, DecodedAssets assets) {
   for (DecodedAssets::Named& n : assets.shelf_images) add_sprite(rc, n.name, std::move(n.image));
   for (DecodedAssets::Named& n : assets.other_images) add_sprite(rc, n.name, std::move(n.image));
   add_built_in_images(rc);
-  for (auto [from, to] : glyph_renames) rc.atlas.rename_sprite(from, to);
+  for (auto [from, to] : glyph_renames) {
+    // As in add_sprite: a rectangle the rename leaves without a name is written first.
+    if (rc.atlas_pending() && rc.atlas.rect_of(to) && rc.atlas.rect_of(from)) rc.finish_atlas();
+    rc.atlas.rename_sprite(from, to);
+  }
   std::chrono::nanoseconds total = assets.decode_time + (Clock::now() - start);
   TK_LOG("Loaded assets in {}, {}", duration_debug_text(total), duration_debug_text(assets.decode_time));
 }

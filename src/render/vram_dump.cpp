@@ -25,6 +25,7 @@ std::optional<Image> read_atlas(const RenderContext& rc) {
     TK_LOG("No atlas texture to dump without OpenGL");
     return std::nullopt;
   }
+  TK_ASSERT(!rc.atlas_pending(), "the atlas texture is read before it is finished");
   return read_texture(*gl, rc.atlas_texture, RenderContext::atlas_size);
 }
 

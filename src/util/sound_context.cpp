@@ -69,12 +69,17 @@ SoundContext SoundContext::create(const StudioCreate& create_studio) {
   return sound;
 }
 
-SoundContext SoundContext::create(std::unique_ptr<fmod::AudioOutput> device) {
+SoundContext SoundContext::create(std::unique_ptr<fmod::AudioOutput> device,
+                                  std::shared_ptr<fmod::BankReadAhead> banks) {
   // Set-up calls this once; the device moves into the system it creates.
   auto shared = std::make_shared<std::unique_ptr<fmod::AudioOutput>>(std::move(device));
-  return create([shared](std::unique_ptr<fmod::StudioSystem>* out, uint32_t version) {
-    return fmod::studio_system_create(out, version, std::move(*shared));
+  return create([shared, banks](std::unique_ptr<fmod::StudioSystem>* out, uint32_t version) {
+    return fmod::studio_system_create(out, version, std::move(*shared), banks);
   });
+}
+
+std::shared_ptr<fmod::BankReadAhead> SoundContext::read_banks_ahead() {
+  return fmod::BankReadAhead::start({master_bank_path, strings_bank_path});
 }
 
 void SoundContext::play_one_shot(std::string_view event_path) {

@@ -65,8 +65,13 @@ struct SoundContext {
   // Sets up FMOD, logging each outcome; on failure the context has no FMOD part.
   static SoundContext create(const StudioCreate& create_studio);
   // Over the sound layer, playing through `device` (nullptr: no device, so
-  // set-up fails and the game runs silent).
-  static SoundContext create(std::unique_ptr<fmod::AudioOutput> device);
+  // set-up fails and the game runs silent), taking the bank files from
+  // `banks` when it has them.
+  static SoundContext create(std::unique_ptr<fmod::AudioOutput> device,
+                             std::shared_ptr<fmod::BankReadAhead> banks = nullptr);
+  // Starts reading and decoding the two bank files on a worker, for create:
+  // the 12 MB bank then costs set-up nothing once the audio device is open.
+  static std::shared_ptr<fmod::BankReadAhead> read_banks_ahead();
 
   bool present() const { return fmod.has_value(); }
 

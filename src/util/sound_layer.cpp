@@ -8,11 +8,15 @@
 #include <array>
 #include <cmath>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -153,9 +157,54 @@ struct Command {
   float value = 0.0f;
 };
 
+// One bank file read and decoded, or why not: the result load_bank_file
+// returns for it and the line it logs (empty for none).
+struct BankFile {
+  Result result = Result::Ok;
+  std::string problem;
+  std::optional<sound_bank::AnyBank> bank;
+};
+
+// Reads and checks the file; needs no system, so it may run on any thread.
+BankFile read_bank_file(const char* filename) {
+  std::error_code ec;
+  std::filesystem::path path(filename);
+  if (!std::filesystem::exists(path, ec)) return {Result::ErrFileNotFound, {}, {}};
+  tk::Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
+  if (!bytes) return {Result::ErrFileBad, fmt::format("Bank file {} unreadable: {}", filename, bytes.error()), {}};
+  tk::Result<sound_bank::AnyBank> bank = sound_bank::decode(bytes.value());
+  if (!bank) {
+    return {bank.error().starts_with("truncated") ? Result::ErrFileEof : Result::ErrFormat,
+            fmt::format("Bank file {} rejected: {}", filename, bank.error()), {}};
+  }
+  return {Result::Ok, {}, std::move(bank).value()};
+}
+
+}  // namespace
+
+struct BankReadAhead::Files {
+  std::future<std::vector<std::pair<std::string, BankFile>>> reading;
+  std::vector<std::pair<std::string, BankFile>> read;
+
+  // The file read ahead under exactly this path, once; waits for the worker.
+  std::optional<BankFile> take(std::string_view filename) {
+    if (reading.valid()) read = reading.get();
+    for (auto it = read.begin(); it != read.end(); ++it) {
+      if (it->first != filename) continue;
+      BankFile file = std::move(it->second);
+      read.erase(it);
+      return file;
+    }
+    return std::nullopt;
+  }
+};
+
+namespace {
+
 class Studio final : public StudioSystem {
  public:
-  explicit Studio(std::unique_ptr<AudioOutput> device) : device_(std::move(device)) {}
+  Studio(std::unique_ptr<AudioOutput> device, std::shared_ptr<BankReadAhead> read_ahead)
+      : device_(std::move(device)), read_ahead_(std::move(read_ahead)) {}
 
   ~Studio() override {
     // The device's thread reads the mixer: stop it before anything goes.
@@ -204,18 +253,12 @@ class Studio final : public StudioSystem {
     for (const auto& loaded : loaded_files_) {
       if (loaded == key) return Result::ErrEventAlreadyLoaded;
     }
-    if (!std::filesystem::exists(path, ec)) return Result::ErrFileNotFound;
-    tk::Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
-    if (!bytes) {
-      TK_LOG("Bank file {} unreadable: {}", filename, bytes.error());
-      return Result::ErrFileBad;
-    }
-    tk::Result<sound_bank::AnyBank> bank = sound_bank::decode(bytes.value());
-    if (!bank) {
-      TK_LOG("Bank file {} rejected: {}", filename, bank.error());
-      return bank.error().starts_with("truncated") ? Result::ErrFileEof : Result::ErrFormat;
-    }
-    if (auto* content = std::get_if<sound_bank::ContentBank>(&bank.value())) {
+    std::optional<BankFile> ahead = read_ahead_ ? read_ahead_->files->take(filename) : std::nullopt;
+    BankFile file = ahead ? std::move(*ahead) : read_bank_file(filename);
+    if (!file.problem.empty()) TK_LOG("{}", file.problem);
+    if (file.result != Result::Ok) return file.result;
+    std::optional<sound_bank::AnyBank>& bank = file.bank;
+    if (auto* content = std::get_if<sound_bank::ContentBank>(&*bank)) {
       if (content_) return Result::ErrUnsupported;  // one content bank per system
       if (static_cast<int>(content->sample_rate) != sample_rate_) {
         TK_LOG("Bank file {} rejected: sounds at {} Hz, the mixer runs at {} Hz", filename, content->sample_rate,
@@ -226,7 +269,7 @@ class Studio final : public StudioSystem {
       index_content();
       mixer_->set_content(content_);
     } else {
-      for (auto& e : std::get<sound_bank::StringsBank>(bank.value()).entries) paths_[e.path] = e.id;
+      for (auto& e : std::get<sound_bank::StringsBank>(*bank).entries) paths_[e.path] = e.id;
     }
     loaded_files_.push_back(key);
     out->id = static_cast<uint32_t>(loaded_files_.size());
@@ -367,6 +410,7 @@ class Studio final : public StudioSystem {
   // The mixer is made before the device opens and outlives its closing.
   std::unique_ptr<sound_mixer::Mixer> mixer_;
   std::unique_ptr<AudioOutput> device_;
+  std::shared_ptr<BankReadAhead> read_ahead_;
   bool device_open_ = false;
   bool initialized_ = false;
   int sample_rate_ = default_sample_rate;
@@ -386,11 +430,29 @@ class Studio final : public StudioSystem {
 // [Creation] ----------------------------------------------------------------------
 
 Result studio_system_create(std::unique_ptr<StudioSystem>* out, uint32_t version,
-                            std::unique_ptr<AudioOutput> device) {
+                            std::unique_ptr<AudioOutput> device, std::shared_ptr<BankReadAhead> read_ahead) {
   if (!out) return Result::ErrInvalidParam;
   if (version != header_version) return Result::ErrHeaderMismatch;
-  *out = std::make_unique<Studio>(std::move(device));
+  *out = std::make_unique<Studio>(std::move(device), std::move(read_ahead));
   return Result::Ok;
+}
+
+BankReadAhead::BankReadAhead() = default;
+BankReadAhead::~BankReadAhead() = default;
+
+void BankReadAhead::wait() const {
+  if (files->reading.valid()) files->reading.wait();
+}
+
+std::shared_ptr<BankReadAhead> BankReadAhead::start(std::vector<std::string> filenames) {
+  std::shared_ptr<BankReadAhead> ahead(new BankReadAhead());
+  ahead->files = std::make_unique<Files>();
+  ahead->files->reading = std::async(std::launch::async, [filenames = std::move(filenames)] {
+    std::vector<std::pair<std::string, BankFile>> read;
+    for (const std::string& f : filenames) read.emplace_back(f, read_bank_file(f.c_str()));
+    return read;
+  });
+  return ahead;
 }
 
 }  // namespace tk::fmod

@@ -23,7 +23,9 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk::fmod {
 
@@ -154,9 +156,31 @@ class StudioSystem {
   virtual Result vca_set_volume(Vca vca, float volume) = 0;
 };
 
+// Bank files read and decoded ahead of load_bank_file by a worker that `start`
+// starts: that needs no audio device, so it runs while the window opens. A
+// system given it takes a file from here when load_bank_file names the same
+// path, and reports it as if it had read the file then (the same result and
+// log line); any other path, or the same one asked for again, is read then.
+class BankReadAhead {
+ public:
+  static std::shared_ptr<BankReadAhead> start(std::vector<std::string> filenames);
+  // Waits for the worker.
+  ~BankReadAhead();
+  // Returns once the worker has read every file.
+  void wait() const;
+
+  struct Files;  // what the worker read, by path
+  std::unique_ptr<Files> files;
+
+ private:
+  BankReadAhead();
+};
+
 // FMOD_Studio_System_Create: a new system whose Initialize opens `device`
-// (none: Initialize fails with ErrOutputNoDrivers).
+// (none: Initialize fails with ErrOutputNoDrivers), taking bank files from
+// `read_ahead` when it has them.
 Result studio_system_create(std::unique_ptr<StudioSystem>* out, uint32_t version,
-                            std::unique_ptr<AudioOutput> device);
+                            std::unique_ptr<AudioOutput> device,
+                            std::shared_ptr<BankReadAhead> read_ahead = nullptr);
 
 }  // namespace tk::fmod
