@@ -100,7 +100,7 @@ size_t differing(const std::vector<bool>& a, const std::vector<bool>& b) {
 // silhouette (one a recolour of the other, or its mirror image, or the same
 // outline give or take a few pixels) fail.
 TEST(GeneratedArt, EveryRelicIconHasAShapeOfItsOwn) {
-  constexpr size_t least_difference = 12;  // pixels of 256
+  constexpr size_t least_difference = 14;  // pixels of 256, the closest pair today
   RenderContext rc = load_run_assets();
   std::vector<std::string> names;
   std::vector<std::vector<bool>> masks, mirrors;
