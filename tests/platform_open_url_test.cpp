@@ -1,17 +1,29 @@
 // Starting the system's opener: the URL reaches it as one argument, and an
 // opener that is missing or exits with a failure is reported as an error,
-// the missing one at once, the failing one when a later poll reaps it.
+// the missing one at once, the failing one when a later poll reaps it. The
+// opener inherits nothing of the game but its standard streams.
 #include "platform/open_url.h"
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "support/fake_opener.h"
+#include "support/temp_dir.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -71,6 +83,85 @@ TEST(OpenUrl, StartingNeverWaitsForTheOpener) {
   EXPECT_EQ(openers.running(), 3u);
   poll_until_reaped(openers);
   EXPECT_EQ(ended, 3);
+}
+
+// An opener that writes down what it was started with: its ignored and
+// blocked signals, its process and group, and (from a program it becomes, as
+// the shell keeps descriptors of its own) the descriptors it holds.
+constexpr const char* reporting_opener = R"(#!/bin/sh
+report="${0%/*}/report"
+while read -r key value; do
+  case $key in SigIgn:|SigBlk:) echo "$key $value" ;; esac
+done < /proc/$$/status > "$report"
+read -r stat < /proc/$$/stat
+set -- $stat
+echo "pid: $1" >> "$report"
+echo "pgrp: $5" >> "$report"
+exec ls -l /proc/self/fd >> "$report"
+)";
+
+TEST(OpenUrl, TheOpenerStartsCleanOfTheGame) {
+  // What the game has when the opener starts: the log open (SIGPIPE ignored
+  // with it), a descriptor some library opened without close-on-exec, SIGINT
+  // ignored (as a game started in the background has it) and a signal
+  // blocked on the thread that opens.
+  log::LogCapture capture;
+  const int library_fd = ::open("/dev/null", O_RDONLY);
+  ASSERT_GE(library_fd, 0);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction old_pipe {};
+  struct sigaction old_int {};
+  sigaction(SIGPIPE, &ignore, &old_pipe);
+  sigaction(SIGINT, &ignore, &old_int);
+  sigset_t usr1;
+  sigset_t old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  pthread_sigmask(SIG_BLOCK, &usr1, &old_mask);
+
+  test::FakeOpener opener = test::FakeOpener::script(reporting_opener);
+  open_url::Openers openers;
+  std::optional<std::string> end = "not reaped";
+  const std::optional<std::string> started =
+      openers.open("https://tumkins.example/wiki", [&](const std::optional<std::string>& error) { end = error; });
+  poll_until_reaped(openers);
+
+  pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  sigaction(SIGINT, &old_int, nullptr);
+  sigaction(SIGPIPE, &old_pipe, nullptr);
+  ::close(library_fd);
+  ASSERT_EQ(started, std::nullopt);
+  ASSERT_EQ(end, std::nullopt);
+
+  const std::string text = test::read_file(opener.dir() / "report");
+  std::map<std::string, std::string> fields;
+  std::vector<std::string> fds;
+  std::istringstream report(text);
+  for (std::string line; std::getline(report, line);) {
+    if (const size_t colon = line.find(": "); colon != std::string::npos && line.find(" -> ") == std::string::npos) {
+      fields[line.substr(0, colon)] = line.substr(colon + 2);
+    }
+    // "lr-x------ 1 user group 64 <date> 3 -> /dev/null"
+    if (const size_t arrow = line.find(" -> "); arrow != std::string::npos) {
+      const size_t name = line.rfind(' ', arrow - 1) + 1;
+      const std::string target = line.substr(arrow + 4);
+      // ls's own listing of the folder.
+      if (target.starts_with("/proc/") && target.ends_with("/fd")) continue;
+      fds.push_back(line.substr(name, arrow - name));
+    }
+  }
+  ASSERT_TRUE(fields.contains("SigIgn") && fields.contains("SigBlk") && fields.contains("pgrp")) << text;
+  // glibc starts every child with the two signals it keeps for itself below
+  // SIGRTMIN ignored; the opener's own libc takes them over.
+  uint64_t libc_own = 0;
+  for (int sig = 32; sig < SIGRTMIN; ++sig) libc_own |= uint64_t{1} << (sig - 1);
+  EXPECT_EQ(std::stoull(fields["SigIgn"], nullptr, 16) & ~libc_own, 0u) << "signals ignored in the opener";
+  EXPECT_EQ(std::stoull(fields["SigBlk"], nullptr, 16), 0u) << "signals blocked in the opener";
+  EXPECT_EQ(fields["pgrp"], fields["pid"]) << "the opener leads a process group of its own";
+  EXPECT_NE(fields["pgrp"], std::to_string(::getpgrp()));
+  std::sort(fds.begin(), fds.end());
+  EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"})) << "descriptors the opener holds";
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include "util/save_writer.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -12,6 +17,7 @@
 #include "support/child_process.h"
 #include "support/save_fixtures.h"
 #include "support/temp_dir.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 
 namespace tk {
@@ -27,8 +33,9 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
   {
     SaveWriter saves;
     // Writes into a missing folder fail, and their log lines show the order in
-    // which the thread wrote (saves still queued may have been replaced by
-    // later ones); the files that can be written end with the last content given.
+    // which the thread wrote. No two saves in a row are of one file, so none
+    // gives way to a later one; the files that can be written end with the
+    // last content given.
     for (int i = 0; i < 300; ++i) {
       std::string name = i % 3 == 0 ? "a.dat" : i % 3 == 1 ? "b.dat" : "missing/c.dat";
       saves.write(name, bytes_of(name + std::to_string(i)), "save " + std::to_string(i));
@@ -39,7 +46,7 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
     EXPECT_EQ(test::read_file("b.dat"), "b.dat298");
   }
   std::vector<std::string> lines = capture.messages();
-  ASSERT_FALSE(lines.empty());
+  ASSERT_EQ(lines.size(), 100u) << "every save of the failing file is written";
   int last = -1;
   for (const std::string& line : lines) {
     ASSERT_TRUE(line.starts_with("Error saving save ")) << line;
@@ -51,29 +58,120 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
   EXPECT_EQ(last, 299) << "the last save of a file is never dropped";
 }
 
-// While the thread writes a large file, every save made meanwhile waits in the
-// queue: a file saved again replaces its waiting save, and the files still
-// land in the order of their latest saves.
-TEST(SaveWriter, AQueuedSaveOfTheSameFileIsReplacedByTheNewerOne) {
-  test::TempCwd cwd;
-  log::LogCapture capture;
+// Sees the files from inside the writer: the folder sync that ends a write
+// comes after its rename, so each call finds the files as the disk holds them
+// after one more completed write. The first write waits there until `release`,
+// so every save made meanwhile waits in the queue behind it.
+class WritesSeen {
+ public:
+  explicit WritesSeen(std::vector<fs::path> files) : files_(std::move(files)) {
+    current_ = this;
+    atomic_file::testing::set_folder_sync(&WritesSeen::on_sync);
+  }
+  ~WritesSeen() {
+    atomic_file::testing::set_folder_sync(nullptr);
+    current_ = nullptr;
+  }
+  WritesSeen(const WritesSeen&) = delete;
+  WritesSeen& operator=(const WritesSeen&) = delete;
+
+  void wait_held() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !seen_.empty(); });
+  }
+  void release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  // After each completed write, the files' contents joined by "/".
+  std::vector<std::string> seen() const {
+    std::lock_guard lock(mutex_);
+    return seen_;
+  }
+
+ private:
+  static int on_sync(int) {
+    WritesSeen& self = *current_;
+    std::string files;
+    for (const fs::path& file : self.files_) files += (files.empty() ? "" : "/") + test::read_file(file);
+    std::unique_lock lock(self.mutex_);
+    self.seen_.push_back(files);
+    self.changed_.notify_all();
+    self.changed_.wait(lock, [&] { return self.released_; });
+    return 0;
+  }
+
+  static inline WritesSeen* current_ = nullptr;
+  std::vector<fs::path> files_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> seen_;
+  bool released_ = false;
+};
+
+// Queues the saves while the writer is held inside an earlier write, then lets
+// it go; returns the files after each completed write, the held one first.
+std::vector<std::string> writes_behind_a_held_one(const std::vector<fs::path>& files,
+                                                  const std::vector<std::pair<fs::path, std::string>>& saves_made) {
+  WritesSeen writes(files);
   {
     SaveWriter saves;
-    saves.write("big.dat", std::vector<uint8_t>(64 << 20, 7), "big");
-    for (int i = 0; i < 50; ++i) {
-      saves.write("missing/c.dat", bytes_of("c"), "c " + std::to_string(i));
-      saves.write("a.dat", bytes_of("a" + std::to_string(i)), "a");
-      saves.write("missing/d.dat", bytes_of("d"), "d " + std::to_string(i));
-    }
-    // Saved again last of all: it now lands after d.
-    saves.write("missing/c.dat", bytes_of("c"), "c 50");
+    saves.write("held.dat", bytes_of("held"), "held");
+    writes.wait_held();
+    for (const auto& [file, content] : saves_made) saves.write(file, bytes_of(content), file.string());
+    writes.release();
     saves.drain();
   }
-  EXPECT_EQ(test::read_file("a.dat"), "a49");
-  const std::vector<std::string> lines = capture.messages();
-  ASSERT_EQ(lines.size(), 2u) << "one write for each failing file";
-  EXPECT_TRUE(lines[0].starts_with("Error saving d 49: ")) << lines[0];
-  EXPECT_TRUE(lines[1].starts_with("Error saving c 50: ")) << lines[1];
+  return writes.seen();
+}
+
+// A crash may stop the writer after any write, so after every one the files
+// together must be a moment the game went through, and no older one than the
+// write before showed.
+TEST(SaveWriter, EveryWriteLeavesTheFilesAtAMomentTheGameWentThrough) {
+  test::TempCwd cwd;
+  test::write_file("a.dat", "A0");
+  test::write_file("b.dat", "B0");
+  const std::vector<std::string> seen =
+      writes_behind_a_held_one({"a.dat", "b.dat"}, {{"a.dat", "A1"}, {"b.dat", "B1"}, {"a.dat", "A2"}});
+  const std::vector<std::string> moments = {"A0/B0", "A1/B0", "A1/B1", "A2/B1"};
+  auto at = moments.begin();
+  for (const std::string& files : seen) {
+    at = std::find(at, moments.end(), files);
+    ASSERT_NE(at, moments.end()) << files << " was never the game's state, or comes back from before, in "
+                                  << testing::PrintToString(seen);
+  }
+  EXPECT_EQ(seen.back(), "A2/B1");
+}
+
+// A slider drag saves one file in every frame: while that save is the last one
+// waiting, each newer one takes its place. Once a save of another file came
+// after it, it keeps its turn and the next save of it queues anew.
+TEST(SaveWriter, OnlyTheLastWaitingSaveIsReplacedByANewerSaveOfItsFile) {
+  test::TempCwd cwd;
+  test::write_file("s.json", "S0");
+  test::write_file("a.dat", "A0");
+  test::write_file("b.dat", "B0");
+  std::vector<std::pair<fs::path, std::string>> saves_made;
+  for (int i = 1; i <= 50; ++i) saves_made.push_back({"s.json", "S" + std::to_string(i)});
+  saves_made.push_back({"a.dat", "A1"});
+  for (int i = 51; i <= 60; ++i) saves_made.push_back({"s.json", "S" + std::to_string(i)});
+  saves_made.push_back({"b.dat", "B1"});
+  saves_made.push_back({"a.dat", "A2"});
+  saves_made.push_back({"a.dat", "A3"});
+  const std::vector<std::string> seen = writes_behind_a_held_one({"s.json", "a.dat", "b.dat"}, saves_made);
+  const std::vector<std::string> expected = {
+      "S0/A0/B0",   // the held write
+      "S50/A0/B0",  // fifty saves of the drag, one write
+      "S50/A1/B0",  //
+      "S60/A1/B0",  // the drag's later saves after A1, not in place of S50
+      "S60/A1/B1",  //
+      "S60/A3/B1",  // A3 took the place of A2, last in the queue
+  };
+  EXPECT_EQ(seen, expected);
 }
 
 TEST(SaveWriter, EndingTheWriterWritesEverythingQueued) {

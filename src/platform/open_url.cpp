@@ -1,7 +1,9 @@
 #include "platform/open_url.h"
 
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,6 +26,49 @@ std::optional<std::string> exit_error(int status) {
   return fmt::format("{} ended with status {:#x}", Openers::program, status);
 }
 
+// What the child gets of the game: nothing but its standard streams. An
+// ignored SIGPIPE (the logger's) would make the opener's pipelines print
+// "Broken pipe" instead of ending quietly, and an ignored or blocked signal
+// outlives exec; a descriptor left open (by us or by a library) would stay
+// open in the browser after the game exits; and in the game's process group,
+// Ctrl+C on the game would close the browser too.
+class Spawn {
+ public:
+  Spawn() {
+    posix_spawnattr_init(&attr_);
+    posix_spawn_file_actions_init(&actions_);
+  }
+  ~Spawn() {
+    posix_spawn_file_actions_destroy(&actions_);
+    posix_spawnattr_destroy(&attr_);
+  }
+  Spawn(const Spawn&) = delete;
+  Spawn& operator=(const Spawn&) = delete;
+
+  // The error number of the first setting refused, 0 when all were taken.
+  int set_up() {
+    sigset_t all;
+    sigset_t none;
+    sigfillset(&all);
+    sigemptyset(&none);
+    int err = posix_spawnattr_setsigdefault(&attr_, &all);
+    if (err == 0) err = posix_spawnattr_setsigmask(&attr_, &none);
+    if (err == 0) err = posix_spawnattr_setpgroup(&attr_, 0);
+    if (err == 0) {
+      err = posix_spawnattr_setflags(
+          &attr_, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
+    }
+    if (err == 0) err = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+    return err;
+  }
+  const posix_spawnattr_t* attr() const { return &attr_; }
+  const posix_spawn_file_actions_t* actions() const { return &actions_; }
+
+ private:
+  posix_spawnattr_t attr_;
+  posix_spawn_file_actions_t actions_;
+};
+
 }  // namespace
 
 std::optional<std::string> Openers::open(const std::string& url, Done done) {
@@ -31,10 +76,12 @@ std::optional<std::string> Openers::open(const std::string& url, Done done) {
   std::string name = program;
   std::string arg = url;
   char* argv[] = {name.data(), arg.data(), nullptr};
+  Spawn spawn;
   pid_t pid = -1;
   // glibc reports a program that cannot be executed (missing on every PATH
   // entry, not executable) as the result of the spawn itself.
-  const int err = posix_spawnp(&pid, program, nullptr, nullptr, argv, environ);
+  int err = spawn.set_up();
+  if (err == 0) err = posix_spawnp(&pid, program, spawn.actions(), spawn.attr(), argv, environ);
   if (err != 0) return fmt::format("{}: {}", program, std::strerror(err));
   children_.push_back(Child{pid, std::move(done)});
   return std::nullopt;

@@ -1,7 +1,10 @@
 // Opening a URL with the system's default handler (for a "file://" URL of a
 // folder: the file manager). The game starts the desktop's opener itself,
 // without a shell, and watches it: a launcher that reports success whatever
-// happens would hide a missing opener or one that fails.
+// happens would hide a missing opener or one that fails. The opener starts
+// clean of the game: every signal at its default and none blocked, no
+// descriptor but the standard three, and a process group of its own, so
+// Ctrl+C on the game leaves it and the browser it starts alone.
 #pragma once
 
 #include <filesystem>

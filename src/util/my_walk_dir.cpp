@@ -216,7 +216,9 @@ struct CentralEntry {
 // that libarchive fails on before giving its header.
 std::vector<CentralEntry> central_directory(const fs::path& path) {
   std::vector<CentralEntry> found;
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
+  // Close-on-exec ("e"): the walk may run on a worker while the main thread
+  // starts a program, which must not inherit the archive.
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rbe"), &std::fclose);
   if (!f || ::fseeko(f.get(), 0, SEEK_END) != 0) return found;
   uint64_t size = uint64_t(::ftello(f.get()));
   // The end record sits in the last 22 bytes plus a comment of up to 64 KiB.

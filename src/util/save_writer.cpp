@@ -39,10 +39,14 @@ void SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, s
   }
   {
     std::lock_guard lock(mutex_);
-    // A queued save of the same file is out of date; it goes, and this one
-    // takes its turn after every save made before it.
-    std::erase_if(queue_, [&](const Job& queued) { return queued.path == job.path; });
-    queue_.push_back(std::move(job));
+    // Only the last queued save may give way: dropping one that a save of
+    // another file follows would let that file land first, and the disk
+    // would show a moment the game never went through.
+    if (!queue_.empty() && queue_.back().path == job.path) {
+      queue_.back() = std::move(job);
+    } else {
+      queue_.push_back(std::move(job));
+    }
   }
   work_ready_.notify_one();
 }

@@ -6,12 +6,12 @@
 // moment the game went through: a later save never lands before an earlier
 // one, of the same file or of another.
 //
-// A save of a file that is still queued (not yet being written) replaces the
-// queued one: the older bytes are dropped and the new save goes to the end of
-// the queue, so the last state wins and the files still land in the order of
-// their latest saves. A slider drag that saves in every frame costs a write or
-// two, not one a frame; a slow disk never lengthens the queue past one save
-// per file.
+// A save of the file whose save is last in the queue (not yet being written)
+// replaces that save's bytes in place. A save queued earlier, with a save of
+// another file after it, is never dropped or moved: with A1, B1, A2 waiting,
+// the files go A1, then B1, then A2, never B1 beside the older A. A slider drag
+// that saves one file in every frame costs a write or two, not one a frame;
+// saves that alternate between files each take their own write.
 //
 // A failed write is logged from the writer thread as "Error saving <what>:
 // <error>", as the synchronous saves log it.
@@ -49,9 +49,9 @@ class SaveWriter {
   SaveWriter(const SaveWriter&) = delete;
   SaveWriter& operator=(const SaveWriter&) = delete;
 
-  // Queues `bytes` as the whole new content of `path`, in place of a save of
-  // the same path still waiting in the queue; `what` names the file in the
-  // log line of a failure ("level", "settings" …).
+  // Queues `bytes` as the whole new content of `path`, in place of the last
+  // save waiting in the queue when that one is of the same path; `what` names
+  // the file in the log line of a failure ("level", "settings" …).
   void write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
   // Returns once everything queued before the call is written (or has failed
   // and been logged).

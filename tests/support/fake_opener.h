@@ -1,7 +1,9 @@
 // Stands in for the system's URL opener ("xdg-open") while it lives: a script
 // first on PATH that records the URL it was given and exits with the chosen
 // status, so tests never start a real file manager. FakeOpener::missing()
-// leaves PATH with only an empty folder, so no opener can be found.
+// leaves PATH with only an empty folder, so no opener can be found;
+// FakeOpener::script(text) puts a script of the test's own there (it finds its
+// folder, dir(), as "${0%/*}").
 #pragma once
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <thread>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <unistd.h>
 
@@ -19,18 +22,13 @@ namespace tk::test {
 
 class FakeOpener {
  public:
-  explicit FakeOpener(int exit_status) : dir_(std::filesystem::temp_directory_path() / make_name()) {
-    std::filesystem::create_directories(dir_);
-    std::filesystem::path script = dir_ / "xdg-open";
-    write_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + (dir_ / "opened").string() + "'\nexit " +
-                           std::to_string(exit_status) + "\n");
-    std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    old_path_ = path ? path : "";
-    setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
-  }
+  explicit FakeOpener(int exit_status)
+      : FakeOpener(Script{"#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"${0%/*}/opened\"\nexit " +
+                          std::to_string(exit_status) + "\n"}) {}
   // No opener anywhere on PATH while it lives.
   static FakeOpener missing() { return FakeOpener(Missing{}); }
+  // The opener is this script (its whole text, "#!" line included).
+  static FakeOpener script(std::string text) { return FakeOpener(Script{std::move(text)}); }
   ~FakeOpener() {
     setenv("PATH", old_path_.c_str(), 1);
     std::error_code ec;
@@ -49,6 +47,8 @@ class FakeOpener {
     }
     return opened();
   }
+  // The folder of the opener script.
+  const std::filesystem::path& dir() const { return dir_; }
   // Every URL opened so far, one per line.
   std::string opened() const {
     std::error_code ec;
@@ -57,6 +57,18 @@ class FakeOpener {
 
  private:
   struct Missing {};
+  struct Script {
+    std::string text;
+  };
+  explicit FakeOpener(Script script) : dir_(std::filesystem::temp_directory_path() / make_name()) {
+    std::filesystem::create_directories(dir_);
+    const std::filesystem::path file = dir_ / "xdg-open";
+    write_file(file, script.text);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_all);
+    const char* path = std::getenv("PATH");
+    old_path_ = path ? path : "";
+    setenv("PATH", (dir_.string() + ":" + old_path_).c_str(), 1);
+  }
   explicit FakeOpener(Missing) : dir_(std::filesystem::temp_directory_path() / make_name()) {
     std::filesystem::create_directories(dir_);
     const char* path = std::getenv("PATH");
