@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/gl_window.h"
@@ -106,6 +107,9 @@ TEST(SettingsApply, WindowedAndFullscreen) {
 TEST(SettingsApply, ARefusedSwapIntervalIsLoggedOncePerValue) {
   TK_REQUIRE_DISPLAY();
   GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  // What the driver says to each value, asked of it directly.
+  bool driver_refuses[2] = {};
+  for (int interval : {0, 1}) driver_refuses[interval] = SDL_GL_SetSwapInterval(interval) != 0;
   RenderContext render = RenderContext::headless();
   Settings s = Settings::create("en");
   s.fullscreen = false;
@@ -117,10 +121,11 @@ TEST(SettingsApply, ARefusedSwapIntervalIsLoggedOncePerValue) {
   }
   const std::vector<std::string> lines = capture.messages();
   for (int interval : {0, 1}) {
-    const std::string refused = "Setting the swap interval to " + std::to_string(interval) + " failed";
-    EXPECT_LE(std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.starts_with(refused); }),
-              1)
-        << interval;
+    const std::string refused = "Setting the swap interval to " + std::to_string(interval) + " failed: ";
+    const auto logged = std::count_if(lines.begin(), lines.end(), [&](const std::string& m) {
+      return m.starts_with(refused) && m.size() > refused.size();
+    });
+    EXPECT_EQ(logged, driver_refuses[interval] ? 1 : 0) << interval;
   }
 }
 

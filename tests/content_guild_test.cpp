@@ -1,9 +1,12 @@
-// The guilds' starting items: every row of the table in order, Custom empty.
+// The guilds' starting items and unlock requirements: every row of the table
+// in order, Custom empty and never unlocked.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "content/guild.h"
+#include "content/requirement.h"
 
 namespace tk {
 namespace {
@@ -55,6 +58,46 @@ TEST(GuildStartingItems, EveryGuildInTableOrder) {
     ASSERT_EQ(guild::code(row.guild), code);
     EXPECT_EQ(guild::starting_upgrades(row.guild), row.items) << guild::fmt_name(row.guild);
     EXPECT_LE(row.items.size(), guild::max_starting_items);
+  }
+}
+
+// Each guild opens on reaching a day in one biome; Rogues is open from the
+// start and Custom, the guild of daily and random runs, never opens.
+TEST(GuildRequirements, EveryGuildInTableOrder) {
+  using B = Biome;
+  using R = Requirement;
+  const std::pair<Guild, R> rows[] = {
+      {Guild::Rogues, R::open()},
+      {Guild::Rangers, R::survive_day(B::Forest, 12)},
+      {Guild::Militia, R::survive_day(B::Swamp, 12)},
+      {Guild::Gardeners, R::survive_day(B::Desert, 15)},
+      {Guild::Champions, R::survive_day(B::Swamp, 8)},
+      {Guild::Lumberjacks, R::survive_day(B::Forest, 8)},
+      {Guild::Scavengers, R::survive_day(B::Desert, 8)},
+      {Guild::Wizards, R::survive_day(B::Desert, 12)},
+      {Guild::Squatters, R::survive_day(B::Tundra, 8)},
+      {Guild::Townsfolk, R::survive_day(B::Jungle, 8)},
+      {Guild::Cryomancers, R::survive_day(B::Wasteland, 8)},
+      {Guild::Highlander, R::survive_day(B::Tundra, 12)},
+      {Guild::Inquisition, R::survive_day(B::Jungle, 12)},
+      {Guild::Farmers, R::survive_day(B::Graveyard, 12)},
+      {Guild::Weeds, R::survive_day(B::Wasteland, 12)},
+      {Guild::Vampires, R::survive_day(B::Graveyard, 8)},
+      {Guild::Custom, R::coming_soon()},
+      {Guild::Demomen, R::survive_day(B::Sewers, 12)},
+      {Guild::Monks, R::survive_day(B::Steppe, 12)},
+      {Guild::Prisoners, R::survive_day(B::Portal, 8)},
+      {Guild::Foragers, R::survive_day(B::Portal, 12)},
+      {Guild::Phalanx, R::survive_day(B::Sewers, 8)},
+      {Guild::Beekeepers, R::survive_day(B::Steppe, 8)},
+      {Guild::Gamblers, R::survive_day(B::EnchantedForest, 8)},
+      {Guild::Capitalists, R::survive_day(B::EnchantedForest, 12)},
+  };
+  ASSERT_EQ(std::size(rows), guild::count);
+  for (uint32_t code = 0; code < guild::count; ++code) {
+    const auto& [g, requirement] = rows[code];
+    ASSERT_EQ(guild::code(g), code);
+    EXPECT_EQ(guild::requirements(g), std::vector<R>{requirement}) << guild::fmt_name(g);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "content/relic.h"
 #include "content/upgrade.h"
 #include "render/sprite.h"
+#include "sim/tumkin_stats.h"
 #include "util/locale.h"
 
 namespace tk {
@@ -167,6 +168,53 @@ TEST(RelicTexts, TypeLinesAndTooltipLines) {
     EXPECT_EQ(relic::tooltip_lines(c.relic, locale), c.tooltip) << relic::fmt_name(c.relic);
   }
   EXPECT_EQ(rarity::title(Rarity::Rare, locale), "Rare");
+}
+
+// The mushroom relics as the designers list them: the tooltips name them and
+// every rule that counts mushrooms counts these.
+const std::set<std::string> mushrooms = {"FlyAgaric",   "Morel",     "Deathcap", "GoldTop",
+                                         "Chanterelle", "LionsMane", "Shiitake", "PennyBun"};
+
+TEST(RelicTable, TheEightMushroomsAreTheOnesEveryCountCounts) {
+  std::vector<Relic> all;
+  for (uint32_t c = 0; c < relic::count; ++c) {
+    const Relic r = *relic::from_code(c);
+    const std::string name(relic::fmt_name(r));
+    const bool mushroom = mushrooms.count(name) == 1;
+    EXPECT_EQ(relic::is_mushroom(r), mushroom) << name;
+    const Relic one[] = {r};
+    EXPECT_EQ(enemy::count_mushroom_relics(one), mushroom ? 1 : 0) << name;
+    all.push_back(r);
+  }
+  EXPECT_EQ(enemy::count_mushroom_relics(all), 8);
+  // Counting rules count every entry: a mushroom owned twice counts twice.
+  const Relic twice[] = {Relic::Morel, Relic::MasterBroth, Relic::Morel, Relic::PennyBun};
+  EXPECT_EQ(enemy::count_mushroom_relics(twice), 3);
+}
+
+// The second tooltip line of every relic: a curse's rarity alone; every other
+// relic's rarity and "Relic" with a trailing blank, which a mushroom fills
+// with its type word.
+TEST(RelicTexts, EveryRelicsTypeLine) {
+  const Locale locale = test_locale();
+  const std::map<Rarity, std::string> rarity_words = {
+      {Rarity::Common, "Common"}, {Rarity::Uncommon, "Uncommon"}, {Rarity::Rare, "Rare"}, {Rarity::Curse, "Curse"}};
+  std::map<std::string, Rarity> rarity_of;
+  for (const auto& [rarity, relics] : priced_by_rarity()) {
+    for (const auto& [name, price] : relics) rarity_of[name] = rarity;
+  }
+  ASSERT_EQ(rarity_of.size(), relic::count);
+  for (uint32_t c = 0; c < relic::count; ++c) {
+    const Relic r = *relic::from_code(c);
+    const std::string name(relic::fmt_name(r));
+    const Rarity rarity = rarity_of.at(name);
+    std::string want = rarity_words.at(rarity);
+    if (rarity != Rarity::Curse) want += mushrooms.count(name) ? " Relic Mushroom" : " Relic ";
+    EXPECT_EQ(relic::type_line(r, locale), want) << name;
+    const std::vector<std::string> lines = relic::tooltip_lines(r, locale);
+    ASSERT_GE(lines.size(), 3u) << name;
+    EXPECT_EQ(lines[1], want) << name;
+  }
 }
 
 TEST(RelicTexts, EveryRelicHasAnEnglishTitleAndDescription) {

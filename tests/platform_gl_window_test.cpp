@@ -42,12 +42,16 @@ TEST(GlWindow, CreatesAHiddenCoreContextWindowAndControlsIt) {
 }
 
 // The driver's answer for one value does not change from call to call; only
-// the first refusal of a value is reported.
+// the first refusal of a value is reported. Which values the driver refuses is
+// asked of it directly (Mesa under Xvfb refuses them all; -1 needs an extension).
 TEST(GlWindow, ASwapIntervalRefusalIsReportedOncePerValue) {
   TK_REQUIRE_DISPLAY();
   GlWindow window = GlWindow::create("Tumkins", {64, 64});
-  for (int interval : {0, 1}) {
-    window.set_swap_interval(interval);
+  for (int interval : {0, 1, -1}) {
+    const bool driver_refuses = SDL_GL_SetSwapInterval(interval) != 0;
+    const std::optional<std::string> first = window.set_swap_interval(interval);
+    ASSERT_EQ(first.has_value(), driver_refuses) << interval;
+    if (first) EXPECT_FALSE(first->empty()) << interval;
     for (int again = 0; again < 3; ++again) EXPECT_EQ(window.set_swap_interval(interval), std::nullopt) << interval;
   }
 }

@@ -322,18 +322,7 @@ int32_t stun_ticks(TumkinKind k, std::span<const Relic> relics) {
 namespace enemy {
 
 int32_t count_mushroom_relics(std::span<const Relic> relics) {
-  int32_t n = 0;
-  for (Relic r : relics) {
-    switch (r) {
-      case Relic::FlyAgaric: case Relic::Morel: case Relic::Deathcap: case Relic::GoldTop: case Relic::Chanterelle:
-      case Relic::LionsMane: case Relic::Shiitake: case Relic::PennyBun:
-        ++n;
-        break;
-      default:
-        break;
-    }
-  }
-  return n;
+  return static_cast<int32_t>(std::count_if(relics.begin(), relics.end(), relic::is_mushroom));
 }
 
 float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y) {
