@@ -7,13 +7,12 @@
 #include <string>
 
 #include "app/game.h"
-#include "support/bench_folder.h"
-#include "render/render_text.h"
 #include "lib/lib.h"
+#include "render/render_text.h"
+#include "support/silent_game.h"
 
 namespace tk {
 namespace {
-
 
 // 100 glyphs a line, 30 lines.
 std::string glyph_line() {
@@ -23,40 +22,38 @@ std::string glyph_line() {
 }
 
 void BM_HeadlessFrame(benchmark::State& state) {
-  bench::BenchFolder folder("frame");
   lib::Instant clock = std::chrono::steady_clock::now();
   lib::set_fake_clock(&clock);
-  lib::store_start_instant();
-  GameConfig config;
-  config.headless = true;
-  config.path_worker = WorkerMode::Synchronous;
-  config.fake_clock = &clock;
-  config.make_sound = [] { return SoundContext::create(std::unique_ptr<fmod::AudioOutput>()); };  // silent
-  std::unique_ptr<Game> game = Game::create(config);
-  game->menu_stack = {MenuState::Game};
+  {
+    GameConfig config;
+    config.headless = true;
+    config.fake_clock = &clock;
+    bench::SilentGame game("frame", config);
+    game->menu_stack = {MenuState::Game};
 
-  // 3,000 sprites that live through the benchmark, spread over the view.
-  for (int i = 0; i < 3000; ++i) {
-    Sprite s{SpriteName("debug_square"), Colour{1, 1, 1, 1}, Vec2{16, 16}, IVec2{1, 1}, IVec2{0, 0},
-             Vec2{static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 360)},
-             -0.5f + static_cast<float>(i % 100) * 0.001f, false, false};
-    game->effects.effects.push(Effect{s, 1u << 30, 0, 1, true});
-  }
-  const std::string line = glyph_line();
-  for (auto _ : state) {
-    game->frame();
-    // The frame's text: 3,000 glyphs drawn, culled, sorted and rendered as in a frame.
-    SpriteList text;
-    for (int i = 0; i < 30; ++i) {
-      render_text::draw_text(text, line, 0, static_cast<float>(i * 12), -0.9f, game->render_context.atlas, 1.0f, false);
+    // 3,000 sprites that live through the benchmark, spread over the view.
+    for (int i = 0; i < 3000; ++i) {
+      Sprite s{SpriteName("debug_square"), Colour{1, 1, 1, 1}, Vec2{16, 16}, IVec2{1, 1}, IVec2{0, 0},
+               Vec2{static_cast<float>((i * 37) % 640), static_cast<float>((i * 53) % 360)},
+               -0.5f + static_cast<float>(i % 100) * 0.001f, false, false};
+      game->effects.effects.push(Effect{s, 1u << 30, 0, 1, true});
     }
-    Game::cull_sprites(text);
-    Sprite::sort_for_drawing(text);
-    game->render_context.render_frame(text, game->settings.crt);
-    benchmark::DoNotOptimize(text.data());
+    const std::string line = glyph_line();
+    for (auto _ : state) {
+      game->frame();
+      // The frame's text: 3,000 glyphs drawn, culled, sorted and rendered as in a frame.
+      SpriteList text;
+      for (int i = 0; i < 30; ++i) {
+        render_text::draw_text(text, line, 0, static_cast<float>(i * 12), -0.9f, game->render_context.atlas, 1.0f,
+                               false);
+      }
+      Game::cull_sprites(text);
+      Sprite::sort_for_drawing(text);
+      game->render_context.render_frame(text, game->settings.crt);
+      benchmark::DoNotOptimize(text.data());
+    }
+    state.counters["sprites"] = static_cast<double>(game->sprites_kept);
   }
-  state.counters["sprites"] = static_cast<double>(game->sprites_kept);
-  game.reset();
   lib::set_fake_clock(nullptr);
 }
 BENCHMARK(BM_HeadlessFrame)->Unit(benchmark::kMicrosecond);

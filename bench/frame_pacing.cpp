@@ -30,8 +30,8 @@
 
 #include "app/event_handler_impl.h"
 #include "app/game.h"
-#include "support/bench_folder.h"
 #include "lib/lib.h"
+#include "support/silent_game.h"
 
 namespace tk {
 namespace {
@@ -62,12 +62,7 @@ void BM_PacedFrames(benchmark::State& state) {
     return;
   }
   const int32_t cap = static_cast<int32_t>(state.range(0));
-  bench::BenchFolder folder("pacing");
-  lib::store_start_instant();
-  GameConfig config;
-  config.path_worker = WorkerMode::Synchronous;
-  config.make_sound = [] { return SoundContext::create(std::unique_ptr<fmod::AudioOutput>()); };  // silent
-  std::unique_ptr<Game> game = Game::create(config);
+  bench::SilentGame game("pacing");
   game->menu_stack = {MenuState::Game};
   game->settings.fullscreen = false;
   game->settings.vsync = false;
@@ -123,7 +118,6 @@ void BM_PacedFrames(benchmark::State& state) {
   state.counters["late_p90"] = ms(percentile(late, 0.9));
   state.counters["swap_med"] = ms(percentile(swap, 0.5));
   state.counters["frames"] = static_cast<double>(intervals.size());
-  game.reset();
 }
 BENCHMARK(BM_PacedFrames)->Arg(0)->Arg(60)->Arg(120)->Arg(144)->Arg(240)->Iterations(1)->Unit(benchmark::kSecond);
 

@@ -34,7 +34,7 @@
 #include "platform/gl_window.h"
 #include "sim/coming_chunks.h"
 #include "sim/level_phase.h"
-#include "support/bench_folder.h"
+#include "support/silent_game.h"
 #include "ui/tutorial.h"
 #include "render/render_context.h"
 #include "render/resource_loading.h"
@@ -462,12 +462,7 @@ void BM_Scene(benchmark::State& state) {
   }
   const auto scene = Scene(state.range(0));
   const bool crt = state.range(1) != 0;
-  bench::BenchFolder folder("scene");
-  lib::store_start_instant();
-  GameConfig config;
-  config.path_worker = WorkerMode::Synchronous;
-  config.make_sound = [] { return SoundContext::create(std::unique_ptr<fmod::AudioOutput>()); };  // silent
-  std::unique_ptr<Game> game = Game::create(config);
+  bench::SilentGame game("scene");
   game->settings.fullscreen = false;
   game->settings.resolution = window_size;
   game->settings.vsync = false;
@@ -504,12 +499,20 @@ void BM_Scene(benchmark::State& state) {
   game->speed = 1;  // the crowd changes slowly while the frames are timed
   // Each iteration draws the frame twice, taking turns: as the game draws it,
   // and with every quad of the same list drawn whole, the plain renderer's way.
+  bool whole = false;
+  std::vector<SpriteVertex> whole_vertices;
+  game->config.render_list = [&](RenderContext& rc, const SpriteList& list, bool with_crt) {
+    if (whole) {
+      render_every_quad_whole(rc, list, with_crt, whole_vertices);
+    } else {
+      rc.render_frame(list, with_crt);
+    }
+  };
   double lean_seconds = 0, whole_seconds = 0, lean_covered = 0, whole_covered = 0;
   int64_t frames = 0;
   for (auto _ : state) {
     for (int k = 0; k < 2; ++k) {
-      const bool whole = (k + frames) % 2 == 1;
-      game->render_context.every_quad_whole = whole;
+      whole = (k + frames) % 2 == 1;
       const double t0 = now_seconds();
       game->frame();
       const double t = now_seconds() - t0;
@@ -518,7 +521,7 @@ void BM_Scene(benchmark::State& state) {
     }
     ++frames;
   }
-  game->render_context.every_quad_whole = false;
+  game->config.render_list = nullptr;
   const double n = double(std::max<int64_t>(frames, 1));
   state.counters["fps"] = n / lean_seconds;
   state.counters["fps_every_quad_whole"] = n / whole_seconds;
@@ -527,7 +530,6 @@ void BM_Scene(benchmark::State& state) {
   state.counters["covered_every_quad_whole"] = whole_covered / n;
   state.counters["sprites"] = double(game->sprites_kept);
   state.counters["enemies"] = double(game->level.enemies.size());
-  game.reset();
 }
 BENCHMARK(BM_Scene)
     ->ArgNames({"scene", "crt"})

@@ -3,49 +3,22 @@
 // enemies must keep to their routes.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "sim/path_requests.h"
 #include "support/headless_game.h"
-#include "support/world_builder.h"
+#include "support/one_tent_level.h"
+#include "support/temp_dir.h"
 #include "util/log.h"
 
 namespace tk {
 namespace {
-
-std::string read_file(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 TEST(ResumedRaid, EnemiesKeepToTheirRoutesAfterALoad) {
   std::string saved;
   int32_t x_at_save = 0;
   {
     test::HeadlessGame h;
-    h->settings.tutorial = false;
-    for (int i = 0; i < 300 && h->level.game_state != GameState::Build; ++i) h.frame();
-    ASSERT_EQ(h->level.game_state, GameState::Build);
-    // The shed on the left, a tent far to its right on one long road of grass.
-    h->level.world = test::world_from_picture({
-        "....................",
-        "..S..............T..",
-        "....................",
-        "....................",
-        "....................",
-    });
-    Entity& tent = *h->level.world.entity_mut(17, 1);
-    tent.spawn_count = 2;
-    tent.spawns_left = 2;
-    tent.spawn_interval = 17;
-    tent.spawn_phase = 1;
-    tent.raids_left = 1;
-    h->level.enemies.clear();
-    h->level.lives = 10;
-    level_stale::mark_stale(h->level_stale);
-    h.frame();
+    ASSERT_NO_FATAL_FAILURE(test::one_tent_level(h, 17, 2));
     h->input.actions_pressed = {Action::Kind::EndTurn};
     h.frame();
     for (int i = 0; i < 400 && h->level.enemies.empty(); ++i) h.frame();
@@ -54,7 +27,7 @@ TEST(ResumedRaid, EnemiesKeepToTheirRoutesAfterALoad) {
     x_at_save = h->level.enemies.front().pos.x;
     ASSERT_GE(x_at_save, 12) << "saved early, far from the shed";
     h->level.save(h.folder() / "level.dat");
-    saved = read_file(h.folder() / "level.dat");
+    saved = test::read_file(h.folder() / "level.dat");
   }
   ASSERT_FALSE(saved.empty());
 

@@ -8,44 +8,19 @@
 #include <set>
 #include <vector>
 
-#include "sim/path_requests.h"
 #include "support/headless_game.h"
-#include "support/world_builder.h"
+#include "support/one_tent_level.h"
 
 namespace tk {
 namespace {
 
 TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   test::HeadlessGame h;
-  h->settings.vsync = false;
-  h->settings.fps_cap = 60;
-  h->settings.tutorial = false;  // the tutorial holds the end of the turn back
-  for (int i = 0; i < 300 && h->level.game_state != GameState::Build; ++i) h.frame();
-  ASSERT_EQ(h->level.game_state, GameState::Build);
+  h->settings.fps_cap = 60;  // each frame a 60th of a second on the fake clock
+  ASSERT_NO_FATAL_FAILURE(test::one_tent_level(h, 12, 3));
   const int32_t day = h->level.day_n;
-
-  // The shed on the left, a Regular tent twelve cells to its right.
-  h->level.world = test::world_from_picture({
-      "...............",
-      "..S.........T..",
-      "...............",
-      "...............",
-      "...............",
-  });
-  Entity& tent = *h->level.world.entity_mut(12, 1);
-  tent.spawn_count = 3;
-  tent.spawns_left = 3;
-  tent.spawn_interval = 17;
-  tent.spawn_phase = 1;
-  tent.raids_left = 1;  // gone after this raid, so nothing is sent while the tents retire
-  h->level.enemies.clear();
-  h->level.relics.clear();  // no income: the day pays nothing
-  h->level.lives = 10;
-  h->level.disp_lives = 10;
   const int32_t gold = h->level.gold;
   const uint32_t kills = h->level.stats[StatKey::Kills];
-  level_stale::mark_stale(h->level_stale);
-  h.frame();
 
   h->input.actions_pressed = {Action::Kind::EndTurn};
   h.frame();
@@ -68,14 +43,15 @@ TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   EXPECT_GE(most_enemies, 1u);
   // They walked the whole way, cell by cell, to the cell below the shed (the
   // goal of the maps) and died stepping up into the shed.
+  const IVec2 shed = test::one_tent_shed;
   EXPECT_TRUE(cells_walked.count(IVec2{12, 1}));
-  EXPECT_TRUE(cells_walked.count(IVec2{2, 2}));
-  EXPECT_FALSE(cells_walked.count(IVec2{2, 1}));
+  EXPECT_TRUE(cells_walked.count(shed + IVec2{0, 1}));
+  EXPECT_FALSE(cells_walked.count(shed));
   EXPECT_GE(cells_walked.size(), 11u);
   EXPECT_EQ(h->level.world.entity(12, 1), nullptr) << "the tent has retired";
-  const Entity* shed = h->level.world.entity(2, 1);
-  ASSERT_NE(shed, nullptr);
-  EXPECT_EQ(shed->ty.kind, EntityType::GardenShed);
+  const Entity* shed_entity = h->level.world.entity(shed.x, shed.y);
+  ASSERT_NE(shed_entity, nullptr);
+  EXPECT_EQ(shed_entity->ty.kind, EntityType::GardenShed);
   const auto& events = h.sounds().events;
   EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinTentHover"), 3);
   EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinDeath"), 0);

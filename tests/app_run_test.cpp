@@ -2,7 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
-#include <regex>
+#include "support/regex.h"
 #include <string>
 #include <thread>
 #include <vector>

@@ -8,7 +8,7 @@
 //   "Month_" + number …). Each module adds its own list file.
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include "support/regex.h"
 #include <set>
 #include <sstream>
 

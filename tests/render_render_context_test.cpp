@@ -161,8 +161,8 @@ TEST(RenderContext, LargeImagesDrawTheirShownBlocksAndHideWhatIsUnderTheirOpaque
   EXPECT_EQ(rc.last_frame.quads, 2u);
   EXPECT_DOUBLE_EQ(rc.last_frame.covered, (256.0 + 640.0 * 64.0) / (640.0 * 360.0));
   // The plain way, for comparison: every quad whole.
-  rc.every_quad_whole = true;
-  rc.render_frame({under, across, overlay, above}, false);
+  std::vector<SpriteVertex> whole;
+  render_every_quad_whole(rc, {under, across, overlay, above}, false, whole);
   EXPECT_EQ(rc.last_frame.quads, 4u);
   EXPECT_DOUBLE_EQ(rc.last_frame.covered, (3 * 256.0 + 320.0 * 160.0) / (640.0 * 360.0));
 }
@@ -276,10 +276,16 @@ struct DrawFixture {
     rc.upload(r, img);
     rc.atlas.replace_image(name, img);
   }
-  std::vector<uint8_t> draw(SpriteList list, bool crt) {
+  std::vector<SpriteVertex> whole_vertices;
+  // Drawn as the game draws, or with every quad whole.
+  std::vector<uint8_t> draw(SpriteList list, bool crt, bool every_quad_whole = false) {
     sprite::cull_sprites(list);
     Sprite::sort_for_drawing(list);
-    rc.render_frame(list, crt);
+    if (every_quad_whole) {
+      render_every_quad_whole(rc, list, crt, whole_vertices);
+    } else {
+      rc.render_frame(list, crt);
+    }
     return test::read_window(gl, rc.window_size);
   }
 };
@@ -341,10 +347,8 @@ TEST(RenderContextGl, LargeImagesCutIntoBlocksDrawTheSamePixels) {
                           {24, 24}, 0.5f, i % 2 ? IVec2{1, 1} : IVec2{2, 1}, {0, 0}));
     }
     for (bool crt : {false, true}) {
-      f.rc.every_quad_whole = true;
-      const std::vector<uint8_t> whole = f.draw(list, crt);
+      const std::vector<uint8_t> whole = f.draw(list, crt, true);
       const double whole_covered = f.rc.last_frame.covered;
-      f.rc.every_quad_whole = false;
       const std::vector<uint8_t> cut = f.draw(list, crt);
       EXPECT_LT(f.rc.last_frame.covered, whole_covered - 0.5);
       EXPECT_TRUE(whole == cut) << (crt ? "with" : "without") << " the CRT pass";

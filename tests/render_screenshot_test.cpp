@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 #include <vector>
-#include <regex>
+#include "support/regex.h"
 
 #include <gtest/gtest.h>
 

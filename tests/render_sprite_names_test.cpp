@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
+#include "support/regex.h"
 #include <set>
 #include <sstream>
 #include <string>

@@ -270,7 +270,7 @@ TEST(SaveEncoding, TrailingBytesAreIgnoredAndMissingOnesFail) {
   Bytes bytes = Level::create().encode().value();
   bytes.push_back(0x5A);
   EXPECT_TRUE(Level::decode(bytes));
-  bytes.resize(bytes.size() - 2);
+  bytes.erase(bytes.end() - 2, bytes.end());
   Result<Level> r = Level::decode(bytes);
   ASSERT_FALSE(r);
   EXPECT_NE(r.error().find("unexpected end of file"), std::string::npos) << r.error();

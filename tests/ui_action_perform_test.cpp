@@ -1,7 +1,7 @@
 // Performing actions on the headless game: the state before and after, the
 // sounds played and the files written.
 #include <algorithm>
-#include <regex>
+#include "support/regex.h"
 #include <set>
 #include <string>
 #include <vector>

@@ -227,21 +227,19 @@ TEST(DailyRunScreen, OwnRowIsAppendedOrReplacesTheEleventh) {
 }
 
 TEST(DailyRunScreen, LeaderboardLines) {
-  struct Case {
-    LeaderboardRow row;
-    std::string line;
-  };
-  const Case cases[] = {
-      {{"ANN", 1, 300, false}, " 1. ANN: 300"},
-      {{"BOB", 12, 7, false}, "12. BOB: 7"},
-      {{"CY", 123, -2, false}, "123. CY: -2"},
-      {{"ME", 5, 9, true}, "|cE8C170FF 5. ME: 9"},
-      {{std::string(30, 'X'), 2, 1, false}, " 2. " + std::string(24, 'X') + ": 1"},
-      // Cut after 24 characters, not 24 bytes: the two-byte letter stays whole.
-      {{std::string(23, 'A') + "\xC3\x89" "BC", 3, 1, false}, " 3. " + std::string(23, 'A') + "\xC3\x89: 1"},
-      {{"\xE2\x82\xAC" + std::string(25, 'E'), 4, 1, false}, " 4. \xE2\x82\xAC" + std::string(23, 'E') + ": 1"},
-  };
-  for (const Case& c : cases) EXPECT_EQ(daily_run_screen::leaderboard_line(c.row), c.line);
+  // One call a case rather than an array of rows: GCC 12 warns about the
+  // strings of a partly built array on the path where a later one throws.
+  auto line_of = [](LeaderboardRow row) { return daily_run_screen::leaderboard_line(row); };
+  EXPECT_EQ(line_of({"ANN", 1, 300, false}), " 1. ANN: 300");
+  EXPECT_EQ(line_of({"BOB", 12, 7, false}), "12. BOB: 7");
+  EXPECT_EQ(line_of({"CY", 123, -2, false}), "123. CY: -2");
+  EXPECT_EQ(line_of({"ME", 5, 9, true}), "|cE8C170FF 5. ME: 9");
+  EXPECT_EQ(line_of({std::string(30, 'X'), 2, 1, false}), " 2. " + std::string(24, 'X') + ": 1");
+  // Cut after 24 characters, not 24 bytes: the two-byte letter stays whole.
+  EXPECT_EQ(line_of({std::string(23, 'A') + "\xC3\x89" "BC", 3, 1, false}),
+            " 3. " + std::string(23, 'A') + "\xC3\x89: 1");
+  EXPECT_EQ(line_of({"\xE2\x82\xAC" + std::string(25, 'E'), 4, 1, false}),
+            " 4. \xE2\x82\xAC" + std::string(23, 'E') + ": 1");
   // Broken sequences count one byte a character and are never overrun.
   EXPECT_EQ(daily_run_screen::first_characters("ab\xC3", 3), "ab\xC3");
   EXPECT_EQ(daily_run_screen::first_characters("\xE2\x82", 1), "\xE2");

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <regex>
+#include "support/regex.h"
 #include <string>
 #include <thread>
 #include <vector>

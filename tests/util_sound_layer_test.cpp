@@ -2,7 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include "support/regex.h"
 #include <set>
 #include <string>
 #include <vector>

@@ -404,7 +404,11 @@ void Game::draw(float dt) {
   Sprite::sort_for_drawing(list);
 
   profiler.mark("RC Draw");
-  render_context.render_frame(list, settings.crt);
+  if (config.render_list) {
+    config.render_list(render_context, list, settings.crt);
+  } else {
+    render_context.render_frame(list, settings.crt);
+  }
 
   // Each frame the shake loses 30 % and turns to a random direction.
   float u = HashRng::unit(rng_fx);

@@ -85,6 +85,9 @@ struct GameConfig {
   std::function<void(const Game&)> before_tooltips_cleared;
   // Replaces the Quit item's way out (the window-close path) for tests.
   std::function<void()> request_quit;
+  // Draws the frame's culled and sorted list instead of render_frame
+  // (benchmarks set it to compare another way of drawing the same frame).
+  std::function<void(RenderContext&, const SpriteList&, bool crt)> render_list;
 };
 
 // A hover timer of the interface: whether the thing is hovered and since when.

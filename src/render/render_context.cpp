@@ -143,6 +143,9 @@ GLuint build_gl_program(const GlFunctions& gl, const char* vertex_source, const 
   return program;
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] OpenGL helpers
+
 namespace {
 
 // Binds a draw target, sets its viewport and clears it to opaque black.
@@ -180,6 +183,13 @@ const char* gl_text(const GlFunctions& gl, GLenum name) {
   const GLubyte* s = gl.GetString(name);
   return s ? reinterpret_cast<const char*>(s) : "";
 }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] View rectangles and hidden sprites
+
+namespace {
 
 // Truncates toward zero; NaN gives 0, values past the 32-bit range the nearest limit.
 int32_t saturating_i32(float v) {
@@ -280,8 +290,9 @@ void RenderContext::mark_hidden(const SpriteList& sprites) {
 }
 
 // ---------------------------------------------------------------------------
-// [SECTION] What a frame leaves out: the transparent blocks of large images
-// and what their opaque blocks hide
+// [SECTION] Large images in blocks
+// What a frame leaves out: the transparent blocks of large images and what
+// their opaque blocks hide.
 
 const ImageBlocks* BlockMaskCache::blocks(std::string_view name, const Rect& r, const ArenaShelf16& atlas) {
   if (int64_t(r.size.x) * r.size.y < min_area) return nullptr;
@@ -358,6 +369,9 @@ ImageBlocks image_blocks(const Image& img) {
                      merge_blocks(all, cols, rows, img.width, img.height)};
 }
 
+// ---------------------------------------------------------------------------
+// [SECTION] One sprite's quad
+
 namespace {
 
 // One sprite's four vertices, drawn from its atlas rectangle r; of the whole
@@ -402,6 +416,70 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f
 }
 
 }  // namespace
+
+const Rect* SpriteRectCache::find(const SpriteName& name, const ArenaShelf16& atlas) {
+  if (!name.is_inline()) return atlas.rect_of(name.view());
+  if (atlas.changes() != atlas_changes_) {
+    reset(8);
+    atlas_changes_ = atlas.changes();
+  }
+  const uint64_t words[3] = {name.word(0), name.word(1), name.word(2)};
+  Slot* slot = &slot_for(words);
+  if (slot->state == SlotState::empty) {
+    // First sight of the name since the atlas last changed: ask the atlas, keep the answer.
+    if ((used_ + 1) * 2 > slots_.size()) {
+      std::vector<Slot> old = std::move(slots_);
+      const size_t used = used_;
+      reset(bits_ + 1);
+      for (const Slot& o : old) {
+        if (o.state != SlotState::empty) slot_for(o.words) = o;
+      }
+      used_ = used;
+      slot = &slot_for(words);
+    }
+    const Rect* r = atlas.rect_of(name.view());
+    *slot = Slot{{words[0], words[1], words[2]}, r ? *r : Rect{}, r ? SlotState::found : SlotState::missing};
+    ++used_;
+  }
+  return slot->state == SlotState::found ? &slot->rect : nullptr;
+}
+
+void SpriteRectCache::reset(int bits) {
+  bits_ = bits;
+  slots_.assign(size_t(1) << bits, Slot{{0, 0, 0}, Rect{}, SlotState::empty});
+  used_ = 0;
+}
+
+// The name's slot, or the empty slot where it belongs. Linear probing; the table
+// is at most half full, so runs stay short.
+SpriteRectCache::Slot& SpriteRectCache::slot_for(const uint64_t (&w)[3]) {
+  uint64_t h = w[0] * 0x9E3779B97F4A7C15u ^ w[1] * 0xC2B2AE3D27D4EB4Fu ^ w[2] * 0x165667B19E3779F9u;
+  h ^= h >> 31;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = size_t(h * 0x9E3779B97F4A7C15u >> (64 - bits_));; i = (i + 1) & mask) {
+    Slot& s = slots_[i];
+    if (s.state == SlotState::empty || (s.words[0] == w[0] && s.words[1] == w[1] && s.words[2] == w[2])) return s;
+  }
+}
+
+const Rect& RenderContext::sprite_rect(const Sprite& s) {
+  if (const Rect* r = rects_.find(s.name, atlas)) return *r;
+  if (!missing_names.contains(std::string(s.name.view()))) {
+    missing_names.insert(std::string(s.name.view()));
+    TK_LOG("{} not found", s.name.view());
+  }
+  const Rect* r = atlas.rect_of("null_character");
+  if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
+  return *r;
+}
+
+void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices,
+                                     const Sprite& s) {
+  const uint32_t b = uint32_t(vertices.size());
+  vertices.resize(vertices.size() + 4);
+  write_sprite_quad(&vertices[b], s, sprite_rect(s));
+  indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
 
 // ---------------------------------------------------------------------------
 // [SECTION] Creation
@@ -541,6 +619,17 @@ void RenderContext::finish_atlas() {
   }
 }
 
+void RenderContext::upload(Rect r, const Image& img) {
+  if (!gl_ || atlas_pending()) return;
+  TK_ASSERT(img.bytes.size() >= size_t(std::max(r.size.x, 0)) * size_t(std::max(r.size.y, 0)) * 4,
+            "image of {} bytes uploaded into {}", img.bytes.size(), to_debug_string(r));
+  const GlFunctions& gl = *gl_;
+  gl.ActiveTexture(GL_TEXTURE0);
+  gl.BindTexture(GL_TEXTURE_2D, atlas_texture);
+  gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.position.x, r.position.y, r.size.x, r.size.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                   img.bytes.data());
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] The frame
 
@@ -561,19 +650,9 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   // Quads that would change no pixel are left out: llvmpipe shades every
   // pixel a quad covers, even one that blends to what is already there or
   // that a later opaque quad paints over.
+  mark_hidden(sprites);
   size_t n = 0;
   double covered = 0.0;
-  if (every_quad_whole) {
-    for (const Sprite& s : sprites) {
-      const Rect& r = sprite_rect(s);
-      if (vertices_.size() < (n + 1) * 4) vertices_.resize(std::max<size_t>((n + 1) * 4, vertices_.size() * 2));
-      write_sprite_quad(&vertices_[n * 4], s, r);
-      covered += double(area_in_view(view_rect(s, drawn_size(s, r))));
-      ++n;
-    }
-  } else {
-    mark_hidden(sprites);
-  }
   auto push = [&](const Sprite& s, const Rect& r, ViewRect part, Vec2 f0, Vec2 f1) {
     const float area = area_in_view(part);
     if (area == 0.0f) return;
@@ -582,7 +661,7 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
     write_sprite_quad(&vertices_[n * 4], s, r, f0, f1);
     ++n;
   };
-  for (size_t i = 0; i < sprites.size() && !every_quad_whole; ++i) {
+  for (size_t i = 0; i < sprites.size(); ++i) {
     const Sprite& s = sprites[i];
     if (hidden_[i] || !shows_at_all(s)) continue;
     const Rect& r = sprite_rect(s);
@@ -599,6 +678,24 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
       push(s, r, part_rect(s, size, f0, f1), f0, f1);
     }
   }
+  draw_quads(std::span<const SpriteVertex>(vertices_.data(), n * 4), covered, crt);
+}
+
+void render_every_quad_whole(RenderContext& rc, const SpriteList& sprites, bool crt,
+                             std::vector<SpriteVertex>& vertices) {
+  vertices.resize(sprites.size() * 4);
+  double covered = 0.0;
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    const Sprite& s = sprites[i];
+    const Rect& r = rc.sprite_rect(s);
+    write_sprite_quad(&vertices[i * 4], s, r);
+    covered += double(area_in_view(view_rect(s, drawn_size(s, r))));
+  }
+  rc.draw_quads(vertices, covered, crt);
+}
+
+void RenderContext::draw_quads(std::span<const SpriteVertex> vertices, double covered, bool crt) {
+  const size_t n = vertices.size() / 4;
   last_frame.quads = n;
   last_frame.covered = covered / (double(view_width) * double(view_height));
   if (!gl_) return;
@@ -617,7 +714,7 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   gl.BindVertexArray(sprite_vao);
   gl.BindBuffer(GL_ARRAY_BUFFER, sprite_vbo);
   gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, sprite_ibo);
-  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(SpriteVertex)), vertices_.data(), GL_STREAM_DRAW);
+  gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 4 * sizeof(SpriteVertex)), vertices.data(), GL_STREAM_DRAW);
   if (n > index_buffer_quads_) {
     // Room for twice as many, so a growing scene rewrites the buffer only a few times.
     const size_t quads = std::max(n, index_buffer_quads_ * 2);
@@ -650,84 +747,6 @@ void RenderContext::draw_crt_pass() {
   gl.BindVertexArray(quad_vao);
   gl.DrawArrays(GL_TRIANGLES, 0, 6);
   gl.BindVertexArray(0);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] One sprite's quad
-
-const Rect* SpriteRectCache::find(const SpriteName& name, const ArenaShelf16& atlas) {
-  if (!name.is_inline()) return atlas.rect_of(name.view());
-  if (atlas.changes() != atlas_changes_) {
-    reset(8);
-    atlas_changes_ = atlas.changes();
-  }
-  const uint64_t words[3] = {name.word(0), name.word(1), name.word(2)};
-  Slot* slot = &slot_for(words);
-  if (slot->state == SlotState::empty) {
-    // First sight of the name since the atlas last changed: ask the atlas, keep the answer.
-    if ((used_ + 1) * 2 > slots_.size()) {
-      std::vector<Slot> old = std::move(slots_);
-      const size_t used = used_;
-      reset(bits_ + 1);
-      for (const Slot& o : old) {
-        if (o.state != SlotState::empty) slot_for(o.words) = o;
-      }
-      used_ = used;
-      slot = &slot_for(words);
-    }
-    const Rect* r = atlas.rect_of(name.view());
-    *slot = Slot{{words[0], words[1], words[2]}, r ? *r : Rect{}, r ? SlotState::found : SlotState::missing};
-    ++used_;
-  }
-  return slot->state == SlotState::found ? &slot->rect : nullptr;
-}
-
-void SpriteRectCache::reset(int bits) {
-  bits_ = bits;
-  slots_.assign(size_t(1) << bits, Slot{{0, 0, 0}, Rect{}, SlotState::empty});
-  used_ = 0;
-}
-
-// The name's slot, or the empty slot where it belongs. Linear probing; the table
-// is at most half full, so runs stay short.
-SpriteRectCache::Slot& SpriteRectCache::slot_for(const uint64_t (&w)[3]) {
-  uint64_t h = w[0] * 0x9E3779B97F4A7C15u ^ w[1] * 0xC2B2AE3D27D4EB4Fu ^ w[2] * 0x165667B19E3779F9u;
-  h ^= h >> 31;
-  const size_t mask = slots_.size() - 1;
-  for (size_t i = size_t(h * 0x9E3779B97F4A7C15u >> (64 - bits_));; i = (i + 1) & mask) {
-    Slot& s = slots_[i];
-    if (s.state == SlotState::empty || (s.words[0] == w[0] && s.words[1] == w[1] && s.words[2] == w[2])) return s;
-  }
-}
-
-const Rect& RenderContext::sprite_rect(const Sprite& s) {
-  if (const Rect* r = rects_.find(s.name, atlas)) return *r;
-  if (!missing_names.contains(std::string(s.name.view()))) {
-    missing_names.insert(std::string(s.name.view()));
-    TK_LOG("{} not found", s.name.view());
-  }
-  const Rect* r = atlas.rect_of("null_character");
-  if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
-  return *r;
-}
-
-void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices,
-                                     const Sprite& s) {
-  const uint32_t b = uint32_t(vertices.size());
-  vertices.resize(vertices.size() + 4);
-  write_sprite_quad(&vertices[b], s, sprite_rect(s));
-  indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
-}
-
-void RenderContext::upload(Rect r, const Image& img) {
-  if (!gl_ || atlas_pending()) return;
-  TK_ASSERT(img.bytes.size() >= size_t(std::max(r.size.x, 0)) * size_t(std::max(r.size.y, 0)) * 4,
-            "image of {} bytes uploaded into {}", img.bytes.size(), to_debug_string(r));
-  const GlFunctions& gl = *gl_;
-  gl.ActiveTexture(GL_TEXTURE0);
-  gl.BindTexture(GL_TEXTURE_2D, atlas_texture);
-  gl.TexSubImage2D(GL_TEXTURE_2D, 0, r.position.x, r.position.y, r.size.x, r.size.y, GL_RGBA, GL_UNSIGNED_BYTE,
-                   img.bytes.data());
 }
 
 }  // namespace tk

@@ -4,14 +4,26 @@
 // shape, or into a 640x360 off-screen target that a CRT pass then draws into
 // the window. It also holds the atlas allocator that asset loading fills.
 //
-// Sections: creation (shaders, buffers, textures), the frame, one sprite's quad,
-// the letterbox viewport. The CRT pass costs nine texture reads per window pixel.
+// Sections of render_context.cpp (search for "[SECTION] <name>"):
+//   Shaders                 the sprite and CRT programs: sources, compiling, linking
+//   OpenGL helpers          draw targets, object names, clearing a texture
+//   View rectangles and hidden sprites
+//                           where a sprite lands; sprites under an opaque part of a later one
+//   Large images in blocks  their transparent and opaque 16x16 blocks, worked out once
+//   One sprite's quad       a name's atlas rectangle (cached), its four vertices
+//   Creation                programs, buffers, the atlas texture (on a worker), uploads
+//   The frame               the letterbox, the frame's quads, one draw call, the CRT pass
+//
+// Costs: one vertex upload and one draw call a frame. Quads that would change
+// no pixel are left out, since llvmpipe shades every pixel a quad covers. The
+// CRT pass costs nine texture reads per window pixel.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -148,6 +160,10 @@ class RenderContext {
   // Draws one frame into the back buffer (the caller swaps): through the
   // off-screen target and the CRT pass when crt is on.
   void render_frame(const SpriteList& sprites, bool crt);
+  // Draws quads already built, four vertices each as push_sprite_quad writes
+  // them, the way render_frame draws its own; `covered` is the view pixels
+  // they cover, reported in last_frame.
+  void draw_quads(std::span<const SpriteVertex> vertices, double covered, bool crt);
   // Hands the frame's drawing to the driver without waiting for it: a software
   // renderer then draws while the frame limiter sleeps, not inside the swap.
   void flush();
@@ -182,6 +198,10 @@ class RenderContext {
   // Fits 640x360 into the window at the largest (possibly fractional) scale, centred.
   static Viewport letterbox_viewport(IVec2 window_size);
 
+  // The sprite's atlas rectangle, or null_character's for a name the atlas
+  // lacks (logged once); fatal without either.
+  const Rect& sprite_rect(const Sprite& s);
+
   bool has_gl() const { return gl_.has_value(); }
   const GlFunctions* gl() const { return gl_ ? &*gl_ : nullptr; }
 
@@ -192,9 +212,6 @@ class RenderContext {
   IVec2 window_size{view_width, view_height};
   // Filled by render_frame, headless too.
   FrameCover last_frame;
-  // Every sprite drawn as one whole quad, as a plain sprite renderer does: the
-  // baseline the benchmarks measure the leaner drawing against.
-  bool every_quad_whole = false;
 
   GLuint sprite_program = 0;
   GLuint crt_program = 0;
@@ -211,8 +228,6 @@ class RenderContext {
   std::optional<GlFunctions> gl_;
   // The atlas texture a worker is making; valid until finish_atlas.
   std::future<std::optional<GLuint>> atlas_job_;
-  // The sprite's rectangle, or null_character's for a name the atlas lacks (logged once); fatal without either.
-  const Rect& sprite_rect(const Sprite& s);
 
   SpriteRectCache rects_;
   BlockMaskCache masks_;
@@ -235,6 +250,13 @@ class RenderContext {
 // gives no second context (logged); nothing from the worker when it cannot
 // use it (logged). Either way the atlas is then made on the main thread.
 std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const GlFunctions& gl);
+
+// Every sprite of the list drawn as one whole quad, as a plain sprite renderer
+// draws it: the baseline the benchmarks and tests hold render_frame against
+// (the same pixels, more of them shaded). `vertices` is the caller's, kept
+// from frame to frame so it does not reallocate.
+void render_every_quad_whole(RenderContext& rc, const SpriteList& sprites, bool crt,
+                             std::vector<SpriteVertex>& vertices);
 
 // Compiles and links one program; a stage that does not compile or a program that
 // does not link is fatal with the driver's information log.

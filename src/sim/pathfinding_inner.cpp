@@ -1,3 +1,18 @@
+// The path search: Dijkstra outward from the goal over (cell, direction)
+// states, by one of two searches that give the same maps: the level search
+// for grids that suit it (see suits_levels), the plain search for any other.
+//
+// Sections (search for "[SECTION] <name>"):
+//   Steps and cost keys   where a step comes from; float costs as ordered keys
+//   Radix buckets         the bucketed queue over cost keys both searches use
+//   The plain search      a radix-heap queue, exact (cost, state) order; any grid
+//   The level search      a padded grid of one cache line a cell, worked through
+//                         one cost level at a time, four nodes weighed side by side
+//   Entry points          dijkstra: the box test and the choice of search
+//
+// Costs: the level search runs some 7 times faster than a plain binary-heap
+// Dijkstra, about 10 ms for a 300x300-cell map (bench_path_search, figures in
+// the README); its grid holds 64 bytes a cell while it runs.
 #include "sim/pathfinding_inner.h"
 
 #include <algorithm>
@@ -13,6 +28,9 @@
 namespace tk::pathfinding_inner {
 namespace {
 
+// ---------------------------------------------------------------------------
+// [SECTION] Steps and cost keys
+
 // Where a step in direction k comes from: C - vector(k). The search runs from
 // the goal backwards, so each popped state is reached from these cells.
 constexpr std::array<int32_t, 4> from_dx = {0, 0, -1, 1};
@@ -26,6 +44,9 @@ inline uint32_t cost_key(float cost) {
 inline float key_cost(uint32_t key) {
   return std::bit_cast<float>((key & 0x80000000u) != 0 ? key & 0x7FFFFFFFu : ~key);
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] Radix buckets
 
 // The buckets of a radix heap over 32-bit cost keys, shared by both queues.
 // Bucket b (1 to 32) holds keys whose highest bit differing from `last` is
@@ -80,6 +101,9 @@ struct RadixBuckets {
     from.clear();
   }
 };
+
+// ---------------------------------------------------------------------------
+// [SECTION] The plain search
 
 // The search's queue: a radix heap over the cost keys, which suits Dijkstra
 // because no entry pushed is cheaper than the one last popped (costs only
@@ -215,6 +239,9 @@ void search_plain(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, int
     }
   }
 }
+
+// ---------------------------------------------------------------------------
+// [SECTION] The level search
 
 // A request small enough to be searched cannot reach the processed-entry
 // limit in the level search.
@@ -456,7 +483,11 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
   // The four nodes are weighed side by side, without branches, and only the
   // improved ones pushed.
   const Ints4 lanes = {0, 1, 2, 3};
-  const Ints4 node_off = {int32_t(4 * pw), int32_t(-4 * pw + 1), -4 + 2, 4 + 3};
+  // What expanding a cell adds to its own entry to give node k's entry:
+  // node k stands on C - vector(k), pad_off[k] cells away, facing k, and an
+  // entry is its padded cell * 4 + its direction.
+  const Ints4 node_off = {int32_t(4 * pad_off[0] + 0), int32_t(4 * pad_off[1] + 1), int32_t(4 * pad_off[2] + 2),
+                          int32_t(4 * pad_off[3] + 3)};
   auto expand = [cells, lanes, node_off, &queue](uint32_t node, float c) __attribute__((always_inline)) {
     const uint32_t dir = node & 3u;
     Cell& here = cells[node >> 2];
@@ -583,6 +614,9 @@ void search_levels(PathMap& map, int32_t min_x, int32_t min_y, int32_t max_x, in
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Entry points
 
 PathMap dijkstra(PathState goal, int32_t min_x, int32_t min_y, int32_t max_x, int32_t max_y,
                  std::vector<CostCell> costs, std::vector<uint8_t> no_turn) {

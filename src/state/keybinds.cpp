@@ -211,7 +211,7 @@ Keybinds Keybinds::defaults() {
 }
 
 Result<Keybinds> Keybinds::load() {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(kControlsFile, kMaxControlsBytes);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(kControlsFile, keybinds::max_file_bytes);
   if (!bytes) return Result<Keybinds>::err(bytes.error());
   const std::vector<uint8_t>& b = bytes.value();
   return keybinds::from_text(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));

@@ -22,8 +22,6 @@ namespace tk {
 
 // The bindings file, in the working directory.
 inline constexpr std::string_view kControlsFile = "controls.json";
-// The file the game writes holds a few kilobytes; a larger one is not read.
-inline constexpr uint64_t kMaxControlsBytes = uint64_t{1} << 20;
 
 struct Binding {
   std::optional<Key> key;  // absent: unbound, matches nothing
@@ -65,6 +63,9 @@ struct Keybinds {
 };
 
 namespace keybinds {
+
+// The file the game writes holds a few kilobytes; a larger one is not read.
+inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
 
 // The file text of a list: pretty-printed, two blanks per level, no line
 // break after the final brace.

@@ -52,22 +52,23 @@ std::vector<uint8_t> lzma_zip(const std::vector<uint8_t>& in) {
   lzma_options_lzma opts;
   lzma_lzma_preset(&opts, 6);
   lzma_filter filters[2] = {{LZMA_FILTER_LZMA1, &opts}, {LZMA_VLI_UNKNOWN, nullptr}};
-  uint8_t props[5];
-  if (lzma_properties_encode(filters, props) != LZMA_OK) throw std::runtime_error("lzma props");
+  constexpr size_t header = 4 + 5;
+  std::vector<uint8_t> out(header + in.size() * 2 + 1024);
+  out[0] = 9;
+  out[1] = 20;
+  out[2] = 5;
+  out[3] = 0;
+  if (lzma_properties_encode(filters, &out[4]) != LZMA_OK) throw std::runtime_error("lzma props");
   lzma_stream s = LZMA_STREAM_INIT;
   if (lzma_raw_encoder(&s, filters) != LZMA_OK) throw std::runtime_error("lzma_raw_encoder");
-  std::vector<uint8_t> body(in.size() * 2 + 1024);
   s.next_in = in.data();
   s.avail_in = in.size();
-  s.next_out = body.data();
-  s.avail_out = body.size();
+  s.next_out = out.data() + header;
+  s.avail_out = out.size() - header;
   lzma_ret r = lzma_code(&s, LZMA_FINISH);
   if (r != LZMA_STREAM_END) throw std::runtime_error("lzma_code");
-  body.resize(s.total_out);
+  out.resize(header + s.total_out);
   lzma_end(&s);
-  std::vector<uint8_t> out = {9, 20, 5, 0};
-  out.insert(out.end(), props, props + 5);
-  out.insert(out.end(), body.begin(), body.end());
   return out;
 }
 
