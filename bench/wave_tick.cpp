@@ -217,7 +217,7 @@ void reference_tick(SimContext& ctx) {
   spawner::spawn(ctx);
   logic::animate_sheds(ctx);
   logic::update_sprinklers(ctx);
-  logic::clean_enemies(ctx.level, ctx.effects.banners);
+  logic::clean_enemies(ctx.level, ctx.effects);
   explosion::process_destroy_queue(ctx);
   ctx.level.tick += 1;
 }

@@ -3,9 +3,16 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "platform/gl_window.h"
+#include "support/gl_test_window.h"
+#include "support/headless_game.h"
+#include "support/temp_dir.h"
 
 namespace tk {
 namespace {
@@ -245,6 +252,22 @@ TEST(WindowToView, LetterboxInverse) {
   }
   // Wider than 16:9: the left edge of the window lies on the left bar.
   EXPECT_LT(event_handler_impl::window_to_view(0, 540, 2560, 1080).x, 0.0f);
+}
+
+// The resize event carries SDL's record of the size, which on an X server
+// with no window manager can be the desktop's while the window never took it.
+// What is saved, and drawn for, is the size the window itself has.
+TEST(Resize, TheWindowsOwnSizeIsSavedNotTheEvents) {
+  TK_REQUIRE_DISPLAY();
+  test::HeadlessGame h;
+  h->window.emplace(GlWindow::create("Tumkins test", {320, 200}));
+  h->on_resize(1280, 720);
+  EXPECT_EQ(h->settings.resolution, (IVec2{320, 200}));
+  EXPECT_EQ(h->render_context.window_size, (IVec2{320, 200}));
+  const std::string json = test::read_file(h.folder() / "settings.json");
+  EXPECT_NE(json.find("\"x\": 320"), std::string::npos) << json;
+  EXPECT_EQ(json.find("1280"), std::string::npos) << json;
+  h->window.reset();
 }
 
 }  // namespace

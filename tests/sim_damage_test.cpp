@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "sim/enemy_list.h"
 #include "support/sim_records.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
@@ -418,6 +421,24 @@ TEST(HealEnemy, HealsUpToFullWithNumberAndEffect) {
   EXPECT_EQ(r.numbers().size(), 1u);
   enemy::heal_enemy(ctx, i, 1.0f);
   EXPECT_FLOAT_EQ(r.level.enemies[i].hp, -2.0f);
+}
+
+// NaN hit points are dead for good (the clean-up takes them): a heal must not
+// turn them into full health. Nor may one reach an enemy taken out of the raid.
+TEST(HealEnemy, NaNStaysNaNAndARemovedEnemyIsNotHealed) {
+  Records r(open5);
+  const uint64_t nan = r.enemy({3, 1}, EnemyType::Regular, std::numeric_limits<float>::quiet_NaN());
+  const uint64_t removed = r.enemy({3, 2}, EnemyType::Regular, 500.0f);
+  enemy::remove_enemy(r.effects.removed_enemies, removed);
+  SimContext ctx = r.ctx();
+  for (float amount : {1.0f, 1000.0f, std::numeric_limits<float>::infinity()}) {
+    enemy::heal_enemy(ctx, nan, amount);
+    enemy::heal_enemy(ctx, removed, amount);
+  }
+  EXPECT_TRUE(std::isnan(r.level.enemies[nan].hp));
+  EXPECT_EQ(r.level.enemies[removed].hp, 500.0f);
+  EXPECT_TRUE(r.numbers().empty());
+  EXPECT_FALSE(r.played("event:/Events/ShamanHeal"));
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "core/dir.h"
+#include "sim/damage.h"
 #include "sim/enemy_move.h"
+#include "sim/explosion.h"
 #include "sim/wave_tick.h"
 #include "support/raid_records.h"
 #include "util/hash_rng.h"
@@ -242,7 +244,7 @@ TEST(EnemyDeath, SlimeOfGenerationThreeMakesSevenInAll) {
     death_check(r);
     made += r.level.enemies.size() - before;
     for (size_t k = 0; k < before; ++k) r.at(k).hp = 0.0f;
-    logic::clean_enemies(r.level, r.effects.banners);
+    logic::clean_enemies(r.level, r.effects);
   }
   EXPECT_EQ(made, 7u);
   EXPECT_TRUE(r.level.enemies.empty());
@@ -306,7 +308,7 @@ TEST(EnemyDeath, SewerKingIsFedByALowerIndexDeathAndComesBack) {
   death_check(r);
   // The king's own death came first (higher index), then the Armour's fed it.
   EXPECT_FLOAT_EQ(r.at(king).hp, r.at(fed).max_hp);
-  logic::clean_enemies(r.level, r.effects.banners);
+  logic::clean_enemies(r.level, r.effects);
   ASSERT_EQ(r.level.enemies.size(), 1u);
   EXPECT_EQ(r.at(0).ty, E::king(Biome::Sewers));
 }
@@ -328,6 +330,66 @@ TEST(EnemyDeath, SewerKingsFeedWhereTheTickFoundThem) {
   add_dead(far, E::Regular, {4, 4});
   death_check(far);
   EXPECT_FLOAT_EQ(far.at(k2).hp, 1.0f);
+}
+
+// An enemy that walks off the world is taken out of the raid; until the
+// clean-up drops it at the end of the same tick nothing may bring it back or
+// count it: not a King of Sewers feeding on a death beside it (the removed
+// enemy is that king), not a shaman's pulse, not a blast on its cell.
+TEST(EnemyRemoval, NothingBringsARemovedEnemyBackOrCountsItsHits) {
+  struct Case {
+    const char* name;
+    bool death_beside;  // the king feeds on it
+    bool shaman;        // steps beside the king and pulses
+    bool blast;         // goes off on the king's new cell
+  };
+  const Case cases[] = {
+      {"a death beside the king", true, false, false},
+      {"a shaman's pulse", false, true, false},
+      {"a blast on its cell", false, false, true},
+      {"all three", true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::RaidRecords r({".....", ".....", ".....", ".....", "....."});
+    r.level.stats[StatKey::Damage] = 100;
+    r.level.stats[StatKey::Kills] = 3;
+    const Stats stats_before = r.level.stats;
+    // Steps from 40 cells right of the map's last column onto 41: removed.
+    const uint64_t king = r.add(E::king(Biome::Sewers), {44, 2});
+    r.at(king).ticks_here = 1000;
+    r.at(king).hp = r.at(king).max_hp - 5.0f;
+    if (c.death_beside) {
+      const uint64_t dead = add_dead(r, E::Regular, {44, 4});
+      r.at(dead).ticks_stun = 100;  // stays where it died
+    }
+    if (c.shaman) {
+      const uint64_t shaman = r.add(E::Shaman, {44, 3}, {-1, 0});
+      r.at(shaman).ticks_here = 1000;  // steps to (43, 3), two cells from the king
+    }
+    if (c.blast) r.effects.explosions.push_back(Explosion{{45, 2}, 9.0f, r.level.tick, false, true, false, false});
+    r.file_positions();
+    SimContext ctx = r.ctx();
+    logic::tick(ctx);
+    for (const Enemy& e : r.level.enemies) EXPECT_NE(e.ty, E::king(Biome::Sewers)) << "the king is gone";
+    EXPECT_EQ(r.level.enemies.size(), c.shaman ? 1u : 0u);
+    EXPECT_EQ(r.level.stats, stats_before) << "no damage and no kill counted";
+    EXPECT_EQ(r.count_event("event:/Events/ShamanHeal"), 0u) << "nobody was healed";
+    size_t numbers = 0;
+    for (const DamageNumber& n : r.effects.damage_numbers) numbers += n.is_empty() ? 0 : 1;
+    EXPECT_EQ(numbers, 0u) << "no number rose";
+  }
+}
+
+// Taken out of the raid with no hit points left: still no death of any kind.
+TEST(EnemyRemoval, ARemovedEnemyHasNoDeath) {
+  test::RaidRecords r(open10);
+  const uint64_t treasure = add_dead(r, E::Treasure, {5, 5});
+  enemy::remove_enemy(r.effects.removed_enemies, treasure);
+  death_check(r);
+  EXPECT_TRUE(r.effects.coins.empty());
+  EXPECT_TRUE(r.effects_named("goblin_blood").empty());
+  EXPECT_EQ(r.count_event("event:/Events/GoblinDeath"), 0u);
 }
 
 TEST(EnemyDeath, SewerKingsAroundListsOffsetOrderThenListOrder) {

@@ -172,7 +172,7 @@ TEST(EnemyStepTime, BannerIndexFollowsTheListThroughEveryChange) {
         for (Enemy& e : r.level.enemies) {
           if (std::uniform_int_distribution<int>(0, 2)(gen) == 0) e.hp = 0.0f;
         }
-        logic::clean_enemies(r.level, r.effects.banners);
+        logic::clean_enemies(r.level, r.effects);
       }
       ASSERT_EQ(r.effects.banners, enemy::banner_indices(r.level.enemies)) << "round " << round << " op " << op;
     }
@@ -207,8 +207,9 @@ TEST(EnemyMove, PlainEnemyStepsEveryFifthTick) {
 
 // An enemy far enough off the map can never come back (no path map knows its
 // cells, so it keeps walking away): it is removed with one log line, without
-// the blood, sounds or pay of a death (the clean-up drops it). Near the map, a
-// cell without a tile is only crossed.
+// the blood, sounds or pay of a death, and counts as no kill. A Treasure shows
+// pay: its death would drop ten coins. Near the map, a cell without a tile is
+// only crossed.
 TEST(EnemyMove, AnEnemyThatLeavesTheWorldIsRemoved) {
   struct Case {
     IVec2 from;
@@ -226,20 +227,38 @@ TEST(EnemyMove, AnEnemyThatLeavesTheWorldIsRemoved) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "from " << c.from.x << "," << c.from.y);
     test::RaidRecords r({".....", ".....", ".....", ".....", "....."});
-    r.add(E::Regular, {2, 2});
-    const uint64_t i = r.add(E::Regular, c.from, c.dir);
-    r.level.enemies[i].ticks_here = 4;  // steps in this move
+    r.level.gold = 50;
+    r.level.stats[StatKey::Kills] = 7;
+    const Stats stats_before = r.level.stats;
+    const uint64_t stays = r.add(E::Regular, {2, 2});
+    r.at(stays).ticks_stun = 100;  // stands still
+    const uint64_t i = r.add(E::Treasure, c.from, c.dir);
+    r.at(i).ticks_here = 1000;  // steps in this tick
+    const std::string name = r.at(i).asset_name;
+    const float hp = r.at(i).hp;
     log::LogCapture logs;
-    move(r);
+    r.file_positions();
+    SimContext ctx = r.ctx();
+    logic::tick(ctx);
     const IVec2 to = c.from + c.dir;
-    ASSERT_EQ(r.at(i).pos, to);
-    EXPECT_EQ(logs.contains(fmt::format("enemy {} at {} has left the map and is removed", r.at(i).asset_name,
+    EXPECT_EQ(logs.contains(fmt::format("enemy {} at {} has left the map and is removed", name,
                                         to_debug_string(to))),
               c.removed);
     EXPECT_EQ(logs.contains("has left the map"), c.removed);
-    logic::clean_enemies(r.level, r.effects.banners);
     ASSERT_EQ(r.level.enemies.size(), c.removed ? 1u : 2u);
     EXPECT_EQ(r.level.enemies[0].pos, (IVec2{2, 2}));
+    if (!c.removed) {
+      EXPECT_EQ(r.level.enemies[1].pos, to);
+      EXPECT_EQ(r.level.enemies[1].hp, hp);
+    }
+    // No pay, no kill, no death of any kind.
+    EXPECT_EQ(r.level.gold, 50);
+    EXPECT_TRUE(r.effects.coins.empty());
+    EXPECT_EQ(r.level.stats, stats_before);
+    EXPECT_EQ(r.count_event("event:/Events/GoblinDeath"), 0u);
+    EXPECT_EQ(r.count_event("event:/Events/GoblinTentHover"), 0u);
+    EXPECT_TRUE(r.effects_named("goblin_blood").empty());
+    EXPECT_TRUE(r.effects.removed_enemies.empty()) << "the clean-up took them";
   }
 }
 

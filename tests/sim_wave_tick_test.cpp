@@ -96,8 +96,8 @@ TEST(WaveTick, CleanEnemiesRemovesTheDeadAndKeepsTheOrder) {
     e.max_hp = hp;  // tells the survivors apart
     level.enemies.push_back(e);
   }
-  std::vector<uint64_t> banners;
-  logic::clean_enemies(level, banners);
+  Effects effects;
+  logic::clean_enemies(level, effects);
   std::vector<float> left;
   for (const Enemy& e : level.enemies) left.push_back(e.hp);
   EXPECT_EQ(left, (std::vector<float>{3.0f, 1.0f, 0.5f}));

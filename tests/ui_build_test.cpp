@@ -1,12 +1,15 @@
 // The build interaction's rules on a small map: what may go where, building,
 // the kind effects, lifting, copying, turning and returning the hand.
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "sim/path_requests.h"
 #include "sim/tumkin_attack.h"
 #include "sim/wave_tick.h"
 #include "support/entities.h"
@@ -440,6 +443,80 @@ TEST(BuildLift, SingleLiftTakesOnlyLiftableEntitiesIntoAnEmptyHand) {
   put(h, {3, 3}, knife);
   EXPECT_FALSE(build::pick_up_entity(h.game(), {3, 3}));  // the hand is full
   EXPECT_NE(h->level.world.entity(3, 3), nullptr);
+}
+
+// A knife tumkin far from the one route (tent to shed): the preview lists it idle.
+const std::vector<std::string_view> corridor_with_idle_tumkin = {
+    "..S.......", "##.##.....", "##.##...k.", "##.##.....", "##T##.....",
+};
+constexpr IVec2 idle_cell{8, 2};
+
+// The route preview is traced again once the tumkin leaves its cell, so no
+// idle "!" stays over the empty cell while the tumkin is held.
+TEST(BuildLift, ALiftedIdleTumkinLeavesTheIdleList) {
+  struct Case {
+    const char* name;
+    std::function<void(test::HeadlessGame&)> lift;
+  };
+  const Case cases[] = {
+      {"X", [](test::HeadlessGame& h) { h.inject(Action::Kind::IdleTumkin); }},
+      {"a click", [](test::HeadlessGame& h) { build::pick_up_entity(h.game(), idle_cell); }},
+      {"a move box",
+       [](test::HeadlessGame& h) {
+         build::lift_box(h.game(), IVec2{idle_cell.x * 16, idle_cell.y * 16}, idle_cell);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HeadlessGame h;
+    start(h, corridor_with_idle_tumkin);
+    level_stale::mark_stale(h->level_stale);
+    h.frames(2);  // one sends the request, the next takes its answer
+    const PathPreview* shown = level_stale::preview(h->level_stale);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(shown->idle_tumkins.count(idle_cell), 1u);
+    c.lift(h);
+    // The HUD's X button lifts after the frame's request went out: the next
+    // frame sends, the one after takes the answer.
+    h.frames(3);
+    ASSERT_TRUE(std::holds_alternative<Hand::Moving>(h->level.hand));
+    ASSERT_EQ(h->level.world.entity(idle_cell.x, idle_cell.y), nullptr);
+    shown = level_stale::preview(h->level_stale);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->idle_tumkins.count(idle_cell), 0u);
+  }
+}
+
+// Each hand action that changes the world, or what the hand holds at the
+// cursor (which the path request weighs), marks the level stale.
+TEST(BuildHand, EveryChangeByTheHandMarksTheLevelStale) {
+  struct Case {
+    const char* name;
+    std::function<void(test::HeadlessGame&)> before;  // the hand it starts from
+    std::function<void(test::HeadlessGame&)> act;
+  };
+  const auto lift = [](test::HeadlessGame& h) { ASSERT_TRUE(build::pick_up_entity(h.game(), {0, 0})); };
+  const auto none = [](test::HeadlessGame&) {};
+  const Case cases[] = {
+      {"lift one", none, lift},
+      {"lift a box", none, [](test::HeadlessGame& h) { build::lift_box(h.game(), {0, 0}, {4, 4}); }},
+      {"copy a box", none, [](test::HeadlessGame& h) { build::pick_up_box(h.game(), {0, 0}, {4, 4}); }},
+      {"turn", lift, [](test::HeadlessGame& h) { build::rotate_held_selection(h.game(), -1, 1); }},
+      {"return", lift, [](test::HeadlessGame& h) { build::return_held_entity(h.game()); }},
+      {"lay down", lift, [](test::HeadlessGame& h) {
+         build::place_entity(h.game(), std::get<Hand::Moving>(h->level.hand).items[0].entity, {3, 3}, {});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HeadlessGame h;
+    start(h, {"k.H..", ".....", ".....", ".....", "....."});
+    h->level.build_menu = {knife, house};
+    c.before(h);
+    const uint64_t before = h->level_stale.clear_number;
+    c.act(h);
+    EXPECT_GT(h->level_stale.clear_number, before);
+  }
 }
 
 TEST(BuildLift, BoxLiftVisitsChunksInOrderAndColumnsFromTheTop) {

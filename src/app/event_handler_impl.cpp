@@ -182,13 +182,20 @@ void key_up(FrameInput& input, const Keybinds& keybinds, uint32_t key_code) {
 
 void on_resize(Game& game, float width, float height) {
   IVec2 size{saturating_cast<int32_t>(width), saturating_cast<int32_t>(height)};
+  // The event carries SDL's record of the size, which on X11 can be a size
+  // the window never took (fullscreen with no window manager). The window's
+  // own answer is what the picture must fill and what a later start opens
+  // at: the drawable asked of the X server, in the units of window sizes
+  // (the same pixels on X11; points where a display scales).
+  IVec2 drawable = size;
+  if (game.window) {
+    drawable = game.window->drawable_size();
+    size = game.window->size();
+  }
   // In fullscreen too: the resolution then holds the fullscreen size.
   game.settings.resolution = size;
   game.settings.save(game.saves);
-  // The event carries SDL's record of the size, which on X11 can be a size
-  // the window never took (fullscreen with no window manager); the drawable
-  // is what the picture must fill.
-  game.render_context.window_size = game.window ? game.window->drawable_size() : size;
+  game.render_context.window_size = drawable;
 }
 
 void on_mouse_motion(Game& game, float x, float y) {

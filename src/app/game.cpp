@@ -185,6 +185,9 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
 
   // A run resumes with an empty hand: anything held goes back on the map.
   build::return_loaded_hand(*game);
+  // A run saved during a raid has its path maps computed while the menus show,
+  // so that its first wave tick does not wait for them.
+  level_stale::request_maps_at_load(game->level_stale, build::path_inputs(*game));
   // A saved run never shows the tutorial again.
   if (game->level.loaded) game->tutorial_stages = tutorial::all_stages(true);
   settings::apply(game->settings, game->window ? &*game->window : nullptr, game->render_context, &game->sound);

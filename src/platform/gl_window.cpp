@@ -10,6 +10,9 @@
 
 // Last: Xlib defines macros (None, Status, Bool) that nothing above may see.
 #include <SDL_syswm.h>
+#if defined(TK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 namespace tk {
 namespace {
@@ -29,6 +32,44 @@ std::optional<IVec2> x11_geometry([[maybe_unused]] SDL_Window* window) {
   return IVec2{attributes.width, attributes.height};
 #else
   return std::nullopt;
+#endif
+}
+
+#if defined(TK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+// A window manager that follows the desktop conventions names its check
+// window on the root window; it is the one that carries out a fullscreen
+// switch. Without it (a bare X server) nobody does.
+bool x11_has_window_manager(Display* display) {
+  const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0;
+  unsigned long left = 0;
+  unsigned char* data = nullptr;
+  const int status = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                        &format, &items, &left, &data);
+  if (data != nullptr) XFree(data);
+  return status == Success && type == XA_WINDOW && items == 1;
+}
+#endif
+
+// A fullscreen switch on X11 with no window manager leaves the window as it
+// was (small, in the middle of the screen) while SDL records the desktop's
+// size. The window then covers its display by itself: with no manager in the
+// way the X server gives it that place and size at once.
+void x11_cover_display_without_manager([[maybe_unused]] SDL_Window* window) {
+#if defined(TK_HAVE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+  Display* display = info.info.x11.display;
+  if (x11_has_window_manager(display)) return;
+  SDL_Rect bounds{};
+  if (SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window), &bounds) != 0 || bounds.w <= 0 || bounds.h <= 0) return;
+  XMoveResizeWindow(display, info.info.x11.window, bounds.x, bounds.y, static_cast<unsigned>(bounds.w),
+                    static_cast<unsigned>(bounds.h));
+  XSync(display, False);
 #endif
 }
 
@@ -139,6 +180,7 @@ std::optional<std::string> GlWindow::set_swap_interval(int interval) {
 
 std::optional<std::string> GlWindow::set_fullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return std::string(SDL_GetError());
+  if (on) x11_cover_display_without_manager(window_);
   return std::nullopt;
 }
 

@@ -66,7 +66,9 @@ class GlWindow {
   // refused before gives none: the settings are applied in every frame of a
   // slider drag, and the same refusal each frame would say nothing new.
   std::optional<std::string> set_swap_interval(int interval);
-  // Borderless desktop fullscreen on, or back to a window; an error text on failure.
+  // Borderless desktop fullscreen on, or back to a window; an error text on
+  // failure. On an X server with no window manager to carry the switch out,
+  // the window moves and sizes itself to cover its display.
   std::optional<std::string> set_fullscreen(bool on);
   // Window size in the units of mouse positions (screen coordinates, which
   // are points on a high-density display). On X11 this is the size the last

@@ -20,6 +20,7 @@
 #include "lib/lib.h"
 #include "sim/achievements.h"
 #include "sim/coin.h"
+#include "sim/enemy_list.h"
 #include "sim/enemy_move.h"
 #include "sim/explosion.h"
 #include "sim/sim_context.h"
@@ -155,6 +156,9 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
   TK_ASSERT(ev.enemy < level.enemies.size(), "damage to enemy {} of {}", ev.enemy, level.enemies.size());
   TK_ASSERT(ctx.rng_free != nullptr, "a hit needs the rounding stream");
   const uint64_t i = ev.enemy;
+  // An enemy taken out of the raid is beyond reach: no damage, no kill, no
+  // number, and nothing drawn from the random streams for it.
+  if (enemy::is_removed(ctx.effects.removed_enemies, i)) return;
 
   const Attacker attacker = attacker_of(ctx, ev);
   int32_t stun = attacker.stun;
@@ -330,6 +334,9 @@ void heal_enemy(SimContext& ctx, uint64_t i, float amount) {
   TK_ASSERT(i < level.enemies.size(), "healing enemy {} of {}", i, level.enemies.size());
   Enemy& e = level.enemies[i];
   if (amount <= 0.0f || e.hp >= e.max_hp) return;
+  // NaN hit points are dead for good: min(max_hp, NaN + amount) would be full
+  // health. An enemy taken out of the raid is not brought back either.
+  if (std::isnan(e.hp) || is_removed(ctx.effects.removed_enemies, i)) return;
   e.hp = std::min(e.max_hp, e.hp + amount);
   ctx.sound.play_one_shot("event:/Events/ShamanHeal");
   const uint32_t seed = HashRng::next(ctx.rng_fx);

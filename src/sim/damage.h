@@ -40,7 +40,8 @@ struct DamageNumber {
 
 namespace process_damage {
 
-// One hit on an enemy, whoever deals it. An invalid enemy index is fatal.
+// One hit on an enemy, whoever deals it; a hit on an enemy taken out of the
+// raid does nothing. An invalid enemy index is fatal.
 void apply_damage(SimContext& ctx, const DamageEvent& event);
 // Credits experience to the entity at `cell`, scaled by its XP rate.
 void award_xp(SimContext& ctx, IVec2 cell, float xp);
@@ -51,8 +52,9 @@ void lose_lives(SimContext& ctx, int32_t n);
 
 namespace enemy {
 
-// Heals enemy i by `amount` (a dead enemy can be healed), with its sound,
-// number and effect.
+// Heals enemy i by `amount` (a dead enemy can be healed, but not one whose
+// hit points are NaN or one taken out of the raid), with its sound, number and
+// effect.
 void heal_enemy(SimContext& ctx, uint64_t i, float amount);
 // The chance that a blockable hit on enemy i is blocked; not clamped.
 float block_chance(const Level& level, uint64_t i);

@@ -55,6 +55,10 @@ struct Effects {
   // Indices of the enemies carrying a banner (Banner, BannerHorseman), in list
   // order, kept in step with the enemy list for the step-time rule.
   std::vector<uint64_t> banners;
+  // Indices of the enemies taken out of the raid during this tick (they walked
+  // off the world), in the order taken. Until the clean-up drops them no hit,
+  // heal or death reaches them, whatever their hit points say.
+  std::vector<uint64_t> removed_enemies;
   RandomPool<DamageNumber> damage_numbers{pool_capacity};
   std::vector<std::pair<Entity, IVec2>> held_copy;          // the build interaction's copy list
   std::vector<std::pair<Entity, IVec2>> held_extra;         // and its second list

@@ -209,8 +209,9 @@ void check_enemy_death(SimContext& ctx) {
   // died before it (a King of Sewers fed back to life). Children appended here
   // are not visited.
   for (size_t i = enemies.size(); i-- > 0;) {
-    // A NaN counts as alive here.
-    if (enemies[i].hp <= 0.0f) give_death(ctx, i);
+    // A NaN counts as alive here. An enemy taken out of the raid has no
+    // death: no blood, no treasure, no rebirth, no feeding king.
+    if (enemies[i].hp <= 0.0f && !is_removed(ctx.effects.removed_enemies, i)) give_death(ctx, i);
   }
 }
 

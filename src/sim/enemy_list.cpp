@@ -35,4 +35,13 @@ void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Ene
   }
 }
 
+void remove_enemy(std::vector<uint64_t>& removed, uint64_t i) {
+  if (!is_removed(removed, i)) removed.push_back(i);
+}
+
+bool is_removed(std::span<const uint64_t> removed, uint64_t i) {
+  // Almost always empty: an enemy leaves the world rarely, one at a time.
+  return std::find(removed.begin(), removed.end(), i) != removed.end();
+}
+
 }  // namespace tk::enemy

@@ -26,4 +26,12 @@ void push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e);
 // Replaces enemy i whole (a Wisp changing, a slime growing, a rider falling off).
 void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Enemy e);
 
+// Takes enemy i out of the raid: the clean-up at the end of the tick drops it
+// as it drops the dead, but it is no death. It pays nothing, counts as no kill
+// and cannot be healed back; its hit points are left as they are, so nothing
+// mistakes it for a dead enemy in the meantime.
+void remove_enemy(std::vector<uint64_t>& removed, uint64_t i);
+// Whether enemy i was taken out of the raid this tick.
+bool is_removed(std::span<const uint64_t> removed, uint64_t i);
+
 }  // namespace tk::enemy

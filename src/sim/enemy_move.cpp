@@ -12,7 +12,6 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 #include "core/dir.h"
@@ -371,12 +370,13 @@ void step(SimContext& ctx, uint64_t i) {
 // A whole view's width, so it walks out of sight before it goes.
 constexpr int32_t kOffWorldMargin = 40;
 
-// Removes enemy i (at the Clean Enemies step, as a NaN is: no death, no
-// blood, no pay) once it stands that far off the map, with one log line. The
-// box is computed only for an enemy on a cell without a tile, and once per
-// move step.
-void remove_if_off_world(Level& level, uint64_t i, std::optional<pathfinding::PathBox>& box) {
-  Enemy& e = level.enemies[i];
+// Takes enemy i out of the raid (no death, no blood, no pay; the clean-up
+// drops it) once it stands that far off the map, with one log line. The box
+// is computed only for an enemy on a cell without a tile, and once per move
+// step.
+void remove_if_off_world(Level& level, std::vector<uint64_t>& removed, uint64_t i,
+                         std::optional<pathfinding::PathBox>& box) {
+  const Enemy& e = level.enemies[i];
   if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::NoTile) return;
   if (!box) box = pathfinding::world_box(level.world);
   const int64_t x = e.pos.x, y = e.pos.y;
@@ -385,7 +385,7 @@ void remove_if_off_world(Level& level, uint64_t i, std::optional<pathfinding::Pa
     return;
   }
   TK_LOG("enemy {} at {} has left the map and is removed", e.asset_name, to_debug_string(e.pos));
-  e.hp = std::numeric_limits<float>::quiet_NaN();
+  remove_enemy(removed, i);
 }
 
 }  // namespace
@@ -414,7 +414,7 @@ void move_enemies(SimContext& ctx) {
     // cancel a step whose count is already reached.
     if (e.ticks_here < ticks_per_step(level, ctx.effects.banners, i)) continue;
     step(ctx, i);
-    remove_if_off_world(level, i, box);
+    remove_if_off_world(level, ctx.effects.removed_enemies, i, box);
   }
 }
 

@@ -44,7 +44,7 @@ void tick(SimContext& ctx) {
   animate_sheds(ctx);
   update_sprinklers(ctx);
   mark(ctx, "Clean Enemies");
-  clean_enemies(ctx.level, ctx.effects.banners);
+  clean_enemies(ctx.level, ctx.effects);
   explosion::process_destroy_queue(ctx);
   ctx.level.tick += 1;
 }
@@ -78,19 +78,22 @@ void update_sprinklers(SimContext& ctx) {
   }
 }
 
-void clean_enemies(Level& level, std::vector<uint64_t>& banners) {
+void clean_enemies(Level& level, Effects& effects) {
   // One stable pass: `!(hp > 0)` so that a NaN counts as dead. The banner
   // index is rebuilt in the same pass, since every survivor may move down.
   std::vector<Enemy>& enemies = level.enemies;
+  std::vector<uint64_t>& banners = effects.banners;
   banners.clear();
   size_t kept = 0;
   for (size_t i = 0; i < enemies.size(); ++i) {
-    if (!(enemies[i].hp > 0.0f)) continue;
+    if (!(enemies[i].hp > 0.0f) || enemy::is_removed(effects.removed_enemies, i)) continue;
     if (kept != i) enemies[kept] = std::move(enemies[i]);
     if (enemy::carries_banner(enemies[kept].ty)) banners.push_back(kept);
     ++kept;
   }
   enemies.erase(enemies.begin() + static_cast<std::ptrdiff_t>(kept), enemies.end());
+  // The indices named enemies of the list as it was.
+  effects.removed_enemies.clear();
 }
 
 int32_t population(const Level& level) {

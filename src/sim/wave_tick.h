@@ -5,10 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 namespace tk {
 
+struct Effects;
 struct Level;
 struct SimContext;
 
@@ -22,9 +22,10 @@ void tick(SimContext& ctx);
 void animate_sheds(SimContext& ctx);
 // Each sprinkler pulses on the ticks where tick + seed is a multiple of 16.
 void update_sprinklers(SimContext& ctx);
-// Removes the dead (hp not above 0, NaN included), the survivors in order,
-// and renumbers the banner index (Effects::banners) to match.
-void clean_enemies(Level& level, std::vector<uint64_t>& banners);
+// Removes the dead (hp not above 0, NaN included) and the enemies taken out
+// of the raid (Effects::removed_enemies, emptied here), the survivors in
+// order, and renumbers the banner index (Effects::banners) to match.
+void clean_enemies(Level& level, Effects& effects);
 
 // The population in use: the tumkins on the map and those among moved items
 // in the hand, each weighing 1 less with the GoldTop, 1 more with the Morel and

@@ -254,6 +254,8 @@ bool pick_up_entity(Game& game, IVec2 cell) {
   }
   HeldItem item{std::move(**slot), cell};
   slot->reset();
+  // The cell is empty now: the counts, maps and idle marks read the old world.
+  level_stale::mark_stale(game.level_stale);
   item.entity.t_placed = lib::seconds_since_start();
   item.entity.pop = -1.0f;
   game.return_list = {item};
@@ -275,6 +277,7 @@ void lift_box(Game& game, IVec2 start_point, IVec2 cursor) {
     slot->reset();
   }
   if (lifted.empty()) return;
+  level_stale::mark_stale(game.level_stale);
   game.play_sound("event:/Events/PickupObject");
   game.return_list = lifted;
   level.hand = Hand::Moving{std::move(lifted)};
@@ -304,6 +307,8 @@ void pick_up_box(Game& game, IVec2 start_point, IVec2 cursor) {
   game.remembered_selection.clear();
   for (const HeldItem& h : copies) game.remembered_selection.emplace_back(h.entity.clone(), h.cell);
   level.hand = Hand::BuildingMultiple{std::move(copies)};
+  // The maps weigh what the hand holds at the cursor.
+  level_stale::mark_stale(game.level_stale);
 }
 
 // ---------------------------------------------------------------------------
@@ -322,6 +327,8 @@ void rotate_held_selection(Game& game, int32_t a, int32_t b) {
     game.remembered_selection.emplace_back(item.entity.clone(), item.cell);
   }
   level.same_square_flag = false;
+  // The maps weigh the held items where they now fall around the cursor.
+  level_stale::mark_stale(game.level_stale);
 }
 
 std::vector<IVec2> spiral_offsets(uint32_t count) {

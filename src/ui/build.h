@@ -88,6 +88,10 @@ void fill_box_with_kind(Game& game, IVec2 start_cell, IVec2 cursor, uint64_t slo
 void push_undo(Game& game);
 
 // [Lifting and copying]
+//
+// Whatever changes the world or what the hand holds (lifting, laying down,
+// turning, returning, copying) marks the level stale, so the counts, the path
+// maps and the route preview with its idle marks are worked out again.
 
 // Lifts the entity on `cell` into an empty hand as `Moving`; false (nothing
 // changed) when the cell holds nothing liftable or the hand is not empty.
