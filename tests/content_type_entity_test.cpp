@@ -293,7 +293,7 @@ TEST(EntityType, IconsAndDiagrams) {
   EXPECT_TRUE(EntityType(K::Rock).pattern_cells().first.empty());
   auto [spear1, spear2] = EntityType::tumkin(TumkinKind::SpearTumkin).pattern_cells();
   EXPECT_EQ(spear1, (std::vector<IVec2>{{1, 0}, {2, 0}}));
-  EXPECT_EQ(spear2.size(), 8u);
+  ASSERT_EQ(spear2.size(), 8u);
   EXPECT_EQ(spear2.front(), (IVec2{0, 1}));
   EXPECT_EQ(EntityType::tumkin(TumkinKind::WizardTumkin).pattern_cells().second.size(), 36u);
 }

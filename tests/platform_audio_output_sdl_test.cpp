@@ -2,7 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,6 +12,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 #include "util/sound_context.h"
@@ -20,14 +20,11 @@
 namespace tk {
 namespace {
 
-// SDL reads its audio driver from the environment when audio starts; each
-// test runs in its own process, so setting it here touches no other test.
+// SDL reads its audio driver from the environment when audio starts.
 struct AudioDriverEnv {
-  explicit AudioDriverEnv(const char* driver) { ::setenv("SDL_AUDIODRIVER", driver, 1); }
-  ~AudioDriverEnv() {
-    ::unsetenv("SDL_AUDIODRIVER");
-    ::unsetenv("SDL_DISKAUDIOFILE");
-  }
+  explicit AudioDriverEnv(const char* driver) : driver_env("SDL_AUDIODRIVER", driver) {}
+  test::ScopedEnv driver_env;
+  test::ScopedEnv file_env{"SDL_DISKAUDIOFILE", nullptr};
 };
 
 // Passes the SDL device through, counting the frames it pulls, so the test
@@ -50,7 +47,7 @@ TEST(AudioOutputSdl, SanityCheckReachesTheDevice) {
   std::filesystem::create_directory_symlink(std::filesystem::path(TK_RUN_DIR) / "bank", "bank");
   AudioDriverEnv env("disk");
   const std::string out_file = (cwd.path() / "audio.raw").string();
-  ::setenv("SDL_DISKAUDIOFILE", out_file.c_str(), 1);
+  env.file_env.set(out_file.c_str());
   {
     std::optional<log::LogCapture> logs(std::in_place);
     auto frames = std::make_shared<std::atomic<size_t>>(0);

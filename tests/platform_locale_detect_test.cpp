@@ -1,10 +1,8 @@
 #include "platform/locale_detect.h"
 
-#include <cstdlib>
-#include <optional>
-
 #include <gtest/gtest.h>
 
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -35,33 +33,10 @@ TEST(LocaleDetect, MapLocaleTag) {
   }
 }
 
-// Sets an environment variable for one scope, then puts the old value back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value, 1);
-    } else {
-      ::unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 TEST(LocaleDetect, DetectUsesAnInstalledLanguageOrEnglish) {
   test::TempCwd cwd;
   // The platform reads the user's language from these on Linux.
+  using test::ScopedEnv;
   ScopedEnv lang("LANG", "de_DE.UTF-8");
   ScopedEnv language("LANGUAGE", nullptr);
   ScopedEnv all("LC_ALL", nullptr);

@@ -1,6 +1,5 @@
 #include "platform/platform_sdl.h"
 
-#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -8,6 +7,8 @@
 #include <SDL.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "support/scoped_env.h"
 
 namespace tk {
 namespace {
@@ -201,7 +202,7 @@ class StormHandler : public RecordingHandler {
 };
 
 TEST(PlatformSdl, LoopDrainsTheQueueBeforeEachFrameAndReturnsOnQuit) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
   StormHandler* storm = nullptr;
   std::vector<std::string> calls;
   {
@@ -232,7 +233,7 @@ class QuittingHandler : public RecordingHandler {
 };
 
 TEST(PlatformSdl, RequestedQuitEndsTheLoopAfterTheFrame) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
   QuittingHandler* handler = nullptr;
   std::vector<std::string> calls;
   {
@@ -248,7 +249,7 @@ TEST(PlatformSdl, RequestedQuitEndsTheLoopAfterTheFrame) {
 }
 
 TEST(PlatformSdlDeathTest, SdlBelongsToTheFirstThreadThatInitialisedIt) {
-  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
   EXPECT_EXIT(
       {
         { PlatformSdl first([] { return std::make_unique<RecordingHandler>(); }); }

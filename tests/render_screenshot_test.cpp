@@ -15,6 +15,7 @@
 #include "app/screenshots.h"
 #include "platform/open_url.h"
 #include "support/gl_test_window.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 #include "support/fake_opener.h"
 #include "support/headless_game.h"
@@ -32,14 +33,12 @@ Image numbered(int32_t w, int32_t h) {
 }
 
 TEST(Screenshot, TimeStampIsLocalTimeWithDashes) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  test::ScopedTimeZone tz("UTC");
   // 2025-03-07 21:05:09 UTC
   auto t = std::chrono::sys_days{std::chrono::year{2025} / 3 / 7} + std::chrono::hours{21} + std::chrono::minutes{5} +
            std::chrono::seconds{9};
   EXPECT_EQ(screenshot::time_stamp(std::chrono::system_clock::time_point(t)), "2025-03-07_21-05-09");
-  setenv("TZ", "UTC-2", 1);  // two hours east of UTC
-  tzset();
+  tz.set("UTC-2");  // two hours east of UTC
   EXPECT_EQ(screenshot::time_stamp(std::chrono::system_clock::time_point(t)), "2025-03-07_23-05-09");
 }
 

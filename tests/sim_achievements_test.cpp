@@ -208,7 +208,7 @@ TEST(RelicAchievements, WolfSetMushroomsAndTheEmptiedShop) {
   a.r.level.relics.insert(a.r.level.relics.end(), {Relic::FlyAgaric, Relic::Morel, Relic::Deathcap, Relic::GoldTop,
                                                     Relic::Chanterelle, Relic::LionsMane, Relic::Shiitake});
   a.relics();
-  EXPECT_EQ(a.sent, (std::vector<std::string>{"HAVE_WOLF_SET"}));
+  ASSERT_EQ(a.sent, (std::vector<std::string>{"HAVE_WOLF_SET"}));
   a.r.level.relics.push_back(Relic::PennyBun);
   a.relics();
   EXPECT_EQ(a.sent.back(), "HAVE_8_MUSHROOMS");

@@ -34,7 +34,7 @@ TEST(Animals, AGoatPrefersGroundNotYetFertileAndManuresWhereItStood) {
   r.ground({3, 2}, Tile::Fertile);  // free but already fertile
   const uint32_t s = r.level.rng_other;
   run(r);
-  EXPECT_EQ(r.kind_at({2, 3}), K::Goat);  // the only grass target
+  ASSERT_EQ(r.kind_at({2, 3}), K::Goat);  // the only grass target
   EXPECT_EQ(r.ground_at({2, 2}), Tile::Fertile);
   EXPECT_FALSE(r.kind_at({2, 2}).has_value());
   EXPECT_EQ(r.level.world.entity(2, 3)->t_placed, 7.5);
@@ -119,6 +119,7 @@ TEST(Animals, ToiletPaperMakesTumkinsManure) {
     const double placed = r.level.world.entity(2, 2)->t_placed;
     run(r);
     EXPECT_EQ(r.ground_at({2, 2}), paper ? Tile::Fertile : Tile::Snow);
+    ASSERT_NE(r.level.world.entity(2, 2), nullptr);
     EXPECT_EQ(r.level.world.entity(2, 2)->t_placed, paper ? 7.5 : placed);
     EXPECT_EQ(r.sounds->events, paper ? std::vector<std::string>{"event:/Events/BuildManure"}
                                       : std::vector<std::string>{});

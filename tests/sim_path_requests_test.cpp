@@ -71,6 +71,7 @@ TEST(LevelStale, SeveralChangesGoOutAsOneRequestWithTheLastNumber) {
   p.send();  // nothing changed since: no second request
   EXPECT_EQ(p.ls.send_number, 4u);
   level_stale::poll_path_result(p.ls, p.level);
+  ASSERT_TRUE(p.ls.pathing.has_value());
   EXPECT_EQ(p.ls.pathing->number, 4u);
   EXPECT_EQ(p.ls.pathing_prev->number, 1u);
   EXPECT_FALSE(p.ls.path_worker.try_recv().has_value());

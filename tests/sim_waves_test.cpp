@@ -220,7 +220,7 @@ TEST(DayWaves, PortalKingDaysSendSevenLoneKings) {
   // Other biomes follow their rules on those days.
   uint32_t s = 1;
   std::vector<WaveGroup> swamp = biome::wave_groups(Biome::Swamp, 20, s);
-  EXPECT_EQ(swamp.size(), 7u);
+  ASSERT_EQ(swamp.size(), 7u);
   EXPECT_EQ(swamp.front().enemies.size(), 3u);
 }
 

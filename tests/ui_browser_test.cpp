@@ -114,7 +114,7 @@ TEST(CommunityLinks, AFailedOpenLogsOnceAndKeepsTheButton) {
                               return m.find("Error opening web browser: no web browser found") != m.npos;
                             }),
               1);
-    EXPECT_EQ(asked.size(), size_t(click));
+    ASSERT_EQ(asked.size(), size_t(click));
   }
   EXPECT_EQ(asked.front(), browser::forum_url);
 }

@@ -140,6 +140,7 @@ TEST(DailyRunScreen, ADateStepRegeneratesTheSetUpAndRestartsTheLeaderboard) {
   EXPECT_EQ(h->leaderboard_page, 0u);
   EXPECT_TRUE(capture.contains("requesting scores for Daily Run 2025-08-31 from 1 to 11"));
   pass(h);
+  ASSERT_TRUE(h->daily_setup.has_value());
   EXPECT_EQ(*h->daily_setup, daily_run::generate(ymd(2025, 8, 31)));
   // The camera keys step the date too.
   h.inject(Action::move_camera2(Direction::Right));

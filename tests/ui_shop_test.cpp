@@ -398,7 +398,7 @@ TEST(ShopPanel, TooltipsOfTheOffersAndTheHelpText) {
   ASSERT_NE(h.tooltip_winner(), nullptr);
   EXPECT_EQ(h.tooltip_winner()->priority, 32);
   EXPECT_TRUE(h.tooltip_winner()->centred);
-  EXPECT_EQ(h.tooltip_winner()->lines.size(), 3u);
+  ASSERT_EQ(h.tooltip_winner()->lines.size(), 3u);
   EXPECT_TRUE(h.tooltip_winner()->lines[0].starts_with("|cA8CA58FF"));
 
   h.move_to({176.0f, 70.0f});

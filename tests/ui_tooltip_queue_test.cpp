@@ -100,7 +100,7 @@ TEST(TooltipLayout, InTheShopTheBlockFollowsTheSlide) {
     h.texts().clear();
     tooltip::draw_tooltip(h.game(), list, r);
     EXPECT_EQ(h.texts().entries().size(), 2u) << "no shadow in the shop";
-    return h.texts().entries()[0];
+    return h.texts().entries().at(0);
   };
   const auto open = first_line(GameState::ShopOpen, false);
   EXPECT_FLOAT_EQ(open.x, 154.0f);

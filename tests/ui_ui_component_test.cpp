@@ -107,7 +107,7 @@ TEST(SpriteButton, FrameByFrameStatesClicksAndSounds) {
     EXPECT_EQ(h.sound_count("event:/Events/UiHover") - hovers, size_t(r.hover_sounds));
     EXPECT_EQ(h.sound_count("event:/Events/UiPress") - presses, size_t(r.press_sounds));
     // A hovered button queues its tooltip, enabled or not.
-    EXPECT_EQ(g.tooltip_requests.size(), r.hovered ? 1u : 0u);
+    ASSERT_EQ(g.tooltip_requests.size(), r.hovered ? 1u : 0u);
     if (r.hovered) {
       EXPECT_EQ(g.tooltip_requests[0].priority, 256);
     }

@@ -1,6 +1,5 @@
 #include "util/log.h"
 
-#include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -57,17 +56,17 @@ TEST(LogDeathTest, FirstCallCreatesTheFolderAndTheFileNamedByLocalTime) {
   EXPECT_IN_FRESH_PROCESS([]() -> std::string {
     std::string before = log::timestamp_text();
     TK_LOG("first entry");
-    TK_LOG("two\nlines");
+    TK_LOG("two\nlines and a {}", std::string_view("NUL\0", 4));
     std::string after = log::timestamp_text();
     std::vector<fs::path> files = log_files();
     if (files.size() != 1) return "expected one log file";
     std::string name = files[0].filename().string();
     if (name != "game_" + before + ".log" && name != "game_" + after + ".log") return "file name " + name;
     std::string text = test::read_file(files[0]);
-    // One entry may span lines: the second line has no prefix.
+    // Control bytes in a message are written as escapes: one entry, one line.
     std::regex shape(
         R"(\[0\.0\d\d\] \[tests/util_log_test\.cpp:\d+\] first entry\n)"
-        R"(\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] two\nlines\n)");
+        R"(\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] two\\nlines and a NUL\\x00\n)");
     if (!std::regex_match(text, shape)) return "contents:\n" + text;
     return "";
   });
@@ -117,29 +116,99 @@ TEST(LogDeathTest, LinesOfDifferentThreadsNeverInterleave) {
   });
 }
 
+// A message carries text read from files: whatever it holds, the entry stays
+// one line of readable text of bounded length. The same through the limited
+// front end, whose budget a fresh capture refills.
+TEST(Log, MessagesAreEscapedAndCut) {
+  const size_t max = log::kMaxMessageBytes;
+  const std::string mib(1 << 20, 'v');
+  struct Case {
+    const char* what;
+    std::string message;
+    std::string entry;
+  };
+  const Case cases[] = {
+      {"ordinary text, UTF-8 included", "Loaded 12 sprites from \"assets/\" (Günther's café)",
+       "Loaded 12 sprites from \"assets/\" (Günther's café)"},
+      {"NUL inside a value", std::string("language \"x\0y\"", 14), R"(language "x\x00y")"},
+      {"line breaks inside a value", "value \"a\nb\r\nc\"", R"(value "a\nb\r\nc")"},
+      {"other control bytes", "tab\there, escape \x1b[31m, delete \x7f", R"(tab\there, escape \x1b[31m, delete \x7f)"},
+      {"exactly the bound", std::string(max, 'w'), std::string(max, 'w')},
+      {"1 MiB settings value", "volume: " + mib,
+       "volume: " + mib.substr(0, max - 8) + fmt::format("... ({} more bytes left out)", mib.size() - (max - 8))},
+      {"an escape that would cross the bound", std::string(max - 3, 'n') + std::string(1, '\0') + "tail",
+       std::string(max - 3, 'n') + "... (5 more bytes left out)"},
+      {"a UTF-8 character across the bound", std::string(max - 1, 'u') + "é", std::string(max - 1, 'u') + "... (2 more bytes left out)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      log::LogCapture capture;
+      TK_LOG("{}", c.message);
+      ASSERT_EQ(capture.messages().size(), 1u);
+      EXPECT_EQ(capture.messages()[0], c.entry);
+    }
+    {
+      log::LogCapture capture;
+      TK_LOG_LIMITED("{}", c.message);
+      ASSERT_EQ(capture.messages().size(), 1u);
+      EXPECT_EQ(capture.messages()[0], c.entry);
+    }
+  }
+}
+
+// The fatal report keeps its backtrace on the lines below its message; the
+// message itself is escaped like any other.
+TEST(Log, AReportKeepsTheLineBreaksOfItsDetailOnly) {
+  log::LogCapture capture;
+  log::write_report("PANIC: bad \"a\nb\" at x.cpp:1", "stack backtrace:\n  0: f\x01\n  1: g", "x.cpp", 1);
+  EXPECT_EQ(capture.messages(),
+            std::vector<std::string>{"PANIC: bad \"a\\nb\" at x.cpp:1\nstack backtrace:\n  0: f\\x01\n  1: g"});
+}
+
+// Drives the limiter's clock for one test.
+class FakeLimiterClock {
+ public:
+  FakeLimiterClock() { log::set_fake_limiter_clock(&seconds); }
+  ~FakeLimiterClock() { log::set_fake_limiter_clock(nullptr); }
+  double seconds = 50.0;
+};
+
 // A line that repeats every tick writes a few entries a second, and the next
 // one written says how many were left out; another call site has its own count.
 TEST(Log, LimitedLinesWriteAFewASecondAndCountTheRest) {
+  static_assert(log::kLimitedLinesPerSecond == 4, "the expected lines below are written for 4");
+  FakeLimiterClock clock;
   log::LogCapture capture;
   auto repeat = [](int i) { TK_LOG_LIMITED("repeated {}", i); };
-  for (int i = 0; i < 1000; ++i) repeat(i);
+  for (int i = 0; i < 10; ++i) repeat(i);
   TK_LOG_LIMITED("other site");
+  clock.seconds = 50.999;  // the same window
+  repeat(10);
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"repeated 0", "repeated 1", "repeated 2", "repeated 3", "other site"}));
 
-  std::vector<std::string> lines;
-  for (const std::string& m : capture.messages()) {
-    if (m.starts_with("repeated ") || m == "other site") lines.push_back(m);
-  }
-  // The thousand calls take far less than a second: one window.
-  ASSERT_EQ(lines.size(), size_t(log::kLimitedLinesPerSecond) + 1);
-  EXPECT_EQ(lines[0], "repeated 0");
-  EXPECT_EQ(lines[log::kLimitedLinesPerSecond - 1], "repeated 3");
-  EXPECT_EQ(lines.back(), "other site");
+  // A second after the window opened the budget is full again, and the first
+  // line written reports what the last window left out.
+  clock.seconds = 51.0;
+  for (int i = 11; i < 16; ++i) repeat(i);
+  clock.seconds = 60.0;
+  repeat(16);
+  const std::vector<std::string> all = capture.messages();
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
+            (std::vector<std::string>{"repeated 11 (7 more like this left out)", "repeated 12", "repeated 13",
+                                      "repeated 14", "repeated 16 (1 more like this left out)"}));
+}
 
-  // A later window writes again and reports what the last one left out.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1050));
-  repeat(1000);
-  const std::vector<std::string> after = capture.messages();
-  EXPECT_EQ(after.back(), fmt::format("repeated 1000 ({} more like this left out)", 1000 - log::kLimitedLinesPerSecond));
+// What code run earlier in the same process logged does not use up the budget
+// of a test that captures the log.
+TEST(Log, ACaptureStartsEveryLimitedSiteWithAFullBudget) {
+  FakeLimiterClock clock;
+  auto repeat = [] { TK_LOG_LIMITED("again"); };
+  for (int i = 0; i < 10; ++i) repeat();
+  log::LogCapture capture;
+  repeat();
+  EXPECT_EQ(capture.messages(), std::vector<std::string>{"again"});
 }
 
 }  // namespace

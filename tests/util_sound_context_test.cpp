@@ -47,7 +47,7 @@ TEST(SoundContext, BudgetLetsAtMost257PlaysOutPerFrame) {
   // The draw pass starts the next frame's count.
   sound.budget = 0;
   sound.play_one_shot("event:/Events/UiPress");
-  EXPECT_EQ(record->events.size(), 258u);
+  ASSERT_EQ(record->events.size(), 258u);
   EXPECT_EQ(record->events.back(), "event:/Events/UiPress");
   EXPECT_EQ(sound.budget, 1);
 }

@@ -128,7 +128,9 @@ double seconds_since_start() {
 }
 
 void fatal_error(std::string_view message, std::string_view file, int line) {
-  std::string entry = fmt::format("PANIC: {} at {}:{}\n{}", message, file, line, capture_backtrace());
+  const std::string head = fmt::format("PANIC: {} at {}:{}", message, file, line);
+  const std::string backtrace = capture_backtrace();
+  std::string entry = head + "\n" + backtrace;
   if (report_in_progress || log::inside_logger()) {
     // The logger itself failed (while being created or written, possibly while
     // reporting an earlier failure of this thread), and this thread may hold
@@ -142,7 +144,7 @@ void fatal_error(std::string_view message, std::string_view file, int line) {
     for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
   }
   report_in_progress = &entry;
-  log::write_line(entry, file, line);
+  log::write_report(head, backtrace, file, line);
   write_stderr(fmt::format("fatal error at {}:{}: {}\n", file, line, message));
   // The files saved before the failure still reach the disk.
   if (const FatalHook* hook = fatal_hook.load()) hook->run(hook->arg);

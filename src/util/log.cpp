@@ -1,5 +1,6 @@
 #include "util/log.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -33,6 +34,7 @@ struct Logger {
   std::map<std::pair<const char*, int>, LimitedSite> limited;
   std::FILE* file = nullptr;
   std::chrono::steady_clock::time_point start;
+  const double* fake_limiter_clock = nullptr;
   // Set when a thread failed while inside the logger; later calls are fatal.
   std::atomic<bool> poisoned{false};
   LogCapture* capture = nullptr;
@@ -65,7 +67,48 @@ void write_stdout(const std::string& text) {
   }
 }
 
+// Appends one byte as the entry shows it: a control byte (C0 or DEL) becomes an
+// escape so it neither breaks the line nor reaches a terminal raw; bytes from
+// 0x80 up are UTF-8 text and stay.
+void append_printable(std::string& out, char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b != 0x7f) {
+    out += c;
+    return;
+  }
+  switch (c) {
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: out += fmt::format("\\x{:02x}", b);
+  }
+}
+
+size_t printable_size(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  if (b >= 0x20 && b != 0x7f) return 1;
+  return c == '\n' || c == '\r' || c == '\t' ? 2 : 4;
+}
+
 }  // namespace
+
+std::string printable_message(std::string_view message) {
+  std::string out;
+  out.reserve(std::min(message.size(), kMaxMessageBytes));
+  size_t size = 0;
+  size_t kept = 0;
+  while (kept < message.size() && size + printable_size(message[kept]) <= kMaxMessageBytes) {
+    size += printable_size(message[kept]);
+    ++kept;
+  }
+  if (kept < message.size()) {
+    // Never end inside a UTF-8 sequence: back up to the start of the cut character.
+    while (kept > 0 && (static_cast<unsigned char>(message[kept]) & 0xc0) == 0x80) --kept;
+  }
+  for (size_t i = 0; i < kept; ++i) append_printable(out, message[i]);
+  if (kept < message.size()) out += fmt::format("... ({} more bytes left out)", message.size() - kept);
+  return out;
+}
 
 bool inside_logger() { return depth > 0; }
 
@@ -91,7 +134,8 @@ void init_logger() {
              ec ? ec.message() : std::string("\"log\" is not a directory"));
   }
   std::string name = "log/game_" + timestamp_text() + ".log";
-  l.file = std::fopen(name.c_str(), "a");
+  // "e": close-on-exec, so a program the game starts does not keep the log open.
+  l.file = std::fopen(name.c_str(), "ae");
   if (!l.file) {
     l.poisoned = true;
     TK_FATAL("Failed to open log file {}: {}", name, std::strerror(errno));
@@ -103,6 +147,10 @@ namespace {
 
 double seconds_since_open(const Logger& l) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
+}
+
+double limiter_seconds(const Logger& l) {
+  return l.fake_limiter_clock ? *l.fake_limiter_clock : seconds_since_open(l);
 }
 
 // Writes one entry to the file and stdout; the caller holds the lock.
@@ -126,21 +174,44 @@ Logger& ready_logger() {
 }  // namespace
 
 void write_line(std::string_view message, std::string_view file, int line) {
+  const std::string text = printable_message(message);
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  write_locked(l, seconds_since_open(l), message, file, line);
-  if (l.capture) l.capture->messages_.emplace_back(message);
+  write_locked(l, seconds_since_open(l), text, file, line);
+  if (l.capture) l.capture->messages_.push_back(text);
+}
+
+void write_report(std::string_view message, std::string_view detail, std::string_view file, int line) {
+  std::string text = printable_message(message) + "\n";
+  for (char c : detail) {
+    if (c == '\n') {
+      text += c;
+    } else {
+      append_printable(text, c);
+    }
+  }
+  Logger& l = ready_logger();
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  write_locked(l, seconds_since_open(l), text, file, line);
+  if (l.capture) l.capture->messages_.push_back(std::move(text));
+}
+
+void set_fake_limiter_clock(const double* seconds) {
+  Logger& l = ready_logger();
+  std::lock_guard guard(l.lock);
+  l.fake_limiter_clock = seconds;
 }
 
 void write_line_limited(std::string_view message, std::string_view file, int line) {
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  const double t = seconds_since_open(l);
+  const double now = limiter_seconds(l);
   LimitedSite& site = l.limited[{file.data(), line}];
-  if (site.window_start < 0.0 || t - site.window_start >= 1.0) {
-    site.window_start = t;
+  if (site.window_start < 0.0 || now - site.window_start >= 1.0) {
+    site.window_start = now;
     site.written = 0;
   }
   if (site.written >= kLimitedLinesPerSecond) {
@@ -148,12 +219,12 @@ void write_line_limited(std::string_view message, std::string_view file, int lin
     return;
   }
   ++site.written;
-  std::string text(message);
+  std::string text = printable_message(message);
   if (site.left_out > 0) {
     text += fmt::format(" ({} more like this left out)", site.left_out);
     site.left_out = 0;
   }
-  write_locked(l, t, text, file, line);
+  write_locked(l, seconds_since_open(l), text, file, line);
   if (l.capture) l.capture->messages_.push_back(std::move(text));
 }
 
@@ -161,6 +232,7 @@ LogCapture::LogCapture() {
   std::call_once(init_once, init_logger);
   std::lock_guard guard(logger().lock);
   logger().capture = this;
+  logger().limited.clear();
 }
 
 LogCapture::~LogCapture() {
