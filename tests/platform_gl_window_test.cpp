@@ -51,7 +51,9 @@ TEST(GlWindow, ASwapIntervalRefusalIsReportedOncePerValue) {
     const bool driver_refuses = SDL_GL_SetSwapInterval(interval) != 0;
     const std::optional<std::string> first = window.set_swap_interval(interval);
     ASSERT_EQ(first.has_value(), driver_refuses) << interval;
-    if (first) EXPECT_FALSE(first->empty()) << interval;
+    if (first) {
+      EXPECT_FALSE(first->empty()) << interval;
+    }
     for (int again = 0; again < 3; ++again) EXPECT_EQ(window.set_swap_interval(interval), std::nullopt) << interval;
   }
 }
