@@ -550,6 +550,31 @@ TEST(OfferRefill, TheStructuredRefillDrawsByPoolAndThenShuffles) {
   }
 }
 
+// Each slot is drawn with the offers on show so far, locked ones included:
+// the refill keeps that list as it goes instead of gathering it per slot.
+// With more slots than candidates the later slots stay empty, and every draw
+// still counts its keys, as a slot-by-slot gathering would.
+TEST(OfferRefill, ManySlotsAreEachDrawnWithTheOffersBeforeThem) {
+  Level level = plain_level(77);
+  level.relics.push_back(Relic::Supplies);
+  level.choices_upgrade.assign(200, std::nullopt);
+  level.choices_upgrade[3] = ShopEntry{item("Hedge"), 3, true};
+  level.choices_upgrade[9] = ShopEntry{item("Sunflower"), 2, true};
+  Level by_hand = level;
+
+  upgrade::refill_offers(level, false);
+
+  std::vector<std::optional<ShopEntry>> slots = by_hand.choices_upgrade;
+  for (size_t j = 0; j < slots.size(); ++j) {
+    if (slots[j]) continue;
+    slots[j] = upgrade::generate_offer(by_hand, OfferPool::All, upgrade::offered_upgrades(slots));
+  }
+  EXPECT_EQ(level.choices_upgrade, slots);
+  EXPECT_EQ(level.rng_shop, by_hand.rng_shop);
+  EXPECT_EQ(level.upgrade_sightings, by_hand.upgrade_sightings);
+  EXPECT_FALSE(level.choices_upgrade.back().has_value()) << "more slots than candidates";
+}
+
 // The two callers in a running game: the end of the first day gives the
 // structured first shop, the cheat reroll an unstructured one.
 TEST(OfferRefill, TheEndOfDayAndTheCheatRerollRefillTheSlots) {

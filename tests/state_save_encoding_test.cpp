@@ -301,7 +301,7 @@ class Probe : public bincode::Sizer {
   void f64(double v, std::string_view n = {}) { mark(n), Sizer::f64(v); }
   void boolean(bool v, std::string_view n = {}) { mark(n), Sizer::boolean(v); }
   void text(std::string_view s, std::string_view n = {}) { mark(n), Sizer::text(s); }
-  size_t count(size_t c, std::string_view n = {}) { return mark(n), Sizer::count(c); }
+  size_t count(size_t c, size_t l, std::string_view n = {}) { return mark(n), Sizer::count(c, l, n); }
   uint32_t tag(uint32_t c, uint32_t v, std::string_view n = {}) { return mark(n), Sizer::tag(c, v); }
   bool option_tag(bool p, std::string_view n = {}) { return mark(n), Sizer::option_tag(p); }
 

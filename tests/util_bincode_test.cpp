@@ -40,8 +40,9 @@ void visit(IO& io, S& s) {
   io.text(s.name, "name");
   bincode::unit_enum(io, s.colour, 3, "Colour");
   bincode::option(io, s.maybe, [](auto& sub, auto& v) { sub.u32(v); }, "maybe");
-  bincode::list(io, s.list, [](auto& sub, auto& v) { sub.i32(v); }, "list");
-  bincode::map(io, s.table, [](auto& sub, auto& k) { sub.u32(k); }, [](auto& sub, auto& v) { sub.u32(v); }, "table");
+  bincode::list(io, s.list, SIZE_MAX, [](auto& sub, auto& v) { sub.i32(v); }, "list");
+  bincode::map(
+      io, s.table, SIZE_MAX, [](auto& sub, auto& k) { sub.u32(k); }, [](auto& sub, auto& v) { sub.u32(v); }, "table");
   io.u8(s.byte, "byte");
 }
 
@@ -182,6 +183,59 @@ TEST(Bincode, Utf8Faults) {
       EXPECT_EQ(fault->length, c.length) << c.text;
     }
   }
+}
+
+// A list of at most three bytes.
+struct Short {
+  std::vector<uint8_t> v;
+};
+auto short_visitor = [](auto& io, auto& s) {
+  bincode::list(io, s.v, 3, [](auto& sub, auto& b) { sub.u8(b); }, "v");
+};
+
+TEST(Bincode, ACountOverItsLimitIsNeitherReadNorWritten) {
+  // Refused at the count, though the four entries are there.
+  Result<Short> r = bincode::decode<Short>(Bytes{4, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4}, short_visitor);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "count 4 of v is more than the 3 the game ever makes (at byte 0)");
+  Result<Bytes> w = bincode::encode(Short{{1, 2, 3, 4}}, short_visitor);
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error(), "v holds 4, more than the 3 its reader accepts");
+  // The limit itself is taken both ways.
+  Result<Bytes> three = bincode::encode(Short{{1, 2, 3}}, short_visitor);
+  ASSERT_TRUE(three) << three.error();
+  EXPECT_TRUE(bincode::decode<Short>(three.value(), short_visitor));
+}
+
+TEST(Bincode, AnEncodingLongerThanItsFileMayBeIsRefused) {
+  const Short s{{1, 2, 3}};  // 8 + 3 bytes
+  EXPECT_TRUE(bincode::encode(s, short_visitor, 11));
+  Result<Bytes> w = bincode::encode(s, short_visitor, 10);
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error(), "the record encodes to 11 bytes, more than the 10 its file may hold");
+}
+
+// Running out of memory while reading is a bad file like any other: an error
+// text, never an exception past the decoder.
+TEST(Bincode, AnAllocationFailureWhileDecodingIsAnError) {
+  const Bytes bytes = {1, 2, 3};
+  auto bad_alloc = [](auto& io, Short&) {
+    uint8_t b = 0;
+    io.u8(b);
+    throw std::bad_alloc();
+  };
+  Result<Short> r = bincode::decode<Short>(bytes, bad_alloc);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "out of memory for what the file holds (at byte 1)");
+  auto too_long = [](auto& io, Short& s) {
+    uint8_t b = 0;
+    io.u8(b);
+    io.u8(b);
+    s.v.reserve(s.v.max_size() + 1);  // std::length_error
+  };
+  r = bincode::decode<Short>(bytes, too_long);
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(), "a list too long to hold in memory (at byte 2)");
 }
 
 TEST(Bincode, PreallocationIsCapped) {

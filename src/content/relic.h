@@ -333,7 +333,10 @@ std::vector<std::string> tooltip_lines(Relic r, const Locale& locale);
 void push_icon(Relic r, std::vector<Sprite>& sprites, float x, float y, float depth, const Colour& colour);
 
 // Whether the relic is among the owned relics. A rule that names one relic acts
-// once however many copies are owned. The list is short: a linear search.
+// once however many copies are owned. A linear search, though drawing runs it
+// per tile per frame: a run holds at most about 22 relics (one per slot) and a
+// level file at most 64 (the reader's limit), so it is a few dozen one-byte
+// compares at worst, less than pushing the tile's sprite.
 constexpr bool is_owned(std::span<const Relic> owned, Relic r) {
   return std::find(owned.begin(), owned.end(), r) != owned.end();
 }

@@ -524,11 +524,15 @@ void refill_offers(Level& level, bool structured) {
   for (std::optional<ShopEntry>& slot : slots) {
     if (slot && !slot->locked) slot.reset();
   }
+  // The items on show: the locked offers, then each offer as it is drawn. Kept
+  // as the draws go, not gathered again per slot, so a refill is one pass over
+  // the slots however many there are. Only membership matters to the draw.
+  std::vector<Upgrade> offered = offered_upgrades(slots);
   for (size_t j = 0; j < slots.size(); ++j) {
     if (slots[j]) continue;
     const OfferPool pool = structured ? structured_pool(j) : OfferPool::All;
-    const std::vector<Upgrade> offered = offered_upgrades(slots);
     slots[j] = generate_offer(level, pool, offered);
+    if (slots[j]) offered.push_back(slots[j]->item);
   }
   if (structured && slots.size() >= 2) shuffle_vec(slots, level.rng_shop);
   level.choices_upgrade = std::move(slots);

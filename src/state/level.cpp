@@ -105,8 +105,12 @@ size_t Level::encoded_size() const {
 }
 
 Result<std::vector<uint8_t>> Level::encode() const {
-  if (std::optional<Level> storable = storable_copy(*this)) return bincode::encode(*storable, level_visitor);
-  return bincode::encode(*this, level_visitor);
+  // What the reader would refuse is never written: a list over its limit
+  // (save_encoding's `limit`) or a file over the bytes the reader takes.
+  if (std::optional<Level> storable = storable_copy(*this)) {
+    return bincode::encode(*storable, level_visitor, level::max_file_bytes);
+  }
+  return bincode::encode(*this, level_visitor, level::max_file_bytes);
 }
 
 Result<Level> Level::decode(std::span<const uint8_t> bytes) {

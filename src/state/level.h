@@ -138,8 +138,9 @@ struct Level {
   static Level to_level(LevelPrev old);
 
   size_t encoded_size() const;
-  // Fails only for a record the file cannot hold (a daily date outside
-  // 0000-01-01 .. 9999-12-31).
+  // Fails only for a record the file cannot hold: a daily date outside
+  // 0000-01-01 .. 9999-12-31, a list longer than its reader accepts
+  // (save_encoding's `limit`), or more than `level::max_file_bytes` in all.
   Result<std::vector<uint8_t>> encode() const;
   static Result<Level> decode(std::span<const uint8_t> bytes);
 
@@ -161,10 +162,10 @@ inline constexpr const char* file_name = "level.dat";
 // Snapshots the undo history keeps.
 inline constexpr size_t undo_capacity = 1024;
 inline constexpr const char* endturn_file_name = "level_endturn.dat";
-// The largest level file read. A run adds about one chunk per wave group, so
-// by day 200 (long past the day the kings' hit points become infinite) a map
-// holds some 20,000 chunks; every cell of them holding an entity encodes to
-// well under this, which leaves room for the enemies of a raid and the rest.
+// The largest level file read or written. The largest world a file may hold
+// (10,000 chunks, save_encoding's `limit`) with an entity on every cell
+// encodes to well under this, which leaves room for the enemies of a raid and
+// the rest.
 inline constexpr uint64_t max_file_bytes = uint64_t{256} << 20;
 }  // namespace level
 

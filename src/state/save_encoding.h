@@ -28,6 +28,51 @@ inline constexpr uint32_t pathing_count = 4;
 inline constexpr uint32_t shop_phase_count = 3;
 inline constexpr uint32_t phase_code_count = 7;  // 0..5 the other phases, 6 the shop phases
 
+// The most of each list the reader accepts and the writer writes: what the
+// game can make, with room to spare. A count beyond its limit makes the file
+// bad before anything is reserved for it; without the limits a file of a few
+// hundred megabytes could ask for tens of gigabytes (a chunk of 133 bytes in
+// the file is about 3,600 in memory) or hold a list the rules go through per
+// tile per frame.
+namespace limit {
+// The path search covers at most 100 x 100 chunks (sim/pathfinding's
+// `max_box_cells`); a world of more chunks cannot fit that box, and its raids
+// would find no path. The rough disc a run grows reaches the box's edge only
+// near day 95 (kings have infinite hit points from day 94), holding some
+// 7,900 chunks then.
+inline constexpr size_t chunks = 10'000;
+// A raid's enemies come from its tents: about twice the day's number of
+// tents with every relic that adds or doubles groups, each tent sending at
+// most 24, plus splits and raises; some 10,000 by day 200.
+inline constexpr size_t enemies = 100'000;
+// The shop shows 4 offers, 5 with Supplies.
+inline constexpr size_t offer_slots = 16;
+// One chunk drops per wave group of the day: about 2 x (day - 8) with the
+// relics that add and double groups, some 180 by day 95; two days' worth wait
+// when a cheat resets the day.
+inline constexpr size_t coming_chunks = 4'096;
+// A box lifts at most every cell of the largest map.
+inline constexpr size_t held_items = chunks * Chunk::cell_count;
+// The rules count four keys; the key type has some 330 (a slime tent's
+// generation aside).
+inline constexpr size_t stats = 1'024;
+// The build bar holds 10 kinds.
+inline constexpr size_t build_menu = 64;
+// The shop sells relic slots up to 22 and a relic joins only a free slot; a
+// run's set-up hands out at most 9. `relic::is_owned`, run per tile per frame,
+// scans this list: a few dozen one-byte compares at most.
+inline constexpr size_t relics = 64;
+// Items leave the shop for good once banished: at most the ~170 items the
+// shop has, plus a Mystery Box per opening.
+inline constexpr size_t banished = 1'024;
+// One key per item the shop has (~170) and 32 slot markers.
+inline constexpr size_t sightings = 1'024;
+// One entry per biome, guild, and pair of them: a map cannot hold more keys.
+inline constexpr size_t progress_biomes = biome::count;
+inline constexpr size_t progress_guilds = guild::count;
+inline constexpr size_t progress_pairs = size_t{biome::count} * guild::count;
+}  // namespace limit
+
 // Path states pack cells into 15 bits: an enemy or a chunk's cells beyond this
 // range could never be searched, and the reader refuses them.
 inline constexpr int32_t cell_min = -16384;
@@ -201,12 +246,13 @@ void visit(IO& io, T& chunk) requires std::same_as<std::remove_const_t<T>, Chunk
 // reader accepts any order, and a repeated coordinate replaces the earlier chunk.
 template <typename IO, typename T>
 void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World> {
-  size_t n = io.count(IO::reading ? 0 : world.chunk_count(), "world");
+  size_t n = io.count(IO::reading ? 0 : world.chunk_count(), limit::chunks, "world");
   io.enter("world");
   if constexpr (IO::reading) {
     // The world keeps its coordinates sorted; handing it the chunks in that
     // order keeps a large file in any order from costing quadratic time. The
-    // sort is stable, so of a repeated coordinate the last chunk still wins.
+    // sort is stable, so of a repeated coordinate the last chunk still wins;
+    // it moves indices, not the chunks of some 3,600 bytes each.
     std::vector<std::pair<IVec2, Chunk>> read;
     read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
     for (size_t i = 0; i < n; ++i) {
@@ -220,11 +266,15 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
       }
       visit(io, chunk);
     }
-    std::stable_sort(read.begin(), read.end(), [](const auto& a, const auto& b) {
-      return a.first.y != b.first.y ? a.first.y < b.first.y : a.first.x < b.first.x;
+    std::vector<size_t> order(read.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const IVec2 p = read[a].first;
+      const IVec2 q = read[b].first;
+      return p.y != q.y ? p.y < q.y : p.x < q.x;
     });
     world = World();
-    for (auto& [pos, chunk] : read) world.insert_chunk(pos, std::move(chunk));
+    for (size_t i : order) world.insert_chunk(read[i].first, std::move(read[i].second));
   } else {
     for (IVec2 pos : world.chunk_order()) {
       visit(io, pos);
@@ -351,7 +401,7 @@ template <typename IO, typename T>
 void visit(IO& io, T& hand) requires std::same_as<std::remove_const_t<T>, Hand> {
   uint32_t code = io.tag(IO::reading ? 0 : static_cast<uint32_t>(hand.index()), Hand::variant_count, "Hand");
   auto items = [](auto& sub, auto& list) {
-    bincode::list(sub, list, [](auto& inner, auto& item) { visit(inner, item); }, "held items");
+    bincode::list(sub, list, limit::held_items, [](auto& inner, auto& item) { visit(inner, item); }, "held items");
   };
   switch (code) {
     case 0: alternative<HandEmpty, IO>(hand); break;
@@ -414,11 +464,13 @@ template <typename IO, typename T>
 void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress> {
   auto day = [](auto& sub, auto& v) { sub.u32(v, "day"); };
   bincode::map(
-      io, p.maps_day_survived, [](auto& sub, auto& b) { visit(sub, b); }, day, "maps_day_survived");
+      io, p.maps_day_survived, limit::progress_biomes, [](auto& sub, auto& b) { visit(sub, b); }, day,
+      "maps_day_survived");
   bincode::map(
-      io, p.guilds_day_survived, [](auto& sub, auto& g) { visit(sub, g); }, day, "guilds_day_survived");
+      io, p.guilds_day_survived, limit::progress_guilds, [](auto& sub, auto& g) { visit(sub, g); }, day,
+      "guilds_day_survived");
   bincode::map(
-      io, p.map_guilds_day_survived,
+      io, p.map_guilds_day_survived, limit::progress_pairs,
       [](auto& sub, auto& pair) {
         visit(sub, pair.first);
         visit(sub, pair.second);
@@ -445,12 +497,13 @@ void visit_common_fields(IO& io, T& l) {
   visit(io, l.biome);
   visit(io, l.guild);
   visit(io, l.world);
-  bincode::list(io, l.enemies, [](auto& sub, auto& e) { visit(sub, e); }, "enemies");
+  bincode::list(io, l.enemies, limit::enemies, [](auto& sub, auto& e) { visit(sub, e); }, "enemies");
   bincode::list(
-      io, l.choices_upgrade,
+      io, l.choices_upgrade, limit::offer_slots,
       [](auto& sub, auto& slot) { bincode::option(sub, slot, [](auto& inner, auto& s) { visit(inner, s); }, "offer"); },
       "choices_upgrade");
-  bincode::list(io, l.coming_chunks, [](auto& sub, auto& c) { visit(sub, c); }, "coming_chunks");
+  bincode::list(io, l.coming_chunks, limit::coming_chunks, [](auto& sub, auto& c) { visit(sub, c); },
+                "coming_chunks");
   io.enter("last_hover_tile");
   visit(io, l.last_hover_tile);
   io.leave();
@@ -460,10 +513,11 @@ void visit_common_fields(IO& io, T& l) {
   io.boolean(l.upgrades_in, "upgrades_in");
   io.u64(l.n_selected, "n_selected");
   bincode::map(
-      io, l.stats, [](auto& sub, auto& k) { visit(sub, k); }, [](auto& sub, auto& v) { sub.u32(v, "count"); }, "stats");
-  bincode::list(io, l.build_menu, [](auto& sub, auto& t) { visit(sub, t); }, "build_menu");
-  bincode::list(io, l.relics, [](auto& sub, auto& r) { visit(sub, r); }, "relics");
-  bincode::list(io, l.banished, [](auto& sub, auto& u) { visit(sub, u); }, "banished");
+      io, l.stats, limit::stats, [](auto& sub, auto& k) { visit(sub, k); },
+      [](auto& sub, auto& v) { sub.u32(v, "count"); }, "stats");
+  bincode::list(io, l.build_menu, limit::build_menu, [](auto& sub, auto& t) { visit(sub, t); }, "build_menu");
+  bincode::list(io, l.relics, limit::relics, [](auto& sub, auto& r) { visit(sub, r); }, "relics");
+  bincode::list(io, l.banished, limit::banished, [](auto& sub, auto& u) { visit(sub, u); }, "banished");
   io.boolean(l.is_highlight, "is_highlight");
   io.boolean(l.loaded, "loaded");
   io.enter("progress_snapshot");
@@ -471,8 +525,8 @@ void visit_common_fields(IO& io, T& l) {
   io.leave();
   visit(io, l.game_state);
   bincode::map(
-      io, l.upgrade_sightings, [](auto& sub, auto& k) { visit(sub, k); }, [](auto& sub, auto& v) { sub.u32(v, "count"); },
-      "upgrade_sightings");
+      io, l.upgrade_sightings, limit::sightings, [](auto& sub, auto& k) { visit(sub, k); },
+      [](auto& sub, auto& v) { sub.u32(v, "count"); }, "upgrade_sightings");
   io.boolean(l.free_reroll, "free_reroll");
   io.i32(l.relic_slots, "relic_slots");
 }

@@ -7,6 +7,12 @@
 
 namespace tk::bincode {
 
+void refuse_over_limit(size_t n, size_t limit, std::string_view what) {
+  if (n <= limit) return;
+  throw EncodeError(
+      fmt::format("{} holds {}, more than the {} its reader accepts", what.empty() ? "a list" : what, n, limit));
+}
+
 void Writer::put(const void* data, size_t n) {
   TK_ASSERT(n <= out_.size() - pos_, "encoder ran past its buffer of {} bytes at {}", out_.size(), pos_);
   if (n > 0) std::memcpy(out_.data() + pos_, data, n);
@@ -56,10 +62,14 @@ void Reader::text(std::string& s, std::string_view what) {
   s.assign(view);
 }
 
-size_t Reader::count(size_t, std::string_view what) {
+size_t Reader::count(size_t, size_t limit, std::string_view what) {
   size_t at = pos_;
   uint64_t n = 0;
   u64(n, what);
+  if (n > limit) {
+    fail_at(at, fmt::format("count {}{}{} is more than the {} the game ever makes", n, what.empty() ? "" : " of ", what,
+                            limit));
+  }
   if (n > remaining()) {
     fail_at(at, fmt::format("count {}{}{} is more than the {} bytes left", n, what.empty() ? "" : " of ", what,
                             remaining()));

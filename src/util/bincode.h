@@ -5,15 +5,18 @@
 //   bool      one byte 0 or 1
 //   text      u64 byte count, then that many bytes of UTF-8
 //   option    byte 0, or byte 1 followed by the value
-//   list/map  u64 count, then the elements (map: key then value)
+//   list/map  u64 count, then the elements (map: key then value); every
+//             count has a limit, the most the game ever makes of that list,
+//             which the writer refuses to exceed and the reader to accept
 //   variant   u32 code, then the variant's payload
 //
 // Each record is described once, by a template `visit(IO&, Record&)` that
 // calls the IO's operations field by field. Three IOs share that description:
 // Sizer (adds up the exact encoded size), Writer (fills a buffer of that size)
 // and Reader (checks every read; the first failure throws DecodeError, which
-// the decoder's entry point turns into an error text). Writer and Sizer accept
-// const records; Reader fills the record it is given.
+// the decoder's entry point turns into an error text, as it does a failure to
+// allocate). Writer and Sizer accept const records; Reader fills the record it
+// is given.
 //
 // Every operation takes an optional field name; the codec ignores it, the
 // save-file dump tool prints it.
@@ -26,6 +29,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -60,6 +64,10 @@ constexpr size_t prealloc_cap(size_t count) {
 }
 
 
+// A list longer than its reader accepts is never written: the file would be
+// refused on the next start. Throws EncodeError.
+void refuse_over_limit(size_t n, size_t limit, std::string_view what);
+
 // [Sizer] --------------------------------------------------------------------
 
 class Sizer {
@@ -75,7 +83,8 @@ class Sizer {
   void f64(double, std::string_view = {}) { size_ += 8; }
   void boolean(bool, std::string_view = {}) { size_ += 1; }
   void text(std::string_view s, std::string_view = {}) { size_ += 8 + s.size(); }
-  size_t count(size_t n, std::string_view = {}) {
+  size_t count(size_t n, size_t limit, std::string_view what = {}) {
+    refuse_over_limit(n, limit, what);
     size_ += 8;
     return n;
   }
@@ -118,7 +127,8 @@ class Writer {
     u64(s.size());
     put(s.data(), s.size());
   }
-  size_t count(size_t n, std::string_view = {}) {
+  size_t count(size_t n, size_t limit, std::string_view what = {}) {
+    refuse_over_limit(n, limit, what);
     u64(n);
     return n;
   }
@@ -165,9 +175,10 @@ class Reader {
   void f64(double& v, std::string_view = {}) { v = std::bit_cast<double>(get_le<uint64_t>("an f64")); }
   void boolean(bool& v, std::string_view = {});
   void text(std::string& s, std::string_view = {});
-  // A list or map count. Every element takes at least one byte, so a count
-  // larger than the bytes left can never be satisfied and fails at once.
-  size_t count(size_t ignored, std::string_view what = {});
+  // A list or map count. A count over the list's limit is refused before any
+  // element is read or any room reserved; every element takes at least one
+  // byte, so a count larger than the bytes left can never be satisfied either.
+  size_t count(size_t ignored, size_t limit, std::string_view what = {});
   // A variant code, checked against the number of variants.
   uint32_t tag(uint32_t ignored, uint32_t variants, std::string_view what = {});
   bool option_tag(bool ignored, std::string_view what = {});
@@ -204,11 +215,12 @@ void unit_enum(IO& io, E& e, uint32_t variants, std::string_view what) {
   if constexpr (IO::reading) e = static_cast<E>(code);
 }
 
-// A list: u64 count, then the elements. `elem(io, element)` visits one.
+// A list of at most `limit` elements: u64 count, then the elements.
+// `elem(io, element)` visits one.
 template <typename IO, typename Vec, typename F>
-void list(IO& io, Vec& v, F&& elem, std::string_view what = {}) {
+void list(IO& io, Vec& v, size_t limit, F&& elem, std::string_view what = {}) {
   using T = typename std::remove_cvref_t<Vec>::value_type;
-  size_t n = io.count(IO::reading ? 0 : v.size(), what);
+  size_t n = io.count(IO::reading ? 0 : v.size(), limit, what);
   io.enter(what);
   if constexpr (IO::reading) {
     v.clear();
@@ -223,13 +235,14 @@ void list(IO& io, Vec& v, F&& elem, std::string_view what = {}) {
   io.leave();
 }
 
-// A map: u64 count, then key and value per entry, in the map's own order.
-// On reading, a repeated key replaces the earlier entry.
+// A map of at most `limit` entries: u64 count, then key and value per entry,
+// in the map's own order. On reading, a repeated key replaces the earlier
+// entry (and counts towards the limit all the same).
 template <typename IO, typename Map, typename FK, typename FV>
-void map(IO& io, Map& m, FK&& key, FV&& value, std::string_view what = {}) {
+void map(IO& io, Map& m, size_t limit, FK&& key, FV&& value, std::string_view what = {}) {
   using K = typename std::remove_cvref_t<Map>::key_type;
   using V = typename std::remove_cvref_t<Map>::mapped_type;
-  size_t n = io.count(IO::reading ? 0 : m.size(), what);
+  size_t n = io.count(IO::reading ? 0 : m.size(), limit, what);
   io.enter(what);
   if constexpr (IO::reading) {
     m.clear();
@@ -299,12 +312,17 @@ void option(IO& io, Opt& o, F&& value, std::string_view what = {}) {
 
 // The exact-size encoding of a record: a size pass, one allocation, a write
 // pass. `visit(io, record)` describes the record. A record that cannot be
-// written (EncodeError) gives the error text.
+// written (EncodeError), or whose encoding would be longer than `max_bytes`
+// (the most its reader takes), gives the error text.
 template <typename T, typename Visit>
-Result<std::vector<uint8_t>> encode(const T& record, Visit&& visit) {
+Result<std::vector<uint8_t>> encode(const T& record, Visit&& visit, uint64_t max_bytes = UINT64_MAX) {
   try {
     Sizer sizer;
     visit(sizer, record);
+    if (sizer.size() > max_bytes) {
+      throw EncodeError(fmt::format("the record encodes to {} bytes, more than the {} its file may hold",
+                                    sizer.size(), max_bytes));
+    }
     std::vector<uint8_t> out(sizer.size());
     Writer writer(out);
     visit(writer, record);
@@ -319,12 +337,14 @@ enum class Trailing { Ignore, Refuse };
 
 // Decodes one record from the start of the bytes; bytes after it are ignored
 // unless `trailing` refuses them. All or nothing: the first failure gives its
-// error text and no record.
+// error text and no record. Running out of memory on the way is such a
+// failure too: the file is bad for this machine, and the caller's fallback
+// (a backup of the file, a new record) must still run.
 template <typename T, typename Visit>
 Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailing = Trailing::Ignore) {
+  Reader reader(bytes);
   try {
     T record{};
-    Reader reader(bytes);
     visit(reader, record);
     if (trailing == Trailing::Refuse && reader.remaining() != 0) {
       reader.fail_at(reader.position(), fmt::format("{} bytes left over after the record", reader.remaining()));
@@ -332,6 +352,10 @@ Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailin
     return Result<T>::ok(std::move(record));
   } catch (const DecodeError& e) {
     return Result<T>::err(e.what());
+  } catch (const std::bad_alloc&) {
+    return Result<T>::err(fmt::format("out of memory for what the file holds (at byte {})", reader.position()));
+  } catch (const std::length_error&) {
+    return Result<T>::err(fmt::format("a list too long to hold in memory (at byte {})", reader.position()));
   }
 }
 

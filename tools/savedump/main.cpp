@@ -79,10 +79,10 @@ class Printer : public bincode::Reader {
   void f64(double& v, std::string_view name = {}) { show([&] { Reader::f64(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void boolean(bool& v, std::string_view name = {}) { show([&] { Reader::boolean(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void text(std::string& s, std::string_view name = {}) { show([&] { Reader::text(s, name); }, name, [&] { return fmt::format("\"{}\"", s); }); }
-  size_t count(size_t x, std::string_view name = {}) {
+  size_t count(size_t x, size_t limit, std::string_view name = {}) {
     list_names_.insert(std::string(name));  // the count line already names the list
     size_t n = 0;
-    show([&] { n = Reader::count(x, name); }, name, [&] { return fmt::format("{} entries", n); });
+    show([&] { n = Reader::count(x, limit, name); }, name, [&] { return fmt::format("{} entries", n); });
     return n;
   }
   uint32_t tag(uint32_t x, uint32_t variants, std::string_view name = {}) {

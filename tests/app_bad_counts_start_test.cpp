@@ -1,0 +1,71 @@
+// A start with a save file that claims far more entries than the game makes
+// (the cases that once ran out of memory or froze the game): the file is
+// refused at its count, kept aside, and the game opens on its splash screen
+// with a new run.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "state/save_encoding.h"
+#include "support/bad_counts.h"
+#include "support/headless_game.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::vector<uint8_t> bytes;
+    const char* log;
+    const char* backup_prefix;
+  };
+  const Case cases[] = {
+      {"1.9 million chunks", level::file_name,
+       test::level_with_count([](Level& l, size_t n) { l.world = n ? World::make(Chunk{}) : World(); }, 1'900'000),
+       "count 1900000 of world is more than the 10000 the game ever makes", "level_backup_"},
+      {"300,000 shop slots", level::file_name,
+       test::level_with_count([](Level& l, size_t n) { l.choices_upgrade.assign(n, std::nullopt); }, 300'000),
+       "count 300000 of choices_upgrade is more than the 16 the game ever makes", "level_backup_"},
+      {"a million relics", level::file_name,
+       test::level_with_count([](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }, 1'000'000),
+       "count 1000000 of relics is more than the 64 the game ever makes", "level_backup_"},
+      {"a million biomes", progress::file_name,
+       test::progress_with_count(
+           [](Progress& p, size_t n) {
+             if (n > 0) p.maps_day_survived[Biome::Forest] = 1;
+           },
+           1'000'000),
+       "count 1000000 of maps_day_survived is more than the 14 the game ever makes", "progress_backup_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::LogCapture capture;
+    test::HeadlessOptions options;
+    options.real_start = true;
+    options.files[c.file] = std::string(c.bytes.begin(), c.bytes.end());
+    test::HeadlessGame h(options);
+    EXPECT_TRUE(capture.contains(c.log));
+    EXPECT_FALSE(h->level.loaded);
+    EXPECT_EQ(h->menu_stack, std::vector<MenuState>{MenuState::SplashScreen});
+    std::vector<fs::path> backups;
+    for (const auto& e : fs::directory_iterator(h.folder())) {
+      if (e.path().filename().string().starts_with(c.backup_prefix)) backups.push_back(e.path());
+    }
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_TRUE(capture.contains(backups[0].filename().string()));
+    EXPECT_EQ(test::read_file(backups[0]), std::string(c.bytes.begin(), c.bytes.end()));
+    h.frames(3);
+  }
+}
+
+}  // namespace
+}  // namespace tk

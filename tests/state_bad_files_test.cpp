@@ -1,0 +1,179 @@
+// Level and progress files that hold few bytes but claim lists longer than the
+// game ever makes: the reader refuses each at its count, before reserving
+// anything for it, and the file is kept aside as any bad file is; the writer
+// refuses the same lists, so the game never writes a file it would refuse.
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include "state/level.h"
+#include "state/progress.h"
+#include "state/save_encoding.h"
+#include "support/bad_counts.h"
+#include "support/save_fixtures.h"
+#include "support/temp_dir.h"
+#include "util/log.h"
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<uint8_t>;
+namespace limit = save_encoding::limit;
+
+void write_bytes(const fs::path& p, const Bytes& b) { test::write_file(p, std::string(b.begin(), b.end())); }
+
+// The one file in the working folder whose name starts with `prefix`.
+std::optional<fs::path> only_file_starting(const std::string& prefix) {
+  std::optional<fs::path> found;
+  for (const auto& e : fs::directory_iterator(".")) {
+    if (!e.path().filename().string().starts_with(prefix)) continue;
+    if (found) return std::nullopt;
+    found = e.path();
+  }
+  return found;
+}
+
+std::string over_limit_text(std::string_view what, size_t count, size_t limit) {
+  return fmt::format("count {} of {} is more than the {} the game ever makes", count, what, limit);
+}
+
+struct LevelList {
+  const char* what;  // the list's name in the file's error texts
+  size_t limit;
+  // Gives the level `n` entries in the list (distinct keys for a map).
+  std::function<void(Level&, size_t)> fill;
+};
+
+std::vector<LevelList> level_lists() {
+  const Entity rock = test::entity(EntityType(EntityType::Rock));
+  return {
+      {"world", limit::chunks,
+       [](Level& l, size_t n) {
+         l.world = World();
+         for (size_t i = 0; i < n; ++i) l.world.insert_chunk({int32_t(i % 128), int32_t(i / 128)}, Chunk{});
+       }},
+      {"enemies", limit::enemies,
+       [](Level& l, size_t n) { l.enemies.assign(n, test::enemy(EnemyType(EnemyType::Regular))); }},
+      {"choices_upgrade", limit::offer_slots, [](Level& l, size_t n) { l.choices_upgrade.assign(n, std::nullopt); }},
+      {"coming_chunks", limit::coming_chunks, [](Level& l, size_t n) { l.coming_chunks.assign(n, ComingChunk{}); }},
+      {"held items", limit::held_items,
+       [rock](Level& l, size_t n) { l.hand = HandMoving{std::vector<HeldItem>(n, HeldItem{rock, {1, 2}})}; }},
+      {"stats", limit::stats,
+       [](Level& l, size_t n) {
+         l.stats.clear();
+         for (size_t i = 0; i < n; ++i) {
+           l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(uint32_t(i))))] = 1;
+         }
+       }},
+      {"build_menu", limit::build_menu,
+       [](Level& l, size_t n) { l.build_menu.assign(n, EntityType(EntityType::Wheat)); }},
+      {"relics", limit::relics, [](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }},
+      {"banished", limit::banished, [](Level& l, size_t n) { l.banished.assign(n, Upgrade::relic(Relic::Dice)); }},
+      {"upgrade_sightings", limit::sightings,
+       [](Level& l, size_t n) {
+         l.upgrade_sightings.clear();
+         for (size_t i = 0; i < n; ++i) l.upgrade_sightings[SightingKey{SlotMarker{Rarity::Uncommon, i}}] = 1;
+       }},
+  };
+}
+
+TEST(BadFiles, ALevelListLongerThanTheGameMakesIsRefusedAndKept) {
+  for (const LevelList& c : level_lists()) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    const Bytes bytes = test::level_with_count(c.fill, c.limit + 1);
+    write_bytes(level::file_name, bytes);
+    log::LogCapture capture;
+    EXPECT_EQ(Level::load(level::file_name), Level::create());
+    EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.limit + 1, c.limit)));
+    // Moved aside before the new level's first save could replace it.
+    EXPECT_FALSE(fs::exists(level::file_name));
+    std::optional<fs::path> backup = only_file_starting("level_backup_");
+    ASSERT_TRUE(backup);
+    EXPECT_TRUE(capture.contains("The unusable level.dat is kept as " + backup->filename().string()));
+    EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
+
+    // A count at the limit passes it (and fails only on the bytes after it).
+    Result<Level> at_limit = Level::decode(test::level_with_count(c.fill, c.limit));
+    ASSERT_FALSE(at_limit);
+    EXPECT_FALSE(at_limit.error().starts_with(over_limit_text(c.what, c.limit, c.limit))) << at_limit.error();
+  }
+}
+
+TEST(BadFiles, TheWriterRefusesWhatTheReaderWouldRefuse) {
+  for (const LevelList& c : level_lists()) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    Level level;
+    c.fill(level, c.limit + 1);
+    ASSERT_FALSE(Level::create().write_file(level::file_name));
+    const std::string before = test::read_file(level::file_name);
+    std::optional<std::string> refused = level.write_file(level::file_name);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(*refused, fmt::format("{} holds {}, more than the {} its reader accepts", c.what, c.limit + 1, c.limit));
+    EXPECT_EQ(test::read_file(level::file_name), before) << "the last good save stays";
+
+    // At the limit the writer writes, and the reader takes what it wrote.
+    c.fill(level, c.limit);
+    Result<std::vector<uint8_t>> bytes = level.encode();
+    ASSERT_TRUE(bytes) << bytes.error();
+    Result<Level> back = Level::decode(bytes.value());
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back.value() == level);
+  }
+}
+
+// The progress maps cannot hold more entries than they have keys; a file can
+// claim more. The game runs in "<temp>/game", so the sibling editions'
+// fallbacks lie inside the test's own folder and do not exist.
+TEST(BadFiles, AProgressMapLongerThanItsKeysIsRefusedAndKept) {
+  struct Case {
+    const char* what;
+    size_t limit;
+    std::function<void(Progress&, size_t)> fill;
+  };
+  const Case cases[] = {
+      {"maps_day_survived", limit::progress_biomes,
+       [](Progress& p, size_t n) {
+         if (n > 0) p.maps_day_survived[Biome::Forest] = 3;
+       }},
+      {"guilds_day_survived", limit::progress_guilds,
+       [](Progress& p, size_t n) {
+         if (n > 0) p.guilds_day_survived[Guild::Rogues] = 3;
+       }},
+      {"map_guilds_day_survived", limit::progress_pairs,
+       [](Progress& p, size_t n) {
+         if (n > 0) p.map_guilds_day_survived[{Biome::Forest, Guild::Rogues}] = 3;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    fs::create_directory("game");
+    fs::current_path("game");
+    const Bytes bytes = test::progress_with_count(c.fill, c.limit + 1);
+    write_bytes(progress::file_name, bytes);
+    log::LogCapture capture;
+    EXPECT_EQ(Progress::load(), Progress{});
+    EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.limit + 1, c.limit)));
+    EXPECT_FALSE(fs::exists(progress::file_name));
+    std::optional<fs::path> backup = only_file_starting("progress_backup_");
+    ASSERT_TRUE(backup);
+    EXPECT_TRUE(capture.contains("PROGRESS FILE IS CORRUPTED. Backup saved as " + backup->filename().string()));
+    EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
+
+    Result<Progress> at_limit = Progress::decode(test::progress_with_count(c.fill, c.limit));
+    ASSERT_FALSE(at_limit);
+    EXPECT_FALSE(at_limit.error().starts_with(over_limit_text(c.what, c.limit, c.limit))) << at_limit.error();
+    fs::current_path(cwd.path());
+  }
+}
+
+}  // namespace
+}  // namespace tk
