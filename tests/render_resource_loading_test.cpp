@@ -233,7 +233,9 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
     std::function<void()> add;
     std::vector<std::string> lines;
     bool listed = true;  // the game's own art counts as its own
-    const char* replaced = nullptr;  // a picture of the game's the row overwrites
+    // A picture of the game's the row overwrites with a player's (red 2), which
+    // counts as a player's and loads out of their share.
+    const char* replaced = nullptr;
   };
   const Row rows[] = {
       {"a header claiming 4096x4096 with little else",
@@ -300,6 +302,9 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
       if (row.replaced && std::string_view(p.name) == row.replaced) continue;
       EXPECT_NE(rc.atlas.rect_of(p.name), nullptr) << p.name;
       EXPECT_EQ(red_of(rc, p.name), 9) << p.name;
+    }
+    if (row.replaced) {
+      EXPECT_EQ(red_of(rc, row.replaced), 2);
     }
     for (const std::string& line : row.lines) EXPECT_TRUE(capture.contains(line)) << line;
   }
