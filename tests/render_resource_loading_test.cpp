@@ -2,7 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
 #include <future>
+#include <map>
+#include <sstream>
+
+#include <fmt/format.h>
 
 #include "render/vram_dump.h"
 #include "support/gl_test_window.h"
@@ -176,6 +185,158 @@ TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
     EXPECT_EQ(rc.atlas.rect_of(name), nullptr) << name;
     EXPECT_EQ(rc.atlas.images().count(name), 0u) << name;
   }
+}
+
+// The game's own art as the generator leaves it: the pictures and their list.
+struct OwnPicture {
+  const char* path;  // relative to the assets folder
+  const char* name;
+  int32_t w, h;
+};
+const OwnPicture own_art[] = {
+    {"font/A.png", "A", 6, 16}, {"ui/panel.png", "panel", 3072, 200}, {"map/tile.png", "tile", 32, 32}};
+
+void write_own_art() {
+  std::string list;
+  for (const OwnPicture& p : own_art) {
+    write_png(fs::path("assets") / p.path, solid(p.w, p.h, 9));
+    list += fmt::format("{} {} {}\n", p.w, p.h, p.path);
+  }
+  test::write_file(fs::path("assets") / resource_loading::game_art_list, list);
+}
+
+// A file of `size` bytes that takes no room on disk.
+void write_sparse(const fs::path& p, uint64_t size) {
+  test::write_file(p, "");
+  ASSERT_EQ(::truncate(p.c_str(), off_t(size)), 0) << p;
+}
+
+// A PNG signature and a header claiming the size, and nothing else.
+std::vector<uint8_t> png_header_only(uint32_t w, uint32_t h) {
+  std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  for (uint32_t v : {w, h}) {
+    for (int shift : {24, 16, 8, 0}) bytes.push_back(uint8_t(v >> shift));
+  }
+  for (uint8_t b : {8, 6, 0, 0, 0, 0, 0, 0, 0}) bytes.push_back(b);  // RGBA, 8 bits; a CRC that is wrong
+  return bytes;
+}
+
+// Bad pictures of a player's beside the game's own art: each is skipped with
+// one line naming it, before it is decoded where its header already tells, and
+// the game's own pictures are all placed.
+TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
+  const std::vector<uint8_t> huge = png(solid(4096, 4096, 0));
+  const std::vector<uint8_t> large = png(solid(2048, 2048, 0));
+  const std::vector<uint8_t> strip = png(solid(1024, 16, 0));
+  struct Row {
+    const char* what;
+    std::function<void()> add;
+    std::vector<std::string> lines;
+    bool listed = true;  // the game's own art counts as its own
+    // A picture of the game's the row overwrites with a player's (red 2), which
+    // counts as a player's and loads out of their share.
+    const char* replaced = nullptr;
+  };
+  const Row rows[] = {
+      {"a header claiming 4096x4096 with little else",
+       [] {
+         std::vector<uint8_t> claims = png_header_only(4096, 4096);
+         test::write_file("assets/claims.png", std::string(claims.begin(), claims.end()));
+       },
+       {"skipping asset assets/claims.png: 4096x4096 pixels, more than the"}},
+      {"an archive of 4096x4096 pictures, small in bytes",
+       [&] {
+         std::vector<test::ZipEntry> entries;
+         for (int i = 0; i < 6; ++i) entries.push_back({fmt::format("p{}.png", i), huge});
+         test::write_zip("assets/huge.zip", entries);
+       },
+       {"skipping asset assets/huge.zip/p0.png: 4096x4096 pixels, more than the",
+        "skipping asset assets/huge.zip/p5.png: 4096x4096 pixels, more than the"}},
+      {"pictures that together pass the budget",
+       [&] {
+         std::vector<test::ZipEntry> entries;
+         for (int i = 0; i < 5; ++i) entries.push_back({fmt::format("q{}.png", i), large});
+         test::write_zip("assets/many.zip", entries);
+       },
+       {"skipping asset assets/many.zip/q3.png: 2048x2048 pixels, more than the",
+        "skipping asset assets/many.zip/q4.png: 2048x2048 pixels, more than the"}},
+      {"a picture that fills the packer area",
+       [] { write_png("assets/backdrop.png", solid(3072, 3900, 1)); },
+       {"skipping asset backdrop: no room left in the sprite atlas for 3072x3900"}},
+      {"shelf-high pictures that fill the shelves, met before the game's",
+       [&] {
+         std::vector<test::ZipEntry> entries;
+         for (int i = 0; i < 300; ++i) entries.push_back({fmt::format("s{:03}.png", i), strip});
+         test::write_zip("assets/strips.zip", entries);
+       },
+       {"skipping asset s299: no room left in the sprite atlas for 1024x16"}},
+      {"a list of the game's art over its cap",
+       [] { write_sparse(fs::path("assets") / resource_loading::game_art_list, resource_loading::max_art_list_bytes + 1); },
+       {"no list of the game's own art (assets/game_art.txt: larger than the 1048576 bytes allowed); every picture "
+        "is placed as a player's"},
+       false},
+      {"a picture of the game's overwritten by a larger one",
+       [] { write_png("assets/ui/panel.png", solid(3072, 4000, 2)); },
+       {},
+       true,
+       "panel"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    test::TempCwd cwd;
+    write_own_art();
+    row.add();
+    log::LogCapture capture;
+    RenderContext rc = RenderContext::headless();
+    resource_loading::DecodedAssets decoded = resource_loading::decode_assets("assets");
+    for (const auto& list : {decoded.shelf_images, decoded.other_images}) {
+      for (const auto& n : list) {
+        const bool listed = std::any_of(std::begin(own_art), std::end(own_art),
+                                        [&](const OwnPicture& p) { return n.name == p.name; });
+        const bool replaced = row.replaced && n.name == row.replaced;
+        EXPECT_EQ(n.own, listed && row.listed && !replaced) << n.name;
+      }
+    }
+    resource_loading::place_assets(rc, std::move(decoded));
+    for (const OwnPicture& p : own_art) {
+      if (row.replaced && std::string_view(p.name) == row.replaced) continue;
+      EXPECT_NE(rc.atlas.rect_of(p.name), nullptr) << p.name;
+      EXPECT_EQ(red_of(rc, p.name), 9) << p.name;
+    }
+    if (row.replaced) {
+      EXPECT_EQ(red_of(rc, row.replaced), 2);
+    }
+    for (const std::string& line : row.lines) EXPECT_TRUE(capture.contains(line)) << line;
+  }
+}
+
+// The generated art is listed whole, each picture with its size, and takes a
+// small part of the budget: the game's own art always loads.
+TEST(ResourceLoading, TheGeneratedArtListNamesEveryGeneratedPicture) {
+  const fs::path assets = fs::path(TK_RUN_DIR) / "assets";
+  std::map<std::string, std::pair<int32_t, int32_t>> listed;
+  std::istringstream list(test::read_file(assets / resource_loading::game_art_list));
+  int64_t pixels = 0;
+  for (int32_t w = 0, h = 0; list >> w >> h;) {
+    std::string path;
+    list.ignore(1);
+    std::getline(list, path);
+    listed[path] = {w, h};
+    pixels += int64_t(w) * h;
+  }
+  size_t pictures = 0;
+  for (const fs::directory_entry& e : fs::recursive_directory_iterator(assets)) {
+    if (e.path().extension() != ".png") continue;
+    ++pictures;
+    const std::string relative = e.path().lexically_relative(assets).generic_string();
+    std::string text = test::read_file(e.path());
+    Image img = image::decode_png(std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size())).value();
+    auto it = listed.find(relative);
+    ASSERT_NE(it, listed.end()) << relative;
+    EXPECT_EQ(it->second, std::pair(img.width, img.height)) << relative;
+  }
+  EXPECT_EQ(listed.size(), pictures);
+  EXPECT_LT(pixels, resource_loading::max_decoded_pixels / 2);
 }
 
 TEST(ResourceLoading, ReplaceAssetChecks) {

@@ -1,6 +1,10 @@
 #include "util/locale.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <map>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -247,6 +251,49 @@ TEST(Locale, NameFallsBackToTheFolderName) {
   EXPECT_EQ(Locale::load("locale/fr").name, "fr");
   test::write_file("locale/de/texts.json", "{}");
   EXPECT_EQ(Locale::load("locale/de").name, "de");
+}
+
+// A file larger than any language needs is never read: a translation file is
+// skipped with one line naming it (its texts show as their keys, the other
+// files load), a "name.txt" gives the folder's name, in the language list too.
+TEST(Locale, OverSizeFilesAreNotRead) {
+  struct Case {
+    const char* what;
+    const char* file;
+    uint64_t size;
+    const char* next;  // the text of the key only the file b.json holds
+    const char* name;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"a translation file one byte over", "lang/b.json", locale::max_file_bytes + 1, "UI_Text_Next text MISSING",
+       "Lang",
+       "Skipping locale file lang/b.json: 4194305 bytes, more than the 4194304 a translation file may have; its "
+       "texts show as their keys"},
+      {"a translation file in a sub-folder", "lang/sub/c.json", locale::max_file_bytes + 1, "Next", "Lang",
+       "Skipping locale file lang/sub/c.json: 4194305 bytes"},
+      {"a name.txt one byte over", "lang/name.txt", locale::max_file_bytes + 1, "Next", "lang", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    test::write_file("lang/a.json", R"({"UI_Text_Back": {"text": "Back"}})");
+    test::write_file("lang/b.json", R"({"UI_Text_Next": {"text": "Next"}})");
+    test::write_file("lang/sub/c.json", R"({"UI_Text_Back": {"title": "Go back"}})");
+    test::write_file("lang/name.txt", "Lang");
+    ASSERT_EQ(::truncate(c.file, off_t(c.size)), 0);  // sparse: takes no room on disk
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "Back");
+    EXPECT_EQ(locale::text(l, "UI_Text_Next", "text"), c.next);
+    EXPECT_EQ(l.name, c.name);
+    if (c.line) {
+      EXPECT_TRUE(capture.contains(c.line)) << testing::PrintToString(capture.messages());
+    }
+    std::map<std::string, std::string> installed;
+    locale::scan_locale_folders(fs::directory_iterator("."), installed);
+    EXPECT_EQ(installed["lang"], c.name);
+  }
 }
 
 TEST(Locale, ScanLocaleFolders) {

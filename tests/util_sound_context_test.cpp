@@ -1,17 +1,22 @@
 #include "util/sound_context.h"
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 #include "util/log.h"
 #include "util/sound_context_recorder.h"
+#include "util/sound_layer_bank.h"
 
 namespace tk {
 namespace {
@@ -302,6 +307,33 @@ TEST(SoundContext, AMalformedBankIsRejectedAtSetUp) {
   EXPECT_EQ(lines[2],
             "Error initializing sound context: FMOD_Studio_System_LoadBankFile: End of file unexpectedly reached "
             "while trying to read essential data (truncated?). (16)");
+}
+
+// A bank file larger than any the game ships is not read, whether read ahead
+// or at set-up: one line naming it, and the game runs without sound.
+TEST(SoundContext, OverSizeBanksAreNotRead) {
+  namespace fs = std::filesystem;
+  for (const char* name : {"Master.bank", "Master.strings.bank"}) {
+    for (bool ahead : {false, true}) {
+      SCOPED_TRACE(std::string(name) + (ahead ? ", read ahead" : ", read at set-up"));
+      test::TempCwd cwd;
+      fs::create_directory("bank");
+      for (const char* bank : {"Master.bank", "Master.strings.bank"}) {
+        fs::copy_file(fs::path(TK_RUN_DIR) / "bank" / bank, fs::path("bank") / bank);
+      }
+      const fs::path big = fs::path("bank") / name;
+      // Sparse: takes no room on disk.
+      ASSERT_EQ(::truncate(big.c_str(), off_t(sound_bank::max_file_bytes + 1)), 0);
+      log::LogCapture logs;
+      SoundContext sound = SoundContext::create(std::make_unique<PulledOutput>(),
+                                                ahead ? SoundContext::read_banks_ahead() : nullptr);
+      EXPECT_FALSE(sound.present());
+      EXPECT_TRUE(logs.contains(
+          fmt::format("Bank file ./bank/{} unreadable: larger than the 268435456 bytes allowed", name)))
+          << testing::PrintToString(logs.messages());
+      sound.play_one_shot("event:/Events/SanityCheck");
+    }
+  }
 }
 
 // Banks read ahead on a worker set up exactly as banks read at set-up: the

@@ -6,12 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <span>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/my_walk_dir.h"
 
@@ -62,9 +66,10 @@ std::optional<std::string> read_file_into(const fs::path& path, std::vector<uint
   return std::nullopt;
 }
 
-// Calls visit(sprite name, path text, bytes) for every readable PNG under the
-// root, in walk order; errors are logged and skipped. The bytes are only valid
-// during the call: files are decoded one by one, never all held at once.
+// Calls visit(sprite name, path text, path relative to the root, bytes) for
+// every readable PNG under the root, in walk order; errors are logged and
+// skipped. The bytes are only valid during the call: files are decoded one by
+// one, never all held at once.
 template <typename Visit>
 void for_each_png(const fs::path& root, Visit visit) {
   std::vector<uint8_t> buffer;
@@ -85,8 +90,71 @@ void for_each_png(const fs::path& root, Visit visit) {
     } else {
       bytes = buffer;
     }
-    visit(dir::sprite_name(e.name_path()), e.name_path().string(), bytes);
+    visit(dir::sprite_name(e.name_path()), e.name_path().string(),
+          e.name_path().lexically_relative(root).generic_string(), bytes);
   }
+}
+
+// The game's own pictures by path relative to the assets folder, with their
+// sizes and the pixels they add up to.
+struct GameArt {
+  std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> sizes;
+  int64_t pixels = 0;
+};
+
+// One side of a listed picture, 1 … the atlas's side, and the blank after it,
+// taken off the front of the line.
+std::optional<uint32_t> side_then_blank(std::string_view& line) {
+  uint32_t side = 0;
+  auto [after, error] = std::from_chars(line.data(), line.data() + line.size(), side);
+  size_t used = size_t(after - line.data());
+  if (error != std::errc() || used == line.size() || line[used] != ' ') return std::nullopt;
+  if (side == 0 || side > uint32_t(RenderContext::atlas_size)) return std::nullopt;
+  line.remove_prefix(used + 1);
+  return side;
+}
+
+GameArt read_game_art_list(const fs::path& root) {
+  GameArt art;
+  const fs::path file = root / game_art_list;
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(file, max_art_list_bytes);
+  if (!bytes) {
+    TK_LOG("no list of the game's own art ({}: {}); every picture is placed as a player's", file.string(),
+           bytes.error());
+    return art;
+  }
+  std::string_view text(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size());
+  size_t skipped = 0;
+  while (!text.empty()) {
+    size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    if (line.empty()) continue;
+    std::optional<uint32_t> w = side_then_blank(line);
+    std::optional<uint32_t> h = w ? side_then_blank(line) : std::nullopt;
+    if (!h || line.empty()) {
+      ++skipped;
+      continue;
+    }
+    art.sizes.insert_or_assign(std::string(line), std::pair{*w, *h});
+  }
+  for (const auto& [path, size] : art.sizes) art.pixels += int64_t(size.first) * size.second;
+  if (skipped != 0) TK_LOG("{}: {} lines not of the form \"<width> <height> <path>\" skipped", file.string(), skipped);
+  return art;
+}
+
+// The picture's size from its PNG header (the signature, then the IHDR chunk),
+// read before anything is decoded.
+std::optional<std::pair<uint32_t, uint32_t>> png_header_size(std::span<const uint8_t> png) {
+  static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (png.size() < 24 || !std::equal(std::begin(signature), std::end(signature), png.begin()) ||
+      std::memcmp(png.data() + 12, "IHDR", 4) != 0) {
+    return std::nullopt;
+  }
+  auto be32 = [&](size_t at) {
+    return uint32_t(png[at]) << 24 | uint32_t(png[at + 1]) << 16 | uint32_t(png[at + 2]) << 8 | uint32_t(png[at + 3]);
+  };
+  return std::pair{be32(16), be32(20)};
 }
 
 Image filled(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -159,14 +227,37 @@ DecodedAssets decode_assets(const fs::path& root) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   DecodedAssets out;
-  for_each_png(root, [&](std::string name, const std::string& path, std::span<const uint8_t> bytes) {
+  const GameArt game_art = read_game_art_list(root);
+  // The game's own art has its share of the budget set aside, whatever order
+  // the walk meets the pictures in; a player's pictures share the rest.
+  const int64_t own_budget = std::min(game_art.pixels, max_decoded_pixels);
+  int64_t own_used = 0;
+  int64_t player_used = 0;
+  for_each_png(root, [&](std::string name, const std::string& path, const std::string& relative,
+                         std::span<const uint8_t> bytes) {
+    std::optional<std::pair<uint32_t, uint32_t>> size = png_header_size(bytes);
+    if (!size) {
+      TK_LOG("skipping asset {}: not a PNG file (no PNG header)", path);
+      return;
+    }
+    auto listed = game_art.sizes.find(relative);
+    const bool own = listed != game_art.sizes.end() && listed->second == *size;
+    int64_t& used = own ? own_used : player_used;
+    const int64_t left = (own ? own_budget : max_decoded_pixels - own_budget) - used;
+    const int64_t pixels = int64_t(size->first) * size->second;
+    if (pixels > left) {
+      TK_LOG("skipping asset {}: {}x{} pixels, more than the {} left of the {} decoded pixels the art may take", path,
+             size->first, size->second, left, max_decoded_pixels);
+      return;
+    }
     Result<Image> img = image::decode_png(bytes);
     if (!img) {
       TK_LOG("skipping asset {}: {}", path, img.error());
       return;
     }
+    used += pixels;
     std::vector<DecodedAssets::Named>& list = img.value().height == 16 ? out.shelf_images : out.other_images;
-    list.push_back(DecodedAssets::Named{std::move(name), std::move(img).value()});
+    list.push_back(DecodedAssets::Named{std::move(name), std::move(img).value(), own});
   });
   // Largest first keeps the packer area dense.
   std::stable_sort(out.other_images.begin(), out.other_images.end(),
@@ -181,8 +272,16 @@ DecodedAssets decode_assets(const fs::path& root) {
 void place_assets(RenderContext& rc, DecodedAssets assets) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
-  for (DecodedAssets::Named& n : assets.shelf_images) add_sprite(rc, n.name, std::move(n.image));
-  for (DecodedAssets::Named& n : assets.other_images) add_sprite(rc, n.name, std::move(n.image));
+  // The game's own first, so a player's pictures take only the room it leaves
+  // (and a player's picture that shares a name with one of the game's wins).
+  for (bool own : {true, false}) {
+    for (DecodedAssets::Named& n : assets.shelf_images) {
+      if (n.own == own) add_sprite(rc, n.name, std::move(n.image));
+    }
+    for (DecodedAssets::Named& n : assets.other_images) {
+      if (n.own == own) add_sprite(rc, n.name, std::move(n.image));
+    }
+  }
   add_built_in_images(rc);
   for (auto [from, to] : glyph_renames) {
     // As in add_sprite: a rectangle the rename leaves without a name is written first.
@@ -223,7 +322,8 @@ void replace_asset(RenderContext& rc, std::string_view name, const Image& img, c
 }
 
 void apply_asset_overrides(RenderContext& rc, const fs::path& folder) {
-  for_each_png(folder, [&](const std::string& name, const std::string& path, std::span<const uint8_t> bytes) {
+  for_each_png(folder, [&](const std::string& name, const std::string& path, const std::string&,
+                           std::span<const uint8_t> bytes) {
     Result<Image> img = image::decode_png(bytes);
     if (!img) {
       TK_LOG("skipping asset override {}: {}", path, img.error());

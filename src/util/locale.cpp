@@ -45,7 +45,7 @@ std::string utf8_lossy(std::string_view s) {
 
 // The whole file as text, or the system's error text.
 std::optional<std::string> read_whole_file(const fs::path& path, std::string& error) {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(path, locale::max_file_bytes);
   if (!bytes) {
     error = bytes.error();
     return std::nullopt;
@@ -91,6 +91,13 @@ void add_texts(const nlohmann::json& document, TextMap& raw) {
 }
 
 void load_file(const fs::path& file, TextMap& raw) {
+  std::error_code ec;
+  if (uintmax_t size = fs::file_size(file, ec); !ec && size > locale::max_file_bytes) {
+    TK_LOG("Skipping locale file {}: {} bytes, more than the {} a translation file may have; its texts show as "
+           "their keys",
+           file.string(), size, locale::max_file_bytes);
+    return;
+  }
   std::string error;
   std::optional<std::string> bytes = read_whole_file(file, error);
   if (!bytes) TK_FATAL("Failed to read locale file: {} ({})", error, file.string());

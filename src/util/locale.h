@@ -12,6 +12,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -31,11 +32,18 @@ struct Locale {
   // Loads the folder (callers pass "./locale/" + code). A missing folder gives
   // an empty locale named after the folder. A folder that cannot be walked, a
   // translation file that cannot be read or is not UTF-8, or one that is not
-  // valid JSON, is a fatal error naming the file.
+  // valid JSON, is a fatal error naming the file. A file over
+  // locale::max_file_bytes is skipped with a line naming it: its texts then
+  // show as their keys, as any missing text does.
   static Locale load(const std::filesystem::path& folder);
 };
 
 namespace locale {
+
+// A translation file (or "name.txt") larger than this is not read. The largest
+// English file is under 20 KiB; 4 MiB leaves room for any language's texts
+// while a damaged file cannot take the memory or stall the start.
+inline constexpr uint64_t max_file_bytes = uint64_t{4} << 20;
 
 // The resolved text of entry_key + "_" + field_key, or
 // entry_key + " " + field_key + " MISSING" when the locale lacks it.

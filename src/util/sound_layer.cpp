@@ -170,7 +170,7 @@ BankFile read_bank_file(const char* filename) {
   std::error_code ec;
   std::filesystem::path path(filename);
   if (!std::filesystem::exists(path, ec)) return {Result::ErrFileNotFound, {}, {}};
-  tk::Result<std::vector<uint8_t>> bytes = atomic_file::read(path);
+  tk::Result<std::vector<uint8_t>> bytes = atomic_file::read(path, sound_bank::max_file_bytes);
   if (!bytes) return {Result::ErrFileBad, fmt::format("Bank file {} unreadable: {}", filename, bytes.error()), {}};
   tk::Result<sound_bank::AnyBank> bank = sound_bank::decode(bytes.value());
   if (!bank) {

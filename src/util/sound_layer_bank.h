@@ -52,6 +52,10 @@
 namespace tk::sound_bank {
 
 inline constexpr uint32_t format_version = 1;
+// A bank file larger than this is not read (the game then runs without sound).
+// The generated content bank is about 12 MiB; 256 MiB leaves room for twenty
+// times its sounds while a damaged or hostile file cannot take the memory.
+inline constexpr uint64_t max_file_bytes = uint64_t{256} << 20;
 inline constexpr uint32_t no_parent = 0xFFFFFFFFu;
 
 struct BusDef {

@@ -3,10 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <utility>
 
+#include "render/resource_loading.h"
+#include "util/atomic_file.h"
+
 namespace tk::gen {
+
+namespace {
+// Path -> (width, height) of every sprite written by this run; a path saved
+// twice keeps its last size, as the file does.
+std::map<std::filesystem::path, std::pair<int32_t, int32_t>>& saved_sprites() {
+  static std::map<std::filesystem::path, std::pair<int32_t, int32_t>> saved;
+  return saved;
+}
+}  // namespace
 
 Px rgb(int r, int g, int b, int a) {
   auto c = [](int v) { return uint8_t(v < 0 ? 0 : v > 255 ? 255 : v); };
@@ -132,6 +145,22 @@ void save_sprite(const std::filesystem::path& folder, std::string_view name, con
   std::filesystem::path path = folder / (std::string(name) + ".png");
   if (std::optional<std::string> err = img.save_png(path.string())) {
     std::fprintf(stderr, "gen_data: cannot write %s: %s\n", path.c_str(), err->c_str());
+    std::exit(1);
+  }
+  saved_sprites()[std::filesystem::absolute(path).lexically_normal()] = {img.width, img.height};
+}
+
+void write_game_art_list(const std::filesystem::path& assets) {
+  const std::filesystem::path root = std::filesystem::absolute(assets).lexically_normal();
+  std::string text;
+  for (const auto& [path, size] : saved_sprites()) {
+    std::filesystem::path relative = path.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    text += std::to_string(size.first) + " " + std::to_string(size.second) + " " + relative.generic_string() + "\n";
+  }
+  const std::filesystem::path list = assets / resource_loading::game_art_list;
+  if (std::optional<std::string> err = atomic_file::write(list, std::string_view(text))) {
+    std::fprintf(stderr, "gen_data: cannot write %s: %s\n", list.c_str(), err->c_str());
     std::exit(1);
   }
 }

@@ -29,6 +29,7 @@ void write_cursor_sprites(const std::filesystem::path& folder);  // gen_cursor_s
 void write_shop_sprites(const std::filesystem::path& folder);    // gen_shop_sprites.cpp
 void write_screen_sprites(const std::filesystem::path& folder);  // gen_screen_sprites.cpp
 void write_list_menu_sprites(const std::filesystem::path& folder);  // gen_list_menu_sprites.cpp
+void write_game_art_list(const std::filesystem::path& assets);    // gen_draw.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -62,6 +63,8 @@ int main(int argc, char** argv) {
   tk::gen::write_shop_sprites(assets / "shop");
   tk::gen::write_screen_sprites(assets / "screens");
   tk::gen::write_list_menu_sprites(assets / "menus");
+  // Last: it lists every sprite written above.
+  tk::gen::write_game_art_list(assets);
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
