@@ -130,15 +130,10 @@ void wait_path_result(LevelStale& ls, const PathInputs& in) {
 }
 
 void request_maps_at_load(LevelStale& ls, const PathInputs& in) {
-  if (sends_requests(in.level.game_state) || maps(ls) != nullptr) return;
-  if (ls.send_number >= ls.clear_number) return;  // on its way already
-  send_now(ls, in);
+  if (!sends_requests(in.level.game_state)) send_now(ls, in);
 }
 
 void ensure_maps(LevelStale& ls, const PathInputs& in) {
-  if (maps(ls) != nullptr) return;
-  // The request sent at load is usually back by now.
-  poll_path_result(ls, in.level);
   if (maps(ls) != nullptr) return;
   TK_LOG("no path maps for this level yet, waiting for them");
   wait_path_result(ls, in);

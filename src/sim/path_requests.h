@@ -87,18 +87,18 @@ void poll_path_result(LevelStale& ls, const Level& level);
 void wait_path_result(LevelStale& ls, const PathInputs& in);
 
 // When a level is loaded: one in a raid phase (a run saved during a raid),
-// where the frame sends no requests, gets the request for its world now, so
-// the worker computes the maps while the menus and the fade show and the first
-// wave tick finds them back. A level with maps, with its request already out,
-// or in a phase whose frames send requests is left alone.
+// where the frames send no requests, gets the request for its world now, so
+// the worker computes the maps while the menus and the fade show and the
+// frames take them (poll_path_result) before the first wave tick. A level in
+// a phase whose frames send requests is left to them.
 void request_maps_at_load(LevelStale& ls, const PathInputs& in);
 
 // Before a wave tick: a level that arrives in a raid (a run resumed from its
 // save, a level replaced mid-raid) has no maps at all, and the raid phases send
-// none, so its enemies would walk off the map. Such a level takes the answer
-// to the request sent at load when it is back; otherwise it gets maps for its
-// world first, sent and waited for as at the end of the build phase. With any
-// maps, even stale ones, nothing is sent: the raid keeps the maps it started on.
+// none, so its enemies would walk off the map. Such a level gets maps for its
+// world first, waited for as at the end of the build phase (the request sent at
+// load, or one sent now). With any maps, even stale ones, nothing is sent: the
+// raid keeps the maps it started on.
 void ensure_maps(LevelStale& ls, const PathInputs& in);
 
 }  // namespace level_stale
