@@ -283,7 +283,9 @@ TEST(ActionPerform, PasteHandsOverTheRememberedSelectionOnTheBuildBar) {
   EXPECT_TRUE(std::holds_alternative<Hand::CopyReady>(h->level.hand));
 
   h->level.build_menu = {knife};
+  const uint64_t stale_before = h->level_stale.clear_number;
   action::perform(Action(K::Paste), h.game());
+  EXPECT_GT(h->level_stale.clear_number, stale_before);  // the maps weigh the new hand
   auto* held = std::get_if<Hand::BuildingMultiple>(&h->level.hand);
   ASSERT_NE(held, nullptr);
   ASSERT_EQ(held->items.size(), 2u);

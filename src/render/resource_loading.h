@@ -27,7 +27,7 @@ namespace tk::resource_loading {
 // picture. Any other picture under the assets folder is a player's. Without a
 // readable list every picture counts as a player's.
 inline constexpr std::string_view game_art_list = "game_art.txt";
-// The list names some 800 pictures in about 30 KiB; a larger one is not read.
+// The list names some 800 pictures in about 22 KiB; a larger one is not read.
 inline constexpr uint64_t max_art_list_bytes = uint64_t{1} << 20;
 
 // Decoded pixels held at once while loading. Nothing beyond the atlas's own
@@ -39,10 +39,11 @@ inline constexpr uint64_t max_art_list_bytes = uint64_t{1} << 20;
 inline constexpr int64_t max_decoded_pixels = int64_t{RenderContext::atlas_size} * RenderContext::atlas_size;
 
 // Every image under the root, read and decoded but not yet placed: shelf-high
-// (16) images in walk order, the others largest first. Needs no render context, so start-up runs it on a
-// worker thread while the window and GL context are made. Files that cannot be
-// read or decoded, pictures past the budget and archives that cannot be opened
-// are logged and skipped; the rest still loads.
+// (16) images in walk order, the others largest first. Needs no render
+// context, so start-up runs it on a worker thread while the window and GL
+// context are made. Files that cannot be read or decoded, pictures past the
+// budget and archives that cannot be opened are logged and skipped; the rest
+// still loads.
 struct DecodedAssets {
   struct Named {
     std::string name;

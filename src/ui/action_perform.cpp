@@ -137,6 +137,8 @@ void paste(Game& game) {
   }
   build::return_held_entity(game);
   level.hand = std::move(held);
+  // The maps weigh what the hand holds at the cursor.
+  level_stale::mark_stale(game.level_stale);
 }
 
 // ---------------------------------------------------------------------------
