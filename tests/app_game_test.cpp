@@ -13,6 +13,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "sim/biome_map.h"
+#include "state/save_encoding.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
 #include "support/zip_writer.h"
@@ -91,6 +93,48 @@ TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
   ASSERT_EQ(h->credits.size(), 3u);
   EXPECT_EQ(h->credits[0].kind, 3);
   EXPECT_EQ(h->credits[2].text, "someone");
+}
+
+// A level.dat whose hand holds the most items its reader takes, all around
+// the origin of the start map of 3 x 3 chunks, so that most lie off the map:
+// the start puts back what fits, drops the rest with one log line and reaches
+// the main menu (it once searched the whole map for every item, for minutes).
+TEST(GameStartUp, ALoadedHandAtTheHeldItemsLimitGoesBackQuietly) {
+  const size_t n = save_encoding::limit::held_items;
+  const int32_t side = 500;
+  ASSERT_EQ(size_t(side) * side, n);
+  test::HeadlessOptions options;
+  options.real_start = true;
+  uint64_t rocks = 0;
+  options.prepare = [&](const std::filesystem::path& dir) {
+    Level level = biome_map::new_level(Locale{});
+    rocks = world::count_kind(level.world, EntityType::Rock);
+    Hand::Moving moving;
+    moving.items.reserve(n);
+    uint32_t rng = 0;
+    const Entity rock = Entity::make(EntityType(EntityType::Rock), rng, Locale{});
+    for (int32_t y = -side / 2; y < side / 2; ++y) {
+      for (int32_t x = -side / 2; x < side / 2; ++x) moving.items.push_back(HeldItem{rock, {x, y}});
+    }
+    level.hand = std::move(moving);
+    ASSERT_FALSE(level.write_file(dir / level::file_name).has_value());
+  };
+  log::LogCapture capture;
+  test::HeadlessGame h(options);
+  EXPECT_TRUE(h->level.loaded);
+  EXPECT_TRUE(h->level.hand.is_empty());
+  size_t return_lines = 0;
+  for (const std::string& m : capture.messages()) {
+    EXPECT_EQ(m.find("shouldnt happen"), std::string::npos);
+    EXPECT_EQ(m.find("Could not find placement"), std::string::npos);
+    return_lines += m.find("held items read with the level") != std::string::npos;
+  }
+  EXPECT_EQ(return_lines, 1u);
+  // The free cells of the map took their rocks.
+  EXPECT_GT(world::count_kind(h->level.world, EntityType::Rock), rocks);
+  h.tap_key(KeyCode::Escape);
+  h.frames(2);
+  EXPECT_TRUE(h->menu_stack.empty()) << "the main menu";
 }
 
 TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {

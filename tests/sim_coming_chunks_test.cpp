@@ -14,10 +14,12 @@
 #include "sim/biome_map.h"
 #include "sim/chunk_archetype.h"
 #include "sim/landing_place.h"
+#include "sim/pathfinding.h"
 #include "support/sim_records.h"
 #include "sim/waves.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -178,6 +180,72 @@ TEST(LandingPlace, ATopDrawTakesTheLastPlace) {
   EXPECT_EQ(key(*p), 1);
 }
 
+// The map never grows past the path search's box of 500 x 500 cells (100 x
+// 100 chunks): a place that would widen it, together with the day's coming
+// chunks, is no candidate, and without one the group does not come.
+TEST(LandingPlace, TheMapStaysInsideThePathSearchBox) {
+  struct Case {
+    const char* what;
+    World world;
+    std::vector<IVec2> coming;
+    std::set<std::pair<int32_t, int32_t>> candidates;
+  };
+  // The four corners of a box of 100 x 100 chunks: only the places inside remain.
+  const World corners = world_of({{0, 0}, {99, 0}, {0, 99}, {99, 99}});
+  const std::set<std::pair<int32_t, int32_t>> inside = {{1, 0}, {0, 1},  {98, 0},  {99, 1},
+                                                        {0, 98}, {1, 99}, {98, 99}, {99, 98}};
+  // 50 x 199 chunks: a row may still be added, above or below, but no column.
+  const World short_box = world_of({{0, 0}, {49, 0}, {0, 198}, {49, 198}});
+  const std::set<std::pair<int32_t, int32_t>> short_inside = {{1, 0},   {0, 1},   {48, 0},   {49, 1},
+                                                              {0, 197}, {1, 198}, {48, 198}, {49, 197}};
+  auto with = [](std::set<std::pair<int32_t, int32_t>> set, std::initializer_list<std::pair<int32_t, int32_t>> more) {
+    set.insert(more.begin(), more.end());
+    return set;
+  };
+  const std::vector<Case> cases = {
+      {"at the box", corners, {}, inside},
+      {"a row short", short_box, {}, with(short_inside, {{0, -1}, {49, -1}, {0, 199}, {49, 199}})},
+      // A chunk of the same day already takes the last row: the other side is full.
+      {"a row short, one coming", short_box, {{0, 199}}, with(short_inside, {{49, 199}})},
+      // The bound is on the box's cells: a long thin map may grow longer,
+      // and a band of 2500 x 4 chunks is at the bound.
+      {"a long row", world_of({{0, 0}, {199, 0}}), {}, {{1, 0}, {198, 0}, {-1, 0}, {200, 0}, {0, 1}, {0, -1},
+                                                        {199, 1}, {199, -1}}},
+      {"a band at the box", world_of({{-1250, 0}, {1249, 3}}), {}, {{-1249, 0}, {-1250, 1}, {1248, 3}, {1249, 2}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<ComingChunk> coming;
+    for (IVec2 p : c.coming) coming.push_back(ComingChunk{p, 0.0f, 0.0, Chunk{}, false});
+    const int n = static_cast<int>(c.candidates.size());
+    std::set<std::pair<int32_t, int32_t>> seen;
+    for (uint32_t start = 0; start < 2000; ++start) {
+      uint32_t s = start * 2654435761u;
+      std::optional<IVec2> p = place_menu::pick_landing_place(c.world, coming, s);
+      ASSERT_TRUE(p.has_value()) << c.what;
+      ASSERT_TRUE(c.candidates.count({p->x, p->y})) << c.what << " " << p->x << "," << p->y;
+      // The places past the box take no part in the shuffle.
+      ASSERT_EQ(s, after(start * 2654435761u, n)) << c.what;
+      seen.insert({p->x, p->y});
+    }
+    EXPECT_EQ(seen, c.candidates) << c.what;
+  }
+
+  // A full box has no place left: nothing is drawn, and the day's groups stay away.
+  Bench b;
+  b.level.world = World{};
+  for (int32_t y = -50; y < 50; ++y) {
+    for (int32_t x = -50; x < 50; ++x) b.level.world.insert_chunk({x, y}, Chunk{});
+  }
+  uint32_t s = 77;
+  EXPECT_EQ(place_menu::pick_landing_place(b.level.world, {}, s), std::nullopt);
+  EXPECT_EQ(s, 77u);
+  b.level.biome = Biome::Forest;
+  b.level.day_n = 40;
+  SimContext ctx = b.ctx();
+  coming_chunk::create_coming_chunks(ctx);
+  EXPECT_TRUE(b.level.coming_chunks.empty());
+}
+
 TEST(LandingPlace, FreeSlotIsAnAbsentKey) {
   const World world = world_of({{0, 0}, {3, -2}});
   EXPECT_FALSE(place_menu::is_free_chunk_slot(world, {0, 0}));
@@ -310,6 +378,48 @@ TEST(ComingChunks, NoPlaceDropsTheGroup) {
   coming_chunk::create_coming_chunks(ctx);
   EXPECT_TRUE(b.level.coming_chunks.empty());
   EXPECT_EQ(b.level.rng_world, after(start, 1)) << "only Portal's borrowed biome";
+}
+
+// Endless play, day by day with the real wave groups and landing rule: with
+// the four relics that add or double groups the map reaches the path search's
+// box near day 94, without them near day 135. It then fills the box and
+// stops: every raid still gets its path maps, and every day's level still
+// encodes.
+TEST(ComingChunks, AnEndlessRunStaysInsideThePathSearchBox) {
+  struct Case {
+    const char* what;
+    std::vector<Relic> relics;
+  };
+  const Case cases[] = {
+      {"no relics", {}},
+      {"the four relics", {Relic::Map, Relic::VikingRaid, Relic::WolfDefense, Relic::Deathcap}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::LogCapture capture;
+    Bench b;
+    b.level.biome = Biome::Forest;
+    b.level.relics = c.relics;
+    for (int32_t day = 2; day <= 250; ++day) {
+      b.level.day_n = day;
+      SimContext ctx = b.ctx();
+      coming_chunk::create_coming_chunks(ctx);
+      // The chunks land empty: only where they land matters here.
+      for (const ComingChunk& cc : b.level.coming_chunks) b.level.world.insert_chunk(cc.pos, Chunk{});
+      b.level.coming_chunks.clear();
+      ASSERT_LE(pathfinding::world_box(b.level.world).cell_count(), pathfinding::max_box_cells) << day;
+      const Result<std::vector<uint8_t>> bytes = b.level.encode();
+      ASSERT_TRUE(bytes.has_value()) << day << ": " << bytes.error();
+    }
+    // The box is full, or nearly: a box one chunk short of 100 on one side may
+    // be wider on the other.
+    EXPECT_GE(b.level.world.chunk_count(), 9'900u);
+    // The last day's raid: a search of the whole box, with maps.
+    const PathMaps maps =
+        pathfinding::compute_path_maps(pathfinding::build_request(b.level.world, b.level.relics, {}));
+    EXPECT_FALSE(maps.map(Pathing::Walk).nodes.empty());
+    EXPECT_FALSE(capture.contains("world too large"));
+  }
 }
 
 TEST(ComingChunks, ADayWithoutGroupsMakesNothing) {

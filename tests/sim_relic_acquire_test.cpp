@@ -156,6 +156,11 @@ TEST(RelicAcquire, MysteryBoxWithNoRoomIsStillConsumedAndDrawsNothing) {
   EXPECT_EQ(r.level.build_menu.size(), 10u);
   EXPECT_EQ(r.level.rng_other, rng_other);
   EXPECT_EQ(r.level.flags, 0u);
+
+  // A second box (the cheats may have banished boxes already) is listed once.
+  r.level.relics.push_back(Relic::MysteryBox);
+  relic::on_acquire(ctx, Relic::MysteryBox, {0, 0});
+  EXPECT_EQ(r.level.banished, (std::vector<Upgrade>{Upgrade::relic(Relic::MysteryBox)}));
 }
 
 // Every relic of the `All` list but one banished, so that the box can only draw it.
@@ -183,7 +188,8 @@ TEST(RelicAcquire, MysteryBoxDrawingBlackHoleSendsItsCoinsFromTheNewRelicsPlace)
   EXPECT_EQ(r.level.rng_other, expected_rng) << "one step of rng_other";
   EXPECT_EQ(r.level.flags, upgrade::gain_flags(Upgrade::relic(Relic::BlackHole)));
   EXPECT_EQ(r.level.flags, 8u | 64u);
-  EXPECT_EQ(r.level.banished.back(), Upgrade::relic(Relic::MysteryBox));
+  // The box was among the banished relics already: it is listed once.
+  EXPECT_EQ(r.level.banished, all_relics_but(Relic::BlackHole));
 }
 
 TEST(RelicAcquire, MysteryBoxWithFullSlotsGivesAnEntityKindNeverOwnedBanishedOrOffered) {

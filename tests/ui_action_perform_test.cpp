@@ -352,16 +352,42 @@ TEST(ActionPerform, CheatRepeatsAddUp) {
   action::perform(Action(K::CheatGold), h.game());
   EXPECT_EQ(h->level.gold, gold + 200);
 
-  action::perform(Action(K::CheatBanishRare), h.game());
-  action::perform(Action(K::CheatBanishRare), h.game());
-  std::vector<Upgrade> rares;
-  for (const Upgrade& u : upgrade::full_item_list()) {
-    if (u.rarity() == Rarity::Rare) rares.push_back(u);
+}
+
+// The banished list is only asked whether it holds an item: however often a
+// rarity is banished, each item is listed once, so the list stays within what
+// the save holds and the level is still written.
+TEST(ActionPerform, CheatBanishesListEachItemOnce) {
+  struct Case {
+    K kind;
+    Rarity rarity;
+  };
+  const Case cases[] = {
+      {K::CheatBanishCommon, Rarity::Common}, {K::CheatBanishUncommon, Rarity::Uncommon}, {K::CheatBanishRare, Rarity::Rare}};
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    h->cheats = true;
+    // One item of the rarity banished already, from the shop.
+    std::vector<Upgrade> of_rarity;
+    for (const Upgrade& u : upgrade::full_item_list()) {
+      if (u.rarity() == c.rarity) of_rarity.push_back(u);
+    }
+    ASSERT_FALSE(of_rarity.empty());
+    h->level.banished = {of_rarity[1]};
+    for (int press = 0; press < 100; ++press) action::perform(Action(c.kind), h.game());
+    // In the list's order, the one banished before first.
+    std::vector<Upgrade> expected = {of_rarity[1]};
+    for (const Upgrade& u : of_rarity) {
+      if (u != of_rarity[1]) expected.push_back(u);
+    }
+    EXPECT_EQ(h->level.banished, expected) << action::name(c.kind);
+
+    fs::remove(h.folder() / level::file_name);
+    h->level.save(h->saves, level::file_name);
+    const Result<Level> saved = Level::read_file(h.folder() / level::file_name);
+    ASSERT_TRUE(saved.has_value()) << action::name(c.kind) << ": " << saved.error();
+    EXPECT_EQ(saved.value().banished, expected) << action::name(c.kind);
   }
-  ASSERT_FALSE(rares.empty());
-  std::vector<Upgrade> twice = rares;
-  twice.insert(twice.end(), rares.begin(), rares.end());
-  EXPECT_EQ(h->level.banished, twice);
 }
 
 TEST(ActionPerform, ResetDayRefillsEveryTentWithoutThePhaseEntry) {

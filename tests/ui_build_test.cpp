@@ -1,6 +1,7 @@
 // The build interaction's rules on a small map: what may go where, building,
 // the kind effects, lifting, copying, turning and returning the hand.
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <variant>
@@ -19,6 +20,7 @@
 #include "ui/build.h"
 #include "ui/tutorial.h"
 #include "ui/warning.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -697,6 +699,71 @@ TEST(BuildHand, AMovingHandReadFromAFileGoesBackWhole) {
   h->level.hand = Hand::Building{a, 99};
   build::return_loaded_hand(h.game());
   EXPECT_TRUE(h->level.hand.is_empty());
+}
+
+// A hand read from a file may hold anything up to the held-items limit. Its
+// return puts back what lands on a free cell of its own or finds one within
+// a bounded search, and drops the rest (items off the map first) with one
+// log line, where the in-play return would search the whole map for each.
+TEST(BuildHand, ALoadedHandDropsWhatFindsNoPlaceInOneLine) {
+  test::HeadlessGame h;
+  start(h);
+  put(h, {3, 3}, EntityType(EntityType::Rock));
+  const Entity a = test::placed_entity(knife, 1);
+  const Entity b = test::placed_entity(house, 2);
+  const Entity c = test::placed_entity(house, 3);
+  const Entity d = test::placed_entity(house, 4);
+  h->level.hand = Hand::Moving{{HeldItem{a, {1, 1}}, HeldItem{b, {40, -7}}, HeldItem{c, {3, 3}},
+                                HeldItem{d, {-30000, 9}}}};
+  log::LogCapture capture;
+  build::return_loaded_hand(h.game());
+  EXPECT_TRUE(h->level.hand.is_empty());
+  EXPECT_TRUE(h->return_list.empty());
+  EXPECT_EQ(h->level.world.entity(1, 1)->seed, 1u);
+  EXPECT_EQ(h->level.world.entity(3, 3)->ty.kind, EntityType::Rock) << "nothing pushed off";
+  EXPECT_EQ(h->level.world.entity(4, 3)->seed, 3u) << "the first cell of the spiral";
+  EXPECT_EQ(capture.messages(),
+            std::vector<std::string>{"2 of the 4 held items read with the level found no place on the map and were dropped"});
+
+  // Items whose cells are taken search the spiral around them, but the whole
+  // return looks at a bounded number of cells: with every free cell far
+  // away, 300 items on one taken cell do not all find theirs, though the map
+  // has room for them and the in-play return puts every one back.
+  auto far_field = [](test::HeadlessGame& g) {
+    start(g);
+    World& world = g->level.world;
+    world = World{};
+    for (int32_t cy = -10; cy < 10; ++cy) {
+      for (int32_t cx = -10; cx < 10; ++cx) {
+        Chunk chunk;
+        for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+          chunk.tiles[size_t(i)] = Tile{Tile::Grass};
+          const IVec2 cell = chunk::cell_of({cx, cy}, i);
+          // Free only on the outer rim, 45 cells and more from the origin.
+          if (std::max(std::abs(cell.x), std::abs(cell.y)) < 45) {
+            chunk.entities[size_t(i)] = test::placed_entity(EntityType(EntityType::Rock));
+          }
+        }
+        world.insert_chunk({cx, cy}, chunk);
+      }
+    }
+    g->level.hand = Hand::Moving{std::vector<HeldItem>(300, HeldItem{test::placed_entity(house), {0, 0}})};
+  };
+  auto houses = [](const World& world) {
+    return world::count_kind(world, EntityType::House);
+  };
+  test::HeadlessGame loaded;
+  far_field(loaded);
+  build::return_loaded_hand(loaded.game());
+  const uint64_t placed = houses(loaded->level.world);
+  EXPECT_GT(placed, 50u);
+  EXPECT_LT(placed, 300u);
+
+  test::HeadlessGame in_play;
+  far_field(in_play);
+  in_play->return_list = std::get<Hand::Moving>(in_play->level.hand).items;
+  build::return_held_entity(in_play.game());
+  EXPECT_EQ(houses(in_play->level.world), 300u);
 }
 
 TEST(BuildHand, UndoRestoresTheReturnListOfItsMoment) {

@@ -356,6 +356,23 @@ TEST(ShopRules, BanishingFromTheBuildBarAndTheRelicRow) {
   EXPECT_EQ(h->level.build_menu.size(), 2u);
 }
 
+// An item already banished (the cheats banish whole rarities) is listed once
+// when the build bar or the relic row banishes it again.
+TEST(ShopRules, BanishingAnItemAlreadyBanishedListsItOnce) {
+  test::HeadlessGame h;
+  open_shop(h, {});
+  h.setup().build_menu({EntityType(K::House), EntityType(K::Sunflower)}).relics({Relic::Dice});
+  const std::vector<Upgrade> banished = {sunflower, Upgrade::relic(Relic::Dice)};
+  h->level.banished = banished;
+  h.frame();
+  click(h, {131.0f + 42.0f, 352.0f});  // Sunflower off the build bar
+  click(h, {24.0f * 0 + 15.0f, 44.0f});  // Dice off the relic row
+  EXPECT_EQ(h->level.build_menu, std::vector<EntityType>{EntityType(K::House)});
+  EXPECT_TRUE(h->level.relics.empty());
+  EXPECT_EQ(h->level.banish_credits, 1);
+  EXPECT_EQ(h->level.banished, banished);
+}
+
 TEST(ShopRules, LockPlaysUnlockItemWhenLockingAndLockItemWhenUnlocking) {
   test::HeadlessGame h;
   open_shop(h, {offer(sunflower, 5), std::nullopt, std::nullopt, std::nullopt});

@@ -55,9 +55,11 @@ void create_coming_chunks(SimContext& ctx) {
   // One clock reading: the day's chunks start falling together and land in
   // the order of their heights.
   const double now = ctx.now;
+  // The world stays as it is until the chunks land: its rim is gathered once.
+  const place_menu::WorldRim rim = place_menu::world_rim(level.world);
   for (WaveGroup& group : groups) {
     // Each call sees the chunks placed so far, so two never share a place.
-    std::optional<IVec2> pos = place_menu::pick_landing_place(level.world, level.coming_chunks, level.rng_world);
+    std::optional<IVec2> pos = place_menu::pick_landing_place(rim, level.coming_chunks, level.rng_world);
     if (!pos) continue;  // no room left: this group's enemies stay away today
     const float d_start = HashRng::unit(level.rng_world) * max_drop;
     Chunk chunk = ChunkArchetype{group.archetype}.generate(*pos, level.rng_world, std::move(group.enemies),

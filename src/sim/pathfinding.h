@@ -127,12 +127,11 @@ namespace pathfinding {
 // The largest box a request may cover: 100 × 100 chunks (500 × 500 cells); a
 // larger one is sent without grids and answered with empty maps, so a file
 // with far-flung chunks cannot stall the raid's start on a search of millions
-// of cells. Play stays well inside it: the map grows by one chunk per wave
-// group, landing close to the home, so it stays a rough disc. Even with the
-// three relics that add a group each day and the one that doubles every
-// group, and the most groups a late day draws (day - 15 + 3, and a king
-// group), the disc is about 60 chunks across on day 60 and reaches 100 only
-// around day 95, when kings already have infinite hit points (day 94 on).
+// of cells. Play never leaves it: the map grows by one chunk per wave group,
+// landing close to the home as a rough disc, and no chunk lands where it would
+// widen the map past this box (sim/landing_place). With the three relics that
+// add a group each day and the one that doubles every group, the disc reaches
+// the box's edge around day 95; from then on the map only fills the box.
 // A request at this size takes about a tenth of a second.
 inline constexpr int64_t max_box_cells = int64_t(500) * 500;
 

@@ -100,7 +100,7 @@ void restore_banished(Level& level) {
 
 void open_mystery_box(SimContext& ctx) {
   Level& level = ctx.level;
-  level.banished.push_back(Upgrade::relic(Relic::MysteryBox));
+  upgrade::add_banished(level.banished, Upgrade::relic(Relic::MysteryBox));
   std::erase(level.relics, Relic::MysteryBox);
 
   const std::vector<Upgrade> owned = upgrade::owned_items(level);

@@ -376,6 +376,10 @@ std::vector<Upgrade> owned_items(const Level& level) {
   return owned;
 }
 
+void add_banished(std::vector<Upgrade>& banished, const Upgrade& item) {
+  if (!item.is_in_list(banished)) banished.push_back(item);
+}
+
 // [Sightings] ------------------------------------------------------------------
 
 std::span<const SlotMarker> slot_markers() {

@@ -108,6 +108,11 @@ std::vector<Upgrade> offerable_candidates(std::span<const Upgrade> pool, std::sp
 // The level's owned items: its relics, then its build-bar kinds.
 std::vector<Upgrade> owned_items(const Level& level);
 
+// Adds the item to the banished list unless it is there already. The list is
+// only ever asked whether it holds an item, so each is kept once, however
+// often it is banished (the cheats banish whole rarities at a key press).
+void add_banished(std::vector<Upgrade>& banished, const Upgrade& item);
+
 // [Sightings]
 // The 32 slot markers in draw order: Uncommon 0, 1, 2 and 4 to 24, then Rare 0 to 7.
 std::span<const SlotMarker> slot_markers();

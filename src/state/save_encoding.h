@@ -37,9 +37,8 @@ inline constexpr uint32_t phase_code_count = 7;  // 0..5 the other phases, 6 the
 namespace limit {
 // The path search covers at most 100 x 100 chunks (sim/pathfinding's
 // `max_box_cells`); a world of more chunks cannot fit that box, and its raids
-// would find no path. The rough disc a run grows reaches the box's edge only
-// near day 95 (kings have infinite hit points from day 94), holding some
-// 7,900 chunks then.
+// would find no path. No chunk lands outside that box, so a run's map never
+// holds more than this; its rough disc reaches the box's edge near day 95.
 inline constexpr size_t chunks = 10'000;
 // A raid's enemies come from its tents: about twice the day's number of
 // tents with every relic that adds or doubles groups, each tent sending at

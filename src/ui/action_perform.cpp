@@ -145,9 +145,8 @@ void paste(Game& game) {
 // [Cheats]
 
 void banish_all_of(Level& level, Rarity rarity) {
-  // Items already banished are appended again, as often as the cheat is used.
   for (const Upgrade& item : upgrade::full_item_list()) {
-    if (item.rarity() == rarity) level.banished.push_back(item);
+    if (item.rarity() == rarity) upgrade::add_banished(level.banished, item);
   }
 }
 

@@ -3,6 +3,9 @@
 #include "ui/build.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 
 #include "app/game.h"
@@ -347,6 +350,28 @@ std::vector<IVec2> spiral_offsets(uint32_t count) {
   return out;
 }
 
+namespace {
+
+// The first cell that takes the entity: its own cell when free, then the
+// cells of the spiral around it in order. Only free cells: a return never
+// pushes another entity off the map. Each cell looked at uses one of
+// `tests_left`; none is found once they run out.
+std::optional<IVec2> free_cell_near(const Level& level, const EntityType& kind, IVec2 origin,
+                                    std::span<const IVec2> spiral, uint64_t& tests_left) {
+  auto free_for = [&](IVec2 c) {
+    const std::optional<Entity>* slot = level.world.slot(c.x, c.y);
+    return slot != nullptr && !slot->has_value() && allows(level, kind, c);
+  };
+  for (size_t k = 0; k <= spiral.size() && tests_left > 0; ++k) {
+    --tests_left;
+    const IVec2 c = k == 0 ? origin : origin + spiral[k - 1];
+    if (free_for(c)) return c;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 void return_held_entity(Game& game) {
   Level& level = game.level;
   switch (level.hand.index()) {
@@ -385,21 +410,15 @@ void return_held_entity(Game& game) {
   if (!waiting.empty()) {
     const std::vector<IVec2> spiral = spiral_offsets(max_spiral_steps);
     for (HeldItem* item : waiting) {
-      // Only free cells: a return never pushes another entity off the map.
-      auto free_for = [&](IVec2 c) {
-        const std::optional<Entity>* slot = world.slot(c.x, c.y);
-        return slot != nullptr && !slot->has_value() && allows(level, item->entity.ty, c);
-      };
-      std::optional<IVec2> found;
-      if (free_for(item->cell)) found = item->cell;
-      for (size_t k = 0; !found && k < spiral.size(); ++k) {
-        if (free_for(item->cell + spiral[k])) found = item->cell + spiral[k];
-      }
+      uint64_t unbounded = UINT64_MAX;
+      std::optional<IVec2> found = free_cell_near(level, item->entity.ty, item->cell, spiral, unbounded);
       // Far off the map the spiral may not reach it: then the first cell of
       // the world that takes the entity, so that only a full map loses one.
       for (IVec2 key : world.chunk_order()) {
         for (int32_t i = 0; !found && i < Chunk::cell_count; ++i) {
-          if (free_for(chunk::cell_of(key, i))) found = chunk::cell_of(key, i);
+          const IVec2 c = chunk::cell_of(key, i);
+          const std::optional<Entity>* slot = world.slot(c.x, c.y);
+          if (!slot->has_value() && allows(level, item->entity.ty, c)) found = c;
         }
         if (found) break;
       }
@@ -415,10 +434,49 @@ void return_held_entity(Game& game) {
 }
 
 void return_loaded_hand(Game& game) {
-  if (const auto* moving = std::get_if<Hand::Moving>(&game.level.hand)) {
-    game.return_list = moving->items;
+  Level& level = game.level;
+  auto* moving = std::get_if<Hand::Moving>(&level.hand);
+  if (moving == nullptr) {
+    return_held_entity(game);  // nothing lifted: the payload is only dropped
+    return;
   }
-  return_held_entity(game);
+  // The hand's own items go back (the return list is never saved). A file
+  // may hold up to the held-items limit of them, anywhere: items off the map
+  // and items that find no free cell within the bounded search are dropped,
+  // as a return drops an item that finds no place, and counted in one line.
+  std::vector<HeldItem> items = std::move(moving->items);
+  level.hand = Hand::Empty{};
+  game.return_list.clear();
+  World& world = level.world;
+  size_t dropped = 0;
+  std::vector<HeldItem*> waiting;
+  for (HeldItem& item : items) {
+    std::optional<Entity>* slot = world.slot_mut(item.cell.x, item.cell.y);
+    if (slot == nullptr) {
+      ++dropped;
+    } else if (!slot->has_value()) {
+      *slot = std::move(item.entity);
+    } else {
+      waiting.push_back(&item);
+    }
+  }
+  if (!waiting.empty()) {
+    const std::vector<IVec2> spiral = spiral_offsets(max_spiral_steps);
+    uint64_t tests_left = max_loaded_return_tests;
+    for (HeldItem* item : waiting) {
+      std::optional<IVec2> found = free_cell_near(level, item->entity.ty, item->cell, spiral, tests_left);
+      if (!found) {
+        ++dropped;
+        continue;
+      }
+      *world.slot_mut(found->x, found->y) = std::move(item->entity);
+    }
+  }
+  if (dropped > 0) {
+    TK_LOG("{} of the {} held items read with the level found no place on the map and were dropped", dropped,
+           items.size());
+  }
+  level_stale::mark_stale(game.level_stale);
 }
 
 PathInputs path_inputs(const Game& game) {

@@ -117,7 +117,10 @@ void rotate_held_selection(Game& game, int32_t a, int32_t b);
 void return_held_entity(Game& game);
 // The return of a hand read from "level.dat" at start-up: a `Moving` hand
 // puts back its own entities (the return list is not saved), any other is
-// dropped.
+// dropped. Its search is bounded, as a file's hand may hold up to the
+// held-items limit: an item off the map, or that finds no free cell within
+// its spiral before the whole return has looked at `max_loaded_return_tests`
+// cells, is dropped; the drops are counted in one log line.
 void return_loaded_hand(Game& game);
 // The first `count` steps of the square spiral around (0, 0): (1, 0), (1, -1),
 // (0, -1), (-1, -1), (-1, 0), (-1, 1), (0, 1), (1, 1), (2, 1) ... (right,
@@ -125,6 +128,9 @@ void return_loaded_hand(Game& game);
 std::vector<IVec2> spiral_offsets(uint32_t count);
 // How far the return looks for a free cell.
 inline constexpr uint32_t max_spiral_steps = 10000;
+// How many cells the return of a loaded hand looks at in all: a hundred full
+// spirals, some tens of milliseconds.
+inline constexpr uint64_t max_loaded_return_tests = 100 * uint64_t{max_spiral_steps};
 
 // The cell of a world pixel point: floor(p / 16) per axis.
 IVec2 cell_of_point(IVec2 point);

@@ -157,7 +157,7 @@ void banish_offer(Game& game, size_t i) {
   spend_banish_credit(level);
   game.undo_history.clear();
   // A banished Mirror is not recorded: it may come round again.
-  if (item != Upgrade::relic(Relic::Mirror)) level.banished.push_back(item);
+  if (item != Upgrade::relic(Relic::Mirror)) upgrade::add_banished(level.banished, item);
   level.choices_upgrade[i].reset();
   const std::vector<Upgrade> offered = upgrade::offered_upgrades(level.choices_upgrade);
   level.choices_upgrade[i] = upgrade::generate_offer(level, OfferPool::All, offered);
@@ -185,7 +185,7 @@ void banish_build_menu_entry(Game& game, size_t i) {
   Level& level = game.level;
   if (i >= level.build_menu.size() || level.banish_credits <= 0) return;
   spend_banish_credit(level);
-  level.banished.push_back(Upgrade::entity(level.build_menu[i]));
+  upgrade::add_banished(level.banished, Upgrade::entity(level.build_menu[i]));
   level.build_menu.erase(level.build_menu.begin() + std::ptrdiff_t(i));
   bone_chimes(game);
   game.play_sound("event:/Events/UpgradeBanish");
@@ -197,7 +197,7 @@ void banish_relic(Game& game, size_t j) {
   const Relic r = level.relics[j];
   if (relic::rarity(r) == Rarity::Curse) return;
   spend_banish_credit(level);
-  if (r != Relic::Mirror) level.banished.push_back(Upgrade::relic(r));
+  if (r != Relic::Mirror) upgrade::add_banished(level.banished, Upgrade::relic(r));
   level.relics.erase(level.relics.begin() + std::ptrdiff_t(j));
   bone_chimes(game);
   game.play_sound("event:/Events/UpgradeBanish");
