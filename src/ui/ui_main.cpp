@@ -88,7 +88,9 @@ void draw_version_text(Game& game, SpriteList& list) {
 // [Frame]
 
 void show_ui(Game& game, SpriteList& list, float dt) {
-  if (game.input.left_pressed) game.level.has_clicked_flag = true;
+  // A press that follows a release of this frame is marked by the build input
+  // after that release, which belongs to an earlier press.
+  if (game.input.left_pressed && !game.input.left_release_first) game.level.has_clicked_flag = true;
   tutorial::move_camera(game, dt);
   const MenuState top = menu_state::top(game.menu_stack);
   if (!game_on_stack(game) && top != MenuState::SplashScreen) {
