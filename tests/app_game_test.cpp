@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,8 @@
 #include "state/save_encoding.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
+#include "support/world_builder.h"
+#include "ui/shop.h"
 #include "support/zip_writer.h"
 #include "util/log.h"
 
@@ -705,6 +708,138 @@ TEST(GameInput, ButtonsAreSeenByOneFrameAndHeldStays) {
   EXPECT_TRUE(g.input.unfocused);
   g.on_focus_gained();
   EXPECT_FALSE(g.input.unfocused);
+}
+
+// The left button's events of one frame in their order, as far as the flags
+// tell them: a double click within a frame folds into one click.
+TEST(GameInput, AFramesPressesAndReleasesInTheirOrder) {
+  using E = event_handler_impl::ButtonEdge;
+  struct Case {
+    const char* what;
+    bool held_before;
+    std::string events;  // 'd' down, 'u' up
+    std::vector<E> edges;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", false, "", {}},
+      {"a press", false, "d", {E::Press}},
+      {"a release", true, "u", {E::Release}},
+      {"a click", false, "du", {E::Press, E::Release}},
+      {"a double click", false, "dudu", {E::Press, E::Release}},
+      {"a click, then down again", false, "dud", {E::Press, E::Release, E::Press}},
+      {"let go and pressed again", true, "ud", {E::Release, E::Press}},
+      {"let go, then a click", true, "udu", {E::Release, E::Press, E::Release}},
+      {"let go, then a double click ending down", true, "udud", {E::Release, E::Press}},
+  };
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    Game& g = h.game();
+    if (c.held_before) {
+      g.on_mouse_down(0);
+      g.on_mouse_down(2);
+      h.frame();
+    }
+    for (char e : std::string(c.events)) {
+      if (e == 'd') {
+        g.on_mouse_down(0);
+        g.on_mouse_down(2);
+      } else {
+        g.on_mouse_up(0);
+        g.on_mouse_up(2);
+      }
+    }
+    const event_handler_impl::ButtonEdges left = event_handler_impl::left_edges(g.input);
+    const event_handler_impl::ButtonEdges right = event_handler_impl::right_edges(g.input);
+    EXPECT_EQ(std::vector<E>(left.begin(), left.end()), c.edges) << c.what;
+    EXPECT_EQ(std::vector<E>(right.begin(), right.end()), c.edges) << c.what;
+    // The order is the frame's own: the next frame starts afresh.
+    h.frame();
+    EXPECT_EQ(event_handler_impl::left_edges(g.input).count, 0u) << c.what;
+  }
+}
+
+// A click does the same whether its press and release fall in two frames or
+// land in one (a quick click, a touchpad tap, a slow frame).
+TEST(GameInput, AClickWithinOneFrameDoesWhatItDoesOverTwo) {
+  const EntityType house{EntityType::House};
+  const EntityType knife = EntityType::tumkin(TumkinKind::KnifeTumkin);
+  // The centre of a map cell in the view (the camera puts cell (0, 0) at (320, 180)).
+  const auto cell = [](int32_t x, int32_t y) { return Vec2{328.0f + 16.0f * float(x), 188.0f + 16.0f * float(y)}; };
+  const auto on_map = [=](test::HeadlessGame& h) {
+    h.setup()
+        .tutorial(false)
+        .phase(GameState::Build)
+        .stack({MenuState::Game})
+        .gold(100)
+        .relics({Relic::GoldTop})
+        .build_menu({house, knife});
+    h->camera = {0.0f, 0.0f};
+    h->level.world = test::world_from_picture({".....", ".k...", ".....", ".....", "....."});
+    h->level.hand = Hand::Empty{};
+  };
+  // What the map, the hand and the gold are after the clicks.
+  const auto map_outcome = [](test::HeadlessGame& h) {
+    std::string out = "hand " + std::to_string(h->level.hand.index()) + ", gold " + std::to_string(h->level.gold);
+    for (int32_t y = 0; y < 5; ++y) {
+      for (int32_t x = 0; x < 5; ++x) {
+        if (const Entity* e = h->level.world.entity(x, y)) out += fmt::format(", {} on ({}, {})", e->ty.fmt_name(), x, y);
+      }
+    }
+    return out;
+  };
+  const auto in_shop = [](test::HeadlessGame& h) {
+    h.setup().tutorial(false).stack({MenuState::Game}).phase(GameState::ShopOpen).day(3).gold(100).build_menu({});
+    h->phase_started = h.seconds();
+    h->level.choices_upgrade = {ShopEntry{Upgrade::entity(EntityType(EntityType::Wheat)), 7, false}, std::nullopt,
+                                std::nullopt, std::nullopt};
+  };
+  const auto shop_outcome = [](test::HeadlessGame& h) {
+    return "gold " + std::to_string(h->level.gold) + ", kinds " + std::to_string(h->level.build_menu.size());
+  };
+  const auto stack_outcome = [](test::HeadlessGame& h) { return "screens " + std::to_string(h->menu_stack.size()); };
+  struct Case {
+    const char* what;
+    std::function<void(test::HeadlessGame&)> setup;
+    std::vector<Vec2> clicks;
+    std::function<std::string(test::HeadlessGame&)> outcome;
+    std::string expected;
+  };
+  const int32_t after_house = 100 - house.build_cost();
+  const std::vector<Case> cases = {
+      {"lifting a tumkin", on_map, {cell(1, 1)}, map_outcome, "hand 1, gold 100"},
+      {"lifting it and laying it down", on_map, {cell(1, 1), cell(3, 2)}, map_outcome,
+       "hand 0, gold 100, Tumkin on (3, 2)"},
+      {"a click on grass lifts nothing", on_map, {cell(2, 2)}, map_outcome,
+       "hand 0, gold 100, Tumkin on (1, 1)"},
+      {"a kind from the build bar, built on the map", on_map, {{131.0f, 330.0f}, cell(2, 0)}, map_outcome,
+       fmt::format("hand 2, gold {}, House on (2, 0), Tumkin on (1, 1)", after_house)},
+      {"buying in the shop", in_shop, {{shop::offer_slot_x(4, 0, 0.0f), 80.0f + 32.0f + 9.0f}}, shop_outcome,
+       "gold 93, kinds 1"},
+      {"Resume on the pause menu",
+       [](test::HeadlessGame& h) { h.setup().tutorial(false).stack({MenuState::Game, MenuState::PauseMenu}); },
+       {{320.0f, 109.0f}}, stack_outcome, "screens 1"},
+      {"a click on the master volume's track", [](test::HeadlessGame& h) { h.setup().stack({MenuState::Audio}); },
+       {{380.0f, 109.0f}}, [](test::HeadlessGame& h) { return "volume " + std::to_string(h->settings.vol_master); },
+       "volume 87"},
+  };
+  for (const Case& c : cases) {
+    for (const bool one_frame : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (one_frame ? ", within one frame" : ", over two frames"));
+      test::HeadlessGame h;
+      c.setup(h);
+      h.move_to({600.0f, 200.0f});
+      h.frame();
+      for (Vec2 at : c.clicks) {
+        h.move_to(at);
+        h.press_left();
+        if (!one_frame) h.frame();
+        h.release_left();
+        h.frame();
+        h.frame();
+      }
+      EXPECT_EQ(c.outcome(h), c.expected);
+    }
+  }
 }
 
 TEST(GameInput, ResizeSavesTheResolutionAtOnce) {

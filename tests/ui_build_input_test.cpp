@@ -84,7 +84,10 @@ struct Board {
   }
 };
 
-enum class Btn { None, Press, Release, Click };
+// What the left button does before a frame. Click: down and up within the
+// frame. UpDown: a held button let go and pressed again within the frame.
+// DoubleClick: down, up, down, up within the frame.
+enum class Btn { None, Press, Release, Click, UpDown, DoubleClick };
 
 // One frame: the pointer on a cell, what the left button does before the
 // frame, and the hand's variant the frame leaves.
@@ -98,8 +101,25 @@ void play(Board& b, const std::vector<Step>& steps, const std::string& what) {
   for (size_t i = 0; i < steps.size(); ++i) {
     const Step& s = steps[i];
     b.h.move_to(Board::at(s.cell));
-    if (s.btn == Btn::Press || s.btn == Btn::Click) b.h.press_left();
-    if (s.btn == Btn::Release || s.btn == Btn::Click) b.h.release_left();
+    switch (s.btn) {
+      case Btn::None: break;
+      case Btn::Press: b.h.press_left(); break;
+      case Btn::Release: b.h.release_left(); break;
+      case Btn::Click:
+        b.h.press_left();
+        b.h.release_left();
+        break;
+      case Btn::UpDown:
+        b.h.release_left();
+        b.h.press_left();
+        break;
+      case Btn::DoubleClick:
+        for (int twice = 0; twice < 2; ++twice) {
+          b.h.press_left();
+          b.h.release_left();
+        }
+        break;
+    }
     b.h.frame();
     ASSERT_EQ(b.h->level.hand.index(), s.hand) << what << ", frame " << i;
   }
@@ -136,9 +156,22 @@ TEST(BuildInput, LiftingAndDroppingFrameByFrame) {
        {{{1, 1}, Btn::Press, Moving}, {{2, 1}, Btn::None, Moving}, {{1, 1}, Btn::Release, Empty}},
        {1, 1},
        0},
-      {"press and release in one frame is only a release",
-       {{{1, 1}, Btn::Click, Empty}, {{2, 1}, Btn::None, Empty}},
+      {"click, then click, each within one frame",
+       {{{1, 1}, Btn::Click, Moving}, {{3, 1}, Btn::None, Moving}, {{3, 1}, Btn::Click, Empty}},
+       {3, 1},
+       0},
+      {"a double click within one frame is one click",
+       {{{1, 1}, Btn::DoubleClick, Moving}, {{3, 1}, Btn::Click, Empty}},
+       {3, 1},
+       0},
+      {"a quick second click puts it back: the first release still ends the lifting press",
+       {{{1, 1}, Btn::Press, Moving}, {{1, 1}, Btn::UpDown, Moving}, {{1, 1}, Btn::Release, Empty}},
        {1, 1},
+       0},
+      {"dragged and dropped, pressed again at once: lifted again",
+       {{{1, 1}, Btn::Press, Moving}, {{3, 1}, Btn::None, Moving}, {{3, 1}, Btn::UpDown, Moving},
+        {{3, 1}, Btn::Release, Moving}, {{2, 1}, Btn::Click, Empty}},
+       {2, 1},
        0},
       {"dropped on a rock it stays in the hand",
        {{{1, 1}, Btn::Press, Moving}, {{3, 3}, Btn::None, Moving}, {{3, 3}, Btn::Release, Moving}},

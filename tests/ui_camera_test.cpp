@@ -74,6 +74,28 @@ TEST(Camera, ARightDragMovesTheMapAndCommitsOnRelease) {
   EXPECT_TRUE(h->tutorial_stages[0].second);
 }
 
+TEST(Camera, AReleaseAndAPressWithinOneFrameCommitTheDragAndStartTheNext) {
+  test::HeadlessGame h;
+  setup(h);
+  h.press_right();
+  h.frame();
+  h.move_to({420, 180});
+  h.release_right();
+  h.press_right();
+  h.frame();
+  EXPECT_FLOAT_EQ(h->camera.x, 0) << "the first drag is kept";
+  EXPECT_TRUE(h->camera_drag.dragging);
+  EXPECT_EQ(h->camera_drag.drag_start, (Vec2{420, 180}));
+  // A click within one frame starts and commits an empty drag.
+  h.release_right();
+  h.frame();
+  h.press_right();
+  h.release_right();
+  h.frame();
+  EXPECT_FALSE(h->camera_drag.dragging);
+  EXPECT_FLOAT_EQ(h->camera.x, 0);
+}
+
 TEST(Camera, AMenuOnTopCommitsTheDrag) {
   test::HeadlessGame h;
   setup(h);

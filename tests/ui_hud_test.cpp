@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "render/render_text.h"
 #include "sim/tumkin_attack.h"
@@ -12,6 +14,7 @@
 #include "support/world_builder.h"
 #include "ui/hud.h"
 #include "ui/ui_main.h"
+#include "sim/path_requests.h"
 
 namespace tk {
 namespace {
@@ -335,6 +338,57 @@ TEST(InterfaceFrame, MainMenuShowsTheVersionAndNoHud) {
   EXPECT_FLOAT_EQ(v->y, 4);
   EXPECT_FALSE(drew_sprite(h, "ui_overlay"));
   EXPECT_FALSE(drew_sprite(h, "tiny_button_out"));
+}
+
+
+// X lifts the idle tumkin before the frame draws the world and asks for new
+// path maps, as a click lifts before the next frame does both: from the first
+// frame that shows the tumkin in the hand it is no longer drawn on its cell,
+// and the frame after that has maps without it, so no "!" marks the empty cell.
+TEST(HudButtons, XLiftsTheIdleTumkinBeforeTheWorldIsDrawnAndTheMapsAreAsked) {
+  struct Case {
+    const char* what;
+    std::function<void(test::HeadlessGame&)> lift;
+  };
+  const std::vector<Case> cases = {
+      {"the X key", [](test::HeadlessGame& h) { h.tap_key(KeyCode::X); }},
+      {"the X button", [](test::HeadlessGame& h) { h.click_at({592, 29}); }},
+      {"a click on the tumkin", [](test::HeadlessGame& h) { h.click_at({360, 220}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    build_phase(h);
+    h->camera = {0.0f, 0.0f};
+    // No tent, no route: the one tumkin is idle.
+    h->level.world = test::world_from_picture({".....", ".....", "..k..", ".....", "....."});
+    level_stale::mark_stale(h->level_stale);
+    h.move_to({600, 200});
+    h.frames(3);
+    const auto tumkins = [&h] {
+      std::vector<Vec2> at;
+      for (const Sprite& s : h.sprites()) {
+        if (std::string_view(s.name).starts_with("knife_tumkin")) at.push_back(s.position);
+      }
+      return at;
+    };
+    const std::vector<Vec2> on_cell = tumkins();
+    ASSERT_FALSE(on_cell.empty());
+    ASSERT_TRUE(drew_sprite(h, "Exclamation_yellow"));
+    c.lift(h);
+    int frames = 0;
+    std::vector<Vec2> drawn;
+    do {
+      h.frame();
+      h.release_left();
+      drawn = tumkins();
+      ASSERT_LT(++frames, 3) << "never in the hand";
+    } while (drawn == on_cell);
+    ASSERT_EQ(h->level.hand.index(), 1u);
+    for (Vec2 p : on_cell) EXPECT_TRUE(std::find(drawn.begin(), drawn.end(), p) == drawn.end()) << "on its cell";
+    h.frame();
+    EXPECT_FALSE(drew_sprite(h, "Exclamation_yellow"));
+  }
 }
 
 }  // namespace

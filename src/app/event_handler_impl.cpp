@@ -105,6 +105,8 @@ void end_frame_input(FrameInput& input) {
   input.right_pressed = false;
   input.left_released = false;
   input.right_released = false;
+  input.left_release_first = false;
+  input.right_release_first = false;
   input.wheel = 0;
   input.mouse_prev = input.mouse;
   input.mouse_delta = {};
@@ -116,6 +118,40 @@ bool left_press_here(const FrameInput& input, const std::vector<MenuState>& stac
 
 bool left_held_here(const FrameInput& input, const std::vector<MenuState>& stack) {
   return input.left_held && left_press_here(input, stack);
+}
+
+bool left_down_here(const FrameInput& input, const std::vector<MenuState>& stack) {
+  return (input.left_held || input.left_pressed) && left_press_here(input, stack);
+}
+
+namespace {
+
+ButtonEdges edges_of(bool pressed, bool released, bool held, bool release_first) {
+  using E = ButtonEdge;
+  if (pressed && released) {
+    // The state at the end tells whether a third event followed the first two.
+    if (release_first) {
+      return held ? ButtonEdges{{E::Release, E::Press}, 2} : ButtonEdges{{E::Release, E::Press, E::Release}, 3};
+    }
+    return held ? ButtonEdges{{E::Press, E::Release, E::Press}, 3} : ButtonEdges{{E::Press, E::Release}, 2};
+  }
+  if (pressed) return {{E::Press}, 1};
+  if (released) return {{E::Release}, 1};
+  return {};
+}
+
+}  // namespace
+
+ButtonEdges left_edges(const FrameInput& input) {
+  return edges_of(input.left_pressed, input.left_released, input.left_held, input.left_release_first);
+}
+
+ButtonEdges right_edges(const FrameInput& input) {
+  return edges_of(input.right_pressed, input.right_released, input.right_held, input.right_release_first);
+}
+
+bool left_pressed_after_release(const FrameInput& input) {
+  return input.left_pressed && input.left_released && input.left_release_first;
 }
 
 void focus_gained(FrameInput& input) { input.unfocused = false; }
@@ -228,10 +264,12 @@ void on_mouse_down(Game& game, uint8_t button) {
 void on_mouse_up(Game& game, uint8_t button) {
   FrameInput& in = game.input;
   if (button == 0) {
+    if (!in.left_pressed && !in.left_released) in.left_release_first = true;
     in.left_held = false;
     in.left_released = true;
     game.last_click = lib::now();
   } else if (button == 2) {
+    if (!in.right_pressed && !in.right_released) in.right_release_first = true;
     in.right_held = false;
     in.right_released = true;
   }

@@ -9,6 +9,7 @@
 //   [Keys]    bound actions pressed, held and released; rebinding a key
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -106,8 +107,28 @@ struct FrameInput {
   // The screen on top when the left button went down. A press belongs to that
   // screen: the one that opened or closed it must not act on the press.
   std::optional<MenuState::Kind> left_press_screen;
+  // The button's first event of the frame was a release: with both flags
+  // set, the button went up and then down again, not down and then up.
+  bool left_release_first = false;
+  bool right_release_first = false;
   bool unfocused = false;
 };
+
+// One button's events of a frame in the order they came. Repeats within the
+// frame fold into what the flags can tell: at most press, release, press (the
+// button was up when the frame began) or release, press, release (it was
+// down). A double click inside one frame is one click.
+enum class ButtonEdge : uint8_t { Press, Release };
+struct ButtonEdges {
+  std::array<ButtonEdge, 3> edges{};
+  size_t count = 0;
+  const ButtonEdge* begin() const { return edges.data(); }
+  const ButtonEdge* end() const { return edges.data() + count; }
+};
+ButtonEdges left_edges(const FrameInput& input);
+ButtonEdges right_edges(const FrameInput& input);
+// The left button was pressed this frame after a release of the same frame.
+bool left_pressed_after_release(const FrameInput& input);
 
 // Whether the left button's last press began while the screen now on top of
 // `stack` was on top. A control that acts on a held button or its release (a
@@ -116,6 +137,10 @@ struct FrameInput {
 bool left_press_here(const FrameInput& input, const std::vector<MenuState>& stack);
 // The left button is down from a press that began on the screen now on top.
 bool left_held_here(const FrameInput& input, const std::vector<MenuState>& stack);
+// The left button was down at some time this frame (held now, or pressed this
+// frame and perhaps released again) from a press that began on the screen now
+// on top. A press and release within one frame acts as a held press would.
+bool left_down_here(const FrameInput& input, const std::vector<MenuState>& stack);
 
 // A window position as a position in the 640x360 view: the inverse of the
 // renderer's letterbox; on the black bars it falls outside 0..640 x 0..360.

@@ -3,7 +3,8 @@
 //
 // Sections: [Queries] cells under the pointer, boxes, build-bar slots;
 // [Release] what a left release does to each hand; [Held] what a held left
-// button does; [Frame] the pass in its six steps.
+// button does; [Frame] the pass in its six steps, a frame's press and release
+// in their order.
 #include "ui/build_input.h"
 #include "ui/ui_world.h"
 
@@ -205,7 +206,7 @@ void on_release(Game& game, IVec2 c) {
 // ---------------------------------------------------------------------------
 // [Held]
 
-void build_while_held(Game& game, IVec2 c) {
+void build_while_held(Game& game, IVec2 c, bool pressed) {
   Level& level = game.level;
   const Hand::Building held = std::get<Hand::Building>(level.hand);
   if (!can_buy_item(game, held.entity.ty)) {
@@ -218,7 +219,7 @@ void build_while_held(Game& game, IVec2 c) {
     place_entity(game, held.entity.clone(), c, buy);
     save_level(game);
   } else {
-    if (game.input.left_pressed) game.play_sound("event:/Events/UiInvalid");
+    if (pressed) game.play_sound("event:/Events/UiInvalid");
     level.same_square_flag = true;
   }
 }
@@ -246,19 +247,20 @@ void drag_move_box(Game& game, IVec2 point, IVec2 c) {
   }
 }
 
+// `pressed`: the button went down just now, not in an earlier frame.
 // Moving, BuildingImmediateDrag, StartBoxCopy and BuildingMultiple hands
 // wait for the release.
-void on_held(Game& game, IVec2 c) {
+void on_held(Game& game, IVec2 c, bool pressed) {
   Level& level = game.level;
   if (level.hand.is_empty()) {
-    if (!game.input.left_pressed) return;
+    if (!pressed) return;
     if (pick_up_entity(game, c)) {
       level.same_square_flag = true;
     } else {
       level.hand = Hand::StartBox{world_point_under(game, game.input.mouse)};
     }
   } else if (std::holds_alternative<Hand::Building>(level.hand)) {
-    build_while_held(game, c);
+    build_while_held(game, c, pressed);
   } else if (const auto* box = std::get_if<Hand::StartBox>(&level.hand)) {
     drag_move_box(game, box->point, c);
   } else if (std::holds_alternative<Hand::CopyReady>(level.hand)) {
@@ -313,29 +315,54 @@ void hover_new_cell(Game& game, IVec2 c) {
   level.last_hover_tile = c;
 }
 
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // [Frame]
 
-void handle_build_input(Game& game) {
+// The left button's press and release of this frame, in their order: a
+// quick click lifts, builds or starts a box with its press, then lets go, as
+// the same click spread over two frames does. Returns false when the pass
+// ended before the button was read.
+bool run_build_input(Game& game) {
   if (!in_build_screen(game) || is_right_click(game)) {
     return_held_entity(game);
-    return;
+    return false;
   }
   const bool starting_box = std::holds_alternative<Hand::StartBox>(game.level.hand);
   if (!ui_main::is_mouse_in_play_area(game) && !starting_box) {
     drop_on_build_bar(game);
-    return;
+    return false;
   }
   const IVec2 c = ui_world::screen_to_tile(game, game.input.mouse);
   hover_new_cell(game, c);
   // A press made on a menu that has just closed builds, lifts and drops nothing.
-  if (!event_handler_impl::left_press_here(game.input, game.menu_stack)) return;
-  if (game.input.left_released) {
-    on_release(game, c);
-  } else if (game.input.left_held) {
-    on_held(game, c);
+  if (!event_handler_impl::left_press_here(game.input, game.menu_stack)) return false;
+  const event_handler_impl::ButtonEdges edges = event_handler_impl::left_edges(game.input);
+  if (edges.count == 0) {
+    if (game.input.left_held) on_held(game, c, false);
+    return true;
+  }
+  bool released = false;
+  for (const event_handler_impl::ButtonEdge edge : edges) {
+    if (edge == event_handler_impl::ButtonEdge::Release) {
+      on_release(game, c);
+      released = true;
+      continue;
+    }
+    // A press after a release of this frame is marked in its place: the
+    // release before it belongs to the earlier press and must not see it.
+    if (released) game.level.has_clicked_flag = true;
+    on_held(game, c, true);
+  }
+  return true;
+}
+
+}  // namespace
+
+void handle_build_input(Game& game) {
+  // The interface pass marks a press that came first in its frame when the
+  // frame begins; one that followed a release is marked here.
+  if (!run_build_input(game) && event_handler_impl::left_pressed_after_release(game.input)) {
+    game.level.has_clicked_flag = true;
   }
 }
 

@@ -42,7 +42,9 @@ void take_kind(Game& game, size_t slot) {
     return;
   }
   Entity entity = Entity::make(kind, level.rng_other, game.locale);
-  if (event_handler_impl::left_held_here(game.input, game.menu_stack)) {
+  // A click whose release lands in the same frame still takes the kind as a
+  // drag; the build input's release then leaves it to build.
+  if (event_handler_impl::left_down_here(game.input, game.menu_stack)) {
     level.hand = Hand{HandBuildingImmediateDrag{std::move(entity), slot}};
   } else {
     level.hand = Hand{HandBuilding{std::move(entity), slot}};

@@ -20,6 +20,15 @@ bool camera_key_held(const Game& game, Direction d) {
   return held.contains(Action::move_camera1(d)) || held.contains(Action::move_camera2(d));
 }
 
+// The camera keeps where the drag has taken it.
+void end_camera_drag(Game& game, Vec2 m) {
+  if (game.camera_drag.dragging) {
+    tutorial::complete_stage(game, TutorialStage::MoveCamera);
+    game.camera = game.camera - (m - game.camera_drag.drag_start);
+  }
+  game.camera_drag.dragging = false;
+}
+
 }  // namespace
 
 void tutorial::move_camera(Game& game, float dt) {
@@ -48,19 +57,19 @@ void tutorial::move_camera(Game& game, float dt) {
     }
     game.camera.x += dx * 250.0f * dt;
     game.camera.y += dy * 250.0f * dt;
-    if (game.input.right_pressed) {
+  }
+  // The right button's events in their order: a release ends the drag of an
+  // earlier press before a press of the same frame starts the next one.
+  for (const event_handler_impl::ButtonEdge edge : event_handler_impl::right_edges(game.input)) {
+    if (edge == event_handler_impl::ButtonEdge::Release) {
+      end_camera_drag(game, m);
+    } else if (game_on_top) {
       game.camera_drag.dragging = true;
       game.camera_drag.drag_start = m;
     }
   }
   // A menu opened mid-drag commits the drag at once, as a release would.
-  if (game.input.right_released || !game_on_top) {
-    if (game.camera_drag.dragging) {
-      complete_stage(game, TutorialStage::MoveCamera);
-      game.camera = game.camera - (m - game.camera_drag.drag_start);
-    }
-    game.camera_drag.dragging = false;
-  }
+  if (!game_on_top) end_camera_drag(game, m);
 }
 
 }  // namespace tk

@@ -88,7 +88,9 @@ void draw_version_text(Game& game, SpriteList& list) {
 // [Frame]
 
 void show_ui(Game& game, SpriteList& list, float dt) {
-  if (game.input.left_pressed) game.level.has_clicked_flag = true;
+  // A press that follows a release of this frame is marked by the build input
+  // after that release, which belongs to an earlier press.
+  if (game.input.left_pressed && !game.input.left_release_first) game.level.has_clicked_flag = true;
   tutorial::move_camera(game, dt);
   const MenuState top = menu_state::top(game.menu_stack);
   if (!game_on_stack(game) && top != MenuState::SplashScreen) {
@@ -108,6 +110,10 @@ void show_ui(Game& game, SpriteList& list, float dt) {
     }
   }
   level_stale::poll_path_result(game.level_stale, game.level);
+  // The control row acts between taking the maps and asking for new ones: X
+  // lifts the idle tumkin the newest maps name, before the world is drawn and
+  // the request is built, so the request already leaves the tumkin out.
+  if (game_on_top(game)) show_control_buttons(game, list);
   {
     SimContext ctx = game.sim_context();
     level_stale::send_path_request(ctx, build::path_inputs(game));
@@ -122,10 +128,7 @@ void show_ui(Game& game, SpriteList& list, float dt) {
   if (game_on_stack(game)) {
     ui_world::draw_world_overlays(game, list);
     draw_enemies(game, list);
-    if (game_on_top(game)) {
-      relic_hovered = show_relic_slots(game, list);
-      show_control_buttons(game, list);
-    }
+    if (game_on_top(game)) relic_hovered = show_relic_slots(game, list);
   }
   if (!relic_hovered) {
     if (is_mouse_in_play_area(game)) {

@@ -15,9 +15,10 @@ struct Level;
 
 namespace ui_main {
 
-// The pass: camera, global hotkeys, HUD and top bar, path results, the build
-// phase's route preview and tutorial, the world, relic row and control
-// buttons, pointer tooltips, hand preview, menus, build input, version text.
+// The pass: camera, global hotkeys, HUD and top bar, path results with the
+// control buttons between taking the maps and sending the next request, the
+// build phase's route preview and tutorial, the world and relic row, pointer
+// tooltips, hand preview, menus, build input, version text.
 void show_ui(Game& game, SpriteList& list, float dt);
 
 // The pointer is on the map part of the view: 14 < y < 300 and off the

@@ -428,9 +428,10 @@ void show_stepper_row(const ListMenuItem& item, const NumberSetting& field, Game
       "menu_button_arrow_up", Vec2{18.0f, 18.0f}, {}, true, std::nullopt);
 
   const event_handler_impl::FrameInput& in = game.input;
-  const bool held = event_handler_impl::left_held_here(in, game.menu_stack);
+  const bool held = event_handler_impl::left_down_here(in, game.menu_stack);
   // Dragging along the track sets the value under the pointer, saved every
-  // frame the button stays down, wherever the pointer goes.
+  // frame the button stays down, wherever the pointer goes; a click on the
+  // track, released within its frame, sets it once.
   if (held && in.left_press_pos && in_box(*in.left_press_pos, x - 80.0f, y, x + 80.0f, y + 18.0f)) {
     const float dragged = static_cast<float>(lo) + (in.mouse.x - (x - 80.0f)) / 160.0f * range;
     value = std::clamp(saturating_cast<int32_t>(dragged), lo, hi);
