@@ -1,7 +1,7 @@
 // A start with a save file that claims far more entries than the game makes
-// (the cases that once ran out of memory or froze the game): the file is
-// refused at its count, kept aside, and the game opens on its splash screen
-// with a new run.
+// (the cases that once ran out of memory or froze the game), or holds a few
+// more than it makes: the file is refused at its count, kept aside, and the
+// game opens on its splash screen with a new run.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,6 +38,21 @@ TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
       {"a million relics", level::file_name,
        test::level_with_count([](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }, 1'000'000),
        "count 1000000 of relics is more than the 64 the game ever makes", "level_backup_"},
+      // Whole files a reader without the limits would take: only the limit refuses them.
+      {"10,001 empty chunks, each present", level::file_name,
+       test::level_without_limits([] {
+         Level l = Level::create();
+         for (int32_t i = 0; i < 10'001; ++i) l.world.insert_chunk({i % 128, i / 128}, Chunk{});
+         return l;
+       }()),
+       "count 10001 of world is more than the 10000 the game ever makes", "level_backup_"},
+      {"65 relics, each present", level::file_name,
+       test::level_without_limits([] {
+         Level l = Level::create();
+         for (uint32_t i = 0; i < 65; ++i) l.relics.push_back(static_cast<Relic>(i));
+         return l;
+       }()),
+       "count 65 of relics is more than the 64 the game ever makes", "level_backup_"},
       {"a million biomes", progress::file_name,
        test::progress_with_count(
            [](Progress& p, size_t n) {

@@ -106,6 +106,85 @@ TEST(BadFiles, ALevelListLongerThanTheGameMakesIsRefusedAndKept) {
   }
 }
 
+// The files above hold a count and nothing after it, which the check of the
+// count against the bytes left refuses as well. These hold every element, so
+// only the list's limit stands between them and a run the game never made: a
+// reader without the limits takes each of them whole.
+TEST(BadFiles, AWholeLevelWithAListOverItsLimitIsRefusedAndKept) {
+  struct Case {
+    const char* what;
+    size_t count;
+    size_t limit;
+    std::function<void(Level&)> fill;
+  };
+  const Case cases[] = {
+      {"relics", 65, limit::relics,
+       [](Level& l) {
+         for (uint32_t i = 0; i < 65; ++i) l.relics.push_back(static_cast<Relic>(i));
+       }},
+      {"choices_upgrade", 17, limit::offer_slots,
+       [](Level& l) {
+         l.choices_upgrade.clear();
+         for (uint32_t i = 0; i < 17; ++i) l.choices_upgrade.push_back(ShopEntry{Upgrade::relic(static_cast<Relic>(i)), 5});
+       }},
+      {"banished", 1'025, limit::banished,
+       [](Level& l) {
+         for (uint32_t i = 0; i < 1'025; ++i) {
+           l.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(i))));
+         }
+       }},
+      {"world", 10'001, limit::chunks,
+       [](Level& l) {
+         l.world = World();
+         for (int32_t i = 0; i < 10'001; ++i) l.world.insert_chunk({i % 128, i / 128}, Chunk{});
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    Level level = Level::create();
+    c.fill(level);
+    const Bytes bytes = test::level_without_limits(level);
+    Result<Level> unlimited = test::decode_without_limits(bytes);
+    ASSERT_TRUE(unlimited) << unlimited.error();
+    ASSERT_TRUE(unlimited.value() == level);
+
+    write_bytes(level::file_name, bytes);
+    log::LogCapture capture;
+    EXPECT_EQ(Level::load(level::file_name), Level::create());
+    EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.count, c.limit)));
+    EXPECT_FALSE(fs::exists(level::file_name));
+    std::optional<fs::path> backup = only_file_starting("level_backup_");
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
+  }
+}
+
+// The largest of them, 10,001 empty chunks (1.3 MB), is refused at its count,
+// before a chunk is read: a fault in its last chunk is never reached.
+TEST(BadFiles, AWorldOverItsLimitIsRefusedBeforeItsChunks) {
+  Level level = Level::create();
+  level.world = World();
+  for (int32_t i = 0; i < 10'001; ++i) level.world.insert_chunk({i % 128, i / 128}, Chunk{});
+  Bytes bytes = test::level_without_limits(level);
+  EXPECT_GT(bytes.size(), 1'300'000u);
+  // The last chunk's first tile kind: its 25 grass tiles and 25 empty slots
+  // (125 bytes) end where the fields after the world begin; a new level's
+  // world is empty, so those fields are the rest of its file after the count.
+  const size_t after_world = Level::create().encode().value().size() - 52 - 8;
+  Bytes bad_tile = bytes;
+  bad_tile[bytes.size() - after_world - 125] = 99;
+  Result<Level> unlimited = test::decode_without_limits(bad_tile);
+  ASSERT_FALSE(unlimited);
+  EXPECT_TRUE(unlimited.error().starts_with("unknown tile kind code 99")) << unlimited.error();
+  for (const Bytes& b : {bytes, bad_tile}) {
+    Result<Level> read = Level::decode(b);
+    ASSERT_FALSE(read);
+    // At byte 52, where the world's count begins.
+    EXPECT_EQ(read.error(), over_limit_text("world", 10'001, limit::chunks) + " (at byte 52)");
+  }
+}
+
 TEST(BadFiles, TheWriterRefusesWhatTheReaderWouldRefuse) {
   for (const LevelList& c : level_lists()) {
     SCOPED_TRACE(c.what);

@@ -287,6 +287,68 @@ TEST(Keybinds, SaveThenLoadGivesTheSameList) {
   EXPECT_TRUE(same_list(back.value(), binds));
 }
 
+// The defaults and then `n` more bindings: a long list a player could make by
+// hand, each one of the 14-line kind when pretty-printed.
+Keybinds long_list(size_t n) {
+  Keybinds binds = Keybinds::defaults();
+  for (size_t i = 0; i < n; ++i) {
+    binds.keybinds.push_back(Binding{Key{InputKey::keyboard(KeyCode::F8), {}}, K::ToggleFullscreen});
+  }
+  return binds;
+}
+
+// Such a list minified to 1.0 MB is read (the reader takes 1 MiB); written back
+// pretty it would take 2.3 MB, which the next start would refuse and set aside.
+// It is written without line breaks instead, and the next start reads it.
+TEST(Keybinds, ALongMinifiedFileSurvivesARebinding) {
+  test::TempCwd cwd;
+  const Keybinds binds = long_list(9'612 - 54);
+  const std::string minified = ordered_json::parse(keybinds::to_text(binds)).dump();
+  ASSERT_GT(minified.size(), 1'000'000u);
+  ASSERT_LE(minified.size(), keybinds::max_file_bytes);
+  ASSERT_GT(keybinds::to_text(binds).size(), 2'300'000u);
+  test::write_file(kControlsFile, minified);
+
+  log::LogCapture capture;
+  Keybinds loaded = Keybinds::load_or_default();
+  ASSERT_TRUE(same_list(loaded, binds));
+  const Key rebound{InputKey::keyboard(KeyCode::F9), {}};
+  loaded.set_first_key(K::Pause, rebound);
+  {
+    SaveWriter saves;
+    loaded.save(saves);
+  }
+  EXPECT_LE(fs::file_size(kControlsFile), keybinds::max_file_bytes);
+  Keybinds next_start = Keybinds::load_or_default();
+  EXPECT_TRUE(same_list(next_start, loaded));
+  EXPECT_EQ(next_start.first_binding(K::Pause)->key, rebound);
+  EXPECT_TRUE(capture.messages().empty()) << capture.messages()[0];
+  EXPECT_EQ(files_here(), std::vector<std::string>{"controls.json"}) << "nothing set aside";
+}
+
+// A list too long for the reader even without line breaks is not written, on
+// either path: one line says why, and the last good file stays.
+TEST(Keybinds, AListTooLongForTheReaderIsNotWritten) {
+  test::TempCwd cwd;
+  const Keybinds binds = long_list(11'000);
+  ASSERT_GT(ordered_json::parse(keybinds::to_text(binds)).dump().size(), keybinds::max_file_bytes);
+  Keybinds::defaults().save();
+  const std::string before = test::read_file(kControlsFile);
+  log::LogCapture capture;
+  binds.save();
+  SaveWriter saves(WorkerMode::Synchronous);
+  binds.save(saves);
+  ASSERT_EQ(capture.messages().size(), 2u);
+  for (const std::string& line : capture.messages()) {
+    EXPECT_TRUE(line.starts_with("Error saving keybinds: the text takes ")) << line;
+  }
+  EXPECT_EQ(test::read_file(kControlsFile), before);
+  std::vector<SaveFailure> failures = saves.take_failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_TRUE(failures[0].refused);
+  EXPECT_EQ(failures[0].what, "keybinds");
+}
+
 TEST(Keybinds, ListOperations) {
   Keybinds binds = Keybinds::defaults();
   const Key q{InputKey::keyboard(KeyCode::Q), {}};

@@ -111,12 +111,12 @@ TEST(ShopSave, ImpossibleShopValuesMakeTheFileInvalid) {
     log::LogCapture capture;
     EXPECT_EQ(Level::load(level::file_name), Level::create()) << c.what;
     const std::vector<std::string> lines = capture.messages();
-    ASSERT_GE(lines.size(), 4u) << c.what;
-    EXPECT_TRUE(lines[2].starts_with("failed to load level.dat ")) << c.what << ": " << lines[2];
+    ASSERT_EQ(lines.size(), 2u) << c.what;
+    EXPECT_TRUE(lines[0].starts_with("failed to load level.dat ")) << c.what << ": " << lines[0];
     // The player's file is not overwritten: its bytes are kept aside unchanged.
     const std::string prefix = "The unusable level.dat is kept as ";
-    ASSERT_TRUE(lines[3].starts_with(prefix)) << lines[3];
-    const std::string kept = test::read_file(lines[3].substr(prefix.size()));
+    ASSERT_TRUE(lines[1].starts_with(prefix)) << lines[1];
+    const std::string kept = test::read_file(lines[1].substr(prefix.size()));
     EXPECT_EQ(kept, std::string(bytes.begin(), bytes.end())) << c.what;
   }
 }

@@ -142,45 +142,48 @@ TEST(LevelFiles, AMissingFileGivesANewLevelWithOneLine) {
 TEST(LevelFiles, EmptyTruncatedAndCorruptFilesFailBothFormats) {
   test::TempCwd cwd;
   Bytes good = Level::create().encode().value();
-  const std::pair<const char*, Bytes> cases[] = {
-      {"empty", {}},
-      {"one byte short", Bytes(good.begin(), good.end() - 1)},
-      {"half", Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2))},
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    // The fault lies in the 34 fields both formats share, so both give it.
+    bool same_fault;
+  };
+  const Case cases[] = {
+      {"empty", {}, true},
+      {"one byte short", Bytes(good.begin(), good.end() - 1), false},
+      {"half", Bytes(good.begin(), good.begin() + static_cast<ptrdiff_t>(good.size() / 2)), true},
       {"bool byte 2", [&] {
          Bytes b = good;
          b[b.size() - 12 - 12 - 8 - 4 - 1] = 2;  // free_reroll
          return b;
-       }()},
+       }(), true},
   };
-  for (const auto& [what, bytes] : cases) {
-    write_bytes(level::file_name, bytes);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    write_bytes(level::file_name, c.bytes);
     log::LogCapture capture;
     Level l = Level::load(level::file_name);
-    EXPECT_EQ(l, Level::create()) << what;
+    EXPECT_EQ(l, Level::create());
+    // The reason once, then where the file went: one line each.
     std::vector<std::string> lines = capture.messages();
-    ASSERT_EQ(lines.size(), bytes.empty() ? 3u : 4u) << what;
-    EXPECT_TRUE(lines[0].starts_with("failed to deserialize level.dat ")) << lines[0];
-    EXPECT_TRUE(lines[0].ends_with(", trying old format")) << lines[0];
-    EXPECT_TRUE(lines[1].starts_with("failed to deserialize old format level.dat ")) << lines[1];
-    // The last line gives both formats' reasons, the current one first.
-    const std::string current = lines[0].substr(std::string("failed to deserialize level.dat ").size(),
-                                                lines[0].size() - std::string("failed to deserialize level.dat ").size() -
-                                                    std::string(", trying old format").size());
-    const std::string previous = lines[1].substr(std::string("failed to deserialize old format level.dat ").size());
-    EXPECT_EQ(lines[2], fmt::format("failed to load level.dat (current format: {}; previous format: {})", current,
-                                    previous))
-        << what;
-    if (bytes.empty()) {
+    ASSERT_EQ(lines.size(), c.bytes.empty() ? 1u : 2u);
+    const std::string current = Level::decode(c.bytes).error();
+    const std::string previous = LevelPrev::decode(c.bytes).error();
+    EXPECT_EQ(current == previous, c.same_fault);
+    EXPECT_EQ(lines[0], c.same_fault ? "failed to load level.dat " + current
+                                     : fmt::format("failed to load level.dat (current format: {}; previous format: {})",
+                                                   current, previous));
+    if (c.bytes.empty()) {
       EXPECT_TRUE(fs::exists(level::file_name)) << "nothing to keep in an empty file";
       continue;
     }
     // The player's run is moved aside before the new level's first save.
-    EXPECT_FALSE(fs::exists(level::file_name)) << what;
+    EXPECT_FALSE(fs::exists(level::file_name));
     const std::string prefix = "The unusable level.dat is kept as ";
-    ASSERT_TRUE(lines[3].starts_with(prefix)) << lines[3];
-    std::string backup = lines[3].substr(prefix.size());
+    ASSERT_TRUE(lines[1].starts_with(prefix)) << lines[1];
+    std::string backup = lines[1].substr(prefix.size());
     EXPECT_TRUE(backup.starts_with("level_backup_") && backup.ends_with(".dat")) << backup;
-    EXPECT_EQ(file_bytes(backup), bytes) << what;
+    EXPECT_EQ(file_bytes(backup), c.bytes);
     fs::remove(backup);
   }
 }

@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "support/temp_dir.h"
 #include "util/log.h"
@@ -294,6 +295,36 @@ TEST(Settings, SaveFailureIsLoggedAndTheOldFileStays) {
   s.locale = "\xFF";
   EXPECT_NE(s.write_file(), std::nullopt);
   EXPECT_FALSE(fs::exists("settings.json"));
+}
+
+// Only a language code of about a megabyte could make the file pass what its
+// reader takes: it is written without line breaks while that fits, and not at
+// all past it, keeping the last good file.
+TEST(Settings, AFileOverTheReadersCapIsWrittenCompactOrNotAtAll) {
+  test::TempCwd cwd;
+  Settings s = Settings::create("");
+  ASSERT_EQ(s.write_file(), std::nullopt);
+  const size_t compact_without_code =
+      nlohmann::ordered_json::parse(test::read_file("settings.json")).dump().size();
+  const size_t fits = settings::max_file_bytes - compact_without_code;  // the compact text exactly at the cap
+  s.locale = std::string(fits, 'a');
+  EXPECT_EQ(s.write_file(), std::nullopt);
+  EXPECT_EQ(fs::file_size("settings.json"), settings::max_file_bytes);
+  Result<Settings> back = Settings::load();
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), s);
+
+  const std::string before = test::read_file("settings.json");
+  s.locale = std::string(fits + 1, 'a');
+  log::LogCapture capture;
+  s.save();
+  SaveWriter saves(WorkerMode::Synchronous);
+  s.save(saves);
+  ASSERT_EQ(capture.messages().size(), 2u);
+  EXPECT_TRUE(capture.messages()[0].starts_with("Error saving settings: the text takes 1048577 bytes"))
+      << capture.messages()[0];
+  EXPECT_EQ(test::read_file("settings.json"), before);
+  EXPECT_EQ(saves.take_failures().size(), 1u);
 }
 
 TEST(SettingsTable, DefaultsAreTheTables) {

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -531,6 +533,71 @@ TEST(ListMenuItems, ConfirmationsAndTheirAnswers) {
   EXPECT_TRUE(h->level.loaded);
   EXPECT_TRUE(fs::exists(h.folder() / "level.dat"));
   EXPECT_EQ(h->fade.state, FadeState::FadingOut);
+}
+
+std::optional<std::string> disk_full(const fs::path&, std::span<const uint8_t>) {
+  return "No space left on device (os error 28)";
+}
+std::optional<std::string> read_only_folder(const fs::path&, std::span<const uint8_t>) {
+  return "Permission denied (os error 13)";
+}
+
+// Save and quit leaves only once the run is on disk. A save that is refused or
+// cannot be written keeps the run open in the pause menu with a warning, and
+// the last good "level.dat" as it was; once the disk takes it, it leaves.
+TEST(ListMenuItems, SaveAndQuitWhoseSaveFailsKeepsTheRunOpenWithAWarning) {
+  using Stack = std::vector<MenuState>;
+  struct Case {
+    const char* what;
+    bool threaded;  // the save is written on the writer's thread, as in the game
+    SaveWriter::WriteFn write;
+    std::function<void(Level&)> unstorable;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"a full disk", false, disk_full, {}, "Run not saved: the disk is full"},
+      {"a read-only folder, on the writer's thread", true, read_only_folder, {},
+       "Run not saved: the folder is read-only"},
+      {"a run its reader would refuse", false, nullptr,
+       [](Level& l) {
+         for (uint32_t i = 0; i < 65; ++i) l.relics.push_back(static_cast<Relic>(i));
+       },
+       "Run not saved: too large to store"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessOptions options;
+    options.threaded_save_writer = c.threaded;
+    test::HeadlessGame h(options);
+    h.setup().stack({MenuState::Game, MenuState::PauseMenu}).day(5);
+    h->level.save(level::file_name);  // the last good save
+    const std::string before = test::read_file(h.folder() / level::file_name);
+    h->level.loaded = false;
+    h->level.gold += 7;  // what the failed save would have kept
+    if (c.unstorable) c.unstorable(h->level);
+    h->saves.set_file_writer_for_tests(c.write);
+
+    list_menu_item::activate(Kind::SaveAndQuit, h.game());
+    log::LogCapture capture;
+    list_menu_item::activate(Kind::SaveExitYes, h.game());
+    EXPECT_EQ(h->menu_stack, (Stack{MenuState::Game, MenuState::PauseMenu}));
+    EXPECT_EQ(h->fade.state, FadeState::None);
+    EXPECT_FALSE(h->level.loaded) << "the run is not one the main menu can continue";
+    EXPECT_TRUE(capture.contains("Error saving level: "));
+    EXPECT_EQ(test::read_file(h.folder() / level::file_name), before);
+
+    h.texts().clear();
+    h.frame();
+    EXPECT_TRUE(h.texts().drew(std::string("|cA53030FF") + c.shown));
+    EXPECT_TRUE(h.texts().drew(locale::text(h->locale, "Text_Menu_SaveAndQuit", "text"))) << "the pause menu is up";
+
+    if (c.unstorable) continue;
+    h->saves.set_file_writer_for_tests(nullptr);
+    list_menu_item::activate(Kind::SaveAndQuit, h.game());
+    list_menu_item::activate(Kind::SaveExitYes, h.game());
+    EXPECT_EQ(h->fade.state, FadeState::FadingOut);
+    EXPECT_NE(test::read_file(h.folder() / level::file_name), before);
+  }
 }
 
 TEST(ListMenuItems, DailySaveAndQuitSubmitsBeforeTheAnswer) {

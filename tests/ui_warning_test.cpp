@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
+#include <span>
+#include <string>
 
 #include "support/headless_game.h"
 #include "ui/warning.h"
@@ -68,6 +71,60 @@ std::optional<Sprite> heart(const test::HeadlessGame& h) {
     if (s.name == "heart_lost") return s;
   }
   return std::nullopt;
+}
+
+TEST(Warnings, AFailedSaveSaysWhatWasNotSavedAndWhy) {
+  test::HeadlessGame h;
+  struct Case {
+    SaveFailure failure;
+    const char* shown;
+  };
+  const Case cases[] = {
+      {{"level.dat", "level", "No space left on device (os error 28)"}, "Run not saved: the disk is full"},
+      {{"level_endturn.dat", "level", "Disk quota exceeded (os error 122)"}, "Run not saved: the disk is full"},
+      {{"progress.dat", "progress", "Permission denied (os error 13)"}, "Progress not saved: the folder is read-only"},
+      {{"settings.json", "settings", "Read-only file system (os error 30)"},
+       "Settings not saved: the folder is read-only"},
+      {{"controls.json", "keybinds", "the text takes 1048577 bytes even without line breaks", true},
+       "Controls not saved: too large to store"},
+      {{"level.dat", "level", "cannot sync the folder: Input/output error (os error 5)"},
+       "Run not saved: could not write"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(warning::text(h->locale, warning::save_failed(c.failure, h.now())), c.shown) << c.failure.error;
+  }
+}
+
+std::optional<std::string> every_write_fails(const std::filesystem::path&, std::span<const uint8_t>) {
+  return "No space left on device (os error 28)";
+}
+
+// The end of day saves the run on the writer's thread; when that fails the
+// warning comes with the next frames, once however many saves failed, and the
+// day goes on.
+TEST(Warnings, AnEndOfDayWhoseSaveFailsShowsTheWarningAndGoesOn) {
+  test::HeadlessOptions options;
+  options.threaded_save_writer = true;
+  test::HeadlessGame h(options);
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).day(3).tutorial(false);
+  h->cheats = true;
+  h->saves.set_file_writer_for_tests(every_write_fails);
+  bool shown = false;
+  for (int frame = 0; frame < 600 && !shown; ++frame) {
+    if (h->level.game_state == GameState::Build) h.inject(Action::Kind::CheatNextDay);
+    h.texts().clear();
+    h.frame();
+    h->saves.drain();
+    shown = std::any_of(h.texts().entries().begin(), h.texts().entries().end(), [](const auto& e) {
+      return e.text.starts_with("|cA53030") && e.text.ends_with("Run not saved: the disk is full");
+    });
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(h->level.day_n, 4);
+  EXPECT_FALSE(std::filesystem::exists(h.folder() / level::endturn_file_name));
+  EXPECT_EQ(std::count_if(h->warnings.begin(), h->warnings.end(),
+                          [](const Warning& w) { return w.kind == WarningKind::SaveFailed; }),
+            1);
 }
 
 TEST(HeartNotices, FramesOverTheirLifeAndRemovalAtTheEnd) {

@@ -1,5 +1,6 @@
 #include "util/json_record.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tk {
@@ -150,6 +151,38 @@ TEST(JsonRecord, PrettyTextKeepsOrderAndEndsAtTheBrace) {
   j["a"] = Json{{"x", 2}, {"y", 3}};
   EXPECT_EQ(json_record::write_pretty(j), "{\n  \"z\": 1,\n  \"a\": {\n    \"x\": 2,\n    \"y\": 3\n  }\n}");
   EXPECT_THROW(json_record::write_pretty(Json("\xFF")), Error);
+}
+
+// The text within what the reader takes: pretty while that fits, then compact
+// while that fits, then an error; each at its cap and one byte past it.
+TEST(JsonRecord, TextWithinTheReadersCap) {
+  Json j = Json::object();
+  j["z"] = 1;
+  j["a"] = Json{{"x", 2}, {"y", 3}};
+  const std::string pretty = json_record::write_pretty(j);
+  const std::string compact = R"({"z":1,"a":{"x":2,"y":3}})";
+  struct Case {
+    size_t cap;
+    const char* expected;  // null: refused
+  };
+  const Case cases[] = {
+      {pretty.size(), pretty.c_str()},
+      {pretty.size() - 1, compact.c_str()},
+      {compact.size(), compact.c_str()},
+      {compact.size() - 1, nullptr},
+  };
+  for (const Case& c : cases) {
+    Result<std::string> text = json_record::write_within(j, c.cap);
+    if (c.expected) {
+      ASSERT_TRUE(text) << c.cap;
+      EXPECT_EQ(text.value(), c.expected);
+    } else {
+      ASSERT_FALSE(text);
+      EXPECT_EQ(text.error(), fmt::format("the text takes {} bytes even without line breaks, more than the {} the "
+                                          "game reads back",
+                                          compact.size(), c.cap));
+    }
+  }
 }
 
 }  // namespace

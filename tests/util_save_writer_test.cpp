@@ -6,6 +6,8 @@
 #include <csignal>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -195,6 +197,83 @@ TEST(SaveWriter, SynchronousWritesBeforeReturning) {
   saves.write("missing/s.json", bytes_of("{}"), "settings");
   ASSERT_EQ(capture.messages().size(), 1u);
   EXPECT_TRUE(capture.messages()[0].starts_with("Error saving settings: ")) << capture.messages()[0];
+}
+
+// Stands in for the disk in the tests below: "full.dat" cannot be written.
+std::optional<std::string> disk_full_for_one_file(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (path.filename() == "full.dat") return "No space left on device (os error 28)";
+  return atomic_file::write(path, bytes);
+}
+
+// A caller that waits learns how its own save went; every failure, and every
+// save refused before the writer, is kept for the game to show.
+TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    saves.set_file_writer_for_tests(disk_full_for_one_file);
+    const uint64_t good = saves.write("good.dat", bytes_of("kept"), "level");
+    const uint64_t full = saves.write("full.dat", bytes_of("lost"), "level");
+    EXPECT_EQ(saves.wait(good), std::nullopt);
+    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)");
+    EXPECT_EQ(test::read_file("good.dat"), "kept");
+    EXPECT_FALSE(fs::exists("full.dat"));
+    saves.refuse("level.dat", "level", "relics holds 65, more than the 64 its reader accepts");
+    EXPECT_TRUE(capture.contains("Error saving level: No space left on device (os error 28)"));
+    EXPECT_TRUE(capture.contains("Error saving level: relics holds 65, more than the 64 its reader accepts"));
+
+    std::vector<SaveFailure> failures = saves.take_failures();
+    ASSERT_EQ(failures.size(), 2u);
+    EXPECT_EQ(failures[0].path, "full.dat");
+    EXPECT_EQ(failures[0].what, "level");
+    EXPECT_FALSE(failures[0].refused);
+    EXPECT_EQ(failures[1].path, "level.dat");
+    EXPECT_TRUE(failures[1].refused);
+    EXPECT_TRUE(saves.take_failures().empty()) << "each failure is given once";
+    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)") << "the result outlives the taking";
+  }
+}
+
+// A save that a later save of the same file replaced in the queue was never
+// written on its own: its result is that of the save that took its place.
+TEST(SaveWriter, AReplacedSaveSharesTheResultOfTheSaveThatReplacedIt) {
+  test::TempCwd cwd;
+  SaveWriter saves;
+  std::mutex gate;
+  gate.lock();
+  // Holds the thread on a first save so the next two wait in the queue.
+  static std::mutex* held = nullptr;
+  held = &gate;
+  saves.set_file_writer_for_tests([](const fs::path& path, std::span<const uint8_t> bytes) {
+    if (path == "hold.dat") {
+      held->lock();
+      held->unlock();
+    }
+    return disk_full_for_one_file(path, bytes);
+  });
+  saves.write("hold.dat", bytes_of("h"), "hold");
+  const uint64_t first = saves.write("full.dat", bytes_of("1"), "level");
+  const uint64_t second = saves.write("full.dat", bytes_of("2"), "level");
+  EXPECT_NE(first, second);
+  gate.unlock();
+  EXPECT_EQ(saves.wait(first), "No space left on device (os error 28)");
+  EXPECT_EQ(saves.wait(second), "No space left on device (os error 28)");
+  EXPECT_EQ(saves.take_failures().size(), 1u) << "the two saves were one write";
+}
+
+TEST(SaveWriter, KeepsOnlyTheNewestFailuresWhenNobodyTakesThem) {
+  test::TempCwd cwd;
+  SaveWriter saves(WorkerMode::Synchronous);
+  log::LogCapture capture;
+  for (size_t i = 0; i < SaveWriter::kept_failures + 10; ++i) {
+    saves.write("missing/" + std::to_string(i), bytes_of("x"), std::to_string(i));
+  }
+  std::vector<SaveFailure> failures = saves.take_failures();
+  ASSERT_EQ(failures.size(), SaveWriter::kept_failures);
+  EXPECT_EQ(failures.front().what, "10");
+  EXPECT_EQ(failures.back().what, std::to_string(SaveWriter::kept_failures + 9));
 }
 
 TEST(SaveWriterDeathTest, AFatalErrorWaitsForTheSavesBeforeIt) {

@@ -372,6 +372,8 @@ void Game::draw(float dt) {
   levelns::prune_heart_notices(effects.heart_notices, now);
   process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now, offset, list);
   effect::age_damage_numbers(effects.damage_numbers, now);
+  // A save written on the writer's thread reports its failure here.
+  warning::warn_failed_saves(*this);
   warning::draw_warnings(*this, list);
 
   // The fade: 0.25 s to black, the deferred action, 0.25 s back.

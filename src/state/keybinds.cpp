@@ -133,6 +133,14 @@ Json write_action(const Action& a) {
   }
 }
 
+Json document(const Keybinds& binds) {
+  Json list = Json::array();
+  for (const Binding& b : binds.keybinds) list.push_back(Json::array({write_key(b.key), write_action(b.action)}));
+  Json doc = Json::object();
+  doc["keybinds"] = std::move(list);
+  return doc;
+}
+
 // Moves a rejected file out of the way under a name of its own, so the
 // defaults can take its place without losing what the player had set.
 void keep_rejected_file() {
@@ -228,12 +236,18 @@ Keybinds Keybinds::load_or_default() {
 }
 
 std::optional<std::string> Keybinds::write_file() const {
-  return atomic_file::write(kControlsFile, keybinds::to_text(*this));
+  Result<std::string> text = keybinds::file_text(*this);
+  if (!text) return text.error();
+  return atomic_file::write(kControlsFile, std::string_view(text.value()));
 }
 
 void Keybinds::save(SaveWriter& saves) const {
-  std::string text = keybinds::to_text(*this);
-  saves.write(kControlsFile, std::vector<uint8_t>(text.begin(), text.end()), "keybinds");
+  Result<std::string> text = keybinds::file_text(*this);
+  if (!text) {
+    saves.refuse(std::string(kControlsFile), "keybinds", text.error());
+    return;
+  }
+  saves.write(kControlsFile, std::vector<uint8_t>(text.value().begin(), text.value().end()), "keybinds");
 }
 
 void Keybinds::save() const {
@@ -267,12 +281,13 @@ std::vector<Action> Keybinds::actions_for_key(const Key& pressed) const {
 namespace keybinds {
 
 std::string to_text(const Keybinds& binds) {
-  Json list = Json::array();
-  for (const Binding& b : binds.keybinds) list.push_back(Json::array({write_key(b.key), write_action(b.action)}));
-  Json doc = Json::object();
-  doc["keybinds"] = std::move(list);
   // Every name written is ASCII, so this cannot fail.
-  return json_record::write_pretty(doc);
+  return json_record::write_pretty(document(binds));
+}
+
+Result<std::string> file_text(const Keybinds& binds) {
+  // Every name written is ASCII, so this cannot throw.
+  return json_record::write_within(document(binds), max_file_bytes);
 }
 
 Result<Keybinds> from_text(std::string_view text) {

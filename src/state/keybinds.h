@@ -47,11 +47,13 @@ struct Keybinds {
   // survive (an empty one is simply replaced).
   static Keybinds load_or_default();
 
-  // Writes the whole list to "controls.json" (crash-safe); the error is the system's.
+  // Writes the whole list to "controls.json" (crash-safe); the error is the
+  // system's, or why the list was not written (see keybinds::file_text).
   std::optional<std::string> write_file() const;
   // write_file, logging a failure; the list in memory stays as it is.
   void save() const;
-  // The same through the save writer: written out now, to disk on its thread.
+  // The same through the save writer: written out now, to disk on its thread
+  // (a list file_text refuses is refused there).
   void save(SaveWriter& saves) const;
 
   // The first binding whose action equals `action`, or none.
@@ -70,6 +72,11 @@ inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
 // The file text of a list: pretty-printed, two blanks per level, no line
 // break after the final brace.
 std::string to_text(const Keybinds& binds);
+// What the file is written as: to_text, or without line breaks when to_text
+// is longer than `max_file_bytes` (a long list a player minified); an error
+// when even that is longer, since the next start would refuse the file and
+// the last good one is worth more.
+Result<std::string> file_text(const Keybinds& binds);
 // Parses and checks a file text (see Keybinds::load).
 Result<Keybinds> from_text(std::string_view text);
 

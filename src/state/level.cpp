@@ -142,10 +142,19 @@ void Level::save(const std::filesystem::path& file) const {
 void Level::save(SaveWriter& saves, const std::filesystem::path& file) const {
   Result<std::vector<uint8_t>> bytes = encode();
   if (!bytes) {
-    TK_LOG("Error saving level: {}", bytes.error());
+    saves.refuse(file, "level", bytes.error());
     return;
   }
   saves.write(file, std::move(bytes).value(), "level");
+}
+
+std::optional<std::string> Level::save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const {
+  Result<std::vector<uint8_t>> bytes = encode();
+  if (!bytes) {
+    saves.refuse(file, "level", bytes.error());
+    return bytes.error();
+  }
+  return saves.wait(saves.write(file, std::move(bytes).value(), "level"));
 }
 
 Result<Level> Level::read_file(const std::filesystem::path& file) {
@@ -153,14 +162,17 @@ Result<Level> Level::read_file(const std::filesystem::path& file) {
   if (!bytes) return Result<Level>::err(bytes.error());
   Result<Level> level = decode(bytes.value());
   if (level) return level;
-  TK_LOG("failed to deserialize {} {}, trying old format", file.string(), level.error());
   Result<LevelPrev> old = LevelPrev::decode(bytes.value());
   if (!old) {
-    TK_LOG("failed to deserialize old format {} {}", file.string(), old.error());
-    // Either reason may be the one that matters: a damaged current file or an
-    // old file the converter cannot take.
+    // The caller logs the reason once. Both formats share their first 34
+    // fields, so a fault there is the same fault in each and is said once;
+    // otherwise either may be the one that matters (a damaged current file,
+    // or an old file the converter cannot take).
+    if (old.error() == level.error()) return Result<Level>::err(level.error());
     return Result<Level>::err(fmt::format("(current format: {}; previous format: {})", level.error(), old.error()));
   }
+  // Read in the old format: why the current one did not take it.
+  TK_LOG("failed to deserialize {} {}, trying old format", file.string(), level.error());
   return Result<Level>::ok(to_level(std::move(old).value()));
 }
 

@@ -120,8 +120,13 @@ struct Level {
   // Writes the file; a failure is logged ("Error saving level: ...") and the
   // level in memory stays as it is.
   void save(const std::filesystem::path& file) const;
-  // The same through the save writer: encoded now, written on its thread.
+  // The same through the save writer: encoded now, written on its thread. A
+  // level the file cannot hold is refused there (logged, and shown by the game).
   void save(SaveWriter& saves, const std::filesystem::path& file) const;
+  // The same, waiting for the write (and the saves queued before it): the
+  // error when the save was refused or failed, so the caller knows whether the
+  // run is on disk.
+  std::optional<std::string> save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const;
   // Encodes the whole level into one exact-size buffer and writes it in one
   // piece (atomically: the old file survives any failure).
   std::optional<std::string> write_file(const std::filesystem::path& file) const;

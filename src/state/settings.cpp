@@ -137,9 +137,12 @@ Settings Settings::load_or_new(std::string_view locale_code) {
 
 namespace {
 
+// Pretty, or compact when only that fits what the reader takes; refused when
+// neither does, so the last good file stays (only a locale text of about a
+// megabyte could do that).
 Result<std::string> settings_text(const Settings& s) {
   try {
-    return Result<std::string>::ok(json_record::write_pretty(to_document(s)));
+    return json_record::write_within(to_document(s), settings::max_file_bytes);
   } catch (const json_record::Error& e) {
     return Result<std::string>::err(e.what());
   }
@@ -156,7 +159,7 @@ std::optional<std::string> Settings::write_file() const {
 void Settings::save(SaveWriter& saves) const {
   Result<std::string> text = settings_text(*this);
   if (!text) {
-    TK_LOG("Error saving settings: {}", text.error());
+    saves.refuse(kFileName, "settings", text.error());
     return;
   }
   saves.write(kFileName, std::vector<uint8_t>(text.value().begin(), text.value().end()), "settings");

@@ -1,6 +1,7 @@
 #include "ui/warning.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -10,6 +11,7 @@
 #include "render/render_text.h"
 #include "ui/build.h"
 #include "ui/camera.h"
+#include "util/atomic_file.h"
 
 namespace tk {
 
@@ -19,8 +21,70 @@ const char* warning::text_key(WarningKind kind) {
     case WarningKind::Gold: return "UI_Warning_Gold";
     case WarningKind::Slots: return "UI_Warning_Slots";
     case WarningKind::FinalRound: return "UI_Warning_FinalRound";
+    case WarningKind::SaveFailed: return "UI_Warning_SaveFailed";
   }
   return "UI_Warning_Gold";
+}
+
+namespace {
+
+const char* field_of(SavedFile saved) {
+  switch (saved) {
+    case SavedFile::Run: return "run";
+    case SavedFile::Progress: return "progress";
+    case SavedFile::Settings: return "settings";
+    case SavedFile::Controls: return "controls";
+  }
+  return "run";
+}
+
+const char* field_of(SaveFailReason reason) {
+  switch (reason) {
+    case SaveFailReason::DiskFull: return "disk_full";
+    case SaveFailReason::NoAccess: return "no_access";
+    case SaveFailReason::Refused: return "refused";
+    case SaveFailReason::Other: return "other";
+  }
+  return "other";
+}
+
+}  // namespace
+
+std::string warning::text(const Locale& locale, const Warning& w) {
+  if (w.kind != WarningKind::SaveFailed) return locale::text(locale, text_key(w.kind), "text");
+  return locale::text(locale, text_key(w.kind), field_of(w.saved)) + ": " +
+         locale::text(locale, text_key(w.kind), field_of(w.reason));
+}
+
+Warning warning::save_failed(const SaveFailure& failure, lib::Instant now) {
+  Warning w{WarningKind::SaveFailed, now};
+  if (failure.what == "progress") w.saved = SavedFile::Progress;
+  if (failure.what == "settings") w.saved = SavedFile::Settings;
+  if (failure.what == "keybinds") w.saved = SavedFile::Controls;
+  switch (failure.refused ? 0 : atomic_file::os_error_of(failure.error)) {
+    case ENOSPC:
+    case EDQUOT: w.reason = SaveFailReason::DiskFull; break;
+    case EACCES:
+    case EPERM:
+    case EROFS: w.reason = SaveFailReason::NoAccess; break;
+    default: w.reason = failure.refused ? SaveFailReason::Refused : SaveFailReason::Other; break;
+  }
+  return w;
+}
+
+void warning::warn_failed_saves(Game& game) {
+  for (const SaveFailure& failure : game.saves.take_failures()) {
+    const Warning w = save_failed(failure, lib::now());
+    // A disk that fails one save fails the next ones too.
+    auto same = std::find_if(game.warnings.begin(), game.warnings.end(), [&](const Warning& live) {
+      return live.kind == w.kind && live.saved == w.saved && live.reason == w.reason;
+    });
+    if (same != game.warnings.end()) {
+      same->queued = w.queued;
+    } else {
+      game.warnings.push_back(w);
+    }
+  }
 }
 
 void warning::warn_gold(Game& game) { game.warnings.push_back(Warning{WarningKind::Gold, lib::now()}); }
@@ -46,8 +110,7 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
     const double elapsed = std::chrono::duration<double>(now - w.queued).count();
     const float p = static_cast<float>(std::clamp(elapsed / warning_seconds, 0.0, 1.0));
     const auto alpha = static_cast<uint32_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
-    const std::string text =
-        fmt::format("|cA53030{:02X}", alpha) + locale::text(game.locale, text_key(w.kind), "text");
+    const std::string text = fmt::format("|cA53030{:02X}", alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
     render_text::draw_text(list, text, 320.0f - 1.5f * width, 90.0f + std::floor(10.0f * p), depth, atlas, 3.0f,

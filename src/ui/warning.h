@@ -1,26 +1,38 @@
 // Short-lived feedback queued by game rules and drawn by the frame after the
 // interface pass: warnings (a large red line in the upper middle of the view
 // that fades and sinks for 1.5 s) and heart notices (a broken heart rising
-// from where a life was lost, 0.66 s).
+// from where a life was lost, 0.66 s). A save that did not reach the disk is
+// one of the warnings, with what was not saved and why in a few words.
 #pragma once
 
 #include <cstdint>
 
 #include <span>
+#include <string>
 
 #include "render/sprite.h"
 #include "lib/lib.h"
+#include "util/locale.h"
+#include "util/save_writer.h"
 
 namespace tk {
 
 struct Game;
 enum class PlacementReason : uint8_t;
 
-enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound = 3 };
+enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound = 3, SaveFailed = 4 };
+
+// What a failed save would have kept, and why it was not kept. Their names
+// are the fields of "UI_Warning_SaveFailed".
+enum class SavedFile : uint8_t { Run, Progress, Settings, Controls };
+enum class SaveFailReason : uint8_t { DiskFull, NoAccess, Refused, Other };
 
 struct Warning {
   WarningKind kind;
   lib::Instant queued;  // on the monotonic clock
+  // SaveFailed only.
+  SavedFile saved = SavedFile::Run;
+  SaveFailReason reason = SaveFailReason::Other;
 };
 
 namespace warning {
@@ -29,6 +41,16 @@ inline constexpr double warning_seconds = 1.5;
 
 // "UI_Warning_Houses" …, with the field "text".
 const char* text_key(WarningKind kind);
+// The line a warning shows (without its colour).
+std::string text(const Locale& locale, const Warning& w);
+
+// The warning of a save the writer reports as failed or refused: the file by
+// the writer's name for it ("level", "settings" …), the reason from the error
+// (a full disk, a folder that cannot be written, a refusal, anything else).
+Warning save_failed(const SaveFailure& failure, lib::Instant now);
+// Queues a warning for every failure the save writer reports since the last
+// call; an equal warning still on screen is shown afresh instead of doubled.
+void warn_failed_saves(Game& game);
 
 // Queue a warning of that kind stamped now.
 void warn_gold(Game& game);

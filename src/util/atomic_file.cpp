@@ -173,6 +173,19 @@ std::optional<std::string> write(const std::filesystem::path& path, std::string_
   return write(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+int os_error_of(std::string_view error_text) {
+  constexpr std::string_view kMark = "(os error ";
+  const size_t at = error_text.rfind(kMark);
+  if (at == std::string_view::npos) return 0;
+  int err = 0;
+  for (size_t i = at + kMark.size(); i < error_text.size() && error_text[i] != ')'; ++i) {
+    const char c = error_text[i];
+    if (c < '0' || c > '9' || err > 99'999) return 0;
+    err = err * 10 + (c - '0');
+  }
+  return err;
+}
+
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path) { return read(path, UINT64_MAX); }
 
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes) {

@@ -26,6 +26,10 @@ namespace tk::atomic_file {
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);
 
+// The system's error number an error text of this module ends in ("... (os
+// error 28)"); 0 when it names none.
+int os_error_of(std::string_view error_text);
+
 // Removes the temporary files that writes of the named files killed part-way
 // left (".<name>.<pid>.<n>.tmp" in `folder`, or beside the file a link of that
 // name points at, of a process no longer running or of this one), and nothing

@@ -125,4 +125,18 @@ std::string write_pretty(const Json& document) {
   }
 }
 
+Result<std::string> write_within(const Json& document, uint64_t max_bytes) {
+  std::string text = write_pretty(document);
+  if (text.size() <= max_bytes) return Result<std::string>::ok(std::move(text));
+  try {
+    text = document.dump();
+  } catch (const Json::exception& e) {
+    throw Error(e.what());
+  }
+  if (text.size() <= max_bytes) return Result<std::string>::ok(std::move(text));
+  return Result<std::string>::err(fmt::format(
+      "the text takes {} bytes even without line breaks, more than the {} the game reads back", text.size(),
+      max_bytes));
+}
+
 }  // namespace tk::json_record

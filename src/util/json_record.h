@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/ivec2.h"
+#include "util/result.h"
 
 namespace tk::json_record {
 
@@ -69,5 +70,10 @@ Json write_variant(std::string_view name, Json payload);
 // document's order, no line break after the final closing brace. Throws Error
 // when a string is not valid UTF-8.
 std::string write_pretty(const Json& document);
+// The file text no longer than `max_bytes`, the most its reader takes: the
+// pretty form when it fits, else the same without blanks or line breaks
+// (which the reader takes as well); an error naming the size when even that
+// does not fit, so the caller keeps its last good file. Throws as write_pretty.
+Result<std::string> write_within(const Json& document, uint64_t max_bytes);
 
 }  // namespace tk::json_record

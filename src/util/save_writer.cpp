@@ -31,24 +31,69 @@ SaveWriter::~SaveWriter() {
   worker::join(thread_);
 }
 
-void SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
+uint64_t SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
   Job job{std::move(path), std::move(bytes), std::move(what)};
-  if (mode_ == WorkerMode::Synchronous) {
-    write_now(job);
-    return;
-  }
   {
     std::lock_guard lock(mutex_);
-    // Only the last queued save may give way: dropping one that a save of
-    // another file follows would let that file land first, and the disk
-    // would show a moment the game never went through.
-    if (!queue_.empty() && queue_.back().path == job.path) {
-      queue_.back() = std::move(job);
-    } else {
+    job.first = job.last = next_number_++;
+    if (mode_ == WorkerMode::Thread) {
+      // Only the last queued save may give way: dropping one that a save of
+      // another file follows would let that file land first, and the disk
+      // would show a moment the game never went through.
+      if (!queue_.empty() && queue_.back().path == job.path) {
+        job.first = queue_.back().first;
+        queue_.back() = std::move(job);
+        work_ready_.notify_one();
+        return queue_.back().last;
+      }
       queue_.push_back(std::move(job));
+      work_ready_.notify_one();
+      return next_number_ - 1;
     }
   }
-  work_ready_.notify_one();
+  const uint64_t number = job.last;
+  write_now(job);
+  std::lock_guard lock(mutex_);
+  written_through_ = number;
+  return number;
+}
+
+std::optional<std::string> SaveWriter::wait(uint64_t number) {
+  std::unique_lock lock(mutex_);
+  work_done_.wait(lock, [&] { return written_through_ >= number; });
+  for (const Failed& f : recent_failures_) {
+    if (f.first <= number && number <= f.last) return f.failure.error;
+  }
+  return std::nullopt;
+}
+
+void SaveWriter::refuse(std::filesystem::path path, std::string what, std::string error) {
+  TK_LOG("Error saving {}: {}", what, error);
+  record_failure(Failed{SaveFailure{std::move(path), std::move(what), std::move(error), true}});
+}
+
+std::vector<SaveFailure> SaveWriter::take_failures() {
+  std::lock_guard lock(mutex_);
+  std::vector<SaveFailure> taken;
+  taken.reserve(failures_.size());
+  for (Failed& f : failures_) taken.push_back(std::move(f.failure));
+  failures_.clear();
+  return taken;
+}
+
+void SaveWriter::record_failure(Failed failed) {
+  std::lock_guard lock(mutex_);
+  if (failed.last != 0) {
+    recent_failures_.push_back(failed);
+    if (recent_failures_.size() > kept_failures) recent_failures_.pop_front();
+  }
+  failures_.push_back(std::move(failed));
+  if (failures_.size() > kept_failures) failures_.pop_front();
+}
+
+void SaveWriter::set_file_writer_for_tests(WriteFn file_writer) {
+  std::lock_guard lock(mutex_);
+  write_file_ = file_writer;
 }
 
 void SaveWriter::drain() {
@@ -78,9 +123,16 @@ void SaveWriter::drain_for_fatal_error(void* self) {
 }
 
 void SaveWriter::write_now(const Job& job) {
-  if (std::optional<std::string> error = atomic_file::write(job.path, job.bytes)) {
-    TK_LOG("Error saving {}: {}", job.what, *error);
+  WriteFn write_file = nullptr;
+  {
+    std::lock_guard lock(mutex_);
+    write_file = write_file_;
   }
+  std::optional<std::string> error =
+      write_file ? write_file(job.path, job.bytes) : atomic_file::write(job.path, job.bytes);
+  if (!error) return;
+  TK_LOG("Error saving {}: {}", job.what, *error);
+  record_failure(Failed{SaveFailure{job.path, job.what, *error, false}, job.first, job.last});
 }
 
 void* SaveWriter::thread_main(void* self) {
@@ -93,10 +145,12 @@ void* SaveWriter::thread_main(void* self) {
     writer->queue_.pop_front();
     writer->writing_ = true;
     lock.unlock();
-    write_now(job);
+    writer->write_now(job);
     lock.lock();
     writer->writing_ = false;
-    if (writer->queue_.empty()) writer->work_done_.notify_all();
+    writer->written_through_ = job.last;
+    // A waiter for this save wakes here, before the rest of the queue is written.
+    writer->work_done_.notify_all();
   }
 }
 

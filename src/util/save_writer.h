@@ -14,7 +14,10 @@
 // saves that alternate between files each take their own write.
 //
 // A failed write is logged from the writer thread as "Error saving <what>:
-// <error>", as the synchronous saves log it.
+// <error>", as the synchronous saves log it, and kept for the game to show
+// (`take_failures`, once a frame); so is a save its caller refused to write
+// (`refuse`). A caller that must know how its own save went waits for it
+// (`wait`).
 //
 // Exit: the destructor writes everything queued before the thread ends (the
 // game object owns the writer, so closing the window, a signal that closes it
@@ -29,6 +32,8 @@
 #include <deque>
 #include <filesystem>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -39,8 +44,19 @@
 
 namespace tk {
 
+// A save that did not reach the disk.
+struct SaveFailure {
+  std::filesystem::path path;
+  std::string what;   // as given to write ("level", "settings" …)
+  std::string error;  // the system's text, or why the save was refused
+  bool refused = false;  // refused before writing (nothing was tried on disk)
+};
+
 class SaveWriter {
  public:
+  // Writes one file's whole new content; the system's error text on failure.
+  using WriteFn = std::optional<std::string> (*)(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
   // Synchronous: each save is written inside `write`, on the caller's thread
   // (for tests that read a file right after the action that saves it).
   explicit SaveWriter(WorkerMode mode = WorkerMode::Thread);
@@ -52,7 +68,19 @@ class SaveWriter {
   // Queues `bytes` as the whole new content of `path`, in place of the last
   // save waiting in the queue when that one is of the same path; `what` names
   // the file in the log line of a failure ("level", "settings" …).
-  void write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
+  // Returns the save's number, for `wait`.
+  uint64_t write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
+  // Waits until save `number` is written (with everything queued before it)
+  // and gives its error, if it failed. A save that a later one of the same
+  // file replaced in the queue shares that one's result.
+  std::optional<std::string> wait(uint64_t number);
+  // A save its caller would not write (a record its reader would refuse):
+  // logged like a failed write and kept with the failures.
+  void refuse(std::filesystem::path path, std::string what, std::string error);
+  // The failures since the last call, oldest first. Only the newest
+  // `kept_failures` are kept between calls.
+  std::vector<SaveFailure> take_failures();
+  static constexpr size_t kept_failures = 64;
   // Returns once everything queued before the call is written (or has failed
   // and been logged).
   void drain();
@@ -65,14 +93,29 @@ class SaveWriter {
   // The registration ends with the writer.
   void drain_on_fatal_error();
 
+  // Stands in for the crash-safe file write (tests make writes fail with it);
+  // null restores the real one. Set it before saving.
+  void set_file_writer_for_tests(WriteFn file_writer);
+
  private:
   struct Job {
     std::filesystem::path path;
     std::vector<uint8_t> bytes;
     std::string what;
+    // The numbers of the saves this job stands for: one, or a run of saves of
+    // one file that replaced each other in the queue.
+    uint64_t first = 0;
+    uint64_t last = 0;
+  };
+  struct Failed {
+    SaveFailure failure;
+    uint64_t first = 0;  // the job's numbers; 0 for a refusal
+    uint64_t last = 0;
   };
   static void* thread_main(void* self);
-  static void write_now(const Job& job);
+  // Writes the job; records a failure (takes the lock for it).
+  void write_now(const Job& job);
+  void record_failure(Failed failed);
   static void drain_for_fatal_error(void* self);
 
   WorkerMode mode_;
@@ -80,6 +123,12 @@ class SaveWriter {
   std::condition_variable work_ready_;
   std::condition_variable work_done_;
   std::deque<Job> queue_;
+  std::deque<Failed> failures_;  // not yet taken
+  // Results `wait` looks up: the failed jobs among the last written, by number.
+  std::deque<Failed> recent_failures_;
+  uint64_t next_number_ = 1;
+  uint64_t written_through_ = 0;  // every save up to this number is written (or failed)
+  WriteFn write_file_ = nullptr;
   bool writing_ = false;  // the thread holds a job taken off the queue
   bool stopping_ = false;
   pthread_t thread_{};

@@ -74,6 +74,21 @@ void back_to_first_row(Game& game) {
   menu_state::back(game.menu_stack);
 }
 
+// The run leaves for the main menu only once it is on disk. A save that fails
+// keeps it open in the pause menu with the warning that says why: the player
+// may try again or close the game without saving.
+void save_and_leave(Game& game) {
+  const bool was_loaded = game.level.loaded;
+  game.level.loaded = true;
+  if (game.level.save_and_wait(game.saves, level::file_name)) {
+    game.level.loaded = was_loaded;
+    back_to_first_row(game);
+    warning::warn_failed_saves(game);
+    return;
+  }
+  transitions::start_fade(game, transitions::return_to_main_menu);
+}
+
 void continue_saved_run(Game& game) {
   game.play_sound("event:/Events/FluteMotif");
   game.play_sound("event:/Events/BigButton");
@@ -278,11 +293,7 @@ void activate(const ListMenuItem& item, Game& game) {
       game.pending_run = game.level.run_type;
       transitions::start_fade(game, transitions::start_run);
       break;
-    case Kind::SaveExitYes:
-      game.level.loaded = true;
-      game.level.save(game.saves, "level.dat");
-      transitions::start_fade(game, transitions::return_to_main_menu);
-      break;
+    case Kind::SaveExitYes: save_and_leave(game); break;
     case Kind::Next: next(game); break;
     case Kind::EndlessMode: endless_mode(game); break;
     case Kind::MainMenuAfterVictory:
