@@ -13,7 +13,8 @@
 //   biome, slimes of five generations) against the same enemies all of one
 //   kind. Kings add a marker each and many kinds have larger bodies, so some
 //   of the difference is work the raid really has; `sprites` and
-//   `one_kind_sprites` count the sprites drawn.
+//   `one_kind_sprites` count the sprites drawn, `per_sprite_ratio` compares
+//   the time per sprite.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -103,6 +104,8 @@ void compare(benchmark::State& state, const std::vector<Enemy>& first, const std
   state.counters[std::string(first_name) + "_us"] = a.seconds / n * 1e6;
   state.counters[std::string(baseline_name) + "_us"] = b.seconds / n * 1e6;
   state.counters["ratio"] = a.seconds / b.seconds;
+  state.counters["per_sprite_ratio"] =
+      (a.seconds / static_cast<double>(a.sprites)) / (b.seconds / static_cast<double>(b.sprites));
   state.counters["sprites"] = static_cast<double>(a.sprites);
   state.counters[std::string(baseline_name) + "_sprites"] = static_cast<double>(b.sprites);
 }
