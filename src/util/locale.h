@@ -47,7 +47,7 @@ namespace locale {
 inline constexpr uint64_t max_file_bytes = uint64_t{4} << 20;
 
 // What all of a language's texts may take once their references are resolved.
-// English takes about 100 KiB; without a cap, a 4 MB file of short texts that
+// English takes about 24 KB; without a cap, a 4 MB file of short texts that
 // each bring in a 60 KB one would resolve to gigabytes. A file whose texts go
 // past it is left out as an over-size file is.
 inline constexpr uint64_t max_resolved_bytes = uint64_t{64} << 20;
