@@ -2,11 +2,16 @@
 // 640x360 window (needs a display; the test command's Xvfb will do) on an idle
 // map with vsync off, run for three seconds at each cap after half a second to
 // settle. Cap 0 runs the same frames uncapped: its interval is the frame's
-// work alone, the baseline the capped runs are read against.
+// work alone. The baseline, measured right after the game's three seconds:
+// a bare loop with no work that sleeps to each target of the same cap's
+// schedule (std::this_thread::sleep_until, one interval after the last), so
+// the cap as the system's sleep delivers it.
 //
 // Counters, over every frame of the three seconds:
-// - `ratio`: the median frame interval over the cap's interval (goal 0.95..1.05
-//   when the work fits); `fps_med` and `fps_avg` the same as rates.
+// - `ratio`: the median frame interval over the bare loop's (goal 0.95..1.05
+//   when the work fits); `bare_med` (ms) the bare loop's median interval and
+//   `cap_ms` the cap's interval as worked out; `fps_med` and `fps_avg` the
+//   game's as rates.
 // - `work_med` / `work_p90` (ms): a frame's interval less its sleep, that is the
 //   ticks, the interface pass, the drawing calls and the swap. A frame fits
 //   when this is below the cap's interval; `fit` is the share of frames that
@@ -26,6 +31,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/event_handler_impl.h"
@@ -55,6 +61,23 @@ double load_average() {
   return load;
 }
 
+// The intervals of a loop that only sleeps to each target of the schedule.
+std::vector<double> bare_intervals(std::chrono::steady_clock::duration interval, std::chrono::seconds how_long) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<double> out;
+  const Clock::time_point end = Clock::now() + how_long;
+  Clock::time_point last = Clock::now();
+  Clock::time_point target = last;
+  while (last < end) {
+    target += interval;
+    std::this_thread::sleep_until(target);
+    const Clock::time_point now = Clock::now();
+    out.push_back(std::chrono::duration<double>(now - last).count());
+    last = now;
+  }
+  return out;
+}
+
 void BM_PacedFrames(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
@@ -69,7 +92,8 @@ void BM_PacedFrames(benchmark::State& state) {
   game->settings.fps_cap = cap;
   (void)game->window->set_swap_interval(0);
 
-  std::vector<double> intervals, work, draw, sleep, swap, late;
+  std::vector<double> intervals, work, draw, sleep, swap, late, bare;
+  const event_handler_impl::Duration cap_interval = event_handler_impl::frame_interval(false, cap);
   for (auto _ : state) {
     lib::Instant settled = lib::now() + std::chrono::milliseconds(500);
     while (lib::now() < settled) game->frame();
@@ -94,16 +118,19 @@ void BM_PacedFrames(benchmark::State& state) {
       swap.push_back(swap_now - swap_before);
       swap_before = swap_now;
     }
+    if (cap > 0) bare = bare_intervals(cap_interval, std::chrono::seconds(3));
   }
-  const double interval = cap > 0 ? event_handler_impl::seconds_f32(event_handler_impl::frame_interval(false, cap))
-                                  : 0.0;
+  const double interval = cap > 0 ? event_handler_impl::seconds_f32(cap_interval) : 0.0;
+  const double bare_median = percentile(bare, 0.5);
   double total = 0.0;
   for (double dt : intervals) total += dt;
   const double median = percentile(intervals, 0.5);
   auto ms = [](double seconds) { return seconds * 1e3; };
   state.counters["cap"] = cap;
   state.counters["load"] = load_average();
-  state.counters["ratio"] = interval > 0.0 ? median / interval : 0.0;
+  state.counters["ratio"] = bare_median > 0.0 ? median / bare_median : 0.0;
+  state.counters["bare_med"] = ms(bare_median);
+  state.counters["cap_ms"] = ms(interval);
   state.counters["fps_med"] = 1.0 / median;
   state.counters["fps_avg"] = static_cast<double>(intervals.size()) / total;
   state.counters["work_med"] = ms(percentile(work, 0.5));

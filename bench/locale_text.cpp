@@ -1,7 +1,9 @@
 // Text lookup: every text drawn in every frame goes through locale::text, so
 // a lookup must stay one hash probe plus the joined key and the copy.
 // Loading: a text that comes back to itself through a large text must cost
-// about what resolving that text once costs.
+// about what resolving that text once costs, and a file whose texts would
+// resolve past the language's budget must be found out for about what reading
+// it costs.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -96,5 +98,51 @@ void BM_LoadCyclesThroughALargeText(benchmark::State& state) {
   state.counters["ratio_vs_once"] = cycling_seconds / once_seconds;
 }
 BENCHMARK(BM_LoadCyclesThroughALargeText)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// A 4 MB file of 141,512 short texts that each bring in a 60,000-byte text
+// (8 GB resolved, past the 64 MiB budget) against the same file with the
+// references written as plain text of the same length. The file over budget
+// is left out once its texts have resolved to the budget; "ratio" is its
+// load's time over the plain file's.
+std::optional<std::string> write_many_references(const std::string& folder, bool referring) {
+  std::string json = R"js({"Big": {"x": ")js" + std::string(60'000, 'b') + R"js("})js";
+  for (int i = 0; i < 141'512; ++i) {
+    json += fmt::format(R"js(, "T{0}": {{"x": "{1}"}})js", i, referring ? "|(Big_x)" : "(Big_x)|");
+  }
+  json += "}";
+  std::filesystem::create_directories(folder);
+  return tk::atomic_file::write(folder + "/texts.json", std::string_view(json));
+}
+
+void BM_LoadPastTheBudget(benchmark::State& state) {
+  tk::bench::BenchFolder folder("locale_budget");
+  for (auto error : {write_many_references("referring", true), write_many_references("plain", false)}) {
+    if (error) {
+      state.SkipWithError(error->c_str());
+      return;
+    }
+  }
+  double referring_seconds = 0;
+  double plain_seconds = 0;
+  size_t texts = 0;
+  for (auto _ : state) {
+    double t0 = now_seconds();
+    tk::Locale referring = tk::Locale::load("referring");
+    double t1 = now_seconds();
+    tk::Locale plain = tk::Locale::load("plain");
+    double t2 = now_seconds();
+    texts = referring.texts.size();
+    benchmark::DoNotOptimize(plain.texts.size());
+    referring_seconds += t1 - t0;
+    plain_seconds += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double iterations = double(state.iterations());
+  state.counters["referring_ms"] = referring_seconds / iterations * 1e3;
+  state.counters["plain_ms"] = plain_seconds / iterations * 1e3;
+  state.counters["ratio"] = referring_seconds / plain_seconds;
+  state.counters["texts_loaded"] = double(texts);
+}
+BENCHMARK(BM_LoadPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

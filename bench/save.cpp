@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 #include "state/level.h"
 #include "state/world.h"
@@ -137,6 +138,9 @@ void build_step(Level& level, uint32_t& rng) {
 
 // A full undo history of the grown level (argument: chunks), one build step
 // between snapshots: its memory, and the time to fill it (1,024 pushes).
+// Beside it, once per run, the baseline measured the same way: the same 1,024
+// steps each keeping a whole copy of the level (`copies_MiB`); `ratio` is the
+// history's bytes over the copies'.
 void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
   bench::QuietLog quiet(state);
   Level level = grown_level(static_cast<int32_t>(state.range(0)));
@@ -163,7 +167,23 @@ void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
       benchmark::DoNotOptimize(history);
     }
   }
+  int64_t per_copies = 0;
+  {
+    Level working = level.clone();
+    uint32_t rng = 11;
+    const int64_t before = live_bytes.load();
+    std::vector<Level> copies;
+    copies.reserve(level::undo_capacity);
+    for (size_t i = 0; i < level::undo_capacity; ++i) {
+      copies.push_back(working.clone());
+      build_step(working, rng);
+    }
+    per_copies = live_bytes.load() - before;
+    benchmark::DoNotOptimize(copies);
+  }
   state.counters["history_MiB"] = static_cast<double>(per_history) / (1 << 20);
+  state.counters["copies_MiB"] = static_cast<double>(per_copies) / (1 << 20);
+  state.counters["ratio"] = static_cast<double>(per_history) / static_cast<double>(per_copies);
   state.counters["held_MiB"] = static_cast<double>(held) / (1 << 20);
   state.counters["file_KiB"] = static_cast<double>(level.encoded_size()) / 1024;
   state.counters["push_us"] = static_cast<double>(push_ns) / 1e3 / static_cast<double>(level::undo_capacity);

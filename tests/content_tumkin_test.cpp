@@ -8,6 +8,7 @@
 #include "content/tumkin.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
+#include "util/utf8.h"
 
 namespace tk {
 namespace {
@@ -45,6 +46,37 @@ TEST(TumkinName, EveryIndexStaysInItsListOverManyStates) {
   }
   // Every list is reached to its end and never past it.
   for (size_t p = 0; p < 4; ++p) EXPECT_EQ(highest[p], tumkin::name_part_counts[p] - 1);
+}
+
+// A translation's parts can be any length: a name is cut to what a save may
+// hold, at a character boundary. Names of missing parts (the longest the
+// game makes without a translation) stay whole.
+TEST(TumkinName, LongPartsAreCutAtACharacterBoundary) {
+  std::string wide;  // 300 bytes of three-byte characters
+  for (int i = 0; i < 100; ++i) wide += "\xE4\xB8\xAD";
+  struct Case {
+    const char* what;
+    std::string prefix;  // every first-name prefix
+    size_t length;       // of the name made
+  };
+  const Case cases[] = {
+      {"ASCII past the limit", std::string(300, 'a'), tumkin::max_name_bytes},
+      {"three-byte characters across the limit", "xx" + wide, 2 + 3 * ((tumkin::max_name_bytes - 2) / 3)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Locale l = indexed_parts();
+    for (uint32_t i = 0; i < tumkin::name_part_counts[0]; ++i) l.texts["first_name_prefix_" + std::to_string(i)] = c.prefix;
+    uint32_t state = 7;
+    const std::string name = tumkin::random_name(state, l);
+    EXPECT_EQ(name.size(), c.length);
+    EXPECT_TRUE(name.starts_with(c.prefix.substr(0, c.length)));
+    EXPECT_TRUE(utf8::is_valid(name));
+  }
+  uint32_t state = 7;
+  const std::string missing = tumkin::random_name(state, Locale{});
+  EXPECT_TRUE(missing.starts_with("first_name_prefix ")) << missing;
+  EXPECT_TRUE(missing.ends_with(" MISSING")) << missing;
 }
 
 }  // namespace

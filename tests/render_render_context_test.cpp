@@ -189,6 +189,7 @@ TEST(RenderContext, NamesFollowTheAtlasBetweenFrames) {
     std::string name;
     void (*change)(ArenaShelf16& atlas, const std::string& name);
     float expected_left_u;  // atlas x of the rectangle drawn after the change
+    bool as_static = false;  // drawn as SpriteName::of_static, which the cache keys by its words
   };
   const Case cases[] = {
       {"a missing name added", "late", [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); },
@@ -207,6 +208,8 @@ TEST(RenderContext, NamesFollowTheAtlasBetweenFrames) {
        },
        0},
       {"a long name added", long_name, [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); }, 64},
+      {"a long static name added", long_name,
+       [](ArenaShelf16& a, const std::string& n) { a.alloc(n, Image(9, 16)); }, 64, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -215,10 +218,12 @@ TEST(RenderContext, NamesFollowTheAtlasBetweenFrames) {
     rc.atlas.alloc("pad", Image(57, 16));            // x 7
     std::vector<SpriteVertex> v;
     std::vector<uint32_t> idx;
-    rc.push_sprite_quad(v, idx, make(c.name, {0, 0}, {0, 0}, 0));  // the first frame
+    Sprite sprite = make(c.name, {0, 0}, {0, 0}, 0);
+    if (c.as_static) sprite.name = SpriteName::of_static(c.name);
+    rc.push_sprite_quad(v, idx, sprite);  // the first frame
     c.change(rc.atlas, c.name);
     v.clear();
-    rc.push_sprite_quad(v, idx, make(c.name, {0, 0}, {0, 0}, 0));
+    rc.push_sprite_quad(v, idx, sprite);
     EXPECT_FLOAT_EQ(v[0].u, (c.expected_left_u + 0.01f) / 4096);
   }
 }

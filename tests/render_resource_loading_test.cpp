@@ -114,7 +114,13 @@ TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
   }
   EXPECT_EQ(red_of(rc, "\u2019"), 3);  // a copy of the apostrophe
   EXPECT_EQ(rc.atlas.rect_of("pixel")->size, (IVec2{1, 1}));
-  EXPECT_TRUE(capture.contains("Loaded assets in "));
+  // One line, each figure named.
+  const std::vector<std::string> lines = capture.messages();
+  const auto line = std::find_if(lines.begin(), lines.end(),
+                                 [](const std::string& l) { return l.starts_with("Loaded assets in "); });
+  ASSERT_NE(line, lines.end());
+  EXPECT_NE(line->find(" (of which reading and decoding "), std::string::npos) << *line;
+  EXPECT_TRUE(line->ends_with(")")) << *line;
 }
 
 TEST(ResourceLoading, NoAssetsFolderLoadsOnlyBuiltIns) {

@@ -43,6 +43,28 @@ TEST(SpriteName, InlineAndHeapNamesCopyAndMove) {
   EXPECT_EQ(SpriteName().view(), "");
 }
 
+// A static name points at its text: copies and moves keep the same words (no
+// copy of the text to free twice), so the rectangle cache can key on them.
+TEST(SpriteName, StaticNamesPointAtTheirText) {
+  static constexpr std::string_view long_text = "dismounted_armour_goblin";
+  SpriteName name = SpriteName::of_static(long_text);
+  EXPECT_EQ(name.view(), long_text);
+  EXPECT_EQ(name.view().data(), long_text.data());
+  EXPECT_TRUE(name.is_keyed_by_words());
+  SpriteName copy = name;
+  SpriteName assigned;
+  assigned = copy;
+  SpriteName moved = std::move(copy);
+  for (const SpriteName* n : {&assigned, &moved}) {
+    EXPECT_EQ(n->view().data(), long_text.data());
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(n->word(k), name.word(k));
+  }
+  EXPECT_FALSE(SpriteName(long_text).is_keyed_by_words());
+  // A short one is an ordinary inline name.
+  const SpriteName short_name = SpriteName::of_static("goblin");
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(short_name.word(k), SpriteName("goblin").word(k));
+}
+
 // Inline names are read with overlapping whole-word loads whose shifts depend on
 // the length, so every length up to the heap's is checked, each from a buffer
 // with different bytes just past the name.

@@ -301,6 +301,7 @@ class Probe : public bincode::Sizer {
   void f64(double v, std::string_view n = {}) { mark(n), Sizer::f64(v); }
   void boolean(bool v, std::string_view n = {}) { mark(n), Sizer::boolean(v); }
   void text(std::string_view s, std::string_view n = {}) { mark(n), Sizer::text(s); }
+  void text(std::string_view s, size_t l, std::string_view n = {}) { mark(n), Sizer::text(s, l, n); }
   size_t count(size_t c, size_t l, std::string_view n = {}) { return mark(n), Sizer::count(c, l, n); }
   uint32_t tag(uint32_t c, uint32_t v, std::string_view n = {}) { return mark(n), Sizer::tag(c, v); }
   bool option_tag(bool p, std::string_view n = {}) { return mark(n), Sizer::option_tag(p); }
@@ -338,7 +339,7 @@ TEST(SaveEncoding, EveryRejectionAsATableOverCraftedBytes) {
       {"TumkinKind", 0, le32(7), "unknown TumkinKind code 7, expected one of 7 variants"},
       {"EnemyType", 0, le32(53), "unknown EnemyType code 53, expected one of 53 variants"},
       {"name", 8, Bytes{0xFF}, "invalid UTF-8 in text name: byte sequence [ff] at position 0"},
-      {"name", 0, le64(1ull << 62), "unexpected end of file: text name of 4611686018427387904 bytes"},
+      {"name", 0, le64(1ull << 62), "text name of 4611686018427387904 bytes is longer than the 256 the game ever makes"},
       {"attacking", 0, Bytes{2}, "invalid bool byte 2 in attacking"},
       {"Pathing", 0, le32(4), "unknown Pathing code 4, expected one of 4 variants"},
       {"offer", 0, Bytes{7}, "invalid option tag 7 of offer"},
@@ -360,6 +361,69 @@ TEST(SaveEncoding, EveryRejectionAsATableOverCraftedBytes) {
     Result<Level> r = Level::decode(bytes);
     ASSERT_FALSE(r) << c.field;
     EXPECT_NE(r.error().find(c.error), std::string::npos) << c.field << ": " << r.error();
+  }
+}
+
+// Names are made from tables: every one the game makes fits its limit; a
+// level holding one at the limit loads, and one a byte longer is neither
+// written nor read (the reader refuses it before reading its bytes).
+TEST(SaveEncoding, NamesLongerThanTheGameMakesAreRefused) {
+  std::vector<EnemyType> kinds;
+  for (uint32_t k = 0; k < EnemyType::kind_count; ++k) kinds.emplace_back(static_cast<EnemyType::Kind>(k));
+  for (uint32_t b = 0; b < biome::count; ++b) kinds.push_back(EnemyType::king(static_cast<Biome>(b)));
+  kinds.push_back(EnemyType::lava_slime(0xFFFFFFFFu));
+  for (const EnemyType& kind : kinds) EXPECT_LE(kind.asset_name().size(), save_encoding::limit::asset_name);
+
+  struct Case {
+    std::string field;
+    size_t limit;
+    void (*set)(Level& level, const std::string& name);
+  };
+  const Case cases[] = {
+      {"asset_name", save_encoding::limit::asset_name,
+       [](Level& level, const std::string& name) {
+         level.enemies = {Enemy::make(EnemyType::Regular, 0, {2, 3}, {0, 1})};
+         level.enemies[0].asset_name = name;
+       }},
+      {"name", save_encoding::limit::entity_name,
+       [](Level& level, const std::string& name) {
+         Chunk chunk{};
+         chunk.entities[0] = test::entity(EntityType::tumkin(TumkinKind::AxeTumkin), name);
+         level.world = World::make(std::move(chunk));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.field);
+    Level at_limit;
+    c.set(at_limit, std::string(c.limit, 'n'));
+    const Bytes good = at_limit.encode().value();
+    Result<Level> back = Level::decode(good);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back.value().encode().value(), good);
+
+    Level past;
+    c.set(past, std::string(c.limit + 1, 'n'));
+    Result<Bytes> refused = past.encode();
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find(fmt::format("{} of {} bytes is longer than the {} its reader accepts", c.field,
+                                               c.limit + 1, c.limit)),
+              std::string::npos)
+        << refused.error();
+
+    // The file a damaged save would be: the name one byte longer.
+    Probe probe;
+    save_encoding::visit(probe, at_limit);
+    const size_t at = probe.first(c.field);
+    Bytes bad = good;
+    const Bytes longer = le64(c.limit + 1);
+    std::copy(longer.begin(), longer.end(), bad.begin() + static_cast<ptrdiff_t>(at));
+    bad.insert(bad.begin() + static_cast<ptrdiff_t>(at + 8), 'n');
+    Result<Level> r = Level::decode(bad);
+    ASSERT_FALSE(r);
+    EXPECT_NE(r.error().find(fmt::format("text {} of {} bytes is longer than the {} the game ever makes (at byte {})",
+                                         c.field, c.limit + 1, c.limit, at)),
+              std::string::npos)
+        << r.error();
   }
 }
 

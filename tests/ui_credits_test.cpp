@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <filesystem>
+
+#include <fmt/format.h>
 
 #include "render/render_text.h"
 #include "support/headless_game.h"
@@ -113,6 +118,39 @@ TEST(Credits, UnreadableFilesGiveNoLines) {
   log::LogCapture capture;
   EXPECT_TRUE(credits::load_credits("./credits.md").empty());
   EXPECT_TRUE(capture.contains("could not load credits file: ./credits.md"));
+}
+
+// A file is read only up to the cap, and only a regular one (a named pipe is
+// never waited on): otherwise no credits and one line naming the reason.
+TEST(Credits, OnlyRegularFilesUpToTheCapAreRead) {
+  {
+    test::TempCwd cwd;
+    std::string text;
+    while (text.size() < credits::max_file_bytes) text += "0123456789abcdef\n";
+    text.resize(credits::max_file_bytes);
+    test::write_file("credits.md", text);
+    log::LogCapture capture;
+    EXPECT_EQ(credits::load_credits("./credits.md").size(), credits::max_file_bytes / 17 + 1);
+    EXPECT_FALSE(capture.contains("could not load credits file"));
+  }
+  {
+    test::TempCwd cwd;
+    test::write_file("credits.md", "# Title\n");
+    ASSERT_EQ(::truncate("credits.md", off_t(credits::max_file_bytes + 1)), 0);  // sparse
+    log::LogCapture capture;
+    EXPECT_TRUE(credits::load_credits("./credits.md").empty());
+    EXPECT_TRUE(capture.contains(fmt::format("could not load credits file: ./credits.md (larger than the {} bytes",
+                                             credits::max_file_bytes)))
+        << testing::PrintToString(capture.messages());
+  }
+  {
+    test::TempCwd cwd;
+    ASSERT_EQ(::mkfifo("credits.md", 0600), 0);
+    log::LogCapture capture;
+    EXPECT_TRUE(credits::load_credits("./credits.md").empty());
+    EXPECT_TRUE(capture.contains("could not load credits file: ./credits.md (not a regular file"))
+        << testing::PrintToString(capture.messages());
+  }
 }
 
 TEST(Credits, TheShippedFileReads) {

@@ -272,7 +272,8 @@ TEST(Locale, OverSizeFilesAreNotRead) {
        "texts show as their keys"},
       {"a translation file in a sub-folder", "lang/sub/c.json", locale::max_file_bytes + 1, "Next", "Lang",
        "Skipping locale file lang/sub/c.json: 4194305 bytes"},
-      {"a name.txt one byte over", "lang/name.txt", locale::max_file_bytes + 1, "Next", "lang", nullptr},
+      {"a name.txt one byte over its cap", "lang/name.txt", locale::max_name_bytes + 1, "Next", "lang", nullptr},
+      {"a name.txt of 4 MiB", "lang/name.txt", locale::max_file_bytes, "Next", "lang", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -293,6 +294,78 @@ TEST(Locale, OverSizeFilesAreNotRead) {
     std::map<std::string, std::string> installed;
     locale::scan_locale_folders(fs::directory_iterator("."), installed);
     EXPECT_EQ(installed["lang"], c.name);
+  }
+}
+
+// A display name is a few dozen bytes: a "name.txt" of up to 256 bytes is
+// read (here a name padded with blanks to the cap), a longer one is not.
+TEST(Locale, NameTxtUpToItsCapIsRead) {
+  for (size_t size : {size_t{locale::max_name_bytes}, size_t{locale::max_name_bytes + 1}}) {
+    SCOPED_TRACE(size);
+    test::TempCwd cwd;
+    std::string name = "\xE4\xB8\xAD\xE6\x96\x87 Name";
+    name.resize(size, ' ');
+    test::write_file("locale/lang/name.txt", name);
+    const std::string expected = size <= locale::max_name_bytes ? "\xE4\xB8\xAD\xE6\x96\x87 Name" : "lang";
+    EXPECT_EQ(Locale::load("locale/lang").name, expected);
+    std::map<std::string, std::string> installed;
+    locale::scan_locale_folders(fs::directory_iterator("locale"), installed);
+    EXPECT_EQ(installed["lang"], expected);
+  }
+}
+
+// All texts together may take locale::max_resolved_bytes once resolved. A
+// file whose texts take the language past it is left out like an over-size
+// file, with one line (its texts show as their keys) and the others loaded;
+// at the budget exactly, everything loads.
+TEST(Locale, ResolvedTextsHaveABudgetOverTheWholeLanguage) {
+  constexpr size_t big = 60'000;
+  constexpr size_t refs = locale::max_resolved_bytes / big - 1;       // each resolves to the big text
+  constexpr size_t pad = locale::max_resolved_bytes - big * (refs + 1);  // fills the budget exactly
+  static_assert(pad < 64 * 1024);
+  for (size_t extra : {0, 1}) {
+    SCOPED_TRACE(extra);
+    test::TempCwd cwd;
+    test::write_file("lang/a.json", R"({"Big": {"x": ")" + std::string(big, 'b') + R"("}})");
+    std::string json = R"({"Pad": {"x": ")" + std::string(pad + extra, 'p') + R"("})";
+    for (size_t i = 0; i < refs; ++i) json += fmt::format(R"js(, "R{}": {{"x": "|(Big_x)"}})js", i);
+    test::write_file("lang/b.json", json + "}");
+    // A file read after the one left out still loads (its text takes no bytes).
+    test::write_file("lang/c.json", R"({"Empty": {"x": ""}})");
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    EXPECT_EQ(locale::text(l, "Big", "x").size(), big);
+    EXPECT_EQ(locale::text(l, "Empty", "x"), "");
+    const std::string line = fmt::format(
+        "Skipping locale file lang/b.json: its texts resolve to more than the {} bytes a language's texts may take "
+        "in all; its texts show as their keys",
+        locale::max_resolved_bytes);
+    if (extra == 0) {
+      EXPECT_EQ(locale::text(l, "R0", "x").size(), big);
+      EXPECT_EQ(locale::text(l, "Pad", "x").size(), pad);
+      EXPECT_FALSE(capture.contains("Skipping locale file"));
+    } else {
+      EXPECT_EQ(locale::text(l, "R0", "x"), "R0 x MISSING");
+      EXPECT_EQ(locale::text(l, "Pad", "x"), "Pad x MISSING");
+      EXPECT_EQ(l.texts.size(), 2u);
+      EXPECT_TRUE(capture.contains(line)) << testing::PrintToString(capture.messages());
+    }
+  }
+}
+
+// The languages the game ships stay far inside the budget.
+TEST(Locale, ShippedLanguagesTakeAFractionOfTheBudget) {
+  std::map<std::string, std::string> installed;
+  locale::scan_locale_folders(fs::directory_iterator(fs::path(TK_RUN_DIR) / "locale"), installed);
+  ASSERT_FALSE(installed.empty());
+  for (const auto& [code, name] : installed) {
+    SCOPED_TRACE(code);
+    Locale l = Locale::load(fs::path(TK_RUN_DIR) / "locale" / code);
+    size_t total = 0;
+    for (const auto& [key, text] : l.texts) total += text.size();
+    EXPECT_GT(total, 0u);
+    EXPECT_LT(total, locale::max_resolved_bytes / 100);
+    EXPECT_LT(name.size(), locale::max_name_bytes / 4);
   }
 }
 

@@ -222,6 +222,31 @@ TEST(EnemyDraw, AnInfiniteKingDrawsNoNaN) {
   EXPECT_EQ(bars[1]->size, (Vec2{320, 16}));
 }
 
+// The body's sheet comes from the kind: for every kind (kings of every biome,
+// slimes of every generation the game makes and the largest a file can hold)
+// it is the name the game gives a new enemy of it, and a record carrying some
+// other name draws the same. Only the long names point at the kind's table.
+TEST(EnemyDraw, TheBodySheetIsTheKindsWhateverTheRecordCarries) {
+  std::vector<EnemyType> kinds;
+  for (uint32_t k = 0; k < EnemyType::kind_count; ++k) kinds.emplace_back(static_cast<EnemyType::Kind>(k));
+  for (uint32_t b = 0; b < biome::count; ++b) kinds.push_back(EnemyType::king(static_cast<Biome>(b)));
+  for (uint32_t g : {1u, 2u, 3u, 4u, 5u, 4294967295u}) {
+    kinds.push_back(EnemyType::slime(g));
+    kinds.push_back(EnemyType::lava_slime(g));
+  }
+  for (const EnemyType& ty : kinds) {
+    SCOPED_TRACE(ty.fmt_debug());
+    Enemy e = enemy_at(ty, {1, 1});
+    const std::string sheet = e.asset_name;
+    ASSERT_EQ(sheet, ty.asset_name());
+    e.asset_name = std::string(64, 'x');
+    SpriteList list = draw(e);
+    ASSERT_FALSE(list.empty());
+    EXPECT_EQ(list[0].name.view(), sheet);
+    EXPECT_TRUE(list[0].name.is_keyed_by_words());
+  }
+}
+
 TEST(EnemyDraw, TheFullMapScreenshotShowsTheEnemies) {
   Level level;
   level.world = World::make(Chunk{});

@@ -210,6 +210,9 @@ struct EnemyType {
   // The enemy's sprite sheet: kings by biome, slimes "slime" or "fireslime"
   // followed by their generation.
   std::string asset_name() const;
+  // The table's part of it, text that lives as long as the program: the whole
+  // name, or for a slime the prefix its generation follows.
+  std::string_view asset_base() const;
   // The path map its enemies follow: fliers, choppers, the miner, walkers.
   Pathing pathing() const;
   // Experience a kill is worth before the killer's rate: the kind's factor

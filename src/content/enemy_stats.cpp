@@ -210,10 +210,11 @@ float EnemyType::base_block_chance() const {
 }
 
 std::string EnemyType::asset_name() const {
-  KindStats s = stats_of(*this);
-  if (kind == Slime || kind == LavaSlime) return fmt::format("{}{}", s.asset, generation);
-  return std::string(s.asset);
+  if (kind == Slime || kind == LavaSlime) return fmt::format("{}{}", asset_base(), generation);
+  return std::string(asset_base());
 }
+
+std::string_view EnemyType::asset_base() const { return stats_of(*this).asset; }
 
 Pathing EnemyType::pathing() const { return stats_of(*this).pathing; }
 

@@ -6,6 +6,7 @@
 #include "util/hash_rng.h"
 #include "util/locale.h"
 #include "util/name_table.h"
+#include "util/utf8.h"
 
 namespace tk::tumkin {
 
@@ -24,10 +25,12 @@ std::string random_name(uint32_t& state, const Locale& locale) {
   const uint32_t b = HashRng::next(state) % name_part_counts[1];
   const uint32_t c = HashRng::next(state) % name_part_counts[2];
   const uint32_t d = HashRng::next(state) % name_part_counts[3];
-  return locale::text(locale, "first_name_prefix", fmt::format("{}", a)) +
-         locale::text(locale, "first_name_suffix", fmt::format("{}", b)) + " " +
-         locale::text(locale, "last_name_prefix", fmt::format("{}", c)) +
-         locale::text(locale, "last_name_suffix", fmt::format("{}", d));
+  std::string name = locale::text(locale, "first_name_prefix", fmt::format("{}", a)) +
+                     locale::text(locale, "first_name_suffix", fmt::format("{}", b)) + " " +
+                     locale::text(locale, "last_name_prefix", fmt::format("{}", c)) +
+                     locale::text(locale, "last_name_suffix", fmt::format("{}", d));
+  name.resize(utf8::cut(name, max_name_bytes).size());
+  return name;
 }
 
 }  // namespace tk::tumkin

@@ -51,8 +51,15 @@ std::string_view asset_name(TumkinKind k);
 // "last_name_suffix" with the fields "0", "1", ….
 inline constexpr std::array<uint32_t, 4> name_part_counts = {33, 18, 48, 34};
 
+// The longest name a tumkin gets. English names are at most 22 bytes, and four
+// missing parts ("first_name_prefix 32 MISSING" …) 111; a translation's parts
+// could be any length, so a name is cut here, and the level reader refuses a
+// longer one.
+inline constexpr size_t max_name_bytes = 256;
+
 // A new tumkin name, "<A><B> <C><D>": four translated parts picked by four
-// steps of `state`, which it advances in place.
+// steps of `state`, which it advances in place; cut to max_name_bytes at a
+// character boundary.
 std::string random_name(uint32_t& state, const Locale& locale);
 
 }  // namespace tumkin

@@ -418,7 +418,7 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f
 }  // namespace
 
 const Rect* SpriteRectCache::find(const SpriteName& name, const ArenaShelf16& atlas) {
-  if (!name.is_inline()) return atlas.rect_of(name.view());
+  if (!name.is_keyed_by_words()) return atlas.rect_of(name.view());
   if (atlas.changes() != atlas_changes_) {
     reset(8);
     atlas_changes_ = atlas.changes();

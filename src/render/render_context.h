@@ -57,9 +57,10 @@ struct Viewport {
 };
 
 // Atlas rectangles by sprite name, so the vertex build asks the atlas about each
-// name once instead of hashing every sprite's text every frame. Inline names are
-// keyed by their three words (a multiply to hash, three compares to match);
-// longer names, which are rare, go to the atlas each time. Emptied whenever the
+// name once instead of hashing every sprite's text every frame. Inline and
+// static names are keyed by their three words (a multiply to hash, three
+// compares to match); other long names, which are rare, go to the atlas each
+// time. Emptied whenever the
 // atlas reports a change.
 class SpriteRectCache {
  public:

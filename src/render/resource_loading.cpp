@@ -289,7 +289,8 @@ void place_assets(RenderContext& rc, DecodedAssets assets) {
     rc.atlas.rename_sprite(from, to);
   }
   std::chrono::nanoseconds total = assets.decode_time + (Clock::now() - start);
-  TK_LOG("Loaded assets in {}, {}", duration_debug_text(total), duration_debug_text(assets.decode_time));
+  TK_LOG("Loaded assets in {} (of which reading and decoding {})", duration_debug_text(total),
+         duration_debug_text(assets.decode_time));
 }
 
 void load_assets(RenderContext& rc, const fs::path& root) { place_assets(rc, decode_assets(root)); }

@@ -59,8 +59,8 @@ struct DecodedAssets {
 DecodedAssets decode_assets(const std::filesystem::path& root);
 // Places and uploads decoded images into the current atlas (the game's own,
 // then a player's, which replace same-named ones of the game's), then the
-// built-ins and the glyph renames, and logs "Loaded assets in <total>, <reading
-// and decoding>".
+// built-ins and the glyph renames, and logs "Loaded assets in <total> (of which
+// reading and decoding <time>)".
 void place_assets(RenderContext& rc, DecodedAssets assets);
 // Both of the above on the calling thread.
 void load_assets(RenderContext& rc, const std::filesystem::path& root);

@@ -18,7 +18,9 @@
 namespace tk {
 
 // A sprite's atlas name, 24 bytes: names up to 22 bytes (nearly all of them)
-// live inline, so appending a sprite does not allocate; longer ones go to the heap.
+// live inline, so appending a sprite does not allocate; longer ones go to the
+// heap, or, when the text is a table's and lives as long as the program
+// (`of_static`), are only pointed at.
 // The bytes are kept as three 64-bit words and always copied word by word: the
 // frame's list copies sprites tens of thousands of times a frame, and byte-wise
 // copies of just-written names stall the processor's store forwarding.
@@ -29,6 +31,20 @@ class SpriteName {
   SpriteName(std::string_view s) { assign(s); }
   SpriteName(const char* s) { assign(std::string_view(s)); }
   SpriteName(const std::string& s) { assign(std::string_view(s)); }
+  // A name whose text outlives every sprite list (a literal, a constant table's
+  // entry): a long one is pointed at, never copied, and copies of it stay three
+  // words.
+  static SpriteName of_static(std::string_view s) {
+    SpriteName name;
+    if (s.size() <= max_inline) {
+      name.assign(s);
+    } else {
+      name.w_[0] = reinterpret_cast<uint64_t>(s.data());
+      name.w_[1] = s.size();
+      name.w_[2] = static_tag << 56;
+    }
+    return name;
+  }
   SpriteName(const SpriteName& o) { copy_from(o); }
   SpriteName(SpriteName&& o) noexcept { take(o); }
   SpriteName& operator=(const SpriteName& o) {
@@ -48,25 +64,28 @@ class SpriteName {
   ~SpriteName() { release(); }
 
   std::string_view view() const {
-    if (!on_heap()) return std::string_view(reinterpret_cast<const char*>(w_), size_t(w_[2] >> 56));
+    if (!points_away()) return std::string_view(reinterpret_cast<const char*>(w_), size_t(w_[2] >> 56));
     return std::string_view(reinterpret_cast<const char*>(w_[0]), size_t(w_[1]));
   }
   operator std::string_view() const { return view(); }
   std::string str() const { return std::string(view()); }
   friend bool operator==(const SpriteName& a, std::string_view b) { return a.view() == b; }
-  // Two inline names are the same name exactly when their three words are equal,
-  // so caches key on the words instead of hashing the text.
-  bool is_inline() const { return !on_heap(); }
+  // Two inline names are the same name exactly when their three words are
+  // equal, and so are two static ones that point at the same text, so caches
+  // key on the words instead of hashing the text.
+  bool is_keyed_by_words() const { return !on_heap(); }
   uint64_t word(size_t k) const { return w_[k]; }
 
  private:
   // Inline: bytes 0..22 hold the name (zero after its end), byte 23 its length.
-  // Heap: word 0 is the pointer, word 1 the length, byte 23 the heap tag.
+  // Heap and static: word 0 is the pointer, word 1 the length, byte 23 the tag.
   static constexpr size_t max_inline = 22;
   static constexpr uint64_t heap_tag = 0xFF;
+  static constexpr uint64_t static_tag = 0xFE;
   static_assert(std::endian::native == std::endian::little, "byte 23 is the top byte of word 2");
 
   bool on_heap() const { return (w_[2] >> 56) == heap_tag; }
+  bool points_away() const { return (w_[2] >> 56) >= static_tag; }
   void copy_words(const SpriteName& o) {
     w_[0] = o.w_[0];
     w_[1] = o.w_[1];

@@ -14,6 +14,7 @@
 #include <variant>
 #include <vector>
 
+#include "content/tumkin.h"
 #include "state/coming_chunk.h"
 #include "state/level.h"
 #include "state/level_prev.h"
@@ -70,6 +71,12 @@ inline constexpr size_t sightings = 1'024;
 inline constexpr size_t progress_biomes = biome::count;
 inline constexpr size_t progress_guilds = guild::count;
 inline constexpr size_t progress_pairs = size_t{biome::count} * guild::count;
+// Names are made from tables, never typed: an enemy's sprite sheet is at most
+// 24 bytes ("dismounted_armour_goblin"; a slime's "fireslime" and ten digits
+// 19), a tumkin's name is cut when made. A longer one is a damaged file, and
+// would cost its length on every undo snapshot and every use.
+inline constexpr size_t asset_name = 64;
+inline constexpr size_t entity_name = tumkin::max_name_bytes;
 }  // namespace limit
 
 // Path states pack cells into 15 bits: an enemy or a chunk's cells beyond this
@@ -223,7 +230,7 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Entity> {
   io.i32(e.level_tier, "level_tier");
   io.u32(e.kills, "kills");
   io.f32(e.damage_dealt, "damage_dealt");
-  io.text(e.name, "name");
+  io.text(e.name, limit::entity_name, "name");
   io.boolean(e.crit, "crit");
   io.boolean(e.kill_coin_taken, "kill_coin_taken");
 }
@@ -301,7 +308,7 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
     }
   }
   io.leave();
-  io.text(e.asset_name, "asset_name");
+  io.text(e.asset_name, limit::asset_name, "asset_name");
   io.i32(e.speed, "speed");
   io.i32(e.ticks_here, "ticks_here");
   io.i32(e.ticks_stun, "ticks_stun");

@@ -1,13 +1,11 @@
 #include "ui/credits.h"
 
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <string_view>
 
 #include "app/game.h"
 #include "render/render_text.h"
 #include "ui/menu/main_menu.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 
 namespace tk::credits {
@@ -46,18 +44,6 @@ bool valid_utf8(std::string_view s) {
   return true;
 }
 
-// The whole file, or nothing when it cannot be read (missing, a folder, a
-// read error).
-std::optional<std::string> read_whole_file(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) return std::nullopt;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (in.bad()) return std::nullopt;
-  return text;
-}
-
 // Trims ASCII white space and the Unicode spaces a credits file may hold.
 std::string trim(std::string_view s) {
   auto space_at_front = [](std::string_view t) -> size_t {
@@ -87,12 +73,16 @@ std::string trim(std::string_view s) {
 }  // namespace
 
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
-  std::optional<std::string> file = read_whole_file(path);
-  if (!file || !valid_utf8(*file)) {
-    TK_LOG("could not load credits file: {}", path.string());
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(path, max_file_bytes);
+  if (!bytes) {
+    TK_LOG("could not load credits file: {} ({})", path.string(), bytes.error());
     return {};
   }
-  const std::string& text = *file;
+  const std::string text(bytes.value().begin(), bytes.value().end());
+  if (!valid_utf8(text)) {
+    TK_LOG("could not load credits file: {} (not UTF-8)", path.string());
+    return {};
+  }
 
   std::vector<CreditsLine> lines;
   size_t start = 0;

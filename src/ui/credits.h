@@ -23,9 +23,13 @@ struct CreditsLine {
 
 namespace credits {
 
-// One record per kept line, in file order. A file that cannot be read gives
-// an empty list and the log line "could not load credits file: " with the
-// path; so does a file that is not UTF-8. Lines end at "\n" (a "\r" before
+// The credits are a few kilobytes; a larger file is not read.
+inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
+
+// One record per kept line, in file order. A file that cannot be read (also
+// one that is not a regular file, never waited on, or one over max_file_bytes)
+// gives an empty list and the log line "could not load credits file: " with
+// the path and the reason; so does a file that is not UTF-8. Lines end at "\n" (a "\r" before
 // it goes with it); heading texts are trimmed of white space, plain lines
 // are kept as written.
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path);

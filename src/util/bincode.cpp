@@ -13,6 +13,12 @@ void refuse_over_limit(size_t n, size_t limit, std::string_view what) {
       fmt::format("{} holds {}, more than the {} its reader accepts", what.empty() ? "a list" : what, n, limit));
 }
 
+void refuse_long_text(size_t n, size_t limit, std::string_view what) {
+  if (n <= limit) return;
+  throw EncodeError(fmt::format("{} of {} bytes is longer than the {} its reader accepts",
+                                what.empty() ? "a text" : what, n, limit));
+}
+
 void Writer::put(const void* data, size_t n) {
   TK_ASSERT(n <= out_.size() - pos_, "encoder ran past its buffer of {} bytes at {}", out_.size(), pos_);
   if (n > 0) std::memcpy(out_.data() + pos_, data, n);
@@ -41,10 +47,14 @@ void Reader::boolean(bool& v, std::string_view what) {
   v = b == 1;
 }
 
-void Reader::text(std::string& s, std::string_view what) {
+void Reader::text(std::string& s, size_t limit, std::string_view what) {
   size_t at = pos_;
   uint64_t n = 0;
   u64(n, what);
+  if (n > limit) {
+    fail_at(at, fmt::format("text{}{} of {} bytes is longer than the {} the game ever makes", what.empty() ? "" : " ",
+                            what, n, limit));
+  }
   if (n > remaining()) {
     fail_at(at, fmt::format("unexpected end of file: text{}{} of {} bytes, {} left", what.empty() ? "" : " ", what, n,
                             remaining()));

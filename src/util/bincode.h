@@ -3,7 +3,8 @@
 //   integers  i32/u32 4 bytes, u64 8 bytes, u8 1 byte, two's complement
 //   floats    f32/f64 IEEE bits as they are (NaN payloads and infinities kept)
 //   bool      one byte 0 or 1
-//   text      u64 byte count, then that many bytes of UTF-8
+//   text      u64 byte count, then that many bytes of UTF-8; a text the game
+//             makes from a table (a name) has a limit, as a list has
 //   option    byte 0, or byte 1 followed by the value
 //   list/map  u64 count, then the elements (map: key then value); every
 //             count has a limit, the most the game ever makes of that list,
@@ -67,6 +68,8 @@ constexpr size_t prealloc_cap(size_t count) {
 // A list longer than its reader accepts is never written: the file would be
 // refused on the next start. Throws EncodeError.
 void refuse_over_limit(size_t n, size_t limit, std::string_view what);
+// The same for a text of `n` bytes.
+void refuse_long_text(size_t n, size_t limit, std::string_view what);
 
 // [Sizer] --------------------------------------------------------------------
 
@@ -83,6 +86,10 @@ class Sizer {
   void f64(double, std::string_view = {}) { size_ += 8; }
   void boolean(bool, std::string_view = {}) { size_ += 1; }
   void text(std::string_view s, std::string_view = {}) { size_ += 8 + s.size(); }
+  void text(std::string_view s, size_t limit, std::string_view what = {}) {
+    refuse_long_text(s.size(), limit, what);
+    text(s);
+  }
   size_t count(size_t n, size_t limit, std::string_view what = {}) {
     refuse_over_limit(n, limit, what);
     size_ += 8;
@@ -126,6 +133,10 @@ class Writer {
   void text(std::string_view s, std::string_view = {}) {
     u64(s.size());
     put(s.data(), s.size());
+  }
+  void text(std::string_view s, size_t limit, std::string_view what = {}) {
+    refuse_long_text(s.size(), limit, what);
+    text(s);
   }
   size_t count(size_t n, size_t limit, std::string_view what = {}) {
     refuse_over_limit(n, limit, what);
@@ -174,7 +185,9 @@ class Reader {
   void f32(float& v, std::string_view = {}) { v = std::bit_cast<float>(get_le<uint32_t>("an f32")); }
   void f64(double& v, std::string_view = {}) { v = std::bit_cast<double>(get_le<uint64_t>("an f64")); }
   void boolean(bool& v, std::string_view = {});
-  void text(std::string& s, std::string_view = {});
+  void text(std::string& s, std::string_view what = {}) { text(s, SIZE_MAX, what); }
+  // A text of more than `limit` bytes is refused before its bytes are read.
+  void text(std::string& s, size_t limit, std::string_view what = {});
   // A list or map count. A count over the list's limit is refused before any
   // element is read or any room reserved; every element takes at least one
   // byte, so a count larger than the bytes left can never be satisfied either.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <variant>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -63,11 +64,14 @@ std::string folder_name(const fs::path& folder) {
   return last;
 }
 
+// A "name.txt" over locale::max_name_bytes is not read: the folder's name
+// stands in, as for a missing one.
 std::string display_name_of(const fs::path& folder, const std::string& fallback) {
-  std::string error;
-  std::optional<std::string> bytes = read_whole_file(folder / "name.txt", error);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(folder / "name.txt", locale::max_name_bytes);
   if (!bytes) return fallback;
-  return locale::display_name_from(*bytes).value_or(fallback);
+  return locale::display_name_from(std::string_view(reinterpret_cast<const char*>(bytes.value().data()),
+                                                    bytes.value().size()))
+      .value_or(fallback);
 }
 
 // ---------------------------------------------------------------------------
@@ -75,28 +79,33 @@ std::string display_name_of(const fs::path& folder, const std::string& fallback)
 
 using TextMap = std::unordered_map<std::string, std::string>;
 
+// One translation file's (key, raw text) pairs, in the order they are taken.
+using FileTexts = std::vector<std::pair<std::string, std::string>>;
+
 // Adds the (key, raw text) pairs of one translation file. Only the shape
 // {entry: {field: "text"}} gives texts; everything else is skipped quietly.
 // nlohmann::json keeps members in byte order of their names, which is the
 // order entries and fields are taken in; a repeated name keeps its last value.
-void add_texts(const nlohmann::json& document, TextMap& raw) {
+void add_texts(const nlohmann::json& document, FileTexts& texts) {
   if (!document.is_object()) return;
   for (const auto& [entry, fields] : document.items()) {
     if (!fields.is_object()) continue;
     for (const auto& [field, value] : fields.items()) {
       if (!value.is_string()) continue;
-      raw.insert_or_assign(entry + "_" + field, value.get<std::string>());
+      texts.emplace_back(entry + "_" + field, value.get<std::string>());
     }
   }
 }
 
-void load_file(const fs::path& file, TextMap& raw) {
+// The file's texts; none (with a line) for a file over the size cap.
+FileTexts load_file(const fs::path& file) {
+  FileTexts texts;
   std::error_code ec;
   if (uintmax_t size = fs::file_size(file, ec); !ec && size > locale::max_file_bytes) {
     TK_LOG("Skipping locale file {}: {} bytes, more than the {} a translation file may have; its texts show as "
            "their keys",
            file.string(), size, locale::max_file_bytes);
-    return;
+    return texts;
   }
   std::string error;
   std::optional<std::string> bytes = read_whole_file(file, error);
@@ -116,8 +125,16 @@ void load_file(const fs::path& file, TextMap& raw) {
   } catch (const nlohmann::json::exception& e) {
     TK_FATAL("Failed to parse locale JSON: {} for file {}", e.what(), file.string());
   }
-  add_texts(document, raw);
+  add_texts(document, texts);
+  return texts;
 }
+
+// Text key -> raw text and the file (its index) that gave it.
+struct RawText {
+  std::string_view text;
+  size_t file = 0;
+};
+using RawMap = std::unordered_map<std::string_view, RawText>;
 
 // A text whose references keep producing references (a cycle, such as a text
 // that refers to itself, directly or through others) would grow without end.
@@ -128,25 +145,35 @@ void load_file(const fs::path& file, TextMap& raw) {
 constexpr int kMaxSubstitutions = 1000;
 constexpr size_t kMaxResolvedBytes = 64 * 1024;
 
+struct Resolved {
+  enum Outcome {
+    Done,
+    KeptAsWritten,  // it does not end (see above)
+    OverBudget,     // it would take more than the bytes left to the language
+  };
+  Outcome outcome = Done;
+  std::string text;
+};
+
 // Replaces "|(" + key + ")" by the key's raw text, always taking the first
 // reference left in the whole text (a "|" before a substituted text that
 // starts with "(" forms one), until no reference is left, a "|(" has no ")"
 // after it, or the first reference names no text (which then stays, with
-// everything after it). Nothing when it does not end (see above).
+// everything after it).
 //
 // The text is never rebuilt: what is settled goes to `out` once, and what is
 // still to read is a stack of raw texts, each read from where it was left.
 // A text's cost is then bounded by the size limit, not by the size times the
-// number of substitutions.
-std::optional<std::string> resolve(const std::string& key, const std::string& raw_text, const TextMap& raw,
-                                   size_t longest_key) {
+// number of substitutions; it stops as soon as it would pass `budget`.
+Resolved resolve(std::string_view key, std::string_view raw_text, const RawMap& raw, size_t longest_key,
+                 size_t budget) {
   struct Pending {
-    const std::string* key;
+    std::string_view key;
     std::string_view text;  // what is left to read
   };
   // A text stays on the stack until read past its end, so a reference that
   // ends a text still counts as made from inside it.
-  std::vector<Pending> stack{{&key, raw_text}};
+  std::vector<Pending> stack{{key, raw_text}};
   size_t unread = raw_text.size();
   std::string out;
   auto next_char = [&](char& c) {
@@ -156,6 +183,10 @@ std::optional<std::string> resolve(const std::string& key, const std::string& ra
     stack.back().text.remove_prefix(1);
     --unread;
     return true;
+  };
+  auto kept_as_written = [&] {
+    if (raw_text.size() > budget) return Resolved{Resolved::OverBudget, {}};
+    return Resolved{Resolved::KeptAsWritten, std::string(raw_text)};
   };
   // The text as the reference at the end of `out` leaves it: unchanged.
   auto as_written = [&](std::string_view reference) {
@@ -182,20 +213,53 @@ std::optional<std::string> resolve(const std::string& key, const std::string& ra
       name.push_back(c);
     }
     std::string reference = "|(" + name + (closed ? ")" : "");
-    if (!closed) return as_written(reference);
-    auto target = raw.find(name);
-    if (target == raw.end()) return as_written(reference);
-    if (substitutions == kMaxSubstitutions || out.size() + unread + target->second.size() > kMaxResolvedBytes) {
-      return std::nullopt;
+    auto target = closed ? raw.find(name) : raw.end();
+    if (target == raw.end()) {
+      std::string text = as_written(reference);
+      if (text.size() > budget) return {Resolved::OverBudget, {}};
+      return {Resolved::Done, std::move(text)};
     }
+    const size_t grown = out.size() + unread + target->second.text.size();
+    if (substitutions == kMaxSubstitutions || grown > kMaxResolvedBytes) return kept_as_written();
     for (const Pending& p : stack) {
-      if (*p.key == name) return std::nullopt;
+      if (p.key == name) return kept_as_written();
     }
+    if (grown > budget) return {Resolved::OverBudget, {}};
     ++substitutions;
-    stack.push_back({&target->first, target->second});
-    unread += target->second.size();
+    stack.push_back({target->first, target->second.text});
+    unread += target->second.text.size();
   }
-  return out;
+  if (out.size() > budget) return {Resolved::OverBudget, {}};
+  return {Resolved::Done, std::move(out)};
+}
+
+// Every text resolved within locale::max_resolved_bytes in all, or the index
+// of the file whose text went past it. The texts are taken file by file in
+// the order the files are read (and by key within a file), so which file that
+// is does not depend on the map's order. Cyclic texts' keys go to `kept`.
+std::variant<TextMap, size_t> resolve_all(const RawMap& raw, std::vector<std::string_view>& kept) {
+  std::vector<std::pair<size_t, std::string_view>> order;
+  order.reserve(raw.size());
+  size_t longest_key = 0;
+  for (const auto& [key, text] : raw) {
+    order.emplace_back(text.file, key);
+    longest_key = std::max(longest_key, key.size());
+  }
+  std::sort(order.begin(), order.end());
+  TextMap texts;
+  texts.reserve(raw.size());
+  kept.clear();
+  size_t left = locale::max_resolved_bytes;
+  // Each text is resolved from the raw texts alone, so the order in which keys
+  // are visited cannot change a result.
+  for (const auto& [file, key] : order) {
+    Resolved r = resolve(key, raw.at(key).text, raw, longest_key, left);
+    if (r.outcome == Resolved::OverBudget) return file;
+    if (r.outcome == Resolved::KeptAsWritten) kept.push_back(key);
+    left -= r.text.size();
+    texts.emplace(std::string(key), std::move(r.text));
+  }
+  return texts;
 }
 
 }  // namespace
@@ -208,19 +272,34 @@ Locale Locale::load(const fs::path& folder) {
   Locale loaded;
   loaded.name = display_name_of(folder, folder_name(folder));
 
-  TextMap raw;
-  for (const fs::path& file : files) load_file(file, raw);
+  std::vector<FileTexts> file_texts;
+  file_texts.reserve(files.size());
+  for (const fs::path& file : files) file_texts.push_back(load_file(file));
 
-  // Each text is resolved from the raw texts alone, so the order in which keys
-  // are visited cannot change a result.
-  loaded.texts.reserve(raw.size());
-  size_t longest_key = 0;
-  for (const auto& entry : raw) longest_key = std::max(longest_key, entry.first.size());
-  for (const auto& [key, raw_text] : raw) {
-    std::optional<std::string> resolved = resolve(key, raw_text, raw, longest_key);
-    if (!resolved) TK_LOG("Text {} refers to itself through its references; kept as written", key);
-    loaded.texts.emplace(key, resolved ? std::move(*resolved) : raw_text);
+  // A file whose texts take the language past its budget is left out as an
+  // over-size file is, and the rest resolved again without it (its texts may
+  // have been what others referred to). Each try stops at the budget, so a
+  // try costs at most that much, whatever the texts would grow to.
+  std::vector<bool> left_out(files.size(), false);
+  std::vector<std::string_view> kept;
+  for (;;) {
+    RawMap raw;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (left_out[i]) continue;
+      for (const auto& [key, text] : file_texts[i]) raw.insert_or_assign(key, RawText{text, i});
+    }
+    std::variant<TextMap, size_t> resolved = resolve_all(raw, kept);
+    if (const size_t* over = std::get_if<size_t>(&resolved)) {
+      TK_LOG("Skipping locale file {}: its texts resolve to more than the {} bytes a language's texts may take in "
+             "all; its texts show as their keys",
+             files[*over].string(), locale::max_resolved_bytes);
+      left_out[*over] = true;
+      continue;
+    }
+    loaded.texts = std::move(std::get<TextMap>(resolved));
+    break;
   }
+  for (std::string_view key : kept) TK_LOG("Text {} refers to itself through its references; kept as written", key);
   TK_LOG("Loaded locale: {}", loaded.name);
   return loaded;
 }

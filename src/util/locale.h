@@ -33,17 +33,29 @@ struct Locale {
   // an empty locale named after the folder. A folder that cannot be walked, a
   // translation file that cannot be read or is not UTF-8, or one that is not
   // valid JSON, is a fatal error naming the file. A file over
-  // locale::max_file_bytes is skipped with a line naming it: its texts then
-  // show as their keys, as any missing text does.
+  // locale::max_file_bytes, or whose texts take the language past
+  // locale::max_resolved_bytes, is skipped with a line naming it: its texts
+  // then show as their keys, as any missing text does.
   static Locale load(const std::filesystem::path& folder);
 };
 
 namespace locale {
 
-// A translation file (or "name.txt") larger than this is not read. The largest
-// English file is under 20 KiB; 4 MiB leaves room for any language's texts
-// while a damaged file cannot take the memory or stall the start.
+// A translation file larger than this is not read. The largest English file
+// is under 20 KiB; 4 MiB leaves room for any language's texts while a damaged
+// file cannot take the memory or stall the start.
 inline constexpr uint64_t max_file_bytes = uint64_t{4} << 20;
+
+// What all of a language's texts may take once their references are resolved.
+// English takes about 24 KB; without a cap, a 4 MB file of short texts that
+// each bring in a 60 KB one would resolve to gigabytes. A file whose texts go
+// past it is left out as an over-size file is.
+inline constexpr uint64_t max_resolved_bytes = uint64_t{64} << 20;
+
+// A "name.txt" longer than this is not read (the folder's name shows instead):
+// a display name is a few dozen bytes, and the language menu draws it every
+// frame.
+inline constexpr uint64_t max_name_bytes = 256;
 
 // The resolved text of entry_key + "_" + field_key, or
 // entry_key + " " + field_key + " MISSING" when the locale lacks it.

@@ -29,6 +29,15 @@ std::optional<Fault> find_fault(std::string_view s);
 
 inline bool is_valid(std::string_view s) { return !find_fault(s).has_value(); }
 
+// The longest start of a valid text that is at most `max_bytes` long and ends
+// on a character boundary.
+inline std::string_view cut(std::string_view s, size_t max_bytes) {
+  if (s.size() <= max_bytes) return s;
+  size_t end = max_bytes;
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+  return s.substr(0, end);
+}
+
 // Appends the encoding of one code point.
 void append(std::string& out, char32_t c);
 

@@ -27,6 +27,16 @@ float health_share(const Enemy& e) {
   return std::isnan(share) ? 1.0f : share;
 }
 
+// The body's sheet, from the kind alone: the record's copy of the name is
+// never read here, so a frame neither copies nor looks up a name per enemy
+// (a long static one is pointed at; a slime's is short enough to sit inline).
+SpriteName body_sheet(const EnemyType& ty) {
+  if (ty.kind != EnemyType::Slime && ty.kind != EnemyType::LavaSlime) return SpriteName::of_static(ty.asset_base());
+  char text[32];
+  const auto end = fmt::format_to_n(text, sizeof text, "{}{}", ty.asset_base(), ty.generation).out;
+  return SpriteName(std::string_view(text, static_cast<size_t>(end - text)));
+}
+
 Sprite pixel(Vec2 at, Vec2 size, Colour colour, float depth, bool centre_y) {
   return Sprite{SpriteName("pixel"), colour, size, IVec2{1, 1}, IVec2{0, 0}, at, depth, false, centre_y};
 }
@@ -101,7 +111,7 @@ void draw_enemy(const Enemy& e, Vec2 offset, float depth, int32_t ticks_per_step
   const float x = 16.0f * (static_cast<float>(e.pos.x) + 0.5f) - offset.x + 320.0f + ax;
   const float cell_bottom = 16.0f * (static_cast<float>(e.pos.y) + 1.0f) - offset.y + 180.0f + ay;
   const float top = cell_bottom - (h / s) * v;
-  sprites.push_back(Sprite{SpriteName(e.asset_name), white, Vec2{w, v}, IVec2{4, frames}, IVec2{column, row},
+  sprites.push_back(Sprite{body_sheet(e.ty), white, Vec2{w, v}, IVec2{4, frames}, IVec2{column, row},
                            Vec2{x, top}, depth, true, false});
 
   // Where the markers hang: for a 16-pixel enemy, the top of its cell.

@@ -34,9 +34,10 @@ DrawSize draw_size(const EnemyType& ty);
 // 0.13 s and back to 1 × 1 from 0.22 s on.
 Vec2 squash(double elapsed);
 
-// Appends the sprites of one enemy. `offset` is the view offset, `depth` its
-// body's depth (markers and bars sit just in front), `ticks_per_step` its step
-// time now, which spreads the walk between two cells.
+// Appends the sprites of one enemy; its body's sheet is its kind's, which is
+// the record's `asset_name` for every enemy the game makes. `offset` is the
+// view offset, `depth` its body's depth (markers and bars sit just in front),
+// `ticks_per_step` its step time now, which spreads the walk between two cells.
 void draw_enemy(const Enemy& e, Vec2 offset, float depth, int32_t ticks_per_step, SpriteList& sprites);
 
 // The enemy the boss bar follows: the king with the smallest share of its hit

@@ -78,7 +78,8 @@ class Printer : public bincode::Reader {
   void f32(float& v, std::string_view name = {}) { show([&] { Reader::f32(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void f64(double& v, std::string_view name = {}) { show([&] { Reader::f64(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void boolean(bool& v, std::string_view name = {}) { show([&] { Reader::boolean(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void text(std::string& s, std::string_view name = {}) { show([&] { Reader::text(s, name); }, name, [&] { return fmt::format("\"{}\"", s); }); }
+  void text(std::string& s, std::string_view name = {}) { text(s, SIZE_MAX, name); }
+  void text(std::string& s, size_t limit, std::string_view name = {}) { show([&] { Reader::text(s, limit, name); }, name, [&] { return fmt::format("\"{}\"", s); }); }
   size_t count(size_t x, size_t limit, std::string_view name = {}) {
     list_names_.insert(std::string(name));  // the count line already names the list
     size_t n = 0;
