@@ -9,6 +9,8 @@ packages=(
   # libraries the game links
   libsdl2-dev libgl-dev libgl1-mesa-dri libegl1 nlohmann-json3-dev libspng-dev libfmt-dev
   libarchive-dev libzstd-dev liblzma-dev libbz2-dev zlib1g-dev
+  # what the game starts: xdg-open shows the screenshots folder and the community pages
+  xdg-utils
   # tests, benchmarks and fuzzing
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth python3
   # the scripted playthrough

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include "support/regex.h"
 #include <string>
 #include <thread>
@@ -11,6 +12,7 @@
 
 #include "support/child_process.h"
 #include "support/headless_game.h"
+#include "support/scoped_env.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -36,7 +38,7 @@ std::vector<fs::path> log_files(const fs::path& dir) {
   return files;
 }
 
-// Waits until the one log file holds the text; returns its contents.
+// Waits until the one log file holds the text, or a fatal error; returns its contents.
 std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   std::string contents;
@@ -44,19 +46,37 @@ std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
     std::vector<fs::path> files = log_files(dir);
     if (files.size() == 1) {
       contents = test::read_file(files[0]);
-      if (contents.find(text) != std::string::npos) return contents;
+      if (contents.find(text) != std::string::npos || contents.find("PANIC: ") != std::string::npos) return contents;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   return contents;
 }
 
+constexpr const char* kNoDisplay = "no display to show the window on";
+
+// Starts the game in the folder and waits for its event loop; returns the log
+// so far. The game refuses to start when its display does not answer, which
+// a busy machine's X server may fail to do for a moment: then once more.
+std::string start_game(const fs::path& dir, std::optional<test::ChildProcess>& game) {
+  std::string log;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    std::error_code ec;
+    fs::remove_all(dir / "log", ec);
+    game.emplace(game_options(dir));
+    log = wait_for_log_text(dir, "Running game...");
+    if (log.find(kNoDisplay) == std::string::npos) break;
+    game->wait(std::chrono::seconds(20));
+  }
+  return log;
+}
+
 TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
   test::TempCwd cwd;
   // A run folder: translations, art, banks and credits as the build lays them out.
   test::prepare_run_folder(cwd.path(), {});
-  test::ChildProcess game(game_options(cwd.path()));
-  std::string log = wait_for_log_text(cwd.path(), "Running game...");
+  std::optional<test::ChildProcess> game;
+  std::string log = start_game(cwd.path(), game);
   ASSERT_NE(log.find("Running game..."), std::string::npos)
       << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
 
@@ -78,8 +98,8 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
     EXPECT_NE(log.find(line), std::string::npos) << line;
   }
 
-  game.signal(SIGTERM);
-  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+  game->signal(SIGTERM);
+  EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
   // Every log line went to standard output too.
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), test::read_file(log_files(cwd.path())[0]));
 }
@@ -89,12 +109,12 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
 TEST(GameBinary, EndsCleanlyOnSighupAsOnSigterm) {
   test::TempCwd cwd;
   test::prepare_run_folder(cwd.path(), {});
-  test::ChildProcess game(game_options(cwd.path()));
-  std::string log = wait_for_log_text(cwd.path(), "Running game...");
+  std::optional<test::ChildProcess> game;
+  std::string log = start_game(cwd.path(), game);
   ASSERT_NE(log.find("Running game..."), std::string::npos)
       << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
-  game.signal(SIGHUP);
-  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+  game->signal(SIGHUP);
+  EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
   EXPECT_NE(test::read_file(log_files(cwd.path())[0]).find("SIGHUP received, quitting"), std::string::npos);
 }
 
@@ -111,6 +131,49 @@ TEST(GameBinary, MissingLocaleFolderEndsTheGameBeforeAnyWindow) {
   std::string log = test::read_file(files[0]);
   EXPECT_NE(log.find("PANIC: "), std::string::npos) << log;
   EXPECT_EQ(log.find("Window builder..."), std::string::npos) << log;
+}
+
+// With no display to reach, SDL would quietly take its "offscreen" driver and
+// the game would run with no window until stopped: it refuses, saying what
+// to set, before its loop starts.
+TEST(GameBinary, WithoutADisplayTheGameSaysWhatToSetAndEnds) {
+  test::TempCwd cwd;
+  test::prepare_run_folder(cwd.path(), {});
+  test::ChildOptions options = game_options(cwd.path());
+  options.unset_env.insert(options.unset_env.end(), {"DISPLAY", "WAYLAND_DISPLAY"});
+  test::ChildProcess game(options);
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 101) << test::read_file(cwd.path() / "stderr.txt");
+  const std::string stderr_text = test::read_file(cwd.path() / "stderr.txt");
+  EXPECT_NE(stderr_text.find(std::string(kNoDisplay) + " (SDL's video driver is \"offscreen\"): set DISPLAY"),
+            std::string::npos)
+      << stderr_text;
+  std::vector<fs::path> files = log_files(cwd.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string log = test::read_file(files[0]);
+  EXPECT_NE(log.find(std::string("PANIC: ") + kNoDisplay), std::string::npos) << log;
+  EXPECT_EQ(log.find("Running game..."), std::string::npos) << log;
+}
+
+// play.sh says the same before it installs or builds anything (with no PATH
+// it could do neither).
+TEST(GameBinary, PlayScriptWithoutADisplaySaysWhatToSet) {
+  test::TempCwd cwd;
+  test::ChildOptions options;
+  options.program = "/bin/bash";
+  options.args = {std::string(TK_SOURCE_DIR) + "/scripts/play.sh"};
+  options.working_dir = cwd.path();
+  options.stdout_file = cwd.path() / "stdout.txt";
+  options.stderr_file = cwd.path() / "stderr.txt";
+  options.unset_env = {"DISPLAY", "WAYLAND_DISPLAY"};
+  std::optional<test::ChildProcess> script;
+  {
+    test::ScopedEnv path("PATH", "/nonexistent");
+    script.emplace(options);
+  }
+  EXPECT_EQ(script->wait(std::chrono::seconds(20)), 1);
+  EXPECT_EQ(test::read_file(cwd.path() / "stderr.txt"),
+            std::string("play: ") + kNoDisplay + ": set DISPLAY to a running X server, e.g. DISPLAY=:0\n");
+  EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), "");
 }
 
 TEST(GameBinary, LogFolderThatIsAFileIsFatal) {

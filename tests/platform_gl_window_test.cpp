@@ -3,10 +3,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/gl.h"
 #include "support/gl_test_window.h"
+#include "support/scoped_env.h"
 
 namespace tk {
 namespace {
@@ -128,6 +131,43 @@ TEST(GlWindow, KeysAreNotTakenAsTextInput) {
   // become key events; the game reads keys only.
   GlWindow window = GlWindow::create("Tumkins", {320, 200});
   EXPECT_FALSE(SDL_IsTextInputActive());
+}
+
+TEST(GlWindow, OnlyDriversWhoseWindowsAppearOnAScreenCount) {
+  const std::pair<const char*, bool> drivers[] = {
+      {"x11", true},         {"wayland", true}, {"KMSDRM", true}, {"offscreen", false},
+      {"dummy", false},      {"evdev", false},  {"", false},
+  };
+  for (const auto& [driver, shows] : drivers) EXPECT_EQ(GlWindow::driver_shows_windows(driver), shows) << driver;
+}
+
+// The game started to be played refuses a window that appears on no screen
+// (SDL takes "offscreen" by itself when no display answers) with a line that
+// says what to set; a test may draw into such a window on purpose. Each case
+// in a fresh process, as SDL's video subsystem is process-wide.
+TEST(GlWindowDeathTest, AWindowOnNoScreenIsFatalOnlyWhenTheWindowMustBeSeen) {
+  struct Case {
+    const char* driver;
+    bool on_screen_only;
+    int status;
+    const char* report;
+  };
+  const Case cases[] = {
+      {"offscreen", true, 101,
+       "no display to show the window on \\(SDL's video driver is \"offscreen\"\\): set DISPLAY to a running X server"},
+      {"dummy", true, 101, "no display to show the window on \\(SDL's video driver is \"dummy\"\\): set DISPLAY"},
+      {"offscreen", false, 0, ""},
+  };
+  for (const Case& c : cases) {
+    test::ScopedEnv video("SDL_VIDEODRIVER", c.driver);
+    EXPECT_EXIT(
+        {
+          GlWindow window = GlWindow::create("Tumkins", {64, 64}, c.on_screen_only);
+          std::_Exit(0);
+        },
+        testing::ExitedWithCode(c.status), c.report)
+        << c.driver << (c.on_screen_only ? ", on screen only" : "");
+  }
 }
 
 TEST(GlWindow, LoaderNamesAMissingEntryPoint) {

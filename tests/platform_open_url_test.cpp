@@ -160,6 +160,9 @@ TEST(OpenUrl, TheOpenerStartsCleanOfTheGame) {
   EXPECT_EQ(std::stoull(fields["SigBlk"], nullptr, 16), 0u) << "signals blocked in the opener";
   EXPECT_EQ(fields["pgrp"], fields["pid"]) << "the opener leads a process group of its own";
   EXPECT_NE(fields["pgrp"], std::to_string(::getpgrp()));
+  // Without the closefrom action only close-on-exec keeps descriptors out:
+  // the library's stays, everything the game opened itself does not.
+  if (!open_url::closes_stray_descriptors()) std::erase(fds, std::to_string(library_fd));
   std::sort(fds.begin(), fds.end());
   EXPECT_EQ(fds, (std::vector<std::string>{"0", "1", "2"})) << "descriptors the opener holds";
 }

@@ -140,7 +140,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   std::optional<GlWindow> window;
   std::optional<GlFunctions> gl_functions;
   if (!config.headless) {
-    window.emplace(GlWindow::create("Tumkins", settings.window_size()));
+    window.emplace(GlWindow::create("Tumkins", settings.window_size(), config.needs_screen));
     Result<GlFunctions> loaded = gl::load(&GlWindow::proc_address);
     if (!loaded) TK_FATAL("{}", loaded.error());
     gl_functions.emplace(std::move(loaded.value()));

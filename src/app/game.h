@@ -70,6 +70,11 @@ namespace tk {
 struct GameConfig {
   // No window, no OpenGL: the render context keeps its atlas but draws nothing.
   bool headless = false;
+  // The game is started to be played (the real start sets it): a window that
+  // appears on no screen is then fatal, for SDL quietly takes its "offscreen"
+  // driver when no display can be reached. Tests and benchmarks may draw into
+  // such a window on purpose.
+  bool needs_screen = false;
   // The path worker computes each request as it is sent (for tests).
   WorkerMode path_worker = WorkerMode::Thread;
   // Saves are written inside the action that makes them (for tests).

@@ -12,7 +12,9 @@ int run() {
   install_fatal_error_handler();
   store_start_instant();
   {
-    PlatformSdl platform([] { return std::unique_ptr<EventHandler>(Game::create()); });
+    GameConfig config;
+    config.needs_screen = true;
+    PlatformSdl platform([&config] { return std::unique_ptr<EventHandler>(Game::create(config)); });
     platform.run();
   }  // the game object is destroyed first (joining the path worker), then SDL shuts down
   return 0;

@@ -79,8 +79,16 @@ void set_attribute(SDL_GLattr attr, int value, const char* name) {
 
 }  // namespace
 
-GlWindow GlWindow::create(std::string_view title, IVec2 size) {
+GlWindow GlWindow::create(std::string_view title, IVec2 size, bool on_screen_only) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TK_FATAL("{}", SDL_GetError());
+  if (on_screen_only) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver_shows_windows(driver ? driver : "")) {
+      TK_FATAL("no display to show the window on (SDL's video driver is \"{}\"): set DISPLAY to a running X "
+               "server, e.g. DISPLAY=:0",
+               driver ? driver : "");
+    }
+  }
   set_attribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE, "CONTEXT_PROFILE_MASK");
   set_attribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3, "CONTEXT_MAJOR_VERSION");
   set_attribute(SDL_GL_CONTEXT_MINOR_VERSION, 3, "CONTEXT_MINOR_VERSION");
@@ -209,6 +217,11 @@ void GlWindow::centre() { SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED,
 void GlWindow::hide_cursor() { SDL_ShowCursor(SDL_DISABLE); }
 
 void* GlWindow::proc_address(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+bool GlWindow::driver_shows_windows(std::string_view driver) {
+  // "evdev" is the dummy driver with keyboard input.
+  return !driver.empty() && driver != "offscreen" && driver != "dummy" && driver != "evdev";
+}
 
 uint32_t GlWindow::id() const { return SDL_GetWindowID(window_); }
 

@@ -45,7 +45,11 @@ class GlWindow {
   // 3.3 core context, creates the hidden resizable window of the given title and
   // size, creates its context and makes it current. Every failure is fatal with
   // SDL's error text ("couldn't set attribute CONTEXT_PROFILE_MASK: ..." and so on).
-  static GlWindow create(std::string_view title, IVec2 size);
+  // With `on_screen_only`, a driver whose windows appear on no screen is
+  // fatal too, before any window is made, naming what to set: the game
+  // started to be played asks for it; tests and benchmarks may draw into
+  // such windows on purpose.
+  static GlWindow create(std::string_view title, IVec2 size, bool on_screen_only = false);
 
   GlWindow(GlWindow&& o) noexcept;
   GlWindow& operator=(GlWindow&& o) noexcept;
@@ -86,6 +90,10 @@ class GlWindow {
   void hide_cursor();
   // OpenGL entry point by name ("glClear"); null when the driver has none.
   static void* proc_address(const char* name);
+  // Whether windows of this driver appear on a screen. SDL's "offscreen" and
+  // "dummy" drivers show nothing; SDL takes "offscreen" by itself when no
+  // display can be reached.
+  static bool driver_shows_windows(std::string_view driver);
   // SDL's id of the window, to match window events to it.
   uint32_t id() const;
   SDL_Window* sdl_window() const { return window_; }

@@ -30,7 +30,8 @@ std::optional<std::string> exit_error(int status) {
 // ignored SIGPIPE (the logger's) would make the opener's pipelines print
 // "Broken pipe" instead of ending quietly, and an ignored or blocked signal
 // outlives exec; a descriptor left open (by us or by a library) would stay
-// open in the browser after the game exits; and in the game's process group,
+// open in the browser after the game exits (without glibc 2.34's closefrom
+// action only close-on-exec keeps them out); and in the game's process group,
 // Ctrl+C on the game would close the browser too.
 class Spawn {
  public:
@@ -58,7 +59,9 @@ class Spawn {
       err = posix_spawnattr_setflags(
           &attr_, static_cast<short>(POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP));
     }
+#ifdef TK_HAVE_SPAWN_CLOSEFROM
     if (err == 0) err = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
+#endif
     return err;
   }
   const posix_spawnattr_t* attr() const { return &attr_; }
@@ -70,6 +73,14 @@ class Spawn {
 };
 
 }  // namespace
+
+bool closes_stray_descriptors() {
+#ifdef TK_HAVE_SPAWN_CLOSEFROM
+  return true;
+#else
+  return false;
+#endif
+}
 
 std::optional<std::string> Openers::open(const std::string& url, Done done) {
   // The URL goes to the opener as one argument, never through a shell.

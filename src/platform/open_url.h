@@ -3,7 +3,8 @@
 // without a shell, and watches it: a launcher that reports success whatever
 // happens would hide a missing opener or one that fails. The opener starts
 // clean of the game: every signal at its default and none blocked, no
-// descriptor but the standard three, and a process group of its own, so
+// descriptor but the standard three (closes_stray_descriptors tells where
+// that is so), and a process group of its own, so
 // Ctrl+C on the game leaves it and the browser it starts alone.
 #pragma once
 
@@ -48,6 +49,12 @@ class Openers {
   };
   std::vector<Child> children_;
 };
+
+// Whether the opener starts with every descriptor past the standard three
+// closed, those opened without close-on-exec included. False where the C
+// library has no closefrom action for posix_spawn (glibc before 2.34): then
+// close-on-exec alone keeps the game's own descriptors out.
+bool closes_stray_descriptors();
 
 // "file://" + the absolute path, each byte outside the unreserved set and "/"
 // percent-encoded, so blanks and non-ASCII folder names survive the opener.

@@ -29,8 +29,11 @@ class FakeOpener {
   static FakeOpener missing() { return FakeOpener(Missing{}); }
   // The opener is this script (its whole text, "#!" line included).
   static FakeOpener script(std::string text) { return FakeOpener(Script{std::move(text)}); }
+  // Waits (up to five seconds) for the openers still running its script, so
+  // none is left to find the folder gone, then removes the folder.
   ~FakeOpener() {
     setenv("PATH", old_path_.c_str(), 1);
+    for (int i = 0; i < 500 && script_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -74,6 +77,21 @@ class FakeOpener {
     const char* path = std::getenv("PATH");
     old_path_ = path ? path : "";
     setenv("PATH", dir_.string().c_str(), 1);
+  }
+  // Whether a process still runs the script: its shell names the script's
+  // path on its command line until it ends (or becomes another program, once
+  // it has read the script). Its parent, the game's opener list, reaps it.
+  bool script_running() const {
+    const std::string script = (dir_ / "xdg-open").string();
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string pid = entry.path().filename().string();
+      if (pid.empty() || !std::all_of(pid.begin(), pid.end(), [](char c) { return c >= '0' && c <= '9'; })) continue;
+      std::string cmdline = read_file(entry.path() / "cmdline");
+      std::replace(cmdline.begin(), cmdline.end(), '\0', ' ');
+      if (cmdline.find(script) != std::string::npos) return true;
+    }
+    return false;
   }
   static std::string make_name() {
     static int n = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -18,8 +19,31 @@ inline bool have_display() {
   return d != nullptr && *d != '\0';
 }
 
-#define TK_REQUIRE_DISPLAY() \
-  if (!::tk::test::have_display()) GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)"
+// Holds SDL's video subsystem on the X11 driver for one test, so the windows
+// the test makes are real ones. Left to itself SDL falls back to a driver
+// that shows nothing ("offscreen") when the X server cannot be reached for a
+// moment (a busy machine), and the test would measure a window nobody draws
+// into; here that is one more try, and then a loud failure.
+class X11Video {
+ public:
+  X11Video();
+  ~X11Video();
+  X11Video(const X11Video&) = delete;
+  X11Video& operator=(const X11Video&) = delete;
+  // Empty when SDL runs on X11; else what went wrong.
+  const std::string& error() const { return error_; }
+
+ private:
+  bool started_ = false;
+  std::string error_;
+};
+
+// Skips the test without a display; fails it when SDL cannot open the
+// display with its X11 driver. The video subsystem stays up for the test.
+#define TK_REQUIRE_DISPLAY()                                                                          \
+  if (!::tk::test::have_display()) GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)"; \
+  const ::tk::test::X11Video tk_x11_video;                                                            \
+  ASSERT_EQ(tk_x11_video.error(), "")
 
 // The window's bottom-up RGBA rows read back as top-down pixels.
 inline std::vector<uint8_t> read_window(const GlFunctions& gl, IVec2 size) {
