@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "app/game.h"
@@ -392,6 +393,48 @@ TEST(PathPreviewFrame, DrawnInTheBuildViewOnly) {
   g.menu_stack.pop_back();
   h.frame();
   EXPECT_EQ(tiles(), 4);
+}
+
+
+// Every blocked cell and idle tumkin of a map wider than the view, against a
+// marker for each one: the frame draws each place once, every place there is.
+TEST(PathPreviewDraw, WarningMarkersTakeEachPlaceOnceWhereverTheCellsAre) {
+  PathPreview preview;
+  for (int32_t y = -60; y <= 60; y += 3) {
+    for (int32_t x = -90; x <= 90; x += (y % 2 == 0 ? 7 : 2)) {
+      ((x + y) % 5 == 0 ? preview.blocked : preview.idle_tumkins).insert({x, y});
+    }
+  }
+  preview.idle_tumkins.insert({4, 6});
+  preview.blocked.insert({4, 6});  // blocked and idle: red only
+  path_preview::index_markers(preview);
+  Level level = Level::create();
+  level.fake_tick = 13;
+  using Place = std::tuple<std::string, float, float, int32_t>;
+  for (Vec2 view : {Vec2{0, 0}, Vec2{-700, 300}, Vec2{1500, -20}, Vec2{33, 777}, Vec2{-3000, -3000}}) {
+    SCOPED_TRACE(testing::Message() << "view " << view.x << ", " << view.y);
+    std::vector<Place> every;
+    auto add = [&](IVec2 c, std::string name, float lift, int32_t frame) {
+      const float x = float(16 * c.x) + 320.0f - view.x;
+      const float y = float(16 * c.y) + 180.0f - view.y - lift;
+      every.emplace_back(name, std::clamp(x, 0.0f, 624.0f), std::clamp(y, 16.0f, 280.0f), frame);
+    };
+    for (IVec2 c : preview.blocked) add(c, "Exclamation_Red", 0.0f, 13 / 8 % 6);
+    for (IVec2 c : preview.idle_tumkins) {
+      if (preview.blocked.count(c) == 0) add(c, "Exclamation_yellow", 16.0f, 13 / 4 % 6);
+    }
+    std::sort(every.begin(), every.end());
+    every.erase(std::unique(every.begin(), every.end()), every.end());
+    SpriteList list;
+    path_preview::draw_warning_markers(preview, list, level, view, true);
+    std::vector<Place> drawn;
+    for (const Sprite& sp : list) drawn.emplace_back(std::string(sp.name.view()), sp.position.x, sp.position.y, sp.cell.x);
+    std::sort(drawn.begin(), drawn.end());
+    EXPECT_EQ(drawn, every);
+    // Red first, as the markers of blocked cells always were.
+    const auto first_yellow = std::find_if(list.begin(), list.end(), [](const Sprite& sp) { return sp.name == "Exclamation_yellow"; });
+    EXPECT_TRUE(std::all_of(first_yellow, list.end(), [](const Sprite& sp) { return sp.name == "Exclamation_yellow"; }));
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "content/attack_pattern.h"
 #include "core/dir.h"
 #include "sim/damage.h"
 #include "sim/tumkin_stats.h"
@@ -520,6 +521,48 @@ TEST(TumkinAttackDeathTest, AFacingOffTheAxesIsFatal) {
   EXPECT_DEATH(f.attack(), "Invalid ivec2 for Dir");
   SimContext c = f.ctx();
   EXPECT_DEATH(tumkin::face_targets(c), "Invalid ivec2 for Dir");
+}
+
+
+// The tumkins looked up around the enemies: every tumkin some pattern reaches
+// an enemy from, in world order, and on a crowded map no other.
+TEST(TumkinAttack, TumkinsInReachOfEnemies) {
+  World world;
+  for (int32_t cy = -3; cy < 3; ++cy) {
+    for (int32_t cx = -3; cx < 3; ++cx) world.insert_chunk({cx, cy}, Chunk{});
+  }
+  uint32_t rng = 1;
+  const Entity t = Entity::make(EntityType::tumkin(TK::KnifeTumkin), rng, Locale{});
+  auto in_order = [&] { return world::iter_tumkins(world).collect(); };
+  auto reaches = [](IVec2 tumkin, IVec2 enemy) {
+    for (uint32_t p = 0; p < attack_pattern::count; ++p) {
+      for (int r = 0; r < 4; ++r) {
+        for (IVec2 o : attack_pattern::row(AttackPattern(p), r)) {
+          if (tumkin + o == enemy) return true;
+        }
+      }
+    }
+    return false;
+  };
+  MultiMap<uint64_t> enemies;
+  enemies.insert({0, 0}, 0);
+  enemies.insert({-9, 7}, 1);
+  enemies.insert({-9, 7}, 2);
+  // A few tumkins: all of them are handed back, in world order.
+  for (IVec2 c : {IVec2{3, 0}, IVec2{-12, -12}, IVec2{0, -5}}) *world.slot_mut(c.x, c.y) = t;
+  EXPECT_EQ(tumkin::tumkins_in_reach(world, enemies), in_order());
+  // Every cell a tumkin: only those in reach.
+  for (IVec2 c : std::vector<IVec2>(in_order())) world.slot_mut(c.x, c.y)->reset();
+  for (int32_t y = -15; y < 15; ++y) {
+    for (int32_t x = -15; x < 15; ++x) *world.slot_mut(x, y) = t;
+  }
+  std::vector<IVec2> expected;
+  for (IVec2 c : in_order()) {
+    if (reaches(c, {0, 0}) || reaches(c, {-9, 7})) expected.push_back(c);
+  }
+  EXPECT_EQ(tumkin::tumkins_in_reach(world, enemies), expected);
+  EXPECT_LT(expected.size(), 200u);
+  EXPECT_TRUE(tumkin::tumkins_in_reach(world, MultiMap<uint64_t>()).empty());
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Tumkin facing: the four rotation scores, their order, the turn and its
 // sound, and the end of the attack pose.
 #include "sim/tumkin_facing.h"
+#include "sim/path_requests.h"
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,51 @@ TEST(TumkinFacing, AttackPoseLastsThreeFakeTicks) {
   EXPECT_FALSE(f.level.world.entity(2, 2)->crit);
   // A tumkin that is not attacking keeps counting.
   EXPECT_EQ(f.level.world.entity(7, 7)->anim, 14);
+}
+
+
+// Turning only the tumkins an enemy is or was in reach of, between changes of
+// the map, the route or the relics, turns them exactly as turning every tumkin
+// at every fake tick: enemies walk past a field of tumkins and leave.
+TEST(TumkinFacing, TurningOnlyThoseInReachTurnsAsTurningEveryone) {
+  Field kept, every;
+  const TK kinds[] = {TK::KnifeTumkin, TK::SpearTumkin, TK::ArcherTumkin, TK::AxeTumkin, TK::WizardTumkin};
+  int k = 0;
+  for (Field* f : {&kept, &every}) {
+    k = 0;
+    for (int32_t y = 0; y < 10; y += 2) {
+      for (int32_t x = 0; x < 10; x += 3) f->tumkin({x, y}, kinds[k++ % 5], {1, 0});
+    }
+    f->route({{{0, 5}, 9}, {{3, 5}, 6}, {{6, 5}, 3}, {{9, 5}, 0}});
+  }
+  for (int32_t tick = 0; tick < 16; ++tick) {
+    SCOPED_TRACE(testing::Message() << "fake tick " << tick);
+    for (Field* f : {&kept, &every}) {
+      f->effects.enemy_positions = MultiMap<uint64_t>();
+      // Two enemies walking the route's row, gone after the twelfth tick.
+      if (tick < 12) {
+        f->enemies({tick - 1, 5}, 1);
+        f->enemies({tick + 2, 3}, 2);
+      }
+      if (f == &every) f->paths.facing.reset();
+      SimContext c = f->ctx();
+      tumkin::face_targets(c);
+    }
+    for (IVec2 cell : world::iter_tumkins(every.level.world).collect()) {
+      EXPECT_EQ(kept.facing(cell), every.facing(cell)) << cell.x << "," << cell.y;
+    }
+    EXPECT_EQ(kept.turns(), every.turns());
+  }
+  // A change of the relics turns everyone again.
+  for (Field* f : {&kept, &every}) {
+    f->level.relics = {Relic::Pike, Relic::Palantir};
+    f->effects.enemy_positions = MultiMap<uint64_t>();
+    SimContext c = f->ctx();
+    tumkin::face_targets(c);
+  }
+  for (IVec2 cell : world::iter_tumkins(every.level.world).collect()) EXPECT_EQ(kept.facing(cell), every.facing(cell));
+  EXPECT_EQ(kept.turns(), every.turns());
+  EXPECT_GT(every.turns(), 10u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "state/world.h"
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -128,6 +129,100 @@ TEST(World, CopiesAreIndependent) {
   EXPECT_EQ(w.entity(0, 0)->name, "Bob Stone");
   EXPECT_EQ(w.chunk_count(), 1u);
   EXPECT_EQ(copy.chunk_count(), 2u);
+}
+
+
+// The kind index against a scan of every slot.
+void expect_index_fresh(const World& w) {
+  std::array<uint64_t, EntityType::kind_count> counts{};
+  std::array<std::vector<IVec2>, EntityType::kind_count> chunks;
+  for (IVec2 c : w.chunk_order()) {
+    for (const std::optional<Entity>& slot : w.chunk(c)->entities) {
+      if (!slot) continue;
+      counts[slot->ty.kind] += 1;
+      if (chunks[slot->ty.kind].empty() || chunks[slot->ty.kind].back() != c) chunks[slot->ty.kind].push_back(c);
+    }
+  }
+  for (uint32_t k = 0; k < EntityType::kind_count; ++k) {
+    SCOPED_TRACE(testing::Message() << "kind " << k);
+    const auto kind = EntityType::Kind(k);
+    EXPECT_EQ(w.count_of(kind), counts[k]);
+    EXPECT_EQ(std::vector<IVec2>(w.chunks_holding(kind).begin(), w.chunks_holding(kind).end()), chunks[k]);
+  }
+}
+
+TEST(WorldIndex, EveryWayOfChangingTheSlotsIsSeen) {
+  const Entity rock = entity_of(EntityType::Rock);
+  const Entity tumkin = entity_of(EntityType::tumkin(TumkinKind::AxeTumkin));
+  struct Case {
+    const char* what;
+    void (*change)(World&, const Entity&, const Entity&);
+  };
+  const Case cases[] = {
+      {"a slot filled", [](World& w, const Entity&, const Entity& t) { *w.slot_mut(7, 2) = t; }},
+      {"a slot emptied", [](World& w, const Entity&, const Entity&) { w.slot_mut(1, 1)->reset(); }},
+      {"a chunk's slots changed",
+       [](World& w, const Entity& r, const Entity&) { w.chunk_mut({-1, 0})->entities[3] = r; }},
+      {"a chunk added", [](World& w, const Entity& r, const Entity&) {
+         Chunk c;
+         c.entities[0] = r;
+         w.insert_chunk({4, -2}, std::move(c));
+       }},
+      {"a chunk replaced", [](World& w, const Entity&, const Entity&) { w.insert_chunk({1, 0}, Chunk{}); }},
+      {"the world replaced by a copy", [](World& w, const Entity&, const Entity& t) {
+         World other = World::make(Chunk{});
+         *other.slot_mut(2, 2) = t;
+         w = other;
+       }},
+      {"the world replaced by a move", [](World& w, const Entity& r, const Entity&) {
+         World other = World::make(Chunk{});
+         *other.slot_mut(3, 3) = r;
+         w = std::move(other);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World w = World::make(Chunk{});
+    w.insert_chunk({1, 0}, Chunk{});
+    w.insert_chunk({-1, 0}, Chunk{});
+    *w.slot_mut(1, 1) = tumkin;
+    *w.slot_mut(6, 1) = rock;
+    expect_index_fresh(w);  // built before the change
+    const uint64_t before = w.revision();
+    c.change(w, rock, tumkin);
+    EXPECT_GT(w.revision(), before);
+    expect_index_fresh(w);
+  }
+}
+
+TEST(WorldIndex, StateChangesAreNoChangeOfTheMapButTilesAre) {
+  World w = World::make(Chunk{});
+  *w.slot_mut(0, 0) = entity_of(EntityType::tumkin(TumkinKind::AxeTumkin));
+  const uint64_t before = w.revision();
+  w.entity_mut(0, 0)->cooldown = 5;
+  for (world::EntityAt t : world::iter_entities_mut(w, EntityType::Tumkin)) t.entity.anim += 1;
+  for (Entity& shed : world::iter_garden_sheds_mut(w)) shed.anim = 1;
+  EXPECT_EQ(w.revision(), before);
+  w.tile_mut(1, 1)->kind = Tile::Swamp;
+  EXPECT_GT(w.revision(), before);
+  expect_index_fresh(w);
+}
+
+TEST(WorldIndex, KindScansVisitOnlyTheChunksHoldingTheKindInWorldOrder) {
+  World w = World::make(Chunk{});
+  for (IVec2 c : {IVec2{2, 1}, IVec2{-3, 1}, IVec2{5, -4}, IVec2{0, 1}}) w.insert_chunk(c, Chunk{});
+  const Entity tumkin = entity_of(EntityType::tumkin(TumkinKind::AxeTumkin));
+  for (IVec2 cell : {IVec2{12, 7}, IVec2{-15, 5}, IVec2{10, 5}, IVec2{25, -20}, IVec2{-11, 9}}) {
+    *w.slot_mut(cell.x, cell.y) = tumkin;
+  }
+  *w.slot_mut(1, 1) = entity_of(EntityType::Rock);
+  const std::vector<IVec2> expected = {{25, -20}, {-15, 5}, {-11, 9}, {10, 5}, {12, 7}};
+  EXPECT_EQ(world::iter_tumkins(w).collect(), expected);
+  EXPECT_EQ((std::vector<IVec2>(w.chunks_holding(EntityType::Tumkin).begin(), w.chunks_holding(EntityType::Tumkin).end())),
+            (std::vector<IVec2>{{5, -4}, {-3, 1}, {2, 1}}));
+  EXPECT_EQ(world::count_kind(w, EntityType::Tumkin), 5u);
+  EXPECT_EQ(world::count_kind(w, EntityType::Rock), 1u);
+  EXPECT_EQ(world::count_kind(w, EntityType::Hedge), 0u);
 }
 
 }  // namespace

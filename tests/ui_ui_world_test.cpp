@@ -247,6 +247,7 @@ TEST(WarningMarkers, OffTheViewTheyStayOnItsEdges) {
   PathPreview preview;
   preview.blocked = {{-100, 0}, {0, 100}};
   preview.idle_tumkins = {{0, 100}, {-100, -100}};
+  path_preview::index_markers(preview);
   h->level_stale.preview = preview;
   h->settings.enable_tumkin_warning = true;
   SpriteList list;

@@ -8,6 +8,7 @@
 
 #include "content/type_entity.h"
 #include "sim/income.h"
+#include "sim/path_requests.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
 #include "util/log.h"
@@ -135,7 +136,7 @@ void check_relic_achievements(SimContext& ctx) {
   unlock_if(ctx, owns(level, Relic::WolfClaw) && owns(level, Relic::WolfMantle) && owns(level, Relic::WolfHeart),
             Achievement::HAVE_WOLF_SET);
   unlock_if(ctx, enemy::count_mushroom_relics(level.relics) >= 8, Achievement::HAVE_8_MUSHROOMS);
-  unlock_if(ctx, shown_income(level) >= 100.0f, Achievement::HAVE_100_INCOME);
+  unlock_if(ctx, level_stale::shown_income(ctx.paths, level) >= 100.0f, Achievement::HAVE_100_INCOME);
   check_banish_everything(ctx);
 }
 
@@ -145,23 +146,22 @@ void check_banish_everything(SimContext& ctx) {
 
 void check_world_achievements(SimContext& ctx) {
   const Level& level = ctx.level;
+  const World& world = level.world;
   const bool barrels_count = owns(level, Relic::PhilosophersSpoon);
   int32_t houses = 0, crops = 0, tumkins = 0, weeds = 0;
-  for (IVec2 key : level.world.chunk_order()) {
-    for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
-      if (!slot) continue;
-      const EntityType::Kind k = slot->ty.kind;
-      if (is_house(k, barrels_count)) ++houses;
-      if (type_entity::is_crop(k)) ++crops;
-      if (k == EntityType::Tumkin) ++tumkins;
-      if (is_weed(k)) ++weeds;
-    }
+  for (uint32_t i = 0; i < EntityType::kind_count; ++i) {
+    const auto k = static_cast<EntityType::Kind>(i);
+    const int32_t n = int32_t(world.count_of(k));
+    if (is_house(k, barrels_count)) houses += n;
+    if (type_entity::is_crop(k)) crops += n;
+    if (k == EntityType::Tumkin) tumkins += n;
+    if (is_weed(k)) weeds += n;
   }
   unlock_if(ctx, houses >= 100, Achievement::HAVE_100_HOUSES);
   unlock_if(ctx, crops >= 100, Achievement::HAVE_100_CROPS);
   unlock_if(ctx, tumkins >= 100, Achievement::HAVE_100_TUMKINS);
   unlock_if(ctx, weeds >= 100, Achievement::HAVE_100_WEEDS);
-  unlock_if(ctx, shown_income(level) >= 100.0f, Achievement::HAVE_100_INCOME);
+  unlock_if(ctx, level_stale::shown_income(ctx.paths, level) >= 100.0f, Achievement::HAVE_100_INCOME);
 }
 
 void check_day_end_achievements(SimContext& ctx) {

@@ -92,10 +92,13 @@ Vec2 cell_top_left(IVec2 c) { return Vec2{16.0f * float(c.x) + 320.0f, 16.0f * f
 
 // Fire kinds leave lava; with Earthworms the dead fertilise the ground.
 void leave_soil(SimContext& ctx, const Enemy& e) {
+  const EnemyType::Kind k = e.ty.kind;
+  const bool fire = k == EnemyType::Imp || k == EnemyType::Demon || k == EnemyType::Fiend;
+  // Asking for the tile to change counts as a change of the map: only when it will.
+  if (!fire && !relic::is_owned(ctx.level.relics, Relic::Earthworms)) return;
   Tile* t = ctx.level.world.tile_mut(e.pos.x, e.pos.y);
   if (t == nullptr) return;
-  const EnemyType::Kind k = e.ty.kind;
-  if (k == EnemyType::Imp || k == EnemyType::Demon || k == EnemyType::Fiend) *t = Tile{Tile::Lava, 0};
+  if (fire) *t = Tile{Tile::Lava, 0};
   if (relic::is_owned(ctx.level.relics, Relic::Earthworms) && is_ground(t->kind)) {
     t->kind = ctx.level.biome == Biome::Swamp ? Tile::SwampFertile : Tile::Fertile;
   }

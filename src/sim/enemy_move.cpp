@@ -250,9 +250,10 @@ void step_ring(SimContext& ctx, const Enemy& e) {
   Level& level = ctx.level;
   if (owns(level, Relic::Salt)) {
     for (IVec2 o : dir::r8) {
-      Tile* t = level.world.tile_mut(e.pos.x + o.x, e.pos.y + o.y);
-      if (t != nullptr && (t->kind == Tile::Fertile || t->kind == Tile::ToxicWaste)) {
-        *t = Tile{biome::base_tile(level.biome), 0};
+      // Asking for the tile to change counts as a change of the map: only when it will.
+      const Tile::Kind kind = level.world.tile(e.pos.x + o.x, e.pos.y + o.y).kind;
+      if (kind == Tile::Fertile || kind == Tile::ToxicWaste) {
+        *level.world.tile_mut(e.pos.x + o.x, e.pos.y + o.y) = Tile{biome::base_tile(level.biome), 0};
       }
     }
   }
@@ -328,6 +329,8 @@ bool step_on_entity(SimContext& ctx, uint64_t i) {
 
 // Lava behind the Underworld king, road behind the Engineer.
 void leave_tile(SimContext& ctx, const Enemy& e) {
+  // Asking for the tile to change counts as a change of the map: only when it will.
+  if (!is_king_of(e.ty, Biome::Underworld) && e.ty.kind != EnemyType::Engineer) return;
   Tile* t = ctx.level.world.tile_mut(e.pos.x, e.pos.y);
   if (t == nullptr) return;
   if (is_king_of(e.ty, Biome::Underworld)) {

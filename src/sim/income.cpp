@@ -148,8 +148,8 @@ float total_income(const Level& level, float start) {
 
 int32_t count_crops(const Level& level) {
   int32_t n = 0;
-  for (IVec2 c : level.world.chunk_order()) {
-    for (const auto& slot : level.world.chunk(c)->entities) n += (slot && type_entity::is_crop(slot->ty.kind)) ? 1 : 0;
+  for (uint32_t k = 0; k < EntityType::kind_count; ++k) {
+    if (type_entity::is_crop(EntityType::Kind(k))) n += int32_t(level.world.count_of(EntityType::Kind(k)));
   }
   return n;
 }

@@ -97,6 +97,18 @@ bool reaches_a_route(const CellSet& route_cells, IVec2 tumkin, AttackPattern pat
 
 }  // namespace
 
+void index_markers(PathPreview& p) {
+  p.blocked_rows.clear();
+  p.idle_rows.clear();
+  for (IVec2 c : p.blocked) p.blocked_rows[c.y].push_back(c.x);
+  for (IVec2 c : p.idle_tumkins) {
+    if (p.blocked.count(c) == 0) p.idle_rows[c.y].push_back(c.x);
+  }
+  for (auto* rows : {&p.blocked_rows, &p.idle_rows}) {
+    for (auto& [y, xs] : *rows) std::sort(xs.begin(), xs.end());
+  }
+}
+
 PathPreview compute(const World& world, std::span<const Relic> relics, const PathMaps& maps) {
   PathPreview p;
   const std::optional<IVec2> shed = shed_cell(world);
@@ -129,6 +141,7 @@ PathPreview compute(const World& world, std::span<const Relic> relics, const Pat
       }
     }
   }
+  index_markers(p);
   return p;
 }
 

@@ -12,6 +12,7 @@
 #include <span>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "content/attack_pattern.h"
 #include "content/enemy.h"
@@ -48,6 +49,11 @@ struct PathPreview {
   std::unordered_set<IVec2, IVec2Hash> blocked;       // marked entities on a Walk, Chop or Mine route
   std::unordered_set<IVec2, IVec2Hash> idle_tumkins;  // tumkins whose pattern reaches no route cell
   std::unordered_map<IVec2, int32_t, IVec2Hash> steps;  // smallest steps_left of any visit
+  // The cells of `blocked`, and the idle tumkins not blocked, by map row (x
+  // ascending), from `path_preview::index_markers`: a frame finds its markers
+  // through them without visiting every one.
+  std::map<int32_t, std::vector<int32_t>> blocked_rows;
+  std::map<int32_t, std::vector<int32_t>> idle_rows;
 
   // `PathPreview::update_hover`: marks, for every route, whether it passes `h`.
   void update_hover(IVec2 h);
@@ -63,6 +69,9 @@ PathRoute trace_route(int32_t x, int32_t y, Pathing cls, const PathMaps& maps);
 
 // The preview of the world with `relics` owned, from freshly received maps.
 PathPreview compute(const World& world, std::span<const Relic> relics, const PathMaps& maps);
+
+// Fills the rows of `blocked` and `idle_tumkins` (done by `compute`).
+void index_markers(PathPreview& p);
 
 // The first garden shed in world order.
 std::optional<IVec2> shed_cell(const World& world);

@@ -24,6 +24,8 @@ void mark_stale(LevelStale& ls) {
   }
   ls.coffee_count.reset();
   ls.peppers_count.reset();
+  ls.income.reset();
+  ls.facing.reset();
 }
 
 const PathMaps* maps(const LevelStale& ls) {
@@ -79,6 +81,15 @@ void take(LevelStale& ls, const Level& level, PathMaps maps) {
 }
 
 }  // namespace
+
+float shown_income(LevelStale& ls, const Level& level) {
+  const World& w = level.world;
+  const std::optional<ShownIncome>& c = ls.income;
+  if (!c || c->world != &w || c->revision != w.revision() || c->relics != level.relics) {
+    ls.income = ShownIncome{&w, w.revision(), level.relics, achievements::shown_income(level)};
+  }
+  return ls.income->value;
+}
 
 uint64_t count_coffee(const World& world) { return world::count_kind(world, EntityType::Coffee); }
 uint64_t count_peppers(const World& world) { return world::count_kind(world, EntityType::Peppers); }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "core/ivec2.h"
 #include "sim/path_preview.h"
@@ -24,9 +25,35 @@ namespace tk {
 
 struct SimContext;
 
+// The income the top bar shows (every cell's and every relic's), with the
+// world and relics it was added up for.
+struct ShownIncome {
+  const World* world = nullptr;
+  uint64_t revision = 0;
+  std::vector<Relic> relics;
+  float value = 0.0f;
+};
+
+// What the tumkins last turned by: every tumkin has turned to its best target
+// for this world, route preview and relics, and the `engaged` ones (in reach
+// of an enemy then) for the enemies of that fake tick. Any other tumkin would
+// score the same again and keep its facing.
+struct FacingWatch {
+  const World* world = nullptr;
+  uint64_t revision = 0;
+  const PathPreview* preview = nullptr;
+  uint64_t preview_number = 0;  // the preview's maps, the level's changes and its routes' cells
+  uint64_t clear_number = 0;
+  size_t preview_cells = 0;
+  std::vector<Relic> relics;
+  std::vector<IVec2> engaged;  // in world order
+};
+
 struct LevelStale {
   std::optional<uint64_t> coffee_count;   // none: to be counted
   std::optional<uint64_t> peppers_count;  // none: to be counted
+  std::optional<ShownIncome> income;      // none: to be added up
+  std::optional<FacingWatch> facing;      // none: every tumkin turns
   std::optional<PathMaps> pathing;        // the current maps
   std::optional<PathMaps> pathing_prev;   // the maps current before the last change
   std::optional<PathPreview> preview;       // the routes traced on `pathing`
@@ -62,6 +89,10 @@ const PathMaps* maps(const LevelStale& ls);
 // The route preview shown: the current one, else the previous one, else none.
 const PathPreview* preview(const LevelStale& ls);
 PathPreview* preview_mut(LevelStale& ls);
+
+// The top bar's income: added up again only after the world or the relics
+// have changed since the last time.
+float shown_income(LevelStale& ls, const Level& level);
 
 uint64_t count_coffee(const World& world);
 uint64_t count_peppers(const World& world);

@@ -55,26 +55,22 @@ const char* extra_spawn_sound(EnemyType::Kind kind) {
 void spawn(SimContext& ctx) {
   World& world = ctx.level.world;
   const PathMaps* maps = level_stale::maps(ctx.paths);
-  for (IVec2 key : world.chunk_order()) {
-    Chunk& chunk = *world.chunk_mut(key);
-    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
-      std::optional<Entity>& slot = chunk.entities[i];
-      if (!slot || slot->ty.kind != EntityType::Spawner || slot->spawns_left == 0) continue;
-      Entity& tent = *slot;
-      if (tent.spawn_phase > 0) tent.spawn_phase -= 1;
-      if (tent.spawn_phase > 0) continue;
+  for (world::EntityAt at : world::iter_entities_mut(world, EntityType::Spawner)) {
+    Entity& tent = at.entity;
+    if (tent.spawns_left == 0) continue;
+    if (tent.spawn_phase > 0) tent.spawn_phase -= 1;
+    if (tent.spawn_phase > 0) continue;
 
-      const IVec2 cell = chunk::cell_of(key, i);
-      const EnemyType kind = tent.ty.enemy_type;
-      // Before the first path search has answered there is no map to ask.
-      const IVec2 dir = maps ? pathfinding::best_direction(*maps, cell.x, cell.y, kind.pathing()) : IVec2{1, 0};
-      enemy::push_enemy(ctx.level, ctx.effects.banners, Enemy::make(kind, tent.level_tier, cell, dir));
-      tent.spawn_phase = tent.spawn_interval;
-      tent.spawns_left -= 1;
-      ctx.sound.play_one_shot("event:/Events/GoblinSpawn");
-      if (const char* extra = extra_spawn_sound(kind.kind)) ctx.sound.play_one_shot(extra);
-      tent.t_placed = ctx.now;
-    }
+    const IVec2 cell = at.cell;
+    const EnemyType kind = tent.ty.enemy_type;
+    // Before the first path search has answered there is no map to ask.
+    const IVec2 dir = maps ? pathfinding::best_direction(*maps, cell.x, cell.y, kind.pathing()) : IVec2{1, 0};
+    enemy::push_enemy(ctx.level, ctx.effects.banners, Enemy::make(kind, tent.level_tier, cell, dir));
+    tent.spawn_phase = tent.spawn_interval;
+    tent.spawns_left -= 1;
+    ctx.sound.play_one_shot("event:/Events/GoblinSpawn");
+    if (const char* extra = extra_spawn_sound(kind.kind)) ctx.sound.play_one_shot(extra);
+    tent.t_placed = ctx.now;
   }
 }
 

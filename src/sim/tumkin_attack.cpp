@@ -1,8 +1,9 @@
 // The tumkins' attack, once per wave tick.
 //
 // Sections: [Vocabulary] sounds and weapon effects by kind, [Summons] where a
-// wizard's summon may go and whether the homes take it, [Strike] one tumkin's
-// attack, [Attack] the step.
+// wizard's summon may go and whether the homes take it, [Reach] the tumkins
+// an enemy can draw a strike from, [Strike] one tumkin's attack, [Attack] the
+// step.
 //
 // Every random draw of a strike comes from the level's rng_other, in a fixed
 // order (the crit roll, the summon's draws, then the block rolls of the hits
@@ -31,7 +32,6 @@ namespace {
 
 bool owned(const Level& level, Relic r) { return relic::is_owned(level.relics, r); }
 
-bool is_tumkin(const std::optional<Entity>& slot) { return slot && slot->ty.kind == EntityType::Tumkin; }
 
 // ---------------------------------------------------------------------------
 // [Vocabulary]
@@ -205,6 +205,46 @@ bool enemy_in_row(const Level& level, const Effects& effects, const Entity& e, I
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// [Reach]
+
+std::vector<IVec2> tumkins_in_reach(const World& world, const MultiMap<uint64_t>& enemy_positions) {
+  // Every offset any pattern covers in any facing.
+  std::vector<IVec2> offsets;
+  for (uint32_t p = 0; p < attack_pattern::count; ++p) {
+    for (int rotation = 0; rotation < 4; ++rotation) {
+      for (IVec2 o : attack_pattern::row(AttackPattern(p), rotation)) offsets.push_back(o);
+    }
+  }
+  auto less = [](IVec2 a, IVec2 b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
+  std::sort(offsets.begin(), offsets.end(), less);
+  offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+
+  size_t enemy_cells = 0;
+  for (const auto& entry : enemy_positions) enemy_cells += entry.second.empty() ? 0 : 1;
+  if (world.count_of(EntityType::Tumkin) <= enemy_cells * offsets.size()) return world::iter_tumkins(world).collect();
+
+  std::vector<IVec2> out;
+  for (const auto& [cell, list] : enemy_positions) {
+    if (list.empty()) continue;
+    for (IVec2 o : offsets) {
+      const IVec2 t = cell - o;
+      const Entity* e = world.entity(t.x, t.y);
+      if (e != nullptr && e->ty.kind == EntityType::Tumkin) out.push_back(t);
+    }
+  }
+  // World order: chunks by row, then column; within a chunk by slot.
+  auto world_less = [](IVec2 a, IVec2 b) {
+    const IVec2 ca = chunk::chunk_of(a.x, a.y), cb = chunk::chunk_of(b.x, b.y);
+    if (ca.y != cb.y) return ca.y < cb.y;
+    if (ca.x != cb.x) return ca.x < cb.x;
+    return chunk::cell_index(a.x, a.y) < chunk::cell_index(b.x, b.y);
+  };
+  std::sort(out.begin(), out.end(), world_less);
+  out.erase(std::unique(out.begin(), out.end()), out.end());
+  return out;
+}
+
+// ---------------------------------------------------------------------------
 // [Summons]
 
 std::vector<IVec2> summon_cells(const World& world, IVec2 cell, std::span<const Relic> relics) {
@@ -239,11 +279,11 @@ int32_t housing_need(const EntityType& kind, std::span<const Relic> relics) {
 }
 
 int32_t housing_capacity(const World& world, std::span<const Relic> relics) {
+  // A home's value depends on its kind alone, so the kind counts give the sum.
   int32_t total = 0;
-  for (IVec2 key : world.chunk_order()) {
-    for (const std::optional<Entity>& slot : world.chunk(key)->entities) {
-      if (slot) total += housing_value(slot->ty, relics);
-    }
+  for (EntityType::Kind k : {EntityType::House, EntityType::Caravan, EntityType::Tent, EntityType::TreeHouse,
+                             EntityType::Barrel}) {
+    total += int32_t(world.count_of(k)) * housing_value(EntityType(k), relics);
   }
   return total;
 }
@@ -257,21 +297,14 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit) {
   Level& level = ctx.level;
   World& world = level.world;
 
-  for (IVec2 key : world.chunk_order()) {
-    for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
-      if (is_tumkin(slot)) slot->cooldown = slot->cooldown > 0 ? slot->cooldown - 1 : 0;
-    }
+  for (world::EntityAt t : world::iter_entities_mut(world, EntityType::Tumkin)) {
+    t.entity.cooldown = t.entity.cooldown > 0 ? t.entity.cooldown - 1 : 0;
   }
 
   std::vector<IVec2> ready;
-  for (IVec2 key : world.chunk_order()) {
-    const Chunk& chunk = *world.chunk(key);
-    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
-      const std::optional<Entity>& slot = chunk.entities[static_cast<size_t>(i)];
-      if (!is_tumkin(slot) || slot->cooldown != 0) continue;
-      const IVec2 cell = chunk::cell_of(key, i);
-      if (enemy_in_row(level, ctx.effects, *slot, cell)) ready.push_back(cell);
-    }
+  for (IVec2 cell : tumkins_in_reach(world, ctx.effects.enemy_positions)) {
+    const Entity& tumkin = *world.entity(cell.x, cell.y);
+    if (tumkin.cooldown == 0 && enemy_in_row(level, ctx.effects, tumkin, cell)) ready.push_back(cell);
   }
   if (ready.empty()) return;
 

@@ -12,6 +12,7 @@
 #include "content/relic.h"
 #include "content/type_entity.h"
 #include "core/ivec2.h"
+#include "util/multimap.h"
 
 namespace tk {
 
@@ -35,6 +36,12 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit);
 // have been shown for three fake ticks; each fake tick calls it while the game
 // screen is on top.
 void face_targets(SimContext& ctx);
+
+// The cells of the tumkins whose attack pattern, in any facing, covers a cell
+// of `enemy_positions`, in world order: the only tumkins an enemy can draw a
+// strike or a turn from. Looked up around the enemies when that is cheaper
+// than visiting every tumkin.
+std::vector<IVec2> tumkins_in_reach(const World& world, const MultiMap<uint64_t>& enemy_positions);
 
 // Where a wizard's summon may appear: the 8 neighbours of `cell`, sides first,
 // that exist, hold no entity and take a tumkin on their tile.

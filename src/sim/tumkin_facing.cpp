@@ -1,6 +1,8 @@
 #include "sim/tumkin_facing.h"
 
 #include <algorithm>
+#include <iterator>
+#include <optional>
 #include <vector>
 
 #include "core/dir.h"
@@ -69,18 +71,46 @@ void face_target(SimContext& ctx, int32_t x, int32_t y) {
 
 void face_targets(SimContext& ctx) {
   World& world = ctx.level.world;
-  // The same query the end of day uses, complete before any tumkin turns.
-  for (IVec2 cell : logic::positions_of_tumkins(world)) face_target(ctx, cell.x, cell.y);
+  const PathPreview* preview = level_stale::preview(ctx.paths);
+  const LevelStale& paths = ctx.paths;
+  const std::optional<FacingWatch>& last = paths.facing;
+  const bool settled = last && last->world == &world && last->revision == world.revision() &&
+                       last->preview == preview && last->preview_number == paths.recv_number &&
+                       last->clear_number == paths.clear_number &&
+                       last->preview_cells == (preview ? preview->steps.size() : 0) && last->relics == ctx.level.relics;
+  std::vector<IVec2> engaged = tumkins_in_reach(world, ctx.effects.enemy_positions);
+  if (!settled) {
+    // The same query the end of day uses, complete before any tumkin turns.
+    for (IVec2 cell : logic::positions_of_tumkins(world)) face_target(ctx, cell.x, cell.y);
+  } else {
+    // Only a tumkin with an enemy in reach now or at the last turn can score
+    // otherwise than it did; the others already face their best target.
+    std::vector<IVec2> turning;
+    std::set_union(last->engaged.begin(), last->engaged.end(), engaged.begin(), engaged.end(),
+                   std::back_inserter(turning), [](IVec2 a, IVec2 b) {
+                     const IVec2 ca = chunk::chunk_of(a.x, a.y), cb = chunk::chunk_of(b.x, b.y);
+                     if (ca.y != cb.y) return ca.y < cb.y;
+                     if (ca.x != cb.x) return ca.x < cb.x;
+                     return chunk::cell_index(a.x, a.y) < chunk::cell_index(b.x, b.y);
+                   });
+    for (IVec2 cell : turning) face_target(ctx, cell.x, cell.y);
+  }
+  ctx.paths.facing = FacingWatch{.world = &world,
+                                 .revision = world.revision(),
+                                 .preview = preview,
+                                 .preview_number = paths.recv_number,
+                                 .clear_number = paths.clear_number,
+                                 .preview_cells = preview ? preview->steps.size() : 0,
+                                 .relics = ctx.level.relics,
+                                 .engaged = std::move(engaged)};
   // A strike sets anim to 0, so the attack pose shows for three fake ticks.
-  for (IVec2 key : world.chunk_order()) {
-    for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
-      if (!slot || slot->ty.kind != EntityType::Tumkin) continue;
-      slot->anim += 1;
-      if (slot->anim >= 3 && slot->attacking) {
-        slot->anim = 0;
-        slot->attacking = false;
-        slot->crit = false;
-      }
+  for (world::EntityAt t : world::iter_entities_mut(world, EntityType::Tumkin)) {
+    Entity& e = t.entity;
+    e.anim += 1;
+    if (e.anim >= 3 && e.attacking) {
+      e.anim = 0;
+      e.attacking = false;
+      e.crit = false;
     }
   }
 }

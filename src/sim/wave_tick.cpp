@@ -51,30 +51,21 @@ void tick(SimContext& ctx) {
 
 void animate_sheds(SimContext& ctx) {
   World& world = ctx.level.world;
-  for (IVec2 key : world.chunk_order()) {
-    for (std::optional<Entity>& slot : world.chunk_mut(key)->entities) {
-      if (slot && slot->ty.kind == EntityType::GardenShed && slot->anim != 0) slot->anim = (slot->anim + 1) % 8;
-    }
+  for (Entity& shed : world::iter_garden_sheds_mut(world)) {
+    if (shed.anim != 0) shed.anim = (shed.anim + 1) % 8;
   }
 }
 
 void update_sprinklers(SimContext& ctx) {
   World& world = ctx.level.world;
-  for (IVec2 key : world.chunk_order()) {
-    const Chunk& chunk = *world.chunk(key);
-    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
-      const std::optional<Entity>& slot = chunk.entities[i];
-      if (!slot || slot->ty.kind != EntityType::Sprinkler) continue;
-      // Unsigned, so the sum wraps as the seed's phase intends.
-      if ((ctx.level.tick + slot->seed) % 16 != 0) continue;
-      IVec2 cell = chunk::cell_of(key, i);
-      Vec2 at{(static_cast<float>(cell.x) + 0.5f) * 16.0f + 320.0f,
-              (static_cast<float>(cell.y) + 0.5f) * 16.0f + 180.0f};
-      Sprite spray{SpriteName("sprinkler_vfx"), Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, IVec2{1, 1},
-                   IVec2{0, 0}, at, -0.8f, true, true};
-      ctx.effects.effects.push(Effect{spray, 4, 0, 1, false});
-      ctx.sound.play_one_shot("event:/Events/SprinklerActive");
-    }
+  for (auto [cell, sprinkler] : world::iter_sprinklers(world)) {
+    // Unsigned, so the sum wraps as the seed's phase intends.
+    if ((ctx.level.tick + sprinkler->seed) % 16 != 0) continue;
+    Vec2 at{(static_cast<float>(cell.x) + 0.5f) * 16.0f + 320.0f, (static_cast<float>(cell.y) + 0.5f) * 16.0f + 180.0f};
+    Sprite spray{SpriteName("sprinkler_vfx"), Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, IVec2{1, 1},
+                 IVec2{0, 0}, at, -0.8f, true, true};
+    ctx.effects.effects.push(Effect{spray, 4, 0, 1, false});
+    ctx.sound.play_one_shot("event:/Events/SprinklerActive");
   }
 }
 

@@ -12,6 +12,32 @@ bool world_order_less(IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < 
 
 }  // namespace
 
+World& World::operator=(const World& other) {
+  if (this == &other) return *this;
+  const uint64_t next = std::max(revision_, other.revision_) + 1;
+  const uint64_t next_slots = std::max(slots_revision_, other.slots_revision_) + 1;
+  chunks_ = other.chunks_;
+  order_ = other.order_;
+  index_ = KindIndex{};
+  revision_ = next;
+  slots_revision_ = next_slots;
+  return *this;
+}
+
+World& World::operator=(World&& other) noexcept {
+  if (this == &other) return *this;
+  const uint64_t next = std::max(revision_, other.revision_) + 1;
+  const uint64_t next_slots = std::max(slots_revision_, other.slots_revision_) + 1;
+  chunks_ = std::move(other.chunks_);
+  order_ = std::move(other.order_);
+  index_ = KindIndex{};
+  revision_ = next;
+  slots_revision_ = next_slots;
+  // The emptied world has changed too.
+  other.changed_slots();
+  return *this;
+}
+
 World World::make(Chunk chunk) {
   World w;
   w.insert_chunk({0, 0}, std::move(chunk));
@@ -24,11 +50,34 @@ const Chunk* World::chunk(IVec2 chunk_pos) const {
 }
 
 Chunk* World::chunk_mut(IVec2 chunk_pos) {
+  changed_slots();
+  return chunk_for_state(chunk_pos);
+}
+
+Chunk* World::chunk_for_state(IVec2 chunk_pos) {
   auto it = chunks_.find(chunk_pos);
   return it == chunks_.end() ? nullptr : &it->second;
 }
 
+const World::KindIndex& World::index() const {
+  if (index_.built_at == slots_revision_) return index_;
+  for (uint64_t& n : index_.counts) n = 0;
+  for (std::vector<IVec2>& list : index_.chunks) list.clear();
+  for (IVec2 c : order_) {
+    for (const std::optional<Entity>& slot : chunk(c)->entities) {
+      if (!slot) continue;
+      const EntityType::Kind k = slot->ty.kind;
+      index_.counts[k] += 1;
+      std::vector<IVec2>& list = index_.chunks[k];
+      if (list.empty() || list.back() != c) list.push_back(c);
+    }
+  }
+  index_.built_at = slots_revision_;
+  return index_;
+}
+
 void World::insert_chunk(IVec2 chunk_pos, Chunk chunk) {
+  changed_slots();
   auto [it, inserted] = chunks_.insert_or_assign(chunk_pos, std::move(chunk));
   (void)it;
   if (inserted) {
@@ -45,7 +94,8 @@ Tile World::tile(int32_t x, int32_t y) const {
 }
 
 Tile* World::tile_mut(int32_t x, int32_t y) {
-  Chunk* c = chunk_mut(chunk::chunk_of(x, y));
+  ++revision_;
+  Chunk* c = chunk_for_state(chunk::chunk_of(x, y));
   if (c == nullptr) return nullptr;
   int32_t i = chunk::cell_index(x, y);
   if (i < 0 || i >= Chunk::cell_count) return nullptr;
@@ -74,8 +124,12 @@ const Entity* World::entity(int32_t x, int32_t y) const {
 }
 
 Entity* World::entity_mut(int32_t x, int32_t y) {
-  std::optional<Entity>* s = slot_mut(x, y);
-  return (s != nullptr && s->has_value()) ? &**s : nullptr;
+  Chunk* c = chunk_for_state(chunk::chunk_of(x, y));
+  if (c == nullptr) return nullptr;
+  int32_t i = chunk::cell_index(x, y);
+  TK_ASSERT(i >= 0 && i < Chunk::cell_count, "cell index {} out of range", i);
+  std::optional<Entity>& s = c->entities[i];
+  return s.has_value() ? &*s : nullptr;
 }
 
 size_t EntityTypeHash::operator()(const EntityType& t) const noexcept {
@@ -150,34 +204,20 @@ void stone_positions(const World& w, CellSet& out) {
 
 void tree_positions(const World& w, CellSet& out) { add_cells_holding(w, out, type_entity::is_tree_like); }
 
-uint64_t count_kind(const World& w, EntityType::Kind kind) {
-  uint64_t n = 0;
-  for (IVec2 c : w.chunk_order()) {
-    for (const std::optional<Entity>& slot : w.chunk(c)->entities) {
-      if (slot && slot->ty.kind == kind) ++n;
-    }
-  }
-  return n;
-}
+uint64_t count_kind(const World& w, EntityType::Kind kind) { return w.count_of(kind); }
 
 void cells_next_to_tumkins(const World& w, CellSet& out) {
-  for (IVec2 c : w.chunk_order()) {
-    const Chunk& ch = *w.chunk(c);
-    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
-      const std::optional<Entity>& s = ch.entities[i];
-      if (!s.has_value() || s->ty.kind != EntityType::Tumkin) continue;
-      IVec2 p = chunk::cell_of(c, i);
-      for (IVec2 o : eight_neighbours) out.insert(p + o);
-    }
+  for (IVec2 p : detail::scan_kind(w, EntityType::Tumkin)) {
+    for (IVec2 o : eight_neighbours) out.insert(p + o);
   }
 }
 
 void hedge_positions(const World& w, CellSet& out) {
-  add_cells_holding(w, out, [](EntityType::Kind k) { return k == EntityType::Hedge; });
+  for (IVec2 c : detail::scan_kind(w, EntityType::Hedge)) out.insert(c);
 }
 
 void ruins_positions(const World& w, CellSet& out) {
-  add_cells_holding(w, out, [](EntityType::Kind k) { return k == EntityType::Ruins; });
+  for (IVec2 c : detail::scan_kind(w, EntityType::Ruins)) out.insert(c);
 }
 
 void swamp_tile_positions(const World& w, CellSet& out) {

@@ -2,8 +2,8 @@
 // chunks keyed by chunk coordinate, with the six accessors every rule reads and
 // changes the map through, and the world queries (scans over every chunk).
 //
-// Sections: [World] [Accessors] [Chunk order] [Set queries] [Sequence queries]
-// [Placement cost]
+// Sections: [World] [Accessors] [Chunk order] [Changes] [Kind index]
+// [Set queries] [Sequence queries] [Placement cost]
 //
 // Storage: an unordered_map from chunk coordinate to chunk, so each accessor is
 // one hash probe of an 8-byte key plus an array index and never allocates; and
@@ -13,8 +13,18 @@
 // on every machine. Chunks are only ever added (a few per day), so keeping the
 // index sorted costs nothing that matters, and unordered_map nodes never move,
 // so references handed out stay valid while chunks are added.
+//
+// Changes: every accessor that hands out a tile, a slot or a chunk to change
+// counts as a change (`revision`), and so does replacing the whole world; what
+// is derived from the map is valid while the count stays. `entity_mut` is the
+// exception: it changes an entity's own state (facing, cooldown, xp, pop),
+// never which entity stands on a cell. Beside the chunks the world keeps, per
+// entity kind, how many stand on the map and which chunks hold them, rebuilt
+// on the first question after a change of the slots; the scans of one kind
+// visit only those chunks, so they cost what the map holds of that kind.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -32,11 +42,21 @@
 
 namespace tk {
 
+namespace world {
+template <bool Mutable, typename Pred, typename Proj>
+class Scan;
+}  // namespace world
+
 // [World]
 struct World {
   // An empty world, for decoders that add the chunks they read. A world made
   // for play starts with `World::make`.
   World() = default;
+  World(const World&) = default;
+  World(World&&) noexcept = default;
+  // Replacing a world is a change of it: its count moves past both.
+  World& operator=(const World& other);
+  World& operator=(World&& other) noexcept;
   // `World::new`: a world holding exactly the given chunk at chunk (0, 0).
   static World make(Chunk chunk);
 
@@ -47,6 +67,8 @@ struct World {
   Tile* tile_mut(int32_t x, int32_t y);
   // The entity on the cell; null when its chunk does not exist or the slot is empty.
   const Entity* entity(int32_t x, int32_t y) const;
+  // The entity's own state to change; not a change of the map, so its kind
+  // must stay: placing, replacing and removing go through `slot_mut`.
   Entity* entity_mut(int32_t x, int32_t y);
   // The cell's slot (which may be empty); null when its chunk does not exist.
   const std::optional<Entity>* slot(int32_t x, int32_t y) const;
@@ -63,12 +85,42 @@ struct World {
   // Every chunk coordinate in the fixed world order: ascending y, then x.
   std::span<const IVec2> chunk_order() const { return order_; }
 
+  // [Changes] Raised by every change of the map (tiles included); equal
+  // counts on the same world mean the same map.
+  uint64_t revision() const { return revision_; }
+
+  // [Kind index] How many entities of the kind stand on the map.
+  uint64_t count_of(EntityType::Kind kind) const { return index().counts[kind]; }
+  // The chunks holding an entity of the kind, in world order; valid until the
+  // slots next change.
+  std::span<const IVec2> chunks_holding(EntityType::Kind kind) const { return index().chunks[kind]; }
+
   // Same chunks with equal contents (the world order follows from the keys).
   friend bool operator==(const World& a, const World& b) { return a.chunks_ == b.chunks_; }
 
  private:
+  template <bool Mutable, typename Pred, typename Proj>
+  friend class world::Scan;
+
+  struct KindIndex {
+    uint64_t built_at = ~uint64_t{0};  // the slots' count it was built at
+    std::array<uint64_t, EntityType::kind_count> counts{};
+    std::array<std::vector<IVec2>, EntityType::kind_count> chunks;
+  };
+  const KindIndex& index() const;
+  // The chunk without counting a change: for scans that change entities' own
+  // state only.
+  Chunk* chunk_for_state(IVec2 chunk_pos);
+  void changed_slots() {
+    ++revision_;
+    ++slots_revision_;
+  }
+
   std::unordered_map<IVec2, Chunk, IVec2Hash> chunks_;
   std::vector<IVec2> order_;  // the keys of chunks_, sorted by (y, x)
+  uint64_t revision_ = 0;        // every change
+  uint64_t slots_revision_ = 0;  // changes that may place, move or remove entities
+  mutable KindIndex index_;
 };
 
 // A hash of entity kinds that agrees with their equality (payload included).
@@ -109,8 +161,10 @@ void positions_with_neighbours(std::span<const IVec2> cells, CellSet& out);
 
 // [Sequence queries] Lazy ranges over the world in the fixed order: chunks in
 // world order, then slots 0..24. A range keeps its position, so a loop that
-// stops early (an existence test) scans no further. The world must not gain or
-// lose chunks while a range over it is in use.
+// stops early (an existence test) scans no further. A range takes the list of
+// chunks it visits when it is made: every chunk, or for a query of one kind
+// the chunks holding that kind; chunks added later are not visited. Mutable
+// ranges change entities' own state, never their kinds.
 
 // One visited cell of a scan.
 template <bool Mutable>
@@ -121,22 +175,23 @@ struct ScanCell {
   int32_t index;
 };
 
-// A scan of every cell for which Pred(const Tile&, const std::optional<Entity>&)
-// holds, yielding Proj(ScanCell).
+// A scan of the cells of the listed chunks for which
+// Pred(const Tile&, const std::optional<Entity>&) holds, yielding Proj(ScanCell).
 template <bool Mutable, typename Pred, typename Proj>
 class Scan {
  public:
   using WorldRef = std::conditional_t<Mutable, World&, const World&>;
   using ChunkPtr = std::conditional_t<Mutable, Chunk*, const Chunk*>;
 
-  Scan(WorldRef w, Pred pred, Proj proj) : world_(&w), pred_(pred), proj_(proj) {}
+  Scan(WorldRef w, std::span<const IVec2> chunks, Pred pred, Proj proj)
+      : world_(&w), order_(chunks.begin(), chunks.end()), pred_(pred), proj_(proj) {}
 
   class iterator {
    public:
     using value_type = decltype(std::declval<Proj>()(std::declval<ScanCell<Mutable>>()));
     iterator() = default;
     decltype(auto) operator*() const {
-      return scan_->proj_(ScanCell<Mutable>{chunk::cell_of(scan_->world_->chunk_order()[ci_], si_), *chunk_, si_});
+      return scan_->proj_(ScanCell<Mutable>{chunk::cell_of(scan_->order_[ci_], si_), *chunk_, si_});
     }
     iterator& operator++() {
       ++si_;
@@ -150,7 +205,7 @@ class Scan {
     iterator(Scan* s, size_t ci, int32_t si) : scan_(s), ci_(ci), si_(si) {}
     // Moves to the first matching cell at or after the current position.
     void settle() {
-      auto order = scan_->world_->chunk_order();
+      const std::vector<IVec2>& order = scan_->order_;
       while (ci_ < order.size()) {
         if (chunk_ == nullptr) chunk_ = lookup(order[ci_]);
         for (; si_ < Chunk::cell_count; ++si_) {
@@ -164,7 +219,7 @@ class Scan {
     }
     ChunkPtr lookup(IVec2 c) const {
       if constexpr (Mutable) {
-        return scan_->world_->chunk_mut(c);
+        return scan_->world_->chunk_for_state(c);
       } else {
         return scan_->world_->chunk(c);
       }
@@ -180,7 +235,7 @@ class Scan {
     it.settle();
     return it;
   }
-  iterator end() { return iterator(this, world_->chunk_order().size(), 0); }
+  iterator end() { return iterator(this, order_.size(), 0); }
 
   // Everything left, collected into a list.
   auto collect() {
@@ -191,6 +246,7 @@ class Scan {
 
  private:
   std::conditional_t<Mutable, World*, const World*> world_;
+  std::vector<IVec2> order_;
   Pred pred_;
   Proj proj_;
 };
@@ -205,42 +261,59 @@ inline constexpr auto cell_and_entity = [](const ScanCell<false>& c) {
   return std::pair<IVec2, const Entity*>{c.cell, &*c.chunk.entities[c.index]};
 };
 
+// Every chunk.
 template <typename Pred, typename Proj>
 Scan<false, Pred, Proj> scan(const World& w, Pred p, Proj j) {
-  return Scan<false, Pred, Proj>(w, p, j);
+  return Scan<false, Pred, Proj>(w, w.chunk_order(), p, j);
 }
+// The chunks holding kind k, for a predicate that holds only on entities of k.
+template <typename Pred, typename Proj>
+Scan<false, Pred, Proj> scan_kind(const World& w, EntityType::Kind k, Pred p, Proj j) {
+  return Scan<false, Pred, Proj>(w, w.chunks_holding(k), p, j);
+}
+inline auto scan_kind(const World& w, EntityType::Kind k) { return scan_kind(w, k, holds(k), cell_only); }
 
 }  // namespace detail
 
 // Cells holding a tumkin.
-inline auto iter_tumkins(const World& w) { return detail::scan(w, detail::holds(EntityType::Tumkin), detail::cell_only); }
+inline auto iter_tumkins(const World& w) { return detail::scan_kind(w, EntityType::Tumkin); }
 // Cells holding the GardenShed.
-inline auto iter_garden_sheds(const World& w) {
-  return detail::scan(w, detail::holds(EntityType::GardenShed), detail::cell_only);
+inline auto iter_garden_sheds(const World& w) { return detail::scan_kind(w, EntityType::GardenShed); }
+// (cell, entity) of every entity of the kind, to change its state (never its kind).
+struct EntityAt {
+  IVec2 cell;
+  Entity& entity;
+};
+inline auto iter_entities_mut(World& w, EntityType::Kind kind) {
+  auto proj = [](const ScanCell<true>& c) { return EntityAt{c.cell, *c.chunk.entities[c.index]}; };
+  auto pred = detail::holds(kind);
+  return Scan<true, decltype(pred), decltype(proj)>(w, w.chunks_holding(kind), pred, proj);
 }
 // Every GardenShed entity, to change.
 inline auto iter_garden_sheds_mut(World& w) {
   auto proj = [](const ScanCell<true>& c) -> Entity& { return *c.chunk.entities[c.index]; };
   auto pred = detail::holds(EntityType::GardenShed);
-  return Scan<true, decltype(pred), decltype(proj)>(w, pred, proj);
+  return Scan<true, decltype(pred), decltype(proj)>(w, w.chunks_holding(EntityType::GardenShed), pred, proj);
 }
 // (cell, entity) of every Sprinkler.
 inline auto iter_sprinklers(const World& w) {
-  return detail::scan(w, detail::holds(EntityType::Sprinkler), detail::cell_and_entity);
+  return detail::scan_kind(w, EntityType::Sprinkler, detail::holds(EntityType::Sprinkler), detail::cell_and_entity);
 }
-inline auto iter_lantanas(const World& w) { return detail::scan(w, detail::holds(EntityType::Lantana), detail::cell_only); }
-inline auto iter_daisies(const World& w) { return detail::scan(w, detail::holds(EntityType::Daisies), detail::cell_only); }
-inline auto iter_bamboo(const World& w) { return detail::scan(w, detail::holds(EntityType::Bamboo), detail::cell_only); }
-inline auto iter_wild_bamboo(const World& w) {
-  return detail::scan(w, detail::holds(EntityType::WildBamboo), detail::cell_only);
+// (cell, entity) of every tumkin.
+inline auto iter_tumkin_entities(const World& w) {
+  return detail::scan_kind(w, EntityType::Tumkin, detail::holds(EntityType::Tumkin), detail::cell_and_entity);
 }
-inline auto iter_pumpkins(const World& w) { return detail::scan(w, detail::holds(EntityType::Pumpkin), detail::cell_only); }
-inline auto iter_beans(const World& w) { return detail::scan(w, detail::holds(EntityType::Beans), detail::cell_only); }
-inline auto iter_lotuses(const World& w) { return detail::scan(w, detail::holds(EntityType::Lotus), detail::cell_only); }
-inline auto iter_yams(const World& w) { return detail::scan(w, detail::holds(EntityType::Yams), detail::cell_only); }
-inline auto iter_goats(const World& w) { return detail::scan(w, detail::holds(EntityType::Goat), detail::cell_only); }
-inline auto iter_yaks(const World& w) { return detail::scan(w, detail::holds(EntityType::Yak), detail::cell_only); }
-inline auto iter_unicorns(const World& w) { return detail::scan(w, detail::holds(EntityType::Unicorn), detail::cell_only); }
+inline auto iter_lantanas(const World& w) { return detail::scan_kind(w, EntityType::Lantana); }
+inline auto iter_daisies(const World& w) { return detail::scan_kind(w, EntityType::Daisies); }
+inline auto iter_bamboo(const World& w) { return detail::scan_kind(w, EntityType::Bamboo); }
+inline auto iter_wild_bamboo(const World& w) { return detail::scan_kind(w, EntityType::WildBamboo); }
+inline auto iter_pumpkins(const World& w) { return detail::scan_kind(w, EntityType::Pumpkin); }
+inline auto iter_beans(const World& w) { return detail::scan_kind(w, EntityType::Beans); }
+inline auto iter_lotuses(const World& w) { return detail::scan_kind(w, EntityType::Lotus); }
+inline auto iter_yams(const World& w) { return detail::scan_kind(w, EntityType::Yams); }
+inline auto iter_goats(const World& w) { return detail::scan_kind(w, EntityType::Goat); }
+inline auto iter_yaks(const World& w) { return detail::scan_kind(w, EntityType::Yak); }
+inline auto iter_unicorns(const World& w) { return detail::scan_kind(w, EntityType::Unicorn); }
 
 // Cells whose tile is ToxicWaste and whose entity is a crop.
 inline auto iter_crops_on_toxic_waste(const World& w) {
@@ -271,7 +344,9 @@ inline constexpr auto cell_and_path_class = [](const ScanCell<false>& c) {
 };
 
 // (cell, mover class) of every enemy tent.
-inline auto iter_spawners(const World& w) { return detail::scan(w, is_spawner, cell_and_path_class); }
+inline auto iter_spawners(const World& w) {
+  return detail::scan_kind(w, EntityType::Spawner, is_spawner, cell_and_path_class);
+}
 // The same over the slots of one chunk at chunk coordinate `chunk_pos`.
 std::vector<std::pair<IVec2, int32_t>> iter_spawner_path_classes(IVec2 chunk_pos, const Chunk& c);
 // Tent entities with enemies still to send this raid.
@@ -280,14 +355,14 @@ inline auto iter_active_spawners(const World& w) {
     return s.has_value() && s->ty.kind == EntityType::Spawner && s->spawns_left != 0;
   };
   auto proj = [](const ScanCell<false>& c) -> const Entity& { return *c.chunk.entities[c.index]; };
-  return detail::scan(w, pred, proj);
+  return detail::scan_kind(w, EntityType::Spawner, pred, proj);
 }
 // Cells of tents with no raids left.
 inline auto iter_exhausted_spawners(const World& w) {
   auto pred = [](const Tile&, const std::optional<Entity>& s) {
     return s.has_value() && s->ty.kind == EntityType::Spawner && s->raids_left == 0;
   };
-  return detail::scan(w, pred, detail::cell_only);
+  return detail::scan_kind(w, EntityType::Spawner, pred, detail::cell_only);
 }
 // Cells whose tile is Ice.
 inline auto iter_ice_tiles(const World& w) {

@@ -72,9 +72,9 @@ void play_hover_sound(Game& game) {
   }
   const IVec2 c = ui_world::mouse_tile(game);
   if (c == ui_world::screen_to_tile(game, game.input.mouse_prev)) return;
-  std::optional<Entity>* slot = game.level.world.slot_mut(c.x, c.y);
-  if (slot == nullptr || !slot->has_value()) return;
-  Entity& e = **slot;
+  Entity* hovered = game.level.world.entity_mut(c.x, c.y);
+  if (hovered == nullptr) return;
+  Entity& e = *hovered;
   const bool tent = e.ty.kind == EntityType::Spawner;
   const bool pickable = !tent && e.ty.can_pick_up(game.level.relics);
   if (!tent && !pickable) return;

@@ -201,7 +201,7 @@ void show_top_bar(Game& game, SpriteList& list) {
 
   draw("$", 154.0f, 2.0f);
   draw_right(std::to_string(level.disp_gold), 218.0f, 2.0f);
-  const float income = top_bar_income(level);
+  const float income = level_stale::shown_income(game.level_stale, level);
   draw(income_text(income), 222.0f, 2.0f);
   if (income >= 11.0f) game.level.flags |= level_flag::income_11;
 

@@ -177,11 +177,12 @@ std::optional<Image> compose(const Level& level, const Locale& locale, const Are
   Image image(canvas->size.x, canvas->size.y);
   image.fill({0.0f, 0.0f, 0.0f, 1.0f});
 
-  // The world as the view draws it this frame, but every chunk of it: the view
-  // leaves out the chunks it cannot see.
+  // The world as the view draws it this frame, but every chunk of it.
   SpriteList list;
-  world::draw_world(level, world::WorldView{.offset = view, .hovered = std::nullopt, .now = lib::seconds_since_start()},
-                   list, atlas);
+  world::draw_world(
+      level,
+      world::WorldView{.offset = view, .hovered = std::nullopt, .now = lib::seconds_since_start(), .whole_map = true},
+      list, atlas);
   add_enemies(level, view, list);
   if (routes) path_preview::draw(*routes, list, level, view);
   TK_LOG("o: {}", to_debug_string(view));

@@ -1,9 +1,13 @@
 #include "view/path_preview_draw.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <map>
+#include <set>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "core/dir.h"
@@ -131,17 +135,40 @@ Sprite marker(std::string_view name, int32_t frame, IVec2 cell, float lift, Vec2
   return sp;
 }
 
+// One marker for each place the cells of `rows` take this frame. A cell off
+// the view shares its place on the edge with every cell beyond it in its row
+// (and, past the top or bottom, in its column): the first and the last cell of
+// a row stand for those beyond the sides, so a row costs the cells over the
+// view and two more. Markers are drawn once per place; a second copy of an
+// opaque marker over the first changes no pixel.
+void push_markers(const std::map<int32_t, std::vector<int32_t>>& rows, std::string_view name, int32_t frame,
+                  float lift, Vec2 view, SpriteList& list) {
+  if (std::isnan(view.x) || std::isnan(view.y)) return;  // every such marker is culled
+  std::set<std::pair<float, float>> placed;
+  auto push = [&](IVec2 cell) {
+    Sprite sp = marker(name, frame, cell, lift, view);
+    if (placed.insert({sp.position.x, sp.position.y}).second) list.push_back(std::move(sp));
+  };
+  for (const auto& [y, xs] : rows) {
+    if (xs.empty()) continue;
+    push({xs.front(), y});
+    // The view's x of a cell grows with its column, so the cells over the view are one run.
+    auto first = std::partition_point(xs.begin(), xs.end(),
+                                      [&](int32_t x) { return float(16 * x) + 320.0f - view.x < 0.0f; });
+    for (auto it = first; it != xs.end() && float(16 * *it) + 320.0f - view.x <= 624.0f; ++it) push({*it, y});
+    push({xs.back(), y});
+  }
+}
+
 }  // namespace
 
 void draw_warning_markers(const PathPreview& preview, SpriteList& list, const Level& level, Vec2 view,
                           bool idle_warning) {
   const int32_t red_frame = int32_t((level.fake_tick / 8) % 6);
   const int32_t yellow_frame = int32_t((level.fake_tick / 4) % 6);
-  for (IVec2 p : preview.blocked) list.push_back(marker(blocked_marker_sheet, red_frame, p, 0.0f, view));
+  push_markers(preview.blocked_rows, blocked_marker_sheet, red_frame, 0.0f, view, list);
   if (!idle_warning) return;
-  for (IVec2 p : preview.idle_tumkins) {
-    if (preview.blocked.count(p) == 0) list.push_back(marker(idle_marker_sheet, yellow_frame, p, 16.0f, view));
-  }
+  push_markers(preview.idle_rows, idle_marker_sheet, yellow_frame, 16.0f, view, list);
 }
 
 }  // namespace tk::path_preview

@@ -1,7 +1,13 @@
 #include "view/world_draw.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <span>
 #include <string>
+#include <utility>
+
+#include "core/saturate.h"
 
 #include "state/level.h"
 #include "view/chunk_draw.h"
@@ -15,11 +21,26 @@ Vec2 place_of(IVec2 cell, Vec2 offset) {
   return {float(16 * cell.x + 320) - offset.x, float(16 * cell.y + 180) - offset.y};
 }
 
-// Every cell of the map with its chunk and slot index: chunks in the map's
-// order, within a chunk by column, then by row.
+// How far past its cell a sprite of the map can reach, in view pixels: the
+// largest bodies are 48 pixels drawn 16 up and left of their cell (the tavern
+// 32 up), and a pop stretches a body by at most 30 %. Tent rows and the king
+// marker reach farther; their chunks are always drawn.
+constexpr float view_margin = 64.0f;
+constexpr float chunk_pixels = 16.0f * float(Chunk::size);
+
+// The chunk range [lo, hi] along one axis whose pixels, from `origin` (the
+// view position of chunk 0), come within the margin of [0, extent].
+std::pair<int32_t, int32_t> chunk_range(float origin, float extent) {
+  const float lo = std::floor((-view_margin - chunk_pixels - origin) / chunk_pixels);
+  const float hi = std::ceil((extent + view_margin - origin) / chunk_pixels);
+  return {saturating_cast<int32_t>(lo), saturating_cast<int32_t>(hi)};
+}
+
+// Every cell of the listed chunks with its chunk and slot index: chunks in
+// the list's order, within a chunk by column, then by row.
 template <typename Visit>
-void each_cell(const World& world, Visit&& visit) {
-  for (IVec2 chunk_pos : world.chunk_order()) {
+void each_cell(const World& world, std::span<const IVec2> chunks, Visit&& visit) {
+  for (IVec2 chunk_pos : chunks) {
     const Chunk& chunk = *world.chunk(chunk_pos);
     for (int32_t x = 0; x < 5; ++x) {
       for (int32_t y = 0; y < 5; ++y) {
@@ -30,35 +51,65 @@ void each_cell(const World& world, Visit&& visit) {
   }
 }
 
-// The joined pieces of one entity kind, each squashed by its pop.
-void draw_popping_pieces(const Level& level, const WorldView& view, const CellSet& cells, std::string_view name,
+// The joined pieces of one entity kind in the chunks drawn, each squashed by
+// its pop and joined to its neighbours of the same kind across chunk borders.
+void draw_popping_pieces(const Level& level, const WorldView& view, EntityType::Kind kind, std::string_view name,
                          SpriteList& sprites) {
-  for (IVec2 p : cells) {
-    double start = 0.0;
-    float pop = 0.0f;
-    if (const Entity* e = level.world.entity(p.x, p.y)) {
-      start = e->t_placed;
-      pop = e->pop;
-    }
-    const float c = float(std::clamp((view.now - start) / 0.4, 0.0, 1.0));
+  const World& world = level.world;
+  auto member = [&](IVec2 q) {
+    const Entity* e = world.entity(q.x, q.y);
+    return e != nullptr && e->ty.kind == kind;
+  };
+  each_cell(world, chunks_drawn(world, view), [&](IVec2 p, const Chunk& chunk, int32_t i) {
+    const std::optional<Entity>& slot = chunk.entities[i];
+    if (!slot || slot->ty.kind != kind) return;
+    const float c = float(std::clamp((view.now - slot->t_placed) / 0.4, 0.0, 1.0));
     const float d = c - 1.0f;
-    const float squash = (6.0f * d + 5.0f) * d * d * pop * -0.3f;
+    const float squash = (6.0f * d + 5.0f) * d * d * slot->pop * -0.3f;
     const Vec2 at = place_of(p, view.offset);
-    Sprite s = chunk::overlay_sprite(name, neighbour_mask(cells, p), {at.x + 8.0f * squash, at.y - 16.0f * squash},
+    Sprite s = chunk::overlay_sprite(name, chunk::overlay_mask(p, member), {at.x + 8.0f * squash, at.y - 16.0f * squash},
                                      -0.1f);
     s.size = {16.0f - 16.0f * squash, 16.0f + 16.0f * squash};
     sprites.push_back(s);
-  }
+  });
 }
 
 }  // namespace
+
+std::vector<IVec2> chunks_drawn(const World& world, const WorldView& view) {
+  std::span<const IVec2> all = world.chunk_order();
+  if (view.whole_map) return {all.begin(), all.end()};
+  // Chunk (cx, cy) starts at view position 80 * (cx, cy) + (320, 180) - offset.
+  const auto [x0, x1] = chunk_range(320.0f - view.offset.x, 640.0f);
+  const auto [y0, y1] = chunk_range(180.0f - view.offset.y, 360.0f);
+  std::vector<IVec2> out;
+  // An offset the floats cannot place (NaN) or a range wider than the map: walk the map.
+  if (x1 < x0 || y1 < y0 || (int64_t{x1} - x0 + 1) * (int64_t{y1} - y0 + 1) > int64_t(all.size())) {
+    for (IVec2 c : all) {
+      if (c.x >= x0 && c.x <= x1 && c.y >= y0 && c.y <= y1) out.push_back(c);
+    }
+  } else {
+    for (int32_t cy = y0; cy <= y1; ++cy) {
+      for (int32_t cx = x0; cx <= x1; ++cx) {
+        if (world.has_chunk({cx, cy})) out.push_back({cx, cy});
+      }
+    }
+  }
+  std::span<const IVec2> tents = world.chunks_holding(EntityType::Spawner);
+  if (tents.empty()) return out;
+  std::vector<IVec2> merged;
+  merged.reserve(out.size() + tents.size());
+  auto world_less = [](IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
+  std::set_union(out.begin(), out.end(), tents.begin(), tents.end(), std::back_inserter(merged), world_less);
+  return merged;
+}
 
 int32_t neighbour_mask(const CellSet& cells, IVec2 p) {
   return chunk::overlay_mask(p, [&](IVec2 q) { return cells.contains(q); });
 }
 
 void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites) {
-  each_cell(level.world, [&](IVec2 cell, const Chunk& chunk, int32_t i) {
+  each_cell(level.world, chunks_drawn(level.world, view), [&](IVec2 cell, const Chunk& chunk, int32_t i) {
     const Vec2 at = place_of(cell, view.offset);
     chunk.tiles[i].draw(at.x, at.y, 0.0f, sprites, level.fake_tick, level.relics);
   });
@@ -67,7 +118,7 @@ void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites)
 void draw_entities(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas) {
   const bool raid = level.game_state == GameState::Raid;
   const bool ghosts = relic::is_owned(level.relics, Relic::Ectoplasm);
-  each_cell(level.world, [&](IVec2 cell, const Chunk& chunk, int32_t i) {
+  each_cell(level.world, chunks_drawn(level.world, view), [&](IVec2 cell, const Chunk& chunk, int32_t i) {
     const std::optional<Entity>& slot = chunk.entities[i];
     if (!slot || slot->ty.kind == EntityType::Hedge || slot->ty.kind == EntityType::Ruins) return;
     const bool ghost = ghosts && slot->ty.kind == EntityType::Tumkin;
@@ -79,25 +130,20 @@ void draw_entities(const Level& level, const WorldView& view, SpriteList& sprite
 }
 
 void draw_hedges(const Level& level, const WorldView& view, SpriteList& sprites) {
-  CellSet cells;
-  hedge_positions(level.world, cells);
-  draw_popping_pieces(level, view, cells, chunk::hedge_sprite, sprites);
+  draw_popping_pieces(level, view, EntityType::Hedge, chunk::hedge_sprite, sprites);
 }
 
 void draw_ruins(const Level& level, const WorldView& view, SpriteList& sprites) {
-  CellSet cells;
-  ruins_positions(level.world, cells);
-  draw_popping_pieces(level, view, cells, chunk::ruins_sprite(level.biome), sprites);
+  draw_popping_pieces(level, view, EntityType::Ruins, chunk::ruins_sprite(level.biome), sprites);
 }
 
 void draw_roads(const Level& level, const WorldView& view, SpriteList& sprites) {
-  CellSet cells;
-  each_cell(level.world, [&](IVec2 cell, const Chunk& chunk, int32_t i) {
-    if (chunk.tiles[i].kind == Tile::Road) cells.insert(cell);
+  const World& world = level.world;
+  auto road = [&](IVec2 q) { return world.tile(q.x, q.y).kind == Tile::Road; };
+  each_cell(world, chunks_drawn(world, view), [&](IVec2 p, const Chunk& chunk, int32_t i) {
+    if (chunk.tiles[i].kind != Tile::Road) return;
+    sprites.push_back(chunk::overlay_sprite(chunk::road_sprite, chunk::overlay_mask(p, road), place_of(p, view.offset), 0.0f));
   });
-  for (IVec2 p : cells) {
-    sprites.push_back(chunk::overlay_sprite(chunk::road_sprite, neighbour_mask(cells, p), place_of(p, view.offset), 0.0f));
-  }
 }
 
 void draw_world(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "core/ivec2.h"
 #include "core/vec2.h"
@@ -19,13 +20,21 @@ struct Level;
 namespace world {
 
 // What the view adds to the level: where the map is drawn, the cell under the
-// pointer (none for a picture without a pointer) and the clock of the hedge
-// and ruin pops (seconds since start).
+// pointer (none for a picture without a pointer), the clock of the hedge and
+// ruin pops (seconds since start) and how much of the map is drawn: the
+// chunks the 640 x 360 view touches (with room for sprites that reach past
+// their cell), or the whole map for a picture of all of it.
 struct WorldView {
   Vec2 offset{};
   std::optional<IVec2> hovered;
   double now = 0.0;
+  bool whole_map = false;
 };
+
+// The chunks drawn, in world order: those of the map that the view touches
+// and every chunk holding an enemy tent, whose skull row can span the view
+// and whose king marker stays on screen wherever the tent is.
+std::vector<IVec2> chunks_drawn(const World& world, const WorldView& view);
 
 // Ground tiles at depth 0; road tiles draw nothing here.
 void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites);
@@ -40,8 +49,9 @@ void draw_ruins(const Level& level, const WorldView& view, SpriteList& sprites);
 // The road pieces at depth 0, joined by their road neighbours.
 void draw_roads(const Level& level, const WorldView& view, SpriteList& sprites);
 
-// The five layers in order: ground, entities, hedges, ruins, roads. Nothing
-// is culled here; the renderer leaves out what the view cannot see.
+// The five layers in order: ground, entities, hedges, ruins, roads, each over
+// the chunks drawn. A chunk left out would have had every sprite culled, so
+// the picture is the same as with every chunk drawn.
 void draw_world(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas);
 
 // The neighbour mask (0..15) of a cell of `cells`: 1 right, 2 above, 4 left,
