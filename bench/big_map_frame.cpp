@@ -133,6 +133,8 @@ void BM_BigMapFrame(benchmark::State& state) {
     }
     state.counters["raid_enemies_day1"] = double((**games[0]).level.enemies.size());
     state.counters["raid_phase_kept"] = (**games[3]).level.game_state == (raid ? GameState::Raid : GameState::Build);
+    // Each game's folder was entered from the one before: leave them last in, first out.
+    while (!games.empty()) games.pop_back();
   }
   lib::set_fake_clock(nullptr);
 }
