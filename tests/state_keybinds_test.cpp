@@ -306,7 +306,7 @@ TEST(Keybinds, ALongMinifiedFileSurvivesARebinding) {
   const std::string minified = ordered_json::parse(keybinds::to_text(binds)).dump();
   ASSERT_GT(minified.size(), 1'000'000u);
   ASSERT_LE(minified.size(), keybinds::max_file_bytes);
-  ASSERT_GT(keybinds::to_text(binds).size(), 2'300'000u);
+  ASSERT_GT(keybinds::to_text(binds).size(), 2 * keybinds::max_file_bytes);  // 2.3 MB
   test::write_file(kControlsFile, minified);
 
   log::LogCapture capture;
