@@ -3,6 +3,10 @@
 // real frames draw them.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "content/relic.h"
 #include "render/render_context.h"
 #include "render/resource_loading.h"
@@ -218,6 +222,69 @@ TEST(GeneratedArtGl, DrawsGlyphsAndSpritesWithAndWithoutCrt) {
   shot.bytes = px;
   ASSERT_EQ(shot.save_png("generated_art_crt.png"), std::nullopt);
   EXPECT_FALSE(capture.contains(" not found"));
+}
+
+// Every glyph drawn alone onto a cleared target, at whole, quarter and half
+// pixel positions, into the window and into the CRT's off-screen target:
+// every pixel shows the glyph's own texel (over black) or black, the picture
+// whole and sitting at the position rounded half down; nothing from beside
+// the glyph's rectangle in the atlas ever shows.
+TEST(GeneratedArtGl, EveryGlyphDrawsOnlyItsOwnPixelsAtAnyPosition) {
+  TK_REQUIRE_DISPLAY();
+  const IVec2 size{640, 360};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  window.show();
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  RenderContext rc = RenderContext::create(gl);
+  rc.window_size = size;
+  resource_loading::load_assets(rc, std::string(TK_RUN_DIR) + "/assets");
+  std::vector<std::string> names = glyph_names();
+  names.push_back("null_character");
+  constexpr int32_t slot = 24;  // each glyph alone in a slot, 4 pixels in
+  ASSERT_LE(names.size(), size_t((size.x / slot) * (size.y / slot)));
+  for (Vec2 offset : {Vec2{0.0f, 0.0f}, Vec2{0.5f, 0.5f}, Vec2{0.0f, 0.5f}, Vec2{0.5f, 0.0f}, Vec2{0.25f, 0.75f}}) {
+    SpriteList list;
+    for (size_t i = 0; i < names.size(); ++i) {
+      const Vec2 at{float(int32_t(i) % (size.x / slot) * slot + 4), float(int32_t(i) / (size.x / slot) * slot + 4)};
+      list.push_back(Sprite{.name = names[i], .colour = {1, 1, 1, 1}, .size = {0, 0}, .grid = {1, 1},
+                            .cell = {0, 0}, .position = at + offset, .depth = 0, .centre_x = false,
+                            .centre_y = false});
+    }
+    for (bool crt : {false, true}) {
+      SCOPED_TRACE(fmt::format("offset ({}, {}), {}", offset.x, offset.y, crt ? "off-screen target" : "window"));
+      rc.render_frame(list, crt);
+      const std::vector<uint8_t> px =
+          crt ? test::read_framebuffer(gl, rc.offscreen_framebuffer, size) : test::read_window(gl, size);
+      for (size_t i = 0; i < names.size(); ++i) {
+        const Image& glyph = rc.atlas.images().at(names[i]);
+        const int32_t x0 = int32_t(i) % (size.x / slot) * slot, y0 = int32_t(i) / (size.x / slot) * slot;
+        // Where texel (0, 0) lands: the position rounded half down.
+        const int32_t ax = x0 + 4 + int32_t(std::ceil(offset.x - 0.5f));
+        const int32_t ay = y0 + 4 + int32_t(std::ceil(offset.y - 0.5f));
+        int wrong = 0;
+        std::string first;
+        for (int32_t y = y0; y < y0 + slot; ++y) {
+          for (int32_t x = x0; x < x0 + slot; ++x) {
+            const int32_t tx = x - ax, ty = y - ay;
+            Rgba want{0, 0, 0, 255};
+            if (tx >= 0 && ty >= 0 && tx < glyph.width && ty < glyph.height) {
+              const uint8_t* t = &glyph.bytes[size_t(ty * glyph.width + tx) * 4];
+              auto over_black = [&](uint8_t c) { return uint8_t((c * t[3] + 127) / 255); };
+              want = {over_black(t[0]), over_black(t[1]), over_black(t[2]), 255};
+            }
+            const Rgba got = pixel_at(px, size, x, y);
+            auto near = [](Rgba a, Rgba b) {
+              return std::abs(a.r - b.r) <= 1 && std::abs(a.g - b.g) <= 1 && std::abs(a.b - b.b) <= 1;
+            };
+            if (near(got, want)) continue;
+            if (wrong++ == 0) first = fmt::format("texel ({}, {}): got {}, want {}", tx, ty, ::testing::PrintToString(got),
+                                                  ::testing::PrintToString(want));
+          }
+        }
+        EXPECT_EQ(wrong, 0) << "glyph " << names[i] << ", first at " << first;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "support/gl_test_window.h"
 #include "util/log.h"
 
@@ -60,17 +62,21 @@ TEST(RenderContext, SpriteQuadGeometry) {
   rc.push_sprite_quad(v, idx, s);
   ASSERT_EQ(v.size(), 4u);
   EXPECT_EQ(idx, (std::vector<uint32_t>{0, 1, 2, 0, 2, 3}));
-  // Natural size is one cell: 16x20, centred horizontally at 320.
-  EXPECT_FLOAT_EQ(v[0].x, 312.0f / 640 * 2 - 1);
-  EXPECT_NEAR(v[2].x, 328.0f / 640 * 2 - 1, 1e-6);
-  EXPECT_FLOAT_EQ(v[0].y, 0.0f);
-  EXPECT_FLOAT_EQ(v[2].y, 20.0f / 360 * 2);
+  // Natural size is one cell: 16x20, centred horizontally at 320, drawn a
+  // 64th of a pixel up and left, so that a pixel centre on an edge is never
+  // the quad's to draw from its far boundary.
+  constexpr float nudge = 1.0f / 64;
+  EXPECT_FLOAT_EQ(v[0].x, (312.0f - nudge) / 640 * 2 - 1);
+  EXPECT_NEAR(v[2].x, (328.0f - nudge) / 640 * 2 - 1, 1e-6);
+  EXPECT_NEAR(v[0].y, (180.0f - nudge) / 360 * 2 - 1, 1e-6);
+  EXPECT_NEAR(v[2].y, (200.0f - nudge) / 360 * 2 - 1, 1e-6);
   EXPECT_EQ(v[1].z, 0.25f);
-  // The cell's left edge moves 0.01 atlas pixel inwards; its right edge stays exact.
+  // The cell's left and top edges move 0.01 atlas pixel inwards, its right
+  // and bottom ones half the nudge.
   EXPECT_FLOAT_EQ(v[0].u, (1124.01f + 32) / 4096);
-  EXPECT_FLOAT_EQ(v[1].u, (1124.0f + 48) / 4096);
+  EXPECT_FLOAT_EQ(v[1].u, (1124.01f + 32 + (16 - 0.01f) * (1 - nudge / 2 / 16)) / 4096);
   EXPECT_FLOAT_EQ(v[0].v, 0.01f / 4096);
-  EXPECT_FLOAT_EQ(v[3].v, 20.0f / 4096);
+  EXPECT_FLOAT_EQ(v[3].v, (0.01f + (20 - 0.01f) * (1 - nudge / 2 / 20)) / 4096);
   // A second sprite's indices start after the first one's vertices.
   rc.push_sprite_quad(v, idx, make("sheet", {0, 0}, {5, 5}, 0));
   EXPECT_EQ(std::vector<uint32_t>(idx.begin() + 6, idx.end()), (std::vector<uint32_t>{4, 5, 6, 4, 6, 7}));
@@ -177,7 +183,12 @@ TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
   int lines = 0;
   for (const std::string& m : capture.messages()) lines += m == "no_such_sprite not found";
   EXPECT_EQ(lines, 1);
-  EXPECT_FLOAT_EQ(v[1].u, float(null_rect.position.x + 7) / 4096);
+  EXPECT_FLOAT_EQ(v[0].u, (float(null_rect.position.x) + 0.01f) / 4096);
+  std::vector<SpriteVertex> null_quad;
+  rc.push_sprite_quad(null_quad, idx, make("null_character", {0, 0}, {0, 0}, 0));
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(std::pair(v[size_t(k)].u, v[size_t(k)].v), std::pair(null_quad[size_t(k)].u, null_quad[size_t(k)].v));
+  }
 }
 
 // The renderer keeps each name's rectangle between frames; whatever happens to
@@ -326,6 +337,61 @@ TEST(RenderContextGl, DrawsSpritesLetterboxedAndInDrawOrder) {
   // An empty list still clears the frame.
   px = f.draw({}, false);
   EXPECT_EQ(pixel_at(px, size, 10, 10), (Rgba{0, 0, 0, 255}));
+}
+
+// A sprite at a half-pixel position (a line of a tooltip block centred on an
+// odd number of lines lands on y = n + 0.5) puts pixel centres exactly on its
+// quad's bottom edge, where the texture coordinate is the cell's far boundary:
+// the first row of the next cell of its sheet, or of the picture below it in
+// the atlas. Nothing of either shows, in the window or in the CRT's target,
+// and the cell itself is drawn whole.
+TEST(RenderContextGl, HalfPixelPositionsDrawNothingFromBeyondTheCell) {
+  TK_REQUIRE_DISPLAY();
+  const IVec2 size{640, 360};
+  DrawFixture f(size);
+  Image two_cells(8, 16);  // a white cell over a red one
+  for (int32_t y = 0; y < 16; ++y) {
+    for (int32_t x = 0; x < 8; ++x) two_cells.set_pixel(x, y, y < 8 ? Colour{1, 1, 1, 1} : Colour{1, 0, 0, 1});
+  }
+  f.add("two_cells", two_cells);
+  // Both as wide as the packer area, so the red one lies right below.
+  f.add("upper", solid(3072, 8, {1, 1, 1, 1}));
+  f.add("lower", solid(3072, 8, {1, 0, 0, 1}));
+  ASSERT_EQ(f.rc.atlas.rect_of("lower")->position, (f.rc.atlas.rect_of("upper")->position + IVec2{0, 8}));
+  struct Case {
+    const char* what;
+    Sprite sprite;
+  };
+  const Case cases[] = {
+      {"the next cell of a sheet", make("two_cells", {0, 0}, {0, 0}, 0, {1, 2}, {0, 0})},
+      {"the picture below in the atlas", make("upper", {0, 0}, {0, 0}, 0, {384, 1}, {0, 0})},
+      {"stretched", make("upper", {0, 0}, {16, 24}, 0, {384, 1}, {0, 0})},
+  };
+  for (const Case& c : cases) {
+    // The last one puts the nudged quad's edges on pixel centres.
+    for (Vec2 at : {Vec2{100, 10.5f}, Vec2{100.5f, 10.5f}, Vec2{100.5f, 10}, Vec2{100.25f, 10.75f},
+                    Vec2{100.5f + 1.0f / 64, 10.5f + 1.0f / 64}}) {
+      for (bool crt : {false, true}) {
+        SCOPED_TRACE(fmt::format("{} at ({}, {}), {}", c.what, at.x, at.y, crt ? "off-screen target" : "window"));
+        Sprite s = c.sprite;
+        s.position = at;
+        f.draw({s}, crt);
+        const std::vector<uint8_t> px =
+            crt ? test::read_framebuffer(f.gl, f.rc.offscreen_framebuffer, size) : test::read_window(f.gl, size);
+        int white = 0, red = 0;
+        for (int32_t y = 0; y < size.y; ++y) {
+          for (int32_t x = 0; x < size.x; ++x) {
+            const Rgba p = pixel_at(px, size, x, y);
+            white += p == Rgba{255, 255, 255, 255};
+            red += p == Rgba{255, 0, 0, 255};
+          }
+        }
+        EXPECT_EQ(red, 0);
+        const float w = s.size.x == 0 ? 8.0f : s.size.x, h = s.size.y == 0 ? 8.0f : s.size.y;
+        EXPECT_EQ(white, int(w * h)) << "the cell whole";
+      }
+    }
+  }
 }
 
 // Drawn as its shown blocks, a large overlay with holes gives the same pixels

@@ -2,14 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <functional>
 #include <future>
 #include <map>
-#include <sstream>
 
 #include <fmt/format.h>
 
@@ -74,7 +70,7 @@ TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
 
   log::LogCapture capture;
   RenderContext rc = RenderContext::headless();
-  resource_loading::load_assets(rc, "assets");
+  resource_loading::load_assets(rc, "assets", {});  // all a player's
 
   struct Expect {
     const char* name;
@@ -97,9 +93,11 @@ TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
     for (const std::string& m : capture.messages()) named |= m.find(file) != std::string::npos;
     EXPECT_TRUE(named) << file;
   }
-  // 16-high images sit on the shelves; the large ones are packed biggest first.
+  // 16-high images sit on the shelves; the large ones are packed biggest
+  // first, below the built-in pixel, which is placed before a player's pictures.
   EXPECT_LT(rc.atlas.rect_of("A")->position.x, 1024);
-  EXPECT_EQ(*rc.atlas.rect_of("big"), (Rect{{1024, 0}, {100, 100}}));
+  EXPECT_EQ(*rc.atlas.rect_of("pixel"), (Rect{{1024, 0}, {1, 1}}));
+  EXPECT_EQ(*rc.atlas.rect_of("big"), (Rect{{1024, 1}, {100, 100}}));
   // Built-ins.
   const Image& debug = rc.atlas.images().find("debug_square")->second;
   EXPECT_EQ(debug.width, 16);
@@ -169,8 +167,8 @@ TEST(ResourceLoading, LocaleOverridesReplaceSameSizedSprites) {
 TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
   test::TempCwd cwd;
   fs::create_directories("assets");
-  // Each within the decode limit. The first leaves a strip 6 pixels high of
-  // the packer area: "pixel" still fits.
+  // Each within the decode limit. The first leaves a strip 5 pixels high of
+  // the packer area, below the built-in "pixel", which was placed before it.
   write_png("assets/fills_all.png", solid(3072, 4090, 1));
   test::write_zip("assets/big.zip", {{"wider.png", png(solid(3073, 8, 2))},
                                      {"taller.png", png(solid(8, 4097, 3))},
@@ -178,7 +176,7 @@ TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
   write_png("assets/glyph.png", solid(7, 16, 5));
   log::LogCapture capture;
   RenderContext rc = RenderContext::headless();
-  resource_loading::load_assets(rc, "assets");
+  resource_loading::load_assets(rc, "assets", {});  // all a player's
   EXPECT_EQ(red_of(rc, "fills_all"), 1);
   EXPECT_EQ(red_of(rc, "glyph"), 5);  // the shelves have room still
   EXPECT_NE(rc.atlas.rect_of("pixel"), nullptr);
@@ -193,28 +191,26 @@ TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
   }
 }
 
-// The game's own art as the generator leaves it: the pictures and their list.
+// The game's own art as the generator leaves it: the pictures, and their list
+// as the program is compiled with it.
 struct OwnPicture {
-  const char* path;  // relative to the assets folder
+  GameArtPicture listed;
   const char* name;
-  int32_t w, h;
 };
-const OwnPicture own_art[] = {
-    {"font/A.png", "A", 6, 16}, {"ui/panel.png", "panel", 3072, 200}, {"map/tile.png", "tile", 32, 32}};
+const OwnPicture own_art[] = {{{"font/A.png", 6, 16}, "A"},
+                              {{"font/'.png", 3, 16}, "'"},
+                              {{"ui/panel.png", 3072, 200}, "panel"},
+                              {{"map/tile.png", 32, 32}, "tile"}};
+const std::vector<GameArtPicture> own_art_list = [] {
+  std::vector<GameArtPicture> list;
+  for (const OwnPicture& p : own_art) list.push_back(p.listed);
+  return list;
+}();
 
 void write_own_art() {
-  std::string list;
   for (const OwnPicture& p : own_art) {
-    write_png(fs::path("assets") / p.path, solid(p.w, p.h, 9));
-    list += fmt::format("{} {} {}\n", p.w, p.h, p.path);
+    write_png(fs::path("assets") / p.listed.path, solid(p.listed.width, p.listed.height, 9));
   }
-  test::write_file(fs::path("assets") / resource_loading::game_art_list, list);
-}
-
-// A file of `size` bytes that takes no room on disk.
-void write_sparse(const fs::path& p, uint64_t size) {
-  test::write_file(p, "");
-  ASSERT_EQ(::truncate(p.c_str(), off_t(size)), 0) << p;
 }
 
 // A PNG signature and a header claiming the size, and nothing else.
@@ -229,16 +225,21 @@ std::vector<uint8_t> png_header_only(uint32_t w, uint32_t h) {
 
 // Bad pictures of a player's beside the game's own art: each is skipped with
 // one line naming it, before it is decoded where its header already tells, and
-// the game's own pictures are all placed.
+// the game's own pictures and the built-in images are all placed.
 TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
   const std::vector<uint8_t> huge = png(solid(4096, 4096, 0));
   const std::vector<uint8_t> large = png(solid(2048, 2048, 0));
   const std::vector<uint8_t> strip = png(solid(1024, 16, 0));
+  // What is left of the budget for a player's pictures: the atlas's area less
+  // the game's own art and the built-ins (debug_square, two spaces, the copy
+  // of the apostrophe, the pixel).
+  int64_t own_pixels = 16 * 16 + 2 * 7 * 16 + 3 * 16 + 1;
+  for (const OwnPicture& p : own_art) own_pixels += int64_t(p.listed.width) * p.listed.height;
+  const int64_t players_share = resource_loading::max_decoded_pixels - own_pixels;
   struct Row {
     const char* what;
     std::function<void()> add;
     std::vector<std::string> lines;
-    bool listed = true;  // the game's own art counts as its own
     // A picture of the game's the row overwrites with a player's (red 2), which
     // counts as a player's and loads out of their share.
     const char* replaced = nullptr;
@@ -250,6 +251,16 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
          test::write_file("assets/claims.png", std::string(claims.begin(), claims.end()));
        },
        {"skipping asset assets/claims.png: 4096x4096 pixels, more than the"}},
+      {"a header claiming one pixel more than a player's share",
+       [&] {
+         for (int64_t extra : {0, 1}) {
+           std::vector<uint8_t> claims = png_header_only(uint32_t(players_share + extra), 1);
+           test::write_file(fmt::format("assets/claims{}.png", extra), std::string(claims.begin(), claims.end()));
+         }
+       },
+       {fmt::format("skipping asset assets/claims1.png: {}x1 pixels, more than the {} left", players_share + 1,
+                    players_share),
+        "skipping asset assets/claims0.png: "}},
       {"an archive of 4096x4096 pictures, small in bytes",
        [&] {
          std::vector<test::ZipEntry> entries;
@@ -276,15 +287,17 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
          test::write_zip("assets/strips.zip", entries);
        },
        {"skipping asset s299: no room left in the sprite atlas for 1024x16"}},
-      {"a list of the game's art over its cap",
-       [] { write_sparse(fs::path("assets") / resource_loading::game_art_list, resource_loading::max_art_list_bytes + 1); },
-       {"no list of the game's own art (assets/game_art.txt: larger than the 1048576 bytes allowed); every picture "
-        "is placed as a player's"},
-       false},
+      {"pictures named like the built-ins",
+       [] {
+         for (std::string_view name : resource_loading::built_in_names) {
+           write_png(fs::path("assets") / (std::string(name) + ".png"), solid(16, 16, 2));
+         }
+       },
+       {"skipping asset debug_square: the game's built-in picture of that name is kept",
+        "skipping asset pixel: the game's built-in picture of that name is kept"}},
       {"a picture of the game's overwritten by a larger one",
        [] { write_png("assets/ui/panel.png", solid(3072, 4000, 2)); },
        {},
-       true,
        "panel"},
   };
   for (const Row& row : rows) {
@@ -294,13 +307,13 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
     row.add();
     log::LogCapture capture;
     RenderContext rc = RenderContext::headless();
-    resource_loading::DecodedAssets decoded = resource_loading::decode_assets("assets");
+    resource_loading::DecodedAssets decoded = resource_loading::decode_assets("assets", own_art_list);
     for (const auto& list : {decoded.shelf_images, decoded.other_images}) {
       for (const auto& n : list) {
         const bool listed = std::any_of(std::begin(own_art), std::end(own_art),
                                         [&](const OwnPicture& p) { return n.name == p.name; });
         const bool replaced = row.replaced && n.name == row.replaced;
-        EXPECT_EQ(n.own, listed && row.listed && !replaced) << n.name;
+        EXPECT_EQ(n.own, listed && !replaced) << n.name;
       }
     }
     resource_loading::place_assets(rc, std::move(decoded));
@@ -312,23 +325,45 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
     if (row.replaced) {
       EXPECT_EQ(red_of(rc, row.replaced), 2);
     }
+    // The built-ins, as the loader makes them: every space of every text needs them.
+    for (std::string_view name : resource_loading::built_in_names) {
+      EXPECT_NE(rc.atlas.rect_of(name), nullptr) << name;
+    }
+    for (std::string_view name : {" ", "\u00A0"}) {
+      const Image& space = rc.atlas.images().at(std::string(name));
+      EXPECT_EQ(std::pair(space.width, space.height), std::pair(7, 16));
+      EXPECT_EQ(space.bytes.at(3), 0) << "transparent";
+    }
+    EXPECT_EQ(red_of(rc, "debug_square"), 255);
+    EXPECT_EQ(red_of(rc, "\u2019"), 9) << "a copy of the game's apostrophe";
+    EXPECT_EQ(red_of(rc, "pixel"), 255);
     for (const std::string& line : row.lines) EXPECT_TRUE(capture.contains(line)) << line;
   }
 }
 
-// The generated art is listed whole, each picture with its size, and takes a
-// small part of the budget: the game's own art always loads.
-TEST(ResourceLoading, TheGeneratedArtListNamesEveryGeneratedPicture) {
+// A player's apostrophe is copied to the typographic one too, as when it
+// replaces the game's.
+TEST(ResourceLoading, APlayersApostropheIsTheTypographicOneToo) {
+  test::TempCwd cwd;
+  write_own_art();
+  write_png("assets/mine/'.png", solid(4, 16, 2));
+  RenderContext rc = RenderContext::headless();
+  resource_loading::load_assets(rc, "assets", own_art_list);
+  EXPECT_EQ(red_of(rc, "'"), 2);
+  EXPECT_EQ(red_of(rc, "\u2019"), 2);
+  EXPECT_EQ(rc.atlas.rect_of("\u2019")->size, (IVec2{4, 16}));
+}
+
+// The list the program is compiled with names every picture the build draws,
+// each with its size, and nothing else; the game's own art and the built-ins
+// take a small part of the budget, so they always load.
+TEST(ResourceLoading, TheCompiledArtListNamesEveryGeneratedPicture) {
   const fs::path assets = fs::path(TK_RUN_DIR) / "assets";
   std::map<std::string, std::pair<int32_t, int32_t>> listed;
-  std::istringstream list(test::read_file(assets / resource_loading::game_art_list));
   int64_t pixels = 0;
-  for (int32_t w = 0, h = 0; list >> w >> h;) {
-    std::string path;
-    list.ignore(1);
-    std::getline(list, path);
-    listed[path] = {w, h};
-    pixels += int64_t(w) * h;
+  for (const GameArtPicture& p : game_art::pictures()) {
+    EXPECT_TRUE(listed.emplace(std::string(p.path), std::pair(p.width, p.height)).second) << p.path;
+    pixels += int64_t(p.width) * p.height;
   }
   size_t pictures = 0;
   for (const fs::directory_entry& e : fs::recursive_directory_iterator(assets)) {
@@ -343,6 +378,13 @@ TEST(ResourceLoading, TheGeneratedArtListNamesEveryGeneratedPicture) {
   }
   EXPECT_EQ(listed.size(), pictures);
   EXPECT_LT(pixels, resource_loading::max_decoded_pixels / 2);
+  // Every one of them loads as the game's own.
+  const resource_loading::DecodedAssets decoded = resource_loading::decode_assets(assets);
+  size_t own = 0;
+  for (const auto& list : {&decoded.shelf_images, &decoded.other_images}) {
+    for (const auto& n : *list) own += n.own ? 1 : 0;
+  }
+  EXPECT_EQ(own, pictures);
 }
 
 TEST(ResourceLoading, ReplaceAssetChecks) {

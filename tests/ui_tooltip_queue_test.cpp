@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "render/render_context.h"
 #include "render/render_text.h"
+#include "render/resource_loading.h"
 #include "sim/level_phase.h"
+#include "support/gl_test_window.h"
 #include "support/headless_game.h"
+#include "ui/shop.h"
 #include "ui/tooltip_queue.h"
 
 namespace tk {
@@ -167,6 +171,69 @@ TEST(TooltipLayout, AShopPreviewShowsIconFrameAndPatternBesideTheText) {
   r.preview = std::nullopt;
   tooltip::draw_tooltip(h.game(), without, r);
   EXPECT_LT(without.size(), list.size()) << "no preview, no icon, frame or diagram";
+}
+
+// The shop's tooltip block is centred on its lines, so with three lines every
+// line sits on a half pixel (214 - 22.5). Drawn for real, each capital W of
+// Wolf Mantle's title and of Daisies' type line changes only the pixels of its
+// own picture: nothing of what lies below the W in the atlas shows under it.
+TEST(TooltipDrawn, GlyphsOnHalfPixelLinesShowOnlyTheirOwnPixels) {
+  TK_REQUIRE_DISPLAY();
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).phase(GameState::ShopOpen).day(3).tutorial(false).gold(100);
+  h->phase_started = h.seconds() - 10.0;  // the panel at rest
+  h->level.choices_upgrade = {ShopEntry{Upgrade::relic(Relic::WolfMantle), 5, false},
+                              ShopEntry{Upgrade::entity(EntityType(EntityType::Kind::Daisies)), 5, false},
+                              std::nullopt, std::nullopt};
+  const IVec2 size{640, 360};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  window.show();
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  RenderContext rc = RenderContext::create(gl);
+  rc.window_size = size;
+  resource_loading::load_assets(rc, std::string(TK_RUN_DIR) + "/assets");
+  const Image& w_glyph = rc.atlas.images().at("W");
+  for (size_t slot : {0u, 1u}) {
+    SCOPED_TRACE(slot == 0 ? "Wolf Mantle" : "Daisies");
+    h.move_to({shop::offer_slot_x(4, slot, 0.0f), 70.0f});
+    h.frames(2);  // the pointer is seen by the frame after it moved
+    ASSERT_NE(h.tooltip_winner(), nullptr);
+    EXPECT_EQ(h.tooltip_winner()->preview, h->level.choices_upgrade[slot]->item);
+    const SpriteList with = h.sprites();
+    SpriteList without;
+    std::vector<Vec2> ws;
+    for (const Sprite& s : with) {
+      if (std::string_view(s.name) == "W") {
+        ws.push_back(s.position);
+      } else {
+        without.push_back(s);
+      }
+    }
+    ASSERT_FALSE(ws.empty());
+    EXPECT_TRUE(std::any_of(ws.begin(), ws.end(), [](Vec2 p) { return p.y != std::floor(p.y); }))
+        << "a W on a half-pixel line";
+    for (bool crt : {false, true}) {
+      auto draw = [&](const SpriteList& list) {
+        rc.render_frame(list, crt);
+        return crt ? test::read_framebuffer(gl, rc.offscreen_framebuffer, size) : test::read_window(gl, size);
+      };
+      const std::vector<uint8_t> a = draw(with), b = draw(without);
+      int outside = 0;
+      for (int32_t y = 0; y < size.y; ++y) {
+        for (int32_t x = 0; x < size.x; ++x) {
+          if (test::pixel_at(a, size, x, y) == test::pixel_at(b, size, x, y)) continue;
+          // Which W's opaque texel this pixel is, placed at its position rounded half down.
+          const bool own = std::any_of(ws.begin(), ws.end(), [&](Vec2 p) {
+            const int32_t tx = x - int32_t(std::ceil(p.x - 0.5f)), ty = y - int32_t(std::ceil(p.y - 0.5f));
+            return tx >= 0 && ty >= 0 && tx < w_glyph.width && ty < w_glyph.height &&
+                   w_glyph.bytes[size_t(ty * w_glyph.width + tx) * 4 + 3] != 0;
+          });
+          outside += own ? 0 : 1;
+        }
+      }
+      EXPECT_EQ(outside, 0) << (crt ? "off-screen target" : "window");
+    }
+  }
 }
 
 }  // namespace

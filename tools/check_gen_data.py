@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Runs gen_data twice into fresh folders and fails when any file differs, then
-compares the relic sheet it writes with the committed one.
+"""Runs gen_data twice into fresh folders (with the list of its art) and fails
+when any file differs, then compares the relic sheet it writes with the
+committed one.
 
 usage: check_gen_data.py <gen_data> <scratch folder> <docs/relics.png>
 """
@@ -19,7 +20,7 @@ def main() -> int:
     gen_data, work, committed_sheet = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
     shutil.rmtree(work, ignore_errors=True)
     for run in ("a", "b"):
-        subprocess.run([gen_data, str(work / run)], check=True)
+        subprocess.run([gen_data, str(work / run), str(work / run / "game_art_list.inc")], check=True)
     files = files_under(work / "a")
     if not files:
         print("gen_data wrote nothing")

@@ -376,8 +376,10 @@ namespace {
 
 // One sprite's four vertices, drawn from its atlas rectangle r; of the whole
 // cell, or of the part between the fractions f0 and f1 of its width and height,
-// whose corners are where the whole quad has them.
-void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f0 = {0, 0}, Vec2 f1 = {1, 1}) {
+// whose corners are where the whole quad has them. `nudge` is quad_nudge's,
+// in view pixels.
+void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, float nudge, Vec2 f0 = {0, 0},
+                       Vec2 f1 = {1, 1}) {
   constexpr float view_w = float(RenderContext::view_width);
   constexpr float view_h = float(RenderContext::view_height);
   const float x = float(r.position.x);
@@ -390,20 +392,34 @@ void write_sprite_quad(SpriteVertex* out, const Sprite& s, const Rect& r, Vec2 f
   const float gy = float(s.grid.y);
 
   const Vec2 size = drawn_size(s, r);
-  Vec2 corner = s.position;
+  // A sprite at a half-pixel position (a line of a tooltip block centred on
+  // an odd number of lines, a sprite centred on an odd size) has pixel
+  // centres exactly on its edges. Which of two sprites meeting there draws
+  // such a pixel is the driver's choice, and llvmpipe gives the one on the
+  // bottom edge to the sprite above, whose texture coordinate there is the
+  // cell's far boundary: the first row of the next picture in the atlas, or
+  // of the next cell of a sheet. Moving every quad up and left by a sliver
+  // gives such a pixel to the sprite below or right of the edge, at its own
+  // first row or column (sprites that meet still meet), and drawing the
+  // texture in from the far edges by half the sliver keeps every sample
+  // inside the cell. Other pixels sample what they did.
+  Vec2 corner = s.position - Vec2{nudge, nudge};
   if (s.centre_x) corner.x -= size.x / 2.0f;
   if (s.centre_y) corner.y -= size.y / 2.0f;
   const float left = corner.x / view_w * 2.0f - 1.0f;
   const float top = corner.y / view_h * 2.0f - 1.0f;
   const float ex = size.x / view_w * 2.0f;
   const float ey = size.y / view_h * 2.0f;
+  auto drawn_in = [&](float extent) { return extent == 0.0f ? 1.0f : 1.0f - nudge / (2.0f * std::abs(extent)); };
+  const float kx = drawn_in(size.x);
+  const float ky = drawn_in(size.y);
 
   // The cell's left and top edges move 0.01 atlas pixel inwards so nearest
   // sampling never picks the neighbouring cell's pixels.
   const float u0 = x + 0.01f + float(wi * s.cell.x) / gx;
   const float v0 = y + 0.01f + float(hi * s.cell.y) / gy;
-  const float du = w / gx - 0.01f;
-  const float dv = h / gy - 0.01f;
+  const float du = (w / gx - 0.01f) * kx;
+  const float dv = (h / gy - 0.01f) * ky;
   const float inv = 1.0f / float(RenderContext::atlas_size);
 
   const float corners[4][2] = {{f0.x, f0.y}, {f1.x, f0.y}, {f1.x, f1.y}, {f0.x, f1.y}};
@@ -477,7 +493,7 @@ void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::v
                                      const Sprite& s) {
   const uint32_t b = uint32_t(vertices.size());
   vertices.resize(vertices.size() + 4);
-  write_sprite_quad(&vertices[b], s, sprite_rect(s));
+  write_sprite_quad(&vertices[b], s, sprite_rect(s), quad_nudge(window_size, true));
   indices.insert(indices.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
 }
 
@@ -646,11 +662,25 @@ Viewport RenderContext::letterbox_viewport(IVec2 window_size) {
   return {saturating_i32(x), saturating_i32(y), saturating_i32(width), saturating_i32(height)};
 }
 
+float RenderContext::quad_nudge(IVec2 window_size, bool crt) {
+  // A 64th of a pixel of the target: four steps of the 8 bits of sub-pixel
+  // precision llvmpipe and desktop GPUs snap vertices to, so none rounds it
+  // away, and clear of the 16ths of a pixel that the letterbox's scales put
+  // edges on (640 to 1000 pixels wide is 25/16).
+  constexpr float nudge = 1.0f / 64.0f;
+  if (crt) return nudge;
+  const float sx = float(window_size.x) / float(view_width);
+  const float sy = float(window_size.y) / float(view_height);
+  const float scale = std::min(sx, sy);
+  return scale > 0.0f ? nudge / scale : nudge;
+}
+
 void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
   // Quads that would change no pixel are left out: llvmpipe shades every
   // pixel a quad covers, even one that blends to what is already there or
   // that a later opaque quad paints over.
   mark_hidden(sprites);
+  const float nudge = quad_nudge(window_size, crt);
   size_t n = 0;
   double covered = 0.0;
   auto push = [&](const Sprite& s, const Rect& r, ViewRect part, Vec2 f0, Vec2 f1) {
@@ -658,7 +688,7 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
     if (area == 0.0f) return;
     covered += double(area);
     if (vertices_.size() < (n + 1) * 4) vertices_.resize(std::max<size_t>((n + 1) * 4, vertices_.size() * 2));
-    write_sprite_quad(&vertices_[n * 4], s, r, f0, f1);
+    write_sprite_quad(&vertices_[n * 4], s, r, nudge, f0, f1);
     ++n;
   };
   for (size_t i = 0; i < sprites.size(); ++i) {
@@ -684,11 +714,12 @@ void RenderContext::render_frame(const SpriteList& sprites, bool crt) {
 void render_every_quad_whole(RenderContext& rc, const SpriteList& sprites, bool crt,
                              std::vector<SpriteVertex>& vertices) {
   vertices.resize(sprites.size() * 4);
+  const float nudge = RenderContext::quad_nudge(rc.window_size, crt);
   double covered = 0.0;
   for (size_t i = 0; i < sprites.size(); ++i) {
     const Sprite& s = sprites[i];
     const Rect& r = rc.sprite_rect(s);
-    write_sprite_quad(&vertices[i * 4], s, r);
+    write_sprite_quad(&vertices[i * 4], s, r, nudge);
     covered += double(area_in_view(view_rect(s, drawn_size(s, r))));
   }
   rc.draw_quads(vertices, covered, crt);

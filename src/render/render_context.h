@@ -170,9 +170,10 @@ class RenderContext {
   void flush();
   // The CRT pass alone: the off-screen target as it stands, into the window's letterbox.
   void draw_crt_pass();
-  // Appends four vertices and six indices for one sprite. A name the atlas lacks
-  // is logged once (name + " not found") and drawn as "null_character"; without
-  // that too it is a fatal error.
+  // Appends four vertices and six indices for one sprite, as drawn into the
+  // 640x360 off-screen target. A name the atlas lacks is logged once (name +
+  // " not found") and drawn as "null_character"; without that too it is a
+  // fatal error.
   void push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices, const Sprite& s);
   // Makes every atlas texel transparent black (0, 0, 0, 0) on the GPU: unused
   // atlas space reads back as zero in screenshots and VRAM dumps.
@@ -198,6 +199,13 @@ class RenderContext {
 
   // Fits 640x360 into the window at the largest (possibly fractional) scale, centred.
   static Viewport letterbox_viewport(IVec2 window_size);
+  // How far, in view pixels, every quad is drawn up and left of its sprite
+  // (and its texture drawn in from the cell's far edges by half that), so
+  // that a pixel centre on a sprite's edge goes to the sprite below or right
+  // of it and no pixel samples past the sprite's own cell: 1/64 of a pixel of
+  // the target drawn into (the 640x360 off-screen target with crt, else the
+  // window at the letterbox's scale).
+  static float quad_nudge(IVec2 window_size, bool crt);
 
   // The sprite's atlas rectangle, or null_character's for a name the atlas
   // lacks (logged once); fatal without either.

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstring>
 #include <span>
 #include <unordered_map>
@@ -15,7 +14,6 @@
 
 #include <fmt/format.h>
 
-#include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/my_walk_dir.h"
 
@@ -96,50 +94,24 @@ void for_each_png(const fs::path& root, Visit visit) {
 }
 
 // The game's own pictures by path relative to the assets folder, with their
-// sizes and the pixels they add up to.
+// sizes and the pixels they add up to with the built-in images.
 struct GameArt {
-  std::unordered_map<std::string, std::pair<uint32_t, uint32_t>> sizes;
+  std::unordered_map<std::string_view, std::pair<uint32_t, uint32_t>> sizes;
   int64_t pixels = 0;
 };
 
-// One side of a listed picture, 1 … the atlas's side, and the blank after it,
-// taken off the front of the line.
-std::optional<uint32_t> side_then_blank(std::string_view& line) {
-  uint32_t side = 0;
-  auto [after, error] = std::from_chars(line.data(), line.data() + line.size(), side);
-  size_t used = size_t(after - line.data());
-  if (error != std::errc() || used == line.size() || line[used] != ' ') return std::nullopt;
-  if (side == 0 || side > uint32_t(RenderContext::atlas_size)) return std::nullopt;
-  line.remove_prefix(used + 1);
-  return side;
-}
-
-GameArt read_game_art_list(const fs::path& root) {
+GameArt index_game_art(std::span<const GameArtPicture> pictures) {
   GameArt art;
-  const fs::path file = root / game_art_list;
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(file, max_art_list_bytes);
-  if (!bytes) {
-    TK_LOG("no list of the game's own art ({}: {}); every picture is placed as a player's", file.string(),
-           bytes.error());
-    return art;
+  int64_t apostrophe = 0;
+  for (const GameArtPicture& p : pictures) {
+    art.sizes.insert_or_assign(p.path, std::pair{uint32_t(p.width), uint32_t(p.height)});
+    const int64_t pixels = int64_t(p.width) * p.height;
+    art.pixels += pixels;
+    if (dir::sprite_name(fs::path(p.path)) == "'") apostrophe = pixels;
   }
-  std::string_view text(reinterpret_cast<const char*>(bytes.value().data()), bytes.value().size());
-  size_t skipped = 0;
-  while (!text.empty()) {
-    size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    if (line.empty()) continue;
-    std::optional<uint32_t> w = side_then_blank(line);
-    std::optional<uint32_t> h = w ? side_then_blank(line) : std::nullopt;
-    if (!h || line.empty()) {
-      ++skipped;
-      continue;
-    }
-    art.sizes.insert_or_assign(std::string(line), std::pair{*w, *h});
-  }
-  for (const auto& [path, size] : art.sizes) art.pixels += int64_t(size.first) * size.second;
-  if (skipped != 0) TK_LOG("{}: {} lines not of the form \"<width> <height> <path>\" skipped", file.string(), skipped);
+  // The built-ins are the game's own too: debug_square, the two spaces, the
+  // copy of the apostrophe and the white pixel.
+  art.pixels += 16 * 16 + 2 * 7 * 16 + apostrophe + 1;
   return art;
 }
 
@@ -168,6 +140,11 @@ Image filled(int32_t w, int32_t h, uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return img;
 }
 
+// The typographic apostrophe of translated texts looks like the plain one.
+void add_typographic_apostrophe(RenderContext& rc) {
+  if (const Image* apostrophe = rc.atlas.find_image("'")) add_sprite(rc, "\u2019", *apostrophe);
+}
+
 void add_built_in_images(RenderContext& rc) {
   Image debug_square(16, 16);
   for (int32_t y = 0; y < 16; ++y) {
@@ -183,10 +160,12 @@ void add_built_in_images(RenderContext& rc) {
   add_sprite(rc, "debug_square", std::move(debug_square));
   add_sprite(rc, " ", filled(7, 16, 255, 255, 255, 0));
   add_sprite(rc, "\u00A0", filled(7, 16, 255, 255, 255, 0));
-  // The typographic apostrophe of translated texts looks like the plain one.
-  const Image* apostrophe = rc.atlas.find_image("'");
-  if (apostrophe) add_sprite(rc, "\u2019", *apostrophe);
+  add_typographic_apostrophe(rc);
   add_sprite(rc, "pixel", filled(1, 1, 255, 255, 255, 255));
+}
+
+bool is_built_in(std::string_view name) {
+  return std::find(std::begin(built_in_names), std::end(built_in_names), name) != std::end(built_in_names);
 }
 
 }  // namespace
@@ -223,11 +202,11 @@ void add_sprite(RenderContext& rc, std::string_view name, Image img) {
   rc.atlas.replace_image(name, std::move(img));
 }
 
-DecodedAssets decode_assets(const fs::path& root) {
+DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture> own_art) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
   DecodedAssets out;
-  const GameArt game_art = read_game_art_list(root);
+  const GameArt game_art = index_game_art(own_art);
   // The game's own art has its share of the budget set aside, whatever order
   // the walk meets the pictures in; a player's pictures share the rest.
   const int64_t own_budget = std::min(game_art.pixels, max_decoded_pixels);
@@ -240,7 +219,7 @@ DecodedAssets decode_assets(const fs::path& root) {
       TK_LOG("skipping asset {}: not a PNG file (no PNG header)", path);
       return;
     }
-    auto listed = game_art.sizes.find(relative);
+    auto listed = game_art.sizes.find(std::string_view(relative));
     const bool own = listed != game_art.sizes.end() && listed->second == *size;
     int64_t& used = own ? own_used : player_used;
     const int64_t left = (own ? own_budget : max_decoded_pixels - own_budget) - used;
@@ -272,17 +251,27 @@ DecodedAssets decode_assets(const fs::path& root) {
 void place_assets(RenderContext& rc, DecodedAssets assets) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
-  // The game's own first, so a player's pictures take only the room it leaves
-  // (and a player's picture that shares a name with one of the game's wins).
-  for (bool own : {true, false}) {
-    for (DecodedAssets::Named& n : assets.shelf_images) {
-      if (n.own == own) add_sprite(rc, n.name, std::move(n.image));
+  auto place = [&](bool own) {
+    bool apostrophe = false;
+    for (std::vector<DecodedAssets::Named>* list : {&assets.shelf_images, &assets.other_images}) {
+      for (DecodedAssets::Named& n : *list) {
+        if (n.own != own) continue;
+        if (!own && is_built_in(n.name)) {
+          TK_LOG("skipping asset {}: the game's built-in picture of that name is kept", n.name);
+          continue;
+        }
+        apostrophe |= n.name == "'";
+        add_sprite(rc, n.name, std::move(n.image));
+      }
     }
-    for (DecodedAssets::Named& n : assets.other_images) {
-      if (n.own == own) add_sprite(rc, n.name, std::move(n.image));
-    }
-  }
+    return apostrophe;
+  };
+  // The game's own art and the built-ins first, so a player's pictures take
+  // only the room they leave (and a player's picture that shares a name with
+  // one of the game's pictures wins, one of the built-ins' does not).
+  place(true);
   add_built_in_images(rc);
+  if (place(false)) add_typographic_apostrophe(rc);
   for (auto [from, to] : glyph_renames) {
     // As in add_sprite: a rectangle the rename leaves without a name is written first.
     if (rc.atlas_pending() && rc.atlas.rect_of(to) && rc.atlas.rect_of(from)) rc.finish_atlas();
@@ -293,7 +282,9 @@ void place_assets(RenderContext& rc, DecodedAssets assets) {
          duration_debug_text(assets.decode_time));
 }
 
-void load_assets(RenderContext& rc, const fs::path& root) { place_assets(rc, decode_assets(root)); }
+void load_assets(RenderContext& rc, const fs::path& root, std::span<const GameArtPicture> own_art) {
+  place_assets(rc, decode_assets(root, own_art));
+}
 
 void replace_asset(RenderContext& rc, std::string_view name, const Image& img, const std::optional<fs::path>& file) {
   const Rect* found = rc.atlas.rect_of(name);

@@ -58,6 +58,15 @@ inline std::vector<uint8_t> read_window(const GlFunctions& gl, IVec2 size) {
   return out;
 }
 
+// The same from another framebuffer (the CRT's off-screen target, say); the
+// window's is bound again afterwards.
+inline std::vector<uint8_t> read_framebuffer(const GlFunctions& gl, GLuint framebuffer, IVec2 size) {
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  std::vector<uint8_t> px = read_window(gl, size);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  return px;
+}
+
 struct Rgba {
   uint8_t r, g, b, a;
   friend bool operator==(Rgba, Rgba) = default;

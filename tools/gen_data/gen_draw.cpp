@@ -7,7 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "render/resource_loading.h"
 #include "util/atomic_file.h"
 
 namespace tk::gen {
@@ -150,17 +149,43 @@ void save_sprite(const std::filesystem::path& folder, std::string_view name, con
   saved_sprites()[std::filesystem::absolute(path).lexically_normal()] = {img.width, img.height};
 }
 
-void write_game_art_list(const std::filesystem::path& assets) {
+namespace {
+// A C++ string literal of the text: printable ASCII as it is, every other byte
+// (and the quote and backslash) as a three-digit octal escape.
+std::string cpp_literal(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 && byte < 0x7F && c != '"' && c != '\\') {
+      out += c;
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\%03o", unsigned(byte));
+      out += escaped;
+    }
+  }
+  return out + "\"";
+}
+}  // namespace
+
+void write_game_art_source(const std::filesystem::path& assets, const std::filesystem::path& source) {
   const std::filesystem::path root = std::filesystem::absolute(assets).lexically_normal();
-  std::string text;
+  std::string text = "// Written by gen_data: the game's own pictures, {path under assets/, width, height}.\n";
   for (const auto& [path, size] : saved_sprites()) {
     std::filesystem::path relative = path.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") continue;
-    text += std::to_string(size.first) + " " + std::to_string(size.second) + " " + relative.generic_string() + "\n";
+    text += "{" + cpp_literal(relative.generic_string()) + ", " + std::to_string(size.first) + ", " +
+            std::to_string(size.second) + "},\n";
   }
-  const std::filesystem::path list = assets / resource_loading::game_art_list;
-  if (std::optional<std::string> err = atomic_file::write(list, std::string_view(text))) {
-    std::fprintf(stderr, "gen_data: cannot write %s: %s\n", list.c_str(), err->c_str());
+  // Left untouched when unchanged, so the build recompiles it only for new art.
+  if (Result<std::vector<uint8_t>> old = atomic_file::read(source, text.size() + 1);
+      old && std::string_view(reinterpret_cast<const char*>(old.value().data()), old.value().size()) == text) {
+    return;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(source.parent_path(), ec);
+  if (std::optional<std::string> err = atomic_file::write(source, std::string_view(text))) {
+    std::fprintf(stderr, "gen_data: cannot write %s: %s\n", source.c_str(), err->c_str());
     std::exit(1);
   }
 }

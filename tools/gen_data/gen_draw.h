@@ -61,10 +61,10 @@ Image recoloured(const Image& src, const std::function<Px(Px)>& f);
 // with a message (the build stops rather than ship missing art).
 void save_sprite(const std::filesystem::path& folder, std::string_view name, const Image& img);
 
-// Writes the list of every sprite saved so far, with its size, as the asset
-// loader's list of the game's own art under `assets` (paths relative to it).
-// The loader places these before any picture a player adds, so a player's
-// large picture can never push the game's own art out of the atlas.
-void write_game_art_list(const std::filesystem::path& assets);
+// Writes the list of every sprite saved so far under `assets`, with its size,
+// as the C++ table the game is compiled with (render/game_art.cpp includes
+// it): the asset loader places these before any picture a player adds, so a
+// player's large picture can never push the game's own art out of the atlas.
+void write_game_art_source(const std::filesystem::path& assets, const std::filesystem::path& source);
 
 }  // namespace tk::gen

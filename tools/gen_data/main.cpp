@@ -1,4 +1,6 @@
-// gen_data <run folder>: writes the game's generated data into the run folder.
+// gen_data <run folder> [<art list source>]: writes the game's generated data
+// into the run folder and, when asked, the list of the art it drew as the C++
+// table the game is compiled with (see render/game_art.h).
 // gen_data --relic-sheet <png>: writes a picture of every relic icon in its
 // frame (the README's docs/relics.png).
 #include <cstdio>
@@ -29,7 +31,7 @@ void write_cursor_sprites(const std::filesystem::path& folder);  // gen_cursor_s
 void write_shop_sprites(const std::filesystem::path& folder);    // gen_shop_sprites.cpp
 void write_screen_sprites(const std::filesystem::path& folder);  // gen_screen_sprites.cpp
 void write_list_menu_sprites(const std::filesystem::path& folder);  // gen_list_menu_sprites.cpp
-void write_game_art_list(const std::filesystem::path& assets);    // gen_draw.cpp
+void write_game_art_source(const std::filesystem::path& assets, const std::filesystem::path& source);  // gen_draw.cpp
 }  // namespace tk::gen
 
 int main(int argc, char** argv) {
@@ -37,8 +39,8 @@ int main(int argc, char** argv) {
     tk::gen::write_relic_sheet(argv[2]);
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: gen_data <run folder> | gen_data --relic-sheet <png>\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: gen_data <run folder> [<art list source>] | gen_data --relic-sheet <png>\n");
     return 2;
   }
   const std::filesystem::path assets = std::filesystem::path(argv[1]) / "assets";
@@ -64,7 +66,7 @@ int main(int argc, char** argv) {
   tk::gen::write_screen_sprites(assets / "screens");
   tk::gen::write_list_menu_sprites(assets / "menus");
   // Last: it lists every sprite written above.
-  tk::gen::write_game_art_list(assets);
+  if (argc == 3) tk::gen::write_game_art_source(assets, argv[2]);
   tk::gen::write_banks(std::filesystem::path(argv[1]) / "bank");
   return 0;
 }
