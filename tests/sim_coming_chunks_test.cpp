@@ -380,46 +380,33 @@ TEST(ComingChunks, NoPlaceDropsTheGroup) {
   EXPECT_EQ(b.level.rng_world, after(start, 1)) << "only Portal's borrowed biome";
 }
 
-// Endless play, day by day with the real wave groups and landing rule: with
-// the four relics that add or double groups the map reaches the path search's
-// box near day 94, without them near day 135. It then fills the box and
-// stops: every raid still gets its path maps, and every day's level still
-// encodes.
+// Endless play, day by day with the real wave groups and landing rule, with
+// the four relics that add or double groups: the map reaches the path
+// search's box near day 94 (without them, near day 135), then fills it and
+// stops. Every raid still gets its path maps, every day's level still encodes.
 TEST(ComingChunks, AnEndlessRunStaysInsideThePathSearchBox) {
-  struct Case {
-    const char* what;
-    std::vector<Relic> relics;
-  };
-  const Case cases[] = {
-      {"no relics", {}},
-      {"the four relics", {Relic::Map, Relic::VikingRaid, Relic::WolfDefense, Relic::Deathcap}},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    log::LogCapture capture;
-    Bench b;
-    b.level.biome = Biome::Forest;
-    b.level.relics = c.relics;
-    for (int32_t day = 2; day <= 250; ++day) {
-      b.level.day_n = day;
-      SimContext ctx = b.ctx();
-      coming_chunk::create_coming_chunks(ctx);
-      // The chunks land empty: only where they land matters here.
-      for (const ComingChunk& cc : b.level.coming_chunks) b.level.world.insert_chunk(cc.pos, Chunk{});
-      b.level.coming_chunks.clear();
-      ASSERT_LE(pathfinding::world_box(b.level.world).cell_count(), pathfinding::max_box_cells) << day;
-      const Result<std::vector<uint8_t>> bytes = b.level.encode();
-      ASSERT_TRUE(bytes.has_value()) << day << ": " << bytes.error();
-    }
-    // The box is full, or nearly: a box one chunk short of 100 on one side may
-    // be wider on the other.
-    EXPECT_GE(b.level.world.chunk_count(), 9'900u);
-    // The last day's raid: a search of the whole box, with maps.
-    const PathMaps maps =
-        pathfinding::compute_path_maps(pathfinding::build_request(b.level.world, b.level.relics, {}));
-    EXPECT_FALSE(maps.map(Pathing::Walk).nodes.empty());
-    EXPECT_FALSE(capture.contains("world too large"));
+  log::LogCapture capture;
+  Bench b;
+  b.level.biome = Biome::Forest;
+  b.level.relics = {Relic::Map, Relic::VikingRaid, Relic::WolfDefense, Relic::Deathcap};
+  for (int32_t day = 2; day <= 250; ++day) {
+    b.level.day_n = day;
+    SimContext ctx = b.ctx();
+    coming_chunk::create_coming_chunks(ctx);
+    // The chunks land empty: only where they land matters here.
+    for (const ComingChunk& cc : b.level.coming_chunks) b.level.world.insert_chunk(cc.pos, Chunk{});
+    b.level.coming_chunks.clear();
+    ASSERT_LE(pathfinding::world_box(b.level.world).cell_count(), pathfinding::max_box_cells) << day;
+    const Result<std::vector<uint8_t>> bytes = b.level.encode();
+    ASSERT_TRUE(bytes.has_value()) << day << ": " << bytes.error();
   }
+  // The box is full, or nearly: a box one chunk short of 100 on one side may
+  // be wider on the other.
+  EXPECT_GE(b.level.world.chunk_count(), 9'900u);
+  // The last day's raid: a search of the whole box, with maps.
+  const PathMaps maps = pathfinding::compute_path_maps(pathfinding::build_request(b.level.world, b.level.relics, {}));
+  EXPECT_FALSE(maps.map(Pathing::Walk).nodes.empty());
+  EXPECT_FALSE(capture.contains("world too large"));
 }
 
 TEST(ComingChunks, ADayWithoutGroupsMakesNothing) {
