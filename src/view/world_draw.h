@@ -26,7 +26,7 @@ namespace world {
 // their cell), or the whole map for a picture of all of it.
 struct WorldView {
   Vec2 offset{};
-  std::optional<IVec2> hovered;
+  std::optional<IVec2> hovered{};
   double now = 0.0;
   bool whole_map = false;
 };
