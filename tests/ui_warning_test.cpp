@@ -50,6 +50,34 @@ TEST(Warnings, FadeAndSinkOverOneAndAHalfSecondsThenGo) {
   EXPECT_EQ(warning_text(h), nullptr);
 }
 
+// A line too wide for the view at three times the font is drawn smaller,
+// at a whole scale, and stays inside the view.
+TEST(Warnings, ALineTooWideForTheViewIsDrawnSmallerInsideIt) {
+  struct Case {
+    float width;
+    float scale;
+  };
+  for (const Case& c : {Case{0.0f, 3.0f}, Case{208.0f, 3.0f}, Case{208.5f, 2.0f}, Case{312.0f, 2.0f},
+                        Case{312.5f, 1.0f}, Case{2000.0f, 1.0f}}) {
+    SCOPED_TRACE(c.width);
+    EXPECT_EQ(warning::warning_scale(c.width), c.scale);
+  }
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  h->warnings.push_back(warning::save_failed(SaveFailure{"progress.dat", "progress", "Permission denied (os error 13)"}, h.now()));
+  h.frame();
+  const auto& atlas = h->render_context.atlas;
+  bool seen = false;
+  for (const auto& e : h.texts().entries()) {
+    if (!e.text.starts_with("|cA53030")) continue;
+    seen = true;
+    const float width = e.scale * render_text::measure_text(e.text, atlas);
+    EXPECT_GE(e.x, 0.0f) << e.text;
+    EXPECT_LE(e.x + width, 640.0f) << e.text;
+  }
+  EXPECT_TRUE(seen);
+}
+
 TEST(Warnings, TwoQueuedAFrameApartEachLastTheirOwnTime) {
   test::HeadlessGame h;
   h->settings.vsync = true;

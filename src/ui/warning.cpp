@@ -102,6 +102,17 @@ void warning::warn_placement_failure(Game& game, std::span<const PlacementReason
   build::return_held_entity(game);
 }
 
+// Three times the font, unless the text would then run past the view's
+// edges (a long reason, a wordy translation): then the largest whole scale
+// that keeps it inside, so the pixels stay square.
+float warning::warning_scale(float text_width) {
+  constexpr float room = 640.0f - 2.0f * 8.0f;
+  for (float scale : {3.0f, 2.0f}) {
+    if (scale * text_width <= room) return scale;
+  }
+  return 1.0f;
+}
+
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
@@ -113,8 +124,9 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
     const std::string text = fmt::format("|cA53030{:02X}", alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
-    render_text::draw_text(list, text, 320.0f - 1.5f * width, 90.0f + std::floor(10.0f * p), depth, atlas, 3.0f,
-                           false);
+    const float scale = warning_scale(width);
+    render_text::draw_text(list, text, 320.0f - 0.5f * scale * width, 90.0f + std::floor(10.0f * p), depth, atlas,
+                           scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }

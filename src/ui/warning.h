@@ -52,6 +52,10 @@ Warning save_failed(const SaveFailure& failure, lib::Instant now);
 // call; an equal warning still on screen is shown afresh instead of doubled.
 void warn_failed_saves(Game& game);
 
+// The scale a warning's line is drawn at: 3, or less when its text (of that
+// width at scale 1) would not fit across the view.
+float warning_scale(float text_width);
+
 // Queue a warning of that kind stamped now.
 void warn_gold(Game& game);
 void warn_houses(Game& game);
