@@ -3,8 +3,11 @@
 // in the same run: a build-phase frame and a raid frame on the day-1 map, on
 // 2,500 and 10,000 empty chunks, and on 10,000 chunks with a tumkin on every
 // cell. The four games take turns, one frame each per iteration, on one fake
-// clock that moves 1/60 s a round, so each sees the same frame time. Reported:
-// each map's frame in ms and its ratio to the day-1 frame.
+// clock that moves 1/60 s a round, so each sees the same frame time. A raid
+// frame is timed with the raid under way: the tent releasing enemies that walk
+// their routes, tumkins striking them, and the phase held for the whole timing.
+// Reported: each map's frame in ms and its ratio to the day-1 frame, and for a
+// raid the enemies on each map and the kills made while timing.
 //
 // Needs DISPLAY (software OpenGL under Xvfb is what the figures are for).
 #include <benchmark/benchmark.h>
@@ -22,7 +25,9 @@
 #include "lib/lib.h"
 #include "sim/level_phase.h"
 #include "sim/sim_context.h"
+#include "sim/path_requests.h"
 #include "support/silent_game.h"
+#include "ui/build.h"
 #include "ui/tutorial.h"
 
 namespace tk {
@@ -66,6 +71,13 @@ void grow(World& world, int32_t side, bool tumkins) {
   }
 }
 
+// Enemies the tumkins have killed, all told.
+uint64_t kills_of(Game& g) {
+  uint64_t n = 0;
+  for (world::EntityAt t : world::iter_entities_mut(g.level.world, EntityType::Tumkin)) n += t.entity.kills;
+  return n;
+}
+
 void BM_BigMapFrame(benchmark::State& state) {
   if (!std::getenv("DISPLAY")) {
     state.SkipWithError("needs a display (DISPLAY unset)");
@@ -88,12 +100,23 @@ void BM_BigMapFrame(benchmark::State& state) {
       g.render_context.window_size = g.window->drawable_size();
       g.settings.fps_cap = 600;
       g.tutorial_stages = tutorial::all_stages(true);
-      // Every game plays the first game's day-1 map, grown as its case says.
-      if (games.size() > 1) g.level = (**games.front()).level.clone();
-      grow(g.level.world, m.side, m.tumkins);
       g.menu_stack = {MenuState::Game};
-      g.level.game_state = GameState::Build;
       g.input.mouse = {320, 150};
+      if (games.size() == 1) {
+        // A new run's map has no tent until its first, empty raid is over:
+        // the first game plays it, so the map shown has its first tent.
+        SimContext ctx = g.sim_context();
+        level::set_game_state(ctx, GameState::Raid);
+        for (int i = 0; i < 600 && !(g.level.game_state == GameState::Build && g.level.world.count_of(EntityType::Spawner) > 0); ++i) {
+          clock += std::chrono::nanoseconds(16'666'667);
+          g.frame();
+        }
+      } else {
+        // Every other game plays the first game's map, grown as its case says.
+        g.level = (**games.front()).level.clone();
+      }
+      grow(g.level.world, m.side, m.tumkins);
+      g.level.game_state = GameState::Build;
     }
     auto round = [&] {
       clock += std::chrono::nanoseconds(16'666'667);
@@ -103,17 +126,25 @@ void BM_BigMapFrame(benchmark::State& state) {
     if (raid) {
       for (auto& game : games) {
         Game& g = **game;
+        // As the raid button starts it, with the routes of this map in hand.
+        level_stale::wait_path_result(g.level_stale, build::path_inputs(g));
+        g.speed = 4;
         SimContext ctx = g.sim_context();
         level::set_game_state(ctx, GameState::Raid);
-        // Tents that never run out, so every frame timed is a raid's.
-        for (IVec2 c : std::vector<IVec2>(g.level.world.chunk_order().begin(), g.level.world.chunk_order().end())) {
-          for (std::optional<Entity>& slot : g.level.world.chunk_mut(c)->entities) {
-            if (slot && slot->ty.kind == EntityType::Spawner) slot->spawns_left = 1 << 30;
-          }
+        // Tents that never run out and lives that never do, so every frame
+        // timed is a raid's: enemies leaving the tents, walking their routes
+        // and reaching the shed, and tumkins striking them on the way.
+        g.level.lives = g.level.disp_lives = 1 << 30;
+        for (world::EntityAt t : world::iter_entities_mut(g.level.world, EntityType::Spawner)) {
+          t.entity.spawns_left = 1 << 30;
         }
       }
-      for (int i = 0; i < 60; ++i) round();  // a second of raid: enemies on the map
+      for (int i = 0; i < 180; ++i) round();  // three seconds of raid: enemies all along the routes
     }
+    std::array<size_t, maps.size()> enemies_before{};
+    for (size_t k = 0; k < maps.size(); ++k) enemies_before[k] = (**games[k]).level.enemies.size();
+    std::array<uint64_t, maps.size()> kills_before{};
+    for (size_t k = 0; k < maps.size(); ++k) kills_before[k] = kills_of(**games[k]);
     std::array<double, maps.size()> seconds{};
     int64_t rounds = 0;
     for (auto _ : state) {
@@ -131,8 +162,18 @@ void BM_BigMapFrame(benchmark::State& state) {
       if (k > 0) state.counters[std::string(maps[k].name) + "_x_day1"] = seconds[k] / seconds[0];
       state.counters[std::string(maps[k].name) + "_chunks"] = double((**games[k]).level.world.chunk_count());
     }
-    state.counters["raid_enemies_day1"] = double((**games[0]).level.enemies.size());
-    state.counters["raid_phase_kept"] = (**games[3]).level.game_state == (raid ? GameState::Raid : GameState::Build);
+    // What each map's timed frames held: enemies on the map, tumkins' kills
+    // during the timing, and whether every game stayed in its phase.
+    bool kept = true;
+    for (size_t k = 0; k < maps.size(); ++k) {
+      Game& g = **games[k];
+      kept = kept && g.level.game_state == (raid ? GameState::Raid : GameState::Build);
+      if (raid) {
+        state.counters[std::string(maps[k].name) + "_enemies"] = double(g.level.enemies.size() + enemies_before[k]) / 2.0;
+        state.counters[std::string(maps[k].name) + "_kills"] = double(kills_of(g) - kills_before[k]);
+      }
+    }
+    state.counters["phase_kept"] = kept;
     // Each game's folder was entered from the one before: leave them last in, first out.
     while (!games.empty()) games.pop_back();
   }

@@ -117,7 +117,8 @@ void check_raid_end(SimContext& ctx) {
   Level& level = ctx.level;
   if (!ctx.next_day_cheat) {
     if (level.game_state != GameState::Raid || !ctx.game_on_top || !level.enemies.empty()) return;
-    for (IVec2 key : level.world.chunk_order()) {
+    // Only the chunks holding a tent: asked every frame while no enemy is out.
+    for (IVec2 key : level.world.chunks_holding(EntityType::Spawner)) {
       for (const std::optional<Entity>& slot : level.world.chunk(key)->entities) {
         if (is_tent(slot) && slot->spawns_left != 0) return;
       }

@@ -26,6 +26,7 @@ void mark_stale(LevelStale& ls) {
   ls.peppers_count.reset();
   ls.income.reset();
   ls.facing.reset();
+  ls.cooling.reset();
 }
 
 const PathMaps* maps(const LevelStale& ls) {

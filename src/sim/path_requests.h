@@ -49,11 +49,22 @@ struct FacingWatch {
   std::vector<IVec2> engaged;  // in world order
 };
 
+// The tumkins still waiting to strike again: every tumkin with a cooldown
+// above 0 stands on one of `cells`, as long as the world is the one counted.
+// Only a strike sets a cooldown during a raid; any change of the map sends
+// the next tick back to counting every tumkin down.
+struct CoolingWatch {
+  const World* world = nullptr;
+  uint64_t revision = 0;
+  std::vector<IVec2> cells;
+};
+
 struct LevelStale {
   std::optional<uint64_t> coffee_count;   // none: to be counted
   std::optional<uint64_t> peppers_count;  // none: to be counted
   std::optional<ShownIncome> income;      // none: to be added up
   std::optional<FacingWatch> facing;      // none: every tumkin turns
+  std::optional<CoolingWatch> cooling;    // none: every tumkin counts down
   std::optional<PathMaps> pathing;        // the current maps
   std::optional<PathMaps> pathing_prev;   // the maps current before the last change
   std::optional<PathPreview> preview;       // the routes traced on `pathing`

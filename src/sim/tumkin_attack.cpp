@@ -297,9 +297,24 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit) {
   Level& level = ctx.level;
   World& world = level.world;
 
-  for (world::EntityAt t : world::iter_entities_mut(world, EntityType::Tumkin)) {
-    t.entity.cooldown = t.entity.cooldown > 0 ? t.entity.cooldown - 1 : 0;
+  // Every cooldown above 0 counts down by one. A tumkin at 0 stays there, so
+  // only those still cooling need a visit while the map is unchanged.
+  std::optional<CoolingWatch>& watch = ctx.paths.cooling;
+  std::vector<IVec2> cooling;
+  if (watch && watch->world == &world && watch->revision == world.revision()) {
+    for (IVec2 cell : watch->cells) {
+      Entity& e = *world.entity_mut(cell.x, cell.y);
+      e.cooldown = e.cooldown > 0 ? e.cooldown - 1 : 0;
+      if (e.cooldown > 0) cooling.push_back(cell);
+    }
+  } else {
+    for (world::EntityAt t : world::iter_entities_mut(world, EntityType::Tumkin)) {
+      t.entity.cooldown = t.entity.cooldown > 0 ? t.entity.cooldown - 1 : 0;
+      if (t.entity.cooldown > 0) cooling.push_back(t.cell);
+    }
   }
+  const uint64_t revision = world.revision();
+  watch = CoolingWatch{.world = &world, .revision = revision, .cells = std::move(cooling)};
 
   std::vector<IVec2> ready;
   for (IVec2 cell : tumkins_in_reach(world, ctx.effects.enemy_positions)) {
@@ -310,6 +325,15 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit) {
 
   WorldCounts counts = world_counts(ctx.paths, world);
   for (IVec2 cell : ready) strike(ctx, apply_hit, counts, cell);
+  // The strikers wait now. A strike that changed the map (a summon, a tile)
+  // leaves the next tick to count every tumkin.
+  if (world.revision() != revision) {
+    watch.reset();
+    return;
+  }
+  for (IVec2 cell : ready) {
+    if (world.entity(cell.x, cell.y)->cooldown > 0) watch->cells.push_back(cell);
+  }
 }
 
 }  // namespace tk::tumkin
