@@ -183,15 +183,20 @@ class Scan {
   using WorldRef = std::conditional_t<Mutable, World&, const World&>;
   using ChunkPtr = std::conditional_t<Mutable, Chunk*, const Chunk*>;
 
+  // Every chunk, read from the world's own order as the scan goes: nothing is
+  // copied, so a scan that stops early costs only what it visited.
+  Scan(WorldRef w, Pred pred, Proj proj) : world_(&w), whole_(true), pred_(pred), proj_(proj) {}
+  // The listed chunks, copied: a kind's list is rebuilt after the next change
+  // of the slots, which the scan's owner may make while it runs.
   Scan(WorldRef w, std::span<const IVec2> chunks, Pred pred, Proj proj)
-      : world_(&w), order_(chunks.begin(), chunks.end()), pred_(pred), proj_(proj) {}
+      : world_(&w), listed_(chunks.begin(), chunks.end()), pred_(pred), proj_(proj) {}
 
   class iterator {
    public:
     using value_type = decltype(std::declval<Proj>()(std::declval<ScanCell<Mutable>>()));
     iterator() = default;
     decltype(auto) operator*() const {
-      return scan_->proj_(ScanCell<Mutable>{chunk::cell_of(scan_->order_[ci_], si_), *chunk_, si_});
+      return scan_->proj_(ScanCell<Mutable>{chunk::cell_of(scan_->order()[ci_], si_), *chunk_, si_});
     }
     iterator& operator++() {
       ++si_;
@@ -205,7 +210,7 @@ class Scan {
     iterator(Scan* s, size_t ci, int32_t si) : scan_(s), ci_(ci), si_(si) {}
     // Moves to the first matching cell at or after the current position.
     void settle() {
-      const std::vector<IVec2>& order = scan_->order_;
+      const std::span<const IVec2> order = scan_->order();
       while (ci_ < order.size()) {
         if (chunk_ == nullptr) chunk_ = lookup(order[ci_]);
         for (; si_ < Chunk::cell_count; ++si_) {
@@ -235,7 +240,7 @@ class Scan {
     it.settle();
     return it;
   }
-  iterator end() { return iterator(this, order_.size(), 0); }
+  iterator end() { return iterator(this, order().size(), 0); }
 
   // Everything left, collected into a list.
   auto collect() {
@@ -245,8 +250,13 @@ class Scan {
   }
 
  private:
+  std::span<const IVec2> order() const {
+    return whole_ ? world_->chunk_order() : std::span<const IVec2>(listed_);
+  }
+
   std::conditional_t<Mutable, World*, const World*> world_;
-  std::vector<IVec2> order_;
+  std::vector<IVec2> listed_;
+  bool whole_ = false;
   Pred pred_;
   Proj proj_;
 };
@@ -264,7 +274,7 @@ inline constexpr auto cell_and_entity = [](const ScanCell<false>& c) {
 // Every chunk.
 template <typename Pred, typename Proj>
 Scan<false, Pred, Proj> scan(const World& w, Pred p, Proj j) {
-  return Scan<false, Pred, Proj>(w, w.chunk_order(), p, j);
+  return Scan<false, Pred, Proj>(w, p, j);
 }
 // The chunks holding kind k, for a predicate that holds only on entities of k.
 template <typename Pred, typename Proj>
