@@ -70,7 +70,7 @@ if text.count(old) != 1:
 copy = os.path.join(work, os.path.basename(path))
 open(copy, "w").write(text.replace(old, new))
 for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-    if os.path.realpath(entry["file"]) == os.path.realpath(source) and "tumkins_core.dir" in entry["command"]:
+    if os.path.realpath(entry["file"]) == os.path.realpath(source) and "tumkins_objects.dir" in entry["command"]:
         args = shlex.split(entry["command"])
         break
 else:
