@@ -140,7 +140,9 @@ void build_step(Level& level, uint32_t& rng) {
 // between snapshots: its memory, and the time to fill it (1,024 pushes).
 // Beside it, once per run, the baseline measured the same way: the same 1,024
 // steps each keeping a whole copy of the level (`copies_MiB`); `ratio` is the
-// history's bytes over the copies'.
+// history's bytes over the copies'. `push_us` is one snapshot, `copy_us` one
+// copy of the level after the same steps, timed alike, and `push_vs_copy` the
+// one over the other.
 void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
   bench::QuietLog quiet(state);
   Level level = grown_level(static_cast<int32_t>(state.range(0)));
@@ -168,6 +170,7 @@ void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
     }
   }
   int64_t per_copies = 0;
+  int64_t copy_ns = 0;
   {
     Level working = level.clone();
     uint32_t rng = 11;
@@ -181,21 +184,41 @@ void BM_UndoHistoryOf1024Snapshots(benchmark::State& state) {
     per_copies = live_bytes.load() - before;
     benchmark::DoNotOptimize(copies);
   }
+  {
+    // The time of a copy as the undo itself would pay it, without the fresh
+    // memory a thousand kept copies fault in.
+    Level working = level.clone();
+    uint32_t rng = 11;
+    for (size_t i = 0; i < level::undo_capacity; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      Level copy = working.clone();
+      benchmark::DoNotOptimize(copy);
+      copy_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+      build_step(working, rng);
+    }
+  }
   state.counters["history_MiB"] = static_cast<double>(per_history) / (1 << 20);
   state.counters["copies_MiB"] = static_cast<double>(per_copies) / (1 << 20);
   state.counters["ratio"] = static_cast<double>(per_history) / static_cast<double>(per_copies);
   state.counters["held_MiB"] = static_cast<double>(held) / (1 << 20);
   state.counters["file_KiB"] = static_cast<double>(level.encoded_size()) / 1024;
   state.counters["push_us"] = static_cast<double>(push_ns) / 1e3 / static_cast<double>(level::undo_capacity);
+  state.counters["copy_us"] = static_cast<double>(copy_ns) / 1e3 / static_cast<double>(level::undo_capacity);
+  state.counters["push_vs_copy"] = static_cast<double>(push_ns) / static_cast<double>(copy_ns);
 }
 BENCHMARK(BM_UndoHistoryOf1024Snapshots)->Arg(100)->Arg(400)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// One undo of a full history: decode the newest, rebuild the next from its delta.
+// One undo of a full history: decode the newest, rebuild the next from its
+// delta (`pop_us`). Beside it, in the same run, the baseline: one whole copy
+// of the level, as an undo kept as copies would make (`copy_us`);
+// `pop_vs_copy` is the one over the other.
 void BM_UndoPop(benchmark::State& state) {
   bench::QuietLog quiet(state);
   Level level = grown_level();
   uint32_t rng = 11;
   UndoHistory history = new_undo_history();
+  int64_t pop_ns = 0;
+  int64_t pops = 0;
   for (auto _ : state) {
     state.PauseTiming();
     if (history.is_empty()) {
@@ -205,13 +228,27 @@ void BM_UndoPop(benchmark::State& state) {
       }
     }
     state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
     std::optional<Level> back = history.pop();
+    pop_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+    ++pops;
     if (!back) {
       state.SkipWithError("an undo snapshot did not decode");
       break;
     }
     benchmark::DoNotOptimize(back);
   }
+  if (pops == 0) return;
+  int64_t copy_ns = 0;
+  for (int64_t i = 0; i < pops; ++i) {
+    auto t0 = std::chrono::steady_clock::now();
+    Level copy = level.clone();
+    benchmark::DoNotOptimize(copy);
+    copy_ns += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - t0).count();
+  }
+  state.counters["pop_us"] = static_cast<double>(pop_ns) / 1e3 / static_cast<double>(pops);
+  state.counters["copy_us"] = static_cast<double>(copy_ns) / 1e3 / static_cast<double>(pops);
+  state.counters["pop_vs_copy"] = static_cast<double>(pop_ns) / static_cast<double>(copy_ns);
 }
 BENCHMARK(BM_UndoPop)->Unit(benchmark::kMicrosecond);
 

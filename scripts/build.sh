@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds everything (game, generated data, tests, benchmarks) into build/.
+# Configures and builds everything (game, generated data, tests, benchmarks) into build/,
+# with BUILD_JOBS compile jobs at once (default: one per core).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake --build build --parallel "${BUILD_JOBS:-$(nproc)}"

@@ -36,7 +36,7 @@ game_status=""
 step="start"
 started=$SECONDS
 
-spot() { python3 "$repo/scripts/playthrough_spot.py" "$run_dir/look.png" "$1"; }
+spot() { python3 "$repo/scripts/playthrough_spot.py" "$run_dir/look.png" "$@"; }
 log_file() { { find "$run_dir/log" -maxdepth 1 -name 'game_*.log' 2>/dev/null || true; } | head -n 1; }
 
 cleanup() {
@@ -169,31 +169,46 @@ shot() {
 # the build bar) on grass next to the route until the idle count reads as it
 # did before any tumkin stood. Needs idle_none, pop_none, house_x/y and tumkin.
 keep_busy() {
-  local r idle pop spots
-  xdotool mousemove 620 200
-  sleep 0.5
-  import -window root "$run_dir/look.png"
-  read -r idle pop <<<"$(spot idle)"
+  local r spots idle pop
+  look_counts
   if [ -n "$tumkin" ] && [ "$idle" = "$idle_none" ]; then return 0; fi
   mapfile -t spots < <(spot route)
   for r in "${spots[@]:0:12}"; do
     [ "$r" != "$house_x $house_y" ] || continue
     if [ -z "$tumkin" ]; then
       drag 173 328 "${r% *}" "${r#* }"
+      # Still nobody on the map: the spot was taken; the next one gets a new tumkin.
+      look_counts pop_changed
+      if [ "$pop" = "$pop_none" ]; then continue; fi
     else
       click "${tumkin% *}" "${tumkin#* }"
       click "${r% *}" "${r#* }"
     fi
-    xdotool mousemove 620 200
-    sleep 0.8
-    import -window root "$run_dir/look.png"
-    read -r idle pop <<<"$(spot idle)"
-    # Still nobody on the map: the spot was taken; the next one gets a new tumkin.
-    if [ -z "$tumkin" ] && [ "$pop" = "$pop_none" ]; then continue; fi
     tumkin=$r
+    look_counts busy
     if [ "$idle" = "$idle_none" ]; then return 0; fi
   done
   fail_map "no spot next to the route keeps the tumkin busy"
+}
+
+# Reads the idle count and the population off the screen into idle and pop;
+# with `busy` or `pop_changed`, looks again for a few seconds until the idle
+# count reads as with nobody idle, or the population differs from none (a
+# busy machine may take several frames to show a move).
+look_counts() {
+  local until=${1:-} end=$((SECONDS + 5))
+  while :; do
+    xdotool mousemove 620 200
+    sleep 0.5
+    import -window root "$run_dir/look.png"
+    read -r idle pop <<<"$(spot idle)"
+    case $until in
+      busy) [ "$idle" != "$idle_none" ] || return 0 ;;
+      pop_changed) [ "$pop" = "$pop_none" ] || return 0 ;;
+      *) return 0 ;;
+    esac
+    [ "$SECONDS" -lt "$end" ] || return 0
+  done
 }
 
 # The day the last end of day opened (the start counts as the end of day 0).
@@ -236,17 +251,28 @@ sleep 2.5
 
 step="tutorial: move the camera"
 shot 04_tutorial
+xdotool mousemove 620 200
+sleep 0.3
+import -window root "$run_dir/start.png"
 hold Right 0.5
 hold Left 0.5
 hold d 0.3
 hold a 0.3
-sleep 0.5
+# A hold moves the camera by the frames it spans, and on a busy machine the
+# holds do not cancel out: C puts the camera back where the run started, which
+# the view must show again before the map is blamed for what it lacks.
+for _ in 1 2 3; do
+  key c
+  xdotool mousemove 620 200
+  sleep 0.5
+  import -window root "$run_dir/look.png"
+  same=$(spot same "$run_dir/start.png")
+  [ "$same" -lt 95 ] || break
+done
+[ "$same" -ge 95 ] || fail "the camera did not come back to the start of the run (${same}% of the view as it was)"
 
 step="tutorial: house"
 # The map is new every run: find grass, the route and the soil on the screen.
-xdotool mousemove 620 200
-sleep 0.3
-import -window root "$run_dir/look.png"
 mapfile -t grass < <(spot grass)
 mapfile -t route < <(spot route)
 mapfile -t soil < <(spot soil)

@@ -6,6 +6,9 @@
     playthrough_spot.py SHOT.png soil       the centres of the fertile soil tiles
     playthrough_spot.py SHOT.png idle       measures of the idle-tumkin count's and the
                                             population's digits (equal pictures, equal counts)
+    playthrough_spot.py SHOT.png same OTHER.png
+                                            the percentage of the map view that looks as in
+                                            OTHER.png (low when the camera has moved)
 
 Prints one "x y" per line, best first; nothing when none is found. The map is
 generated anew for every run, so fixed coordinates will not do.
@@ -94,6 +97,13 @@ def main():
             return sum(1 for y in range(y0, y1) for x in range(x0, x1)
                        if pixel(raw, x, y)[0] > 150 and pixel(raw, x, y)[1] < 140 and pixel(raw, x, y)[2] < 110)
         print(red(584, 28, 602, 42), red(440, 2, 490, 16))
+        return
+    if what == "same":
+        other = load(sys.argv[3])
+        seen = [(x, y) for y in range(H) for x in range(W) if on_map(x, y)]
+        alike = sum(1 for x, y in seen
+                    if max(abs(a - b) for a, b in zip(pixel(raw, x, y), pixel(other, x, y))) <= 8)
+        print(100 * alike // len(seen))
         return
     soil = soil_cells(raw)
     if what == "soil":

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test. Tests that need a
-# display get a virtual one (Xvfb) when none is set.
+# display get a virtual one (Xvfb) when none is set. TEST_JOBS tests run at
+# once (default: one per core); BUILD_JOBS goes to the build (scripts/build.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -14,7 +15,7 @@ if [ -z "${DISPLAY:-}" ]; then
   start_xvfb 1280x720x24 || { echo "test: Xvfb did not start" >&2; exit 1; }
 fi
 
-ctest --test-dir build --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir build --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@"
 
 # One whole run played with the mouse and keys on the real game, under its own
 # virtual screen; its screenshots land in build/playthrough/.

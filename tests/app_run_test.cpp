@@ -3,6 +3,8 @@
 #include <csignal>
 #include <filesystem>
 #include <optional>
+
+#include <pthread.h>
 #include "support/regex.h"
 #include <string>
 #include <thread>
@@ -11,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "support/child_process.h"
+#include "support/gl_test_window.h"
 #include "support/headless_game.h"
 #include "support/scoped_env.h"
 #include "support/temp_dir.h"
@@ -71,7 +74,62 @@ std::string start_game(const fs::path& dir, std::optional<test::ChildProcess>& g
   return log;
 }
 
+// The game refuses to run without a display: where none is set, the tests
+// that need it running skip, as the drawing tests do.
+#define TK_REQUIRE_GAME_DISPLAY() \
+  if (!test::have_display()) GTEST_SKIP() << "needs a display (scripts/test.sh starts Xvfb)"
+
+// SIGHUP ignored in the test process while it lives, as under nohup or a
+// service that starts the tests so.
+class HangupIgnored {
+ public:
+  HangupIgnored() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGHUP, &ignore, &old_);
+  }
+  ~HangupIgnored() { sigaction(SIGHUP, &old_, nullptr); }
+  HangupIgnored(const HangupIgnored&) = delete;
+  HangupIgnored& operator=(const HangupIgnored&) = delete;
+
+ private:
+  struct sigaction old_ {};
+};
+
+// The helper that starts the game: what the test process ignores or blocks
+// does not reach the child (no display needed to see it).
+TEST(ChildProcess, StartsWithEverySignalAtItsDefaultAndNoneBlocked) {
+  test::TempCwd cwd;
+  test::ChildOptions options;
+  options.program = "/bin/cat";
+  options.args = {"/proc/self/status"};
+  options.working_dir = cwd.path();
+  options.stdout_file = cwd.path() / "stdout.txt";
+  options.stderr_file = cwd.path() / "stderr.txt";
+  sigset_t usr1;
+  sigset_t old_mask;
+  sigemptyset(&usr1);
+  sigaddset(&usr1, SIGUSR1);
+  int status = -1;
+  {
+    const HangupIgnored as_under_nohup;
+    pthread_sigmask(SIG_BLOCK, &usr1, &old_mask);
+    test::ChildProcess child(options);
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+    status = child.wait(std::chrono::seconds(20));
+  }
+  ASSERT_EQ(status, 0) << test::read_file(cwd.path() / "stderr.txt");
+  const std::string text = test::read_file(cwd.path() / "stdout.txt");
+  std::smatch ignored;
+  std::smatch blocked;
+  ASSERT_TRUE(std::regex_search(text, ignored, std::regex(R"(\nSigIgn:\s*([0-9a-f]+)\n)"))) << text;
+  ASSERT_TRUE(std::regex_search(text, blocked, std::regex(R"(\nSigBlk:\s*([0-9a-f]+)\n)"))) << text;
+  EXPECT_EQ(std::stoull(ignored[1].str(), nullptr, 16), 0u) << "signals ignored in the child";
+  EXPECT_EQ(std::stoull(blocked[1].str(), nullptr, 16), 0u) << "signals blocked in the child";
+}
+
 TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
+  TK_REQUIRE_GAME_DISPLAY();
   test::TempCwd cwd;
   // A run folder: translations, art, banks and credits as the build lays them out.
   test::prepare_run_folder(cwd.path(), {});
@@ -105,12 +163,19 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
 }
 
 // A closed terminal or a logout ends the game as SIGTERM does: through the
-// quit event and the game object's destruction, with exit status 0.
+// quit event and the game object's destruction, with exit status 0. The
+// game is started from a test process that ignores SIGHUP, as under nohup:
+// the game itself starts with it at its default.
 TEST(GameBinary, EndsCleanlyOnSighupAsOnSigterm) {
+  TK_REQUIRE_GAME_DISPLAY();
   test::TempCwd cwd;
   test::prepare_run_folder(cwd.path(), {});
   std::optional<test::ChildProcess> game;
-  std::string log = start_game(cwd.path(), game);
+  std::string log;
+  {
+    const HangupIgnored as_under_nohup;
+    log = start_game(cwd.path(), game);
+  }
   ASSERT_NE(log.find("Running game..."), std::string::npos)
       << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
   game->signal(SIGHUP);

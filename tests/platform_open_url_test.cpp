@@ -14,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -83,6 +84,44 @@ TEST(OpenUrl, StartingNeverWaitsForTheOpener) {
   EXPECT_EQ(openers.running(), 3u);
   poll_until_reaped(openers);
   EXPECT_EQ(ended, 3);
+}
+
+// An opener without a desktop to open in prints a line for every browser it
+// tried: none of it reaches the game's terminal, and its end is still told.
+TEST(OpenUrl, TheOpenersOutputStaysOutOfTheGamesStreams) {
+  const test::TempCwd cwd;
+  const std::string caught = (cwd.path() / "game_streams.txt").string();
+  test::FakeOpener opener = test::FakeOpener::script(
+      "#!/bin/sh\n"
+      "echo 'xdg-open: no method available for opening it' >&2\n"
+      "for b in www-browser links2 elinks links lynx w3m; do echo \"/usr/bin/xdg-open: $b: not found\"; done\n"
+      "echo done > \"${0%/*}/opened\"\n"
+      "exit 3\n");
+  open_url::Openers openers;
+  std::optional<std::string> end = "not reaped";
+  std::optional<std::string> started;
+  {
+    // The test's own standard streams stand for the game's terminal while
+    // the opener runs: nothing may be printed here until they are back.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int game_out = ::dup(STDOUT_FILENO);
+    const int game_err = ::dup(STDERR_FILENO);
+    const int file = ::open(caught.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, STDOUT_FILENO);
+    ::dup2(file, STDERR_FILENO);
+    ::close(file);
+    started = openers.open("https://tumkins.example/wiki", [&](const std::optional<std::string>& error) { end = error; });
+    poll_until_reaped(openers);
+    ::dup2(game_out, STDOUT_FILENO);
+    ::dup2(game_err, STDERR_FILENO);
+    ::close(game_out);
+    ::close(game_err);
+  }
+  ASSERT_EQ(started, std::nullopt);
+  EXPECT_EQ(end, "xdg-open exited with status 3");
+  EXPECT_EQ(opener.opened(), "done\n") << "the opener ran to its end";
+  EXPECT_EQ(test::read_file(caught), "");
 }
 
 // An opener that writes down what it was started with: its ignored and

@@ -1,5 +1,6 @@
 #include "platform/open_url.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -31,8 +32,9 @@ std::optional<std::string> exit_error(int status) {
 // "Broken pipe" instead of ending quietly, and an ignored or blocked signal
 // outlives exec; a descriptor left open (by us or by a library) would stay
 // open in the browser after the game exits (without glibc 2.34's closefrom
-// action only close-on-exec keeps them out); and in the game's process group,
-// Ctrl+C on the game would close the browser too.
+// action only close-on-exec keeps them out); in the game's process group,
+// Ctrl+C on the game would close the browser too; and on the game's own
+// streams its output would land in the player's terminal.
 class Spawn {
  public:
   Spawn() {
@@ -62,6 +64,12 @@ class Spawn {
 #ifdef TK_HAVE_SPAWN_CLOSEFROM
     if (err == 0) err = posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
 #endif
+    // What the opener prints (xdg-open without a desktop tries a dozen
+    // browsers, each "not found") is not the player's: the game reports the
+    // opener's end in its own one line.
+    for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+      if (err == 0) err = posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", O_WRONLY, 0);
+    }
     return err;
   }
   const posix_spawnattr_t* attr() const { return &attr_; }

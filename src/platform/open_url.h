@@ -4,7 +4,8 @@
 // happens would hide a missing opener or one that fails. The opener starts
 // clean of the game: every signal at its default and none blocked, no
 // descriptor but the standard three (closes_stray_descriptors tells where
-// that is so), and a process group of its own, so
+// that is so), its output and errors going nowhere (the game logs how it
+// ended), and a process group of its own, so
 // Ctrl+C on the game leaves it and the browser it starts alone.
 #pragma once
 

@@ -1,5 +1,6 @@
 // Starts a program as a child process, for tests that need a fresh process
-// (the logger and SDL are process-wide) or the real game binary.
+// (the logger and SDL are process-wide) or the real game binary. The child
+// starts with every signal at its default and none blocked.
 #pragma once
 
 #include <chrono>
