@@ -145,4 +145,57 @@ void BM_LoadPastTheBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// Forty files of about 93 KB, each a 60,000-byte text and 1,100 short texts
+// that bring it in: each resolves to 66 MB, inside the language's budget, and
+// together they pass it. The tries that leave such files out share one bound,
+// so the language is left out after a few of them, not forty; "ratio" is the
+// load's time over the same files with the references written as plain text
+// of the same length.
+std::optional<std::string> write_many_files(const std::string& folder, bool referring) {
+  std::filesystem::create_directories(folder);
+  for (int k = 0; k < 40; ++k) {
+    std::string json = fmt::format(R"js({{"Big{}": {{"x": "{}"}})js", k, std::string(60'000, 'b'));
+    for (int i = 0; i < 1100; ++i) {
+      json += fmt::format(R"js(, "T{0}_{1}": {{"x": "{2}"}})js", k, i,
+                          referring ? fmt::format("|(Big{}_x)", k) : fmt::format("(Big{}_x)|", k));
+    }
+    json += "}";
+    if (auto error = tk::atomic_file::write(fmt::format("{}/f{:02}.json", folder, k), std::string_view(json))) {
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+void BM_LoadManyFilesPastTheBudget(benchmark::State& state) {
+  tk::bench::BenchFolder folder("locale_many_files");
+  for (auto error : {write_many_files("referring", true), write_many_files("plain", false)}) {
+    if (error) {
+      state.SkipWithError(error->c_str());
+      return;
+    }
+  }
+  double referring_seconds = 0;
+  double plain_seconds = 0;
+  size_t texts = 0;
+  for (auto _ : state) {
+    double t0 = now_seconds();
+    tk::Locale referring = tk::Locale::load("referring");
+    double t1 = now_seconds();
+    tk::Locale plain = tk::Locale::load("plain");
+    double t2 = now_seconds();
+    texts = referring.texts.size();
+    benchmark::DoNotOptimize(plain.texts.size());
+    referring_seconds += t1 - t0;
+    plain_seconds += t2 - t1;
+    state.SetIterationTime(t1 - t0);
+  }
+  const double iterations = double(state.iterations());
+  state.counters["referring_ms"] = referring_seconds / iterations * 1e3;
+  state.counters["plain_ms"] = plain_seconds / iterations * 1e3;
+  state.counters["ratio"] = referring_seconds / plain_seconds;
+  state.counters["texts_loaded"] = double(texts);
+}
+BENCHMARK(BM_LoadManyFilesPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }  // namespace
