@@ -114,9 +114,13 @@ std::optional<std::string> write_many_references(const std::string& folder, bool
   return tk::atomic_file::write(folder + "/texts.json", std::string_view(json));
 }
 
-void BM_LoadPastTheBudget(benchmark::State& state) {
-  tk::bench::BenchFolder folder("locale_budget");
-  for (auto error : {write_many_references("referring", true), write_many_references("plain", false)}) {
+// Loads the folder "referring" and the folder "plain" that `write` makes, in
+// turns, and reports each load's time and their ratio.
+using WriteTexts = std::optional<std::string> (*)(const std::string& folder, bool referring);
+
+void time_loads(benchmark::State& state, const char* tag, WriteTexts write) {
+  tk::bench::BenchFolder folder(tag);
+  for (auto error : {write("referring", true), write("plain", false)}) {
     if (error) {
       state.SkipWithError(error->c_str());
       return;
@@ -143,6 +147,8 @@ void BM_LoadPastTheBudget(benchmark::State& state) {
   state.counters["ratio"] = referring_seconds / plain_seconds;
   state.counters["texts_loaded"] = double(texts);
 }
+
+void BM_LoadPastTheBudget(benchmark::State& state) { time_loads(state, "locale_budget", write_many_references); }
 BENCHMARK(BM_LoadPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Forty files of about 93 KB, each a 60,000-byte text and 1,100 short texts
@@ -168,33 +174,7 @@ std::optional<std::string> write_many_files(const std::string& folder, bool refe
 }
 
 void BM_LoadManyFilesPastTheBudget(benchmark::State& state) {
-  tk::bench::BenchFolder folder("locale_many_files");
-  for (auto error : {write_many_files("referring", true), write_many_files("plain", false)}) {
-    if (error) {
-      state.SkipWithError(error->c_str());
-      return;
-    }
-  }
-  double referring_seconds = 0;
-  double plain_seconds = 0;
-  size_t texts = 0;
-  for (auto _ : state) {
-    double t0 = now_seconds();
-    tk::Locale referring = tk::Locale::load("referring");
-    double t1 = now_seconds();
-    tk::Locale plain = tk::Locale::load("plain");
-    double t2 = now_seconds();
-    texts = referring.texts.size();
-    benchmark::DoNotOptimize(plain.texts.size());
-    referring_seconds += t1 - t0;
-    plain_seconds += t2 - t1;
-    state.SetIterationTime(t1 - t0);
-  }
-  const double iterations = double(state.iterations());
-  state.counters["referring_ms"] = referring_seconds / iterations * 1e3;
-  state.counters["plain_ms"] = plain_seconds / iterations * 1e3;
-  state.counters["ratio"] = referring_seconds / plain_seconds;
-  state.counters["texts_loaded"] = double(texts);
+  time_loads(state, "locale_many_files", write_many_files);
 }
 BENCHMARK(BM_LoadManyFilesPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
