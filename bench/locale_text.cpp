@@ -114,9 +114,13 @@ std::optional<std::string> write_many_references(const std::string& folder, bool
   return tk::atomic_file::write(folder + "/texts.json", std::string_view(json));
 }
 
-void BM_LoadPastTheBudget(benchmark::State& state) {
-  tk::bench::BenchFolder folder("locale_budget");
-  for (auto error : {write_many_references("referring", true), write_many_references("plain", false)}) {
+// Loads the folder "referring" and the folder "plain" that `write` makes, in
+// turns, and reports each load's time and their ratio.
+using WriteTexts = std::optional<std::string> (*)(const std::string& folder, bool referring);
+
+void time_loads(benchmark::State& state, const char* tag, WriteTexts write) {
+  tk::bench::BenchFolder folder(tag);
+  for (auto error : {write("referring", true), write("plain", false)}) {
     if (error) {
       state.SkipWithError(error->c_str());
       return;
@@ -143,6 +147,35 @@ void BM_LoadPastTheBudget(benchmark::State& state) {
   state.counters["ratio"] = referring_seconds / plain_seconds;
   state.counters["texts_loaded"] = double(texts);
 }
+
+void BM_LoadPastTheBudget(benchmark::State& state) { time_loads(state, "locale_budget", write_many_references); }
 BENCHMARK(BM_LoadPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Forty files of about 93 KB, each a 60,000-byte text and 1,100 short texts
+// that bring it in: each resolves to 66 MB, inside the language's budget, and
+// together they pass it. The tries that leave such files out share one bound,
+// so the language is left out after a few of them, not forty; "ratio" is the
+// load's time over the same files with the references written as plain text
+// of the same length.
+std::optional<std::string> write_many_files(const std::string& folder, bool referring) {
+  std::filesystem::create_directories(folder);
+  for (int k = 0; k < 40; ++k) {
+    std::string json = fmt::format(R"js({{"Big{}": {{"x": "{}"}})js", k, std::string(60'000, 'b'));
+    for (int i = 0; i < 1100; ++i) {
+      json += fmt::format(R"js(, "T{0}_{1}": {{"x": "{2}"}})js", k, i,
+                          referring ? fmt::format("|(Big{}_x)", k) : fmt::format("(Big{}_x)|", k));
+    }
+    json += "}";
+    if (auto error = tk::atomic_file::write(fmt::format("{}/f{:02}.json", folder, k), std::string_view(json))) {
+      return error;
+    }
+  }
+  return std::nullopt;
+}
+
+void BM_LoadManyFilesPastTheBudget(benchmark::State& state) {
+  time_loads(state, "locale_many_files", write_many_files);
+}
+BENCHMARK(BM_LoadManyFilesPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

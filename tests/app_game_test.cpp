@@ -17,6 +17,7 @@
 #include "sim/biome_map.h"
 #include "state/save_encoding.h"
 #include "support/headless_game.h"
+#include "support/locale_files.h"
 #include "support/temp_dir.h"
 #include "support/world_builder.h"
 #include "ui/shop.h"
@@ -93,9 +94,12 @@ TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
   options.credits = false;
   options.files = {{"credits.md", "# Tumkins\n## Made by\nsomeone\n"}};
   test::HeadlessGame h(options);
-  ASSERT_EQ(h->credits.size(), 3u);
-  EXPECT_EQ(h->credits[0].kind, 3);
-  EXPECT_EQ(h->credits[2].text, "someone");
+  ASSERT_EQ(h->credits.lines.size(), 3u);
+  EXPECT_EQ(h->credits.lines[0].kind, 3);
+  EXPECT_EQ(h->credits.lines[2].text, "someone");
+  // Laid out as they are read: the rows of the screen are ready before any frame.
+  ASSERT_EQ(h->credits.rows.size(), 3u);
+  EXPECT_EQ(h->credits.rows[2].top, 60.0f + 45.0f);
 }
 
 // A level.dat whose hand holds the most items its reader takes, all around
@@ -161,7 +165,8 @@ TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {
   options.credits = false;
   test::HeadlessGame h(options);
   EXPECT_TRUE(capture.contains("could not load credits file: "));
-  EXPECT_TRUE(h->credits.empty());
+  EXPECT_TRUE(h->credits.lines.empty());
+  EXPECT_TRUE(h->credits.rows.empty());
   EXPECT_FALSE(h->level.loaded);
   // The game runs on.
   h.frames(10);
@@ -315,6 +320,28 @@ TEST(GameStartUp, DamagedZipsAmongTheAssetsAreSkippedWithALogLine) {
   EXPECT_TRUE(capture.contains("skipping asset: cannot read secret.png in archive ./locale/en/locked.zip"));
   EXPECT_TRUE(h->render_context.atlas.rect_of("grass"));
   h.frames(2);
+}
+
+// Forty translation files that each stay inside the language's budget but
+// pass it together: the start leaves the language out with one line and the
+// menu shows the texts' keys.
+TEST(GameStartUp, ALanguageWhoseFilesTogetherPassTheBudgetIsLeftOutWithOneLine) {
+  log::LogCapture capture;
+  test::HeadlessOptions options;
+  options.locale = false;
+  options.prepare = [](const std::filesystem::path& dir) { test::write_referring_files(dir / "locale" / "en", 40); };
+  test::HeadlessGame h(options);
+  size_t about_the_language = 0;
+  for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping locale") ? 1 : 0;
+  EXPECT_EQ(about_the_language, 1u) << testing::PrintToString(capture.messages());
+  EXPECT_TRUE(capture.contains("Skipping locale ./locale/en: its texts still resolve to more than"));
+  EXPECT_TRUE(h->locale.texts.empty());
+  h->menu_stack = {MenuState::MainMenu};
+  h.frames(2);
+  const std::vector<std::string>& drawn = h.texts().texts();
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
+                          [](const std::string& t) { return t.find("Text_Menu_NewGame text MISSING") != std::string::npos; }))
+      << testing::PrintToString(drawn);
 }
 
 TEST(GameStartUpDeath, MissingLocaleFolderIsFatalBeforeAnyWindow) {

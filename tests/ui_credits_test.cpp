@@ -80,6 +80,8 @@ TEST(Credits, LoaderCases) {
       {"crlf ends", "# T\r\nplain\r\n\r\nend\r", {{"T", 3}, {"plain", 0}, {"", 0}, {"end\r", 0}}, nullptr},
       {"lf ends", "# T\nplain\n\nend", {{"T", 3}, {"plain", 0}, {"", 0}, {"end", 0}}, nullptr},
       {"lone cr inside a line", "a\rb\n", {{"a\rb", 0}}, nullptr},
+      {"unknown lines logged together", "#a\nkept\n##b\n#c",  {{"kept", 0}},
+       "unrecognized credits line: #a (and 2 more lines starting with \"#\", all left out)"},
   };
   for (const LoadCase& c : cases) {
     test::TempCwd cwd;
@@ -164,12 +166,13 @@ TEST(Credits, TheShippedFileReads) {
 TEST(Credits, LinesRollWithTheCamera) {
   test::HeadlessGame h;
   h.setup().stack({MenuState::MainMenu, MenuState::Credits});
-  h->credits = {{"Title", 3}, {"", 0}, {"", 3}, {"Name", 0}, {"Art", 1}, {"Sub", 2}};
-  h->camera.y = 100.0f;
+  h->credits = credits::lay_out({{"Title", 3}, {"", 0}, {"", 3}, {"Name", 0}, {"Art", 1}, {"Sub", 2}},
+                                h->render_context.atlas);
+  h->camera.y = 300.0f;
   SpriteList list;
   h.texts().clear();
   credits::show_credits(h.game(), list);
-  const float top = 360.0f - 100.0f + 120.0f;
+  const float top = 360.0f - 300.0f + 120.0f;
   struct Expected {
     std::string text;
     float y;
@@ -194,7 +197,7 @@ TEST(Credits, LinesRollWithTheCamera) {
   }
   const auto logo = std::find_if(list.begin(), list.end(), [](const Sprite& s) { return s.name == "start_screen_logo"; });
   ASSERT_NE(logo, list.end());
-  EXPECT_EQ(logo->position, (Vec2{320, 260}));
+  EXPECT_EQ(logo->position, (Vec2{320, 60}));
   EXPECT_EQ(logo->depth, -0.99f);
 }
 
@@ -202,13 +205,159 @@ TEST(Credits, WithoutLinesOnlyTheLogo) {
   test::HeadlessOptions options;
   options.credits = false;
   test::HeadlessGame h(options);
-  EXPECT_TRUE(h->credits.empty());
+  EXPECT_TRUE(h->credits.lines.empty());
   SpriteList list;
   h.texts().clear();
   credits::show_credits(h.game(), list);
   EXPECT_TRUE(h.texts().entries().empty());
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].name.view(), "start_screen_logo");
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// The texts a frame of the credits draws, with the sprites it adds.
+struct CreditsFrame {
+  std::vector<render_text::CapturedText> texts;
+  size_t sprites = 0;
+};
+
+CreditsFrame draw_credits(test::HeadlessGame& h, float camera_y) {
+  h->camera.y = camera_y;
+  SpriteList list;
+  h.texts().clear();
+  credits::show_credits(h.game(), list);
+  return {h.texts().entries(), list.size()};
+}
+
+// Rows outside the view are not drawn; every row whose glyphs can reach it
+// is, with the same place as when the whole roll was drawn.
+TEST(Credits, OnlyRowsInViewAreDrawn) {
+  test::HeadlessGame h;
+  std::vector<CreditsLine> lines;
+  for (int i = 0; i < 2000; ++i) lines.push_back({std::to_string(i), 0});
+  h->credits = credits::lay_out(lines, h->render_context.atlas);
+  for (float camera_y : {0.0f, 119.0f, 130.0f, 7000.0f, 29'000.0f, 30'200.0f, 31'000.0f}) {
+    SCOPED_TRACE(camera_y);
+    const CreditsFrame frame = draw_credits(h, camera_y);
+    const float first = 360.0f - camera_y + 120.0f;
+    size_t in_view = 0;
+    for (int i = 0; i < 2000; ++i) {
+      const float y = first + 15.0f * float(i);
+      // A glyph of scale 1 covers y - 3 to y + 13.
+      if (y + 13.0f <= 0.0f || y - 3.0f >= 360.0f) continue;
+      ++in_view;
+      const render_text::CapturedText* t = h.texts().find("|cA53030FF" + std::to_string(i));
+      ASSERT_NE(t, nullptr) << i;
+      EXPECT_FLOAT_EQ(t->y, y);
+    }
+    EXPECT_GE(frame.texts.size(), in_view);
+    EXPECT_LE(frame.texts.size(), in_view + 10);
+  }
+}
+
+// A line wider than the view at its scale is cut to the longest start of it
+// that fits, at a character's start; one that fits exactly stays whole.
+TEST(Credits, ALineWiderThanTheViewIsCutToWhatFits) {
+  test::HeadlessGame h;
+  const ArenaShelf16& atlas = h->render_context.atlas;
+  auto width = [&](const std::string& text) { return render_text::measure_text("|cA53030FF" + text, atlas); };
+  // The most of `unit` that fits across the view at `scale`.
+  auto fitting = [&](const std::string& unit, float scale) {
+    std::string text;
+    while (width(text + unit) * scale <= 640.0f) text += unit;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    CreditsLine line;
+    std::string shown;
+  };
+  const std::string x = fitting("x", 1);
+  const std::string w4 = fitting("W", 4);
+  const std::string e = fitting("\u00E9", 1);
+  const std::vector<Case> cases = {
+      {"exactly the view", {x, 0}, x},
+      {"one more character", {x + "x", 0}, x},
+      {"a long plain line", {std::string(5000, 'x'), 0}, x},
+      {"a heading", {w4 + "WWW", 3}, w4},
+      {"two-byte characters", {e + "\u00E9\u00E9", 0}, e},
+      {"a line of the whole cap", {std::string(credits::max_file_bytes, 'x'), 0}, x},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LT(c.shown.size(), credits::max_line_bytes);
+    CreditsRoll roll = credits::lay_out({{"above", 2}, c.line}, atlas);
+    ASSERT_EQ(roll.rows.size(), 2u);
+    const CreditsRow& row = roll.rows[1];
+    EXPECT_EQ(row.line, 1u);
+    EXPECT_EQ(row.top, 45.0f);
+    EXPECT_EQ(row.shown, c.shown.size());
+    const float scale = float(c.line.kind + 1);
+    EXPECT_FLOAT_EQ(row.left, 320.0f - width(c.shown) * scale / 2.0f);
+    // What the frame draws is that start, centred.
+    h->credits = std::move(roll);
+    const CreditsFrame frame = draw_credits(h, 120.0f + 360.0f - 100.0f);
+    const render_text::CapturedText* t = h.texts().find("|cA53030FF" + c.shown);
+    ASSERT_NE(t, nullptr);
+    EXPECT_FLOAT_EQ(t->x, row.left);
+    EXPECT_FLOAT_EQ(t->y, 100.0f + 45.0f);
+  }
+}
+
+// Files at the cap that hold what no credits file should: the start reads
+// them with a line at most about them, and a frame of the screen stays small
+// wherever the roll stands.
+TEST(Credits, FilesAtTheCapStartAndDrawCheaply) {
+  auto fill = [](const std::string& unit) {
+    std::string text;
+    while (text.size() + unit.size() <= credits::max_file_bytes) text += unit;
+    text.resize(credits::max_file_bytes, 'y');
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string file;
+    size_t rows;
+    const char* logged;
+  };
+  const std::vector<Case> cases = {
+      {"short lines", fill("a\n"), credits::max_file_bytes / 2, nullptr},
+      {"one line", std::string(credits::max_file_bytes, 'x'), 1, nullptr},
+      {"unknown lines", fill("#\n"), 0,
+       "unrecognized credits line: # (and 524287 more lines starting with \"#\", all left out)"},
+      {"one unknown line", "#" + std::string(credits::max_file_bytes - 1, 'x'), 0,
+       "unrecognized credits line: #xxx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.file.size(), credits::max_file_bytes);
+    log::LogCapture capture;
+    test::HeadlessOptions options;
+    options.credits = false;
+    options.files = {{"credits.md", c.file}};
+    test::HeadlessGame h(options);
+    EXPECT_EQ(h->credits.rows.size(), c.rows);
+    size_t about_credits = 0;
+    for (const std::string& m : capture.messages()) {
+      if (m.find("credits") == std::string::npos) continue;
+      ++about_credits;
+      EXPECT_LT(m.size(), 300u);
+    }
+    EXPECT_LE(about_credits, 1u);
+    if (c.logged) {
+      EXPECT_TRUE(capture.contains(c.logged)) << testing::PrintToString(capture.messages());
+    }
+    for (float camera_y : {0.0f, 400.0f, 1e6f, 8e6f}) {
+      const CreditsFrame frame = draw_credits(h, camera_y);
+      EXPECT_LE(frame.texts.size(), 40u) << camera_y;
+      EXPECT_LE(frame.sprites, 2000u) << camera_y;
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "support/locale_files.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -453,6 +454,50 @@ TEST(LocaleDates, LocalisedText) {
 }
 
 TEST(LocaleDates, TodayIsAValidDate) { EXPECT_TRUE(locale::local_today().ok()); }
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+// Files that each resolve inside the budget but together pass it are left out
+// one try at a time, and the tries of one load share a bound: as many such
+// files as it allows leave the first file loaded (one line for each left
+// out); one more, or forty, leave the language without texts, with one line.
+TEST(Locale, TheTriesOfOneLoadShareABound) {
+  static_assert(test::kReferringTexts * test::kReferredBytes + test::kReferredBytes < locale::max_resolved_bytes);
+  static_assert(2 * test::kReferringTexts * test::kReferredBytes > locale::max_resolved_bytes);
+  constexpr size_t tries = locale::max_load_resolved_bytes / locale::max_resolved_bytes;
+  for (size_t files : {tries, tries + 1, size_t{40}}) {
+    SCOPED_TRACE(files);
+    test::TempCwd cwd;
+    test::write_referring_files("lang", files);
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    size_t skip_lines = 0;
+    for (const std::string& m : capture.messages()) skip_lines += m.starts_with("Skipping locale") ? 1 : 0;
+    if (files == tries) {
+      EXPECT_EQ(locale::text(l, "T0_1099", "x").size(), test::kReferredBytes);
+      EXPECT_EQ(locale::text(l, "T1_0", "x"), "T1_0 x MISSING");
+      EXPECT_EQ(l.texts.size(), test::kReferringTexts + 1);
+      EXPECT_EQ(skip_lines, files - 1);
+      EXPECT_TRUE(capture.contains(fmt::format("Skipping locale file lang/f{:02}.json", files - 1)));
+      EXPECT_TRUE(capture.contains("Loaded locale: lang"));
+    } else {
+      EXPECT_TRUE(l.texts.empty());
+      EXPECT_EQ(locale::text(l, "T0_0", "x"), "T0_0 x MISSING");
+      EXPECT_EQ(l.name, "lang");
+      EXPECT_EQ(skip_lines, 1u) << testing::PrintToString(capture.messages());
+      EXPECT_TRUE(capture.contains(fmt::format(
+          "Skipping locale lang: its texts still resolve to more than the {} bytes a language's texts may take after "
+          "leaving out {} of its files; its texts show as their keys",
+          locale::max_resolved_bytes, tries)))
+          << testing::PrintToString(capture.messages());
+      EXPECT_FALSE(capture.contains("Loaded locale"));
+    }
+  }
+}
 
 }  // namespace
 }  // namespace tk

@@ -79,7 +79,7 @@ struct Game::Parts {
   lib::Instant splash_start;
   lib::Instant flash_start;
   lib::Instant last_frame;
-  std::vector<CreditsLine> credits;
+  CreditsRoll credits;
 };
 
 Game::Game(Parts&& p)
@@ -175,7 +175,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   lib::Instant splash_start = stamp;
   lib::Instant flash_start = stamp;
   lib::Instant last_frame = lib::now();
-  std::vector<CreditsLine> credits = credits::load_credits("./credits.md");
+  CreditsRoll credits = credits::lay_out(credits::load_credits("./credits.md"), render_context.atlas);
 
   std::unique_ptr<Game> game(new Game(Parts{
       config, std::move(steam), std::move(settings), std::move(locale), std::move(installed_locales),

@@ -182,7 +182,7 @@ struct Game final : EventHandler {
   Locale locale;
   std::map<std::string, std::string> installed_locales;  // folder name -> display name
   Progress progress;
-  std::vector<CreditsLine> credits;
+  CreditsRoll credits;
   std::chrono::year_month_day today{};
 
   // --- the run --------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "ui/credits.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "app/game.h"
@@ -70,6 +71,34 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
+// The colour every credits line is drawn in.
+constexpr std::string_view kColour = "|cA53030FF";
+
+// The view the credits roll through, in view pixels.
+constexpr float kViewWidth = 640.0f;
+constexpr float kViewHeight = 360.0f;
+// How far a row's y may lie outside the view and still show: a glyph reaches
+// 16 pixels times its scale (4 at most) from its row.
+constexpr float kRowReach = 64.0f;
+
+// A logged line shows at most this much of an unrecognised credits line.
+constexpr size_t kLoggedBytes = 120;
+
+bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+
+// The first `n` bytes of `s` or fewer, never ending inside a character.
+std::string_view cut_at_character(std::string_view s, size_t n) {
+  if (n >= s.size()) return s;
+  while (n > 0 && !starts_character(s[n])) --n;
+  return s.substr(0, n);
+}
+
+float drawn_width(std::string_view text, const ArenaShelf16& atlas) {
+  std::string drawn(kColour);
+  drawn.append(text);
+  return render_text::measure_text(drawn, atlas);
+}
+
 }  // namespace
 
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
@@ -85,6 +114,9 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   }
 
   std::vector<CreditsLine> lines;
+  // A damaged file can hold hundreds of thousands of them: one log line says so.
+  std::string_view first_unknown;
+  size_t unknown = 0;
   size_t start = 0;
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
@@ -104,28 +136,76 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
     } else if (line.starts_with("# ")) {
       lines.push_back({trim(line.substr(2)), 3});
     } else if (line.starts_with("#")) {
-      TK_LOG("unrecognized credits line: {}", line);
+      if (unknown++ == 0) first_unknown = line;
     } else {
       lines.push_back({std::string(line), 0});
     }
   }
+  if (unknown > 0) {
+    std::string shown(cut_at_character(first_unknown, kLoggedBytes));
+    if (shown.size() < first_unknown.size()) shown += "...";
+    if (unknown == 1) {
+      TK_LOG("unrecognized credits line: {}", shown);
+    } else {
+      TK_LOG("unrecognized credits line: {} (and {} more lines starting with \"#\", all left out)", shown,
+             unknown - 1);
+    }
+  }
   return lines;
+}
+
+CreditsRoll lay_out(std::vector<CreditsLine> lines, const ArenaShelf16& atlas) {
+  CreditsRoll roll;
+  float top = 0.0f;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string_view text = lines[i].text;
+    const float scale = static_cast<float>(lines[i].kind + 1);
+    if (!text.empty()) {
+      std::string_view shown = cut_at_character(text, max_line_bytes);
+      float width = drawn_width(shown, atlas);
+      if (width * scale > kViewWidth) {
+        // The longest start that fits, found among the character boundaries.
+        std::vector<size_t> ends;
+        for (size_t k = 1; k <= shown.size(); ++k) {
+          if (k == shown.size() || starts_character(shown[k])) ends.push_back(k);
+        }
+        size_t fits = 0;  // characters kept; none always fits
+        size_t over = ends.size();
+        while (over - fits > 1) {
+          const size_t mid = fits + (over - fits) / 2;
+          if (drawn_width(shown.substr(0, ends[mid - 1]), atlas) * scale <= kViewWidth) {
+            fits = mid;
+          } else {
+            over = mid;
+          }
+        }
+        shown = shown.substr(0, fits == 0 ? 0 : ends[fits - 1]);
+        width = drawn_width(shown, atlas);
+      }
+      roll.rows.push_back({top, kViewWidth / 2.0f - width * scale / 2.0f, static_cast<uint32_t>(i),
+                           static_cast<uint32_t>(shown.size())});
+    }
+    top += 15.0f * scale;
+  }
+  roll.lines = std::move(lines);
+  return roll;
 }
 
 void show_credits(Game& game, SpriteList& list) {
   // The raw camera: the lines roll with the backdrop's drift, not its shake.
   const float s = game.camera.y;
   ui_main_menu::draw_logo(game, list, {320.0f, 360.0f - s}, -0.99f);
-  float y = 360.0f - s + 120.0f;
-  for (const CreditsLine& line : game.credits) {
-    const float scale = static_cast<float>(line.kind + 1);
-    if (!line.text.empty()) {
-      const std::string text = "|cA53030FF" + line.text;
-      const float width = render_text::measure_text(text, game.render_context.atlas);
-      render_text::draw_text(list, text, 320.0f - width * scale / 2.0f, y, -0.99f, game.render_context.atlas, scale,
-                             false);
-    }
-    y += 15.0f * scale;
+  const float first = 360.0f - s + 120.0f;
+  const std::vector<CreditsRow>& rows = game.credits.rows;
+  auto row = std::lower_bound(rows.begin(), rows.end(), -kRowReach - first,
+                              [](const CreditsRow& r, float top) { return r.top <= top; });
+  std::string text;
+  for (; row != rows.end() && first + row->top < kViewHeight + kRowReach; ++row) {
+    const CreditsLine& line = game.credits.lines[row->line];
+    text.assign(kColour);
+    text.append(line.text, 0, row->shown);
+    render_text::draw_text(list, text, row->left, first + row->top, -0.99f, game.render_context.atlas,
+                           static_cast<float>(line.kind + 1), false);
   }
 }
 

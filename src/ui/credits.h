@@ -2,11 +2,15 @@
 // screen that rolls them up under the animated logo as the camera drifts.
 //
 // The file is a small piece of Markdown: "# ", "## " and "### " headings and
-// plain lines. Any other line starting with "#" is left out and logged.
+// plain lines. Any other line starting with "#" is left out and logged. The
+// lines are laid out once when read; a frame draws only those in view, so
+// the cost of a frame does not grow with the file.
 #pragma once
 
 #include "render/sprite.h"
+#include "util/arena2d.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,21 +25,48 @@ struct CreditsLine {
   uint8_t kind = 0;  // 0 plain, 1 "### ", 2 "## ", 3 "# "
 };
 
+// Where one line with text stands on the screen, worked out once when the
+// credits are read so that a frame only visits the lines in view.
+struct CreditsRow {
+  float top = 0.0f;    // below the first line's top, in view pixels
+  float left = 0.0f;   // the drawn text's left edge, which centres it on the view
+  uint32_t line = 0;   // index into CreditsRoll::lines
+  uint32_t shown = 0;  // bytes of the line's text drawn: all of it, or what fits across the view
+};
+
+// The credits as the game keeps them: the lines of the file and their layout.
+struct CreditsRoll {
+  std::vector<CreditsLine> lines;
+  std::vector<CreditsRow> rows;  // one per line with text, in file order (so by `top`)
+};
+
 namespace credits {
 
 // The credits are a few kilobytes; a larger file is not read.
 inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
+
+// What one line may cost to draw. The view is 640 pixels across and every
+// character takes a few of them, so no line it can show holds more; a longer
+// line is cut here before its width is measured.
+inline constexpr size_t max_line_bytes = 1024;
 
 // One record per kept line, in file order. A file that cannot be read (also
 // one that is not a regular file, never waited on, or one over max_file_bytes)
 // gives an empty list and the log line "could not load credits file: " with
 // the path and the reason; so does a file that is not UTF-8. Lines end at "\n" (a "\r" before
 // it goes with it); heading texts are trimmed of white space, plain lines
-// are kept as written.
+// are kept as written. Lines starting with "#" in no known way are left out
+// and logged together in one line: the first of them, and their count when
+// there are more.
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path);
 
+// Lays the lines out: each line with text gets its place below the first
+// line's top, and a line wider than the view at its scale is cut to the
+// longest start of it that fits (whole characters, at most max_line_bytes).
+CreditsRoll lay_out(std::vector<CreditsLine> lines, const ArenaShelf16& atlas);
+
 // The rolling credits screen, one frame: the logo and the lines move up as
-// the camera's y grows.
+// the camera's y grows. Only the rows inside the view are drawn.
 void show_credits(Game& game, SpriteList& list);
 
 }  // namespace credits

@@ -196,8 +196,21 @@ Resolved resolve(std::string_view key, std::string_view raw_text, const RawMap& 
     return text;
   };
   int substitutions = 0;
-  for (char c = 0; next_char(c);) {
-    if (c != '(' || out.empty() || out.back() != '|') {
+  for (char c = 0;;) {
+    // Everything up to the next "(" is settled as it stands: it goes over in
+    // one piece, so a large text costs a copy rather than a step per byte.
+    while (!stack.empty() && stack.back().text.empty()) stack.pop_back();
+    if (stack.empty()) break;
+    std::string_view& top = stack.back().text;
+    const size_t plain = std::min(top.find('('), top.size());
+    if (plain > 0) {
+      out.append(top.substr(0, plain));
+      top.remove_prefix(plain);
+      unread -= plain;
+      continue;
+    }
+    next_char(c);
+    if (out.empty() || out.back() != '|') {
       out.push_back(c);
       continue;
     }
@@ -233,11 +246,11 @@ Resolved resolve(std::string_view key, std::string_view raw_text, const RawMap& 
   return {Resolved::Done, std::move(out)};
 }
 
-// Every text resolved within locale::max_resolved_bytes in all, or the index
-// of the file whose text went past it. The texts are taken file by file in
-// the order the files are read (and by key within a file), so which file that
-// is does not depend on the map's order. Cyclic texts' keys go to `kept`.
-std::variant<TextMap, size_t> resolve_all(const RawMap& raw, std::vector<std::string_view>& kept) {
+// Every text resolved within `budget` bytes in all, or the index of the file
+// whose text went past it. The texts are taken file by file in the order the
+// files are read (and by key within a file), so which file that is does not
+// depend on the map's order. Cyclic texts' keys go to `kept`.
+std::variant<TextMap, size_t> resolve_all(const RawMap& raw, std::vector<std::string_view>& kept, uint64_t budget) {
   std::vector<std::pair<size_t, std::string_view>> order;
   order.reserve(raw.size());
   size_t longest_key = 0;
@@ -249,7 +262,7 @@ std::variant<TextMap, size_t> resolve_all(const RawMap& raw, std::vector<std::st
   TextMap texts;
   texts.reserve(raw.size());
   kept.clear();
-  size_t left = locale::max_resolved_bytes;
+  uint64_t left = budget;
   // Each text is resolved from the raw texts alone, so the order in which keys
   // are visited cannot change a result.
   for (const auto& [file, key] : order) {
@@ -278,26 +291,42 @@ Locale Locale::load(const fs::path& folder) {
 
   // A file whose texts take the language past its budget is left out as an
   // over-size file is, and the rest resolved again without it (its texts may
-  // have been what others referred to). Each try stops at the budget, so a
-  // try costs at most that much, whatever the texts would grow to.
+  // have been what others referred to). A try that fails has built up to the
+  // budget, so the tries together are held to locale::max_load_resolved_bytes:
+  // a language that needs more is left out whole, whatever the number of its
+  // files.
   std::vector<bool> left_out(files.size(), false);
+  std::vector<size_t> skipped;
   std::vector<std::string_view> kept;
+  uint64_t spent = 0;
   for (;;) {
     RawMap raw;
     for (size_t i = 0; i < files.size(); ++i) {
       if (left_out[i]) continue;
       for (const auto& [key, text] : file_texts[i]) raw.insert_or_assign(key, RawText{text, i});
     }
-    std::variant<TextMap, size_t> resolved = resolve_all(raw, kept);
+    const uint64_t budget = std::min(locale::max_resolved_bytes, locale::max_load_resolved_bytes - spent);
+    std::variant<TextMap, size_t> resolved = resolve_all(raw, kept, budget);
     if (const size_t* over = std::get_if<size_t>(&resolved)) {
-      TK_LOG("Skipping locale file {}: its texts resolve to more than the {} bytes a language's texts may take in "
-             "all; its texts show as their keys",
-             files[*over].string(), locale::max_resolved_bytes);
+      spent += budget;
+      if (budget < locale::max_resolved_bytes || spent >= locale::max_load_resolved_bytes) {
+        // Reported alone: the files already left out belong to this language too.
+        TK_LOG("Skipping locale {}: its texts still resolve to more than the {} bytes a language's texts may take "
+               "after leaving out {} of its files; its texts show as their keys",
+               folder.string(), locale::max_resolved_bytes, skipped.size() + 1);
+        return loaded;
+      }
       left_out[*over] = true;
+      skipped.push_back(*over);
       continue;
     }
     loaded.texts = std::move(std::get<TextMap>(resolved));
     break;
+  }
+  for (size_t file : skipped) {
+    TK_LOG("Skipping locale file {}: its texts resolve to more than the {} bytes a language's texts may take in "
+           "all; its texts show as their keys",
+           files[file].string(), locale::max_resolved_bytes);
   }
   for (std::string_view key : kept) TK_LOG("Text {} refers to itself through its references; kept as written", key);
   TK_LOG("Loaded locale: {}", loaded.name);

@@ -35,7 +35,9 @@ struct Locale {
   // valid JSON, is a fatal error naming the file. A file over
   // locale::max_file_bytes, or whose texts take the language past
   // locale::max_resolved_bytes, is skipped with a line naming it: its texts
-  // then show as their keys, as any missing text does.
+  // then show as their keys, as any missing text does. A language that would
+  // need more than locale::max_load_resolved_bytes to find such files is
+  // loaded without texts, with one line naming the folder.
   static Locale load(const std::filesystem::path& folder);
 };
 
@@ -51,6 +53,13 @@ inline constexpr uint64_t max_file_bytes = uint64_t{4} << 20;
 // each bring in a 60 KB one would resolve to gigabytes. A file whose texts go
 // past it is left out as an over-size file is.
 inline constexpr uint64_t max_resolved_bytes = uint64_t{64} << 20;
+
+// What the tries of one load may build together. Each file that takes the
+// language past max_resolved_bytes costs a try of up to that much before it is
+// left out, so without a bound the start would grow with the number of such
+// files; past this, the whole language is left out with one line and its texts
+// show as their keys.
+inline constexpr uint64_t max_load_resolved_bytes = 3 * max_resolved_bytes;
 
 // A "name.txt" longer than this is not read (the folder's name shows instead):
 // a display name is a few dozen bytes, and the language menu draws it every
