@@ -1,7 +1,8 @@
 // A start with a save file that claims far more entries than the game makes
 // (the cases that once ran out of memory or froze the game), or holds a few
-// more than it makes: the file is refused at its count, kept aside, and the
-// game opens on its splash screen with a new run.
+// more than it makes, or a counter edited to a value no run holds: the file is
+// refused where it goes wrong, kept aside, and the game opens on its splash
+// screen with a new run.
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -60,6 +61,13 @@ TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
            },
            1'000'000),
        "count 1000000 of maps_day_survived is more than the 14 the game ever makes", "progress_backup_"},
+      {"a reroll price below 0", level::file_name,
+       [] {
+         Level l = Level::create();
+         l.reroll_cost = INT32_MIN;
+         return l.encode().value();
+       }(),
+       "reroll_cost -2147483648 is below 0", "level_backup_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -58,6 +58,34 @@ TEST(LoseLives, LowersBothCountsShakesAndSounds) {
   EXPECT_TRUE(r.paused);  // no defeat, nothing else touched
 }
 
+// A loss never raises the count, and the count stops at its smallest: a run
+// whose lives wrapped to the top could not be lost.
+TEST(LoseLives, NeitherCountWrapsAndNoLossGivesLives) {
+  struct Case {
+    int32_t lives;
+    int32_t lost;
+    int32_t after;
+    int screens;
+  };
+  const Case cases[] = {
+      {INT32_MIN, 1, INT32_MIN, 1},
+      {INT32_MIN + 2, 3, INT32_MIN, 1},
+      {-5, INT32_MAX, INT32_MIN, 1},
+      {10, -5, 10, 0},
+      {10, INT32_MIN, 10, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.lives << " less " << c.lost);
+    Records r(with_shed);
+    r.level.lives = c.lives;
+    r.level.disp_lives = c.lives;
+    r.lose(c.lost);
+    EXPECT_EQ(r.level.lives, c.after);
+    EXPECT_EQ(r.level.disp_lives, c.after);
+    EXPECT_EQ(r.screens_pushed, c.screens);
+  }
+}
+
 TEST(LoseLives, RelicCoinsFlyFromTheirPlaceInTheRelicBar) {
   struct Case {
     const char* name;

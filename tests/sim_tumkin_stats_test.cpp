@@ -257,6 +257,8 @@ TEST(TumkinStats, EachRelicMovesItsStat) {
       {"briar heart leaves a tumkin", knife, 0, {}, {Relic::BriarHeart}, Stat::Multiplier, 1, 1, 30},
       {"barrows armour below ten lives", knife, 0, {}, {Relic::BarrowsArmour}, Stat::Multiplier, 1.6f, 1, 4},
       {"barrows armour above ten lives", knife, 0, {}, {Relic::BarrowsArmour}, Stat::Multiplier, 1, 1, 15},
+      {"barrows armour at the fewest lives", knife, 0, {}, {Relic::BarrowsArmour}, Stat::Multiplier,
+       1.0f + 0.1f * 2147483658.0f, 1, INT32_MIN},
       {"full moon alone", knife, 0, far_tumkin, {Relic::FullMoon}, Stat::Multiplier, 1.5f, 1},
       {"full moon beside a tumkin", knife, 0, diagonal_tumkin, {Relic::FullMoon}, Stat::Multiplier, 1, 1},
       {"shiitake per tree", knife, 0, two_trees, {Relic::Shiitake}, Stat::Multiplier, 1.4f, 1},

@@ -145,6 +145,28 @@ TEST(ProceduralWaves, CountsSpreadAndDrawsOverManyStates) {
   }
 }
 
+// A day far past any the map has room for sends the groups the largest map
+// has chunks for, each with one or two tents as the day's own count gives it.
+TEST(ProceduralWaves, AFarDaySendsNoMoreGroupsThanTheLargestMapHoldsChunks) {
+  struct Case {
+    int32_t day;
+    size_t fewest, most;  // groups
+  };
+  const Case cases[] = {{10'012, 9'997, 10'000}, {10'016, 10'000, 10'000}, {INT32_MAX, 10'000, 10'000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    uint32_t s = 7;
+    std::vector<WaveGroup> groups = biome::procedural_wave_groups(Biome::Swamp, c.day, s);
+    EXPECT_GE(groups.size(), c.fewest);
+    EXPECT_LE(groups.size(), c.most + 1);  // and perhaps a king
+    for (const WaveGroup& g : groups) {
+      EXPECT_GE(g.enemies.size(), 1u);
+      EXPECT_LE(g.enemies.size(), 7u);
+    }
+    EXPECT_GE(tents(groups), groups.size() + 5);
+  }
+}
+
 TEST(DayWaves, AuthoredDaysDrawNothingAndRepeat) {
   for (uint32_t c = 0; c < biome::count; ++c) {
     const Biome b = *biome::from_code(c);

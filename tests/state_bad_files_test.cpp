@@ -254,5 +254,89 @@ TEST(BadFiles, AProgressMapLongerThanItsKeysIsRefusedAndKept) {
   }
 }
 
+// Counters whose sign a rule relies on, at a value no run makes: a negative
+// reroll price would pay the player, a negative day is read as a day four
+// billion on, a best day past the largest signed one would be lowered by the
+// next day recorded. Each file is refused at the field and kept; the last
+// value a run can hold still loads.
+TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
+  struct Case {
+    const char* what;
+    const char* file;
+    std::function<Bytes(bool past)> bytes;  // the file at the last good value, or one past it
+    std::string log;
+    const char* backup_prefix;
+  };
+  const auto level_with = [](std::function<void(Level&, bool)> edit) {
+    return [edit](bool past) {
+      Level l = Level::create();
+      edit(l, past);
+      return l.encode().value();
+    };
+  };
+  const auto progress_with = [](std::function<void(Progress&, uint32_t)> edit) {
+    return [edit](bool past) {
+      Progress p;
+      edit(p, past ? uint32_t{INT32_MAX} + 1 : uint32_t{INT32_MAX});
+      return p.encode();
+    };
+  };
+  const Case cases[] = {
+      {"reroll_cost", level::file_name, level_with([](Level& l, bool past) { l.reroll_cost = past ? -1 : 0; }),
+       "reroll_cost -1 is below 0 (at byte 32)", "level_backup_"},
+      {"reroll_cost at the bottom", level::file_name,
+       level_with([](Level& l, bool past) { l.reroll_cost = past ? INT32_MIN : 3; }),
+       "reroll_cost -2147483648 is below 0 (at byte 32)", "level_backup_"},
+      {"day_n", level::file_name, level_with([](Level& l, bool past) { l.day_n = past ? -1 : 0; }),
+       "day_n -1 is below 0 (at byte 36)", "level_backup_"},
+      {"the progress snapshot of a level", level::file_name,
+       level_with([](Level& l, bool past) {
+         l.progress_snapshot.maps_day_survived[Biome::Forest] = past ? uint32_t{INT32_MAX} + 1 : INT32_MAX;
+       }),
+       "day 2147483648 is above 2147483647", "level_backup_"},
+      {"maps_day_survived", progress::file_name,
+       progress_with([](Progress& p, uint32_t day) { p.maps_day_survived[Biome::Swamp] = day; }),
+       "day 2147483648 is above 2147483647 (at byte 12)", "progress_backup_"},
+      {"guilds_day_survived", progress::file_name,
+       progress_with([](Progress& p, uint32_t day) { p.guilds_day_survived[Guild::Rangers] = day > uint32_t{INT32_MAX} ? UINT32_MAX : day; }),
+       "day 4294967295 is above 2147483647 (at byte 20)", "progress_backup_"},
+      {"map_guilds_day_survived", progress::file_name,
+       progress_with([](Progress& p, uint32_t day) { p.map_guilds_day_survived[{Biome::Desert, Guild::Wizards}] = day; }),
+       "day 2147483648 is above 2147483647 (at byte 32)", "progress_backup_"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    // The game runs in "<temp>/game": the progress file's fallbacks are not there.
+    fs::create_directory("game");
+    fs::current_path("game");
+    const bool is_level = std::string_view(c.file) == level::file_name;
+    const Bytes good = c.bytes(false);
+    if (is_level) {
+      Result<Level> read = Level::decode(good);
+      ASSERT_TRUE(read) << read.error();
+    } else {
+      Result<Progress> read = Progress::decode(good);
+      ASSERT_TRUE(read) << read.error();
+    }
+
+    const Bytes bytes = c.bytes(true);
+    write_bytes(c.file, bytes);
+    log::LogCapture capture;
+    if (is_level) {
+      EXPECT_EQ(Level::load(level::file_name), Level::create());
+    } else {
+      EXPECT_EQ(Progress::load(), Progress{});
+    }
+    EXPECT_TRUE(capture.contains(c.log));
+    EXPECT_FALSE(fs::exists(c.file));
+    std::optional<fs::path> backup = only_file_starting(c.backup_prefix);
+    ASSERT_TRUE(backup);
+    EXPECT_TRUE(capture.contains(backup->filename().string()));
+    EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
+    fs::current_path(cwd.path());
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/saturate.h"
 #include "lib/lib.h"
 #include "sim/sim_context.h"
 
@@ -83,16 +84,16 @@ void update_coins(SimContext& ctx, SpriteList& sprites) {
       Level& level = ctx.level;
       switch (c.kind) {
         case Coin::Gold:
-          level.disp_gold += 1;
+          level.disp_gold = saturating_add(level.disp_gold, 1);
           break;
         case Coin::Life:
-          level.disp_lives += 1;
+          level.disp_lives = saturating_add(level.disp_lives, 1);
           if (ctx.sound.present()) {
             ctx.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
           }
           break;
         case Coin::Banish:
-          level.disp_banish += 1;
+          level.disp_banish = saturating_add(level.disp_banish, 1);
           break;
       }
       ctx.sound.play_one_shot(info(c.kind).landing_sound);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "sim/achievements.h"
+#include "core/saturate.h"
 #include "sim/coin.h"
 #include "sim/income.h"
 #include "sim/sim_context.h"
@@ -27,15 +28,15 @@ void spawn(SimContext& ctx, Vec2 position, Coin::Kind kind) {
   switch (kind) {
     case Coin::Gold:
       stats::increment(level.stats, StatKey::GoldCoins, 1);
-      level.gold += 1;
+      level.gold = saturating_add(level.gold, 1);
       if (level.gold >= 1000) achievements::unlock(ctx, Achievement::HAVE_1000_GOLD);
       break;
     case Coin::Life:
-      level.lives += 1;
+      level.lives = saturating_add(level.lives, 1);
       if (level.lives >= 30) achievements::unlock(ctx, Achievement::HAVE_30_HP);
       break;
     case Coin::Banish:
-      level.banish_credits += 1;
+      level.banish_credits = saturating_add(level.banish_credits, 1);
       if (level.banish_credits >= 1000) achievements::unlock(ctx, Achievement::HAVE_1000_BANISHES);
       break;
   }

@@ -301,8 +301,11 @@ void defeat(SimContext& ctx) {
 
 void lose_lives(SimContext& ctx, int32_t n) {
   Level& level = ctx.level;
-  level.lives -= n;
-  level.disp_lives -= n;
+  // A loss never gives lives back, and the count stops at its smallest: a run
+  // whose lives wrapped to the top could never be lost.
+  n = std::max(n, 0);
+  level.lives = saturating_sub(level.lives, n);
+  level.disp_lives = saturating_sub(level.disp_lives, n);
   effect::shake_camera(ctx, 0.8f * float(std::min(n, 10)));
 
   if (owns(level, Relic::BloodChalice) && n >= 1 && n <= 10000) {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <optional>
 
+#include "core/saturate.h"
 #include "sim/animals.h"
 #include "sim/coin.h"
 #include "sim/coming_chunks.h"
@@ -105,7 +106,7 @@ void advance_day_counter(SimContext& ctx) {
     return;
   }
   stats::increment(level.stats, StatKey::Days, 1);
-  level.day_n += 1;
+  level.day_n = saturating_add(level.day_n, 1);
   if (level.day_n == 16) ctx.sound.play_one_shot("event:/Events/FinalRound");
   if (level.day_n == 17) {
     ctx.sound.play_one_shot("event:/Events/GameOverWin");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/dir.h"
+#include "core/saturate.h"
 #include "sim/end_of_day.h"
 #include "sim/path_preview.h"
 #include "sim/path_requests.h"
@@ -106,7 +107,7 @@ void face_targets(SimContext& ctx) {
   // A strike sets anim to 0, so the attack pose shows for three fake ticks.
   for (world::EntityAt t : world::iter_entities_mut(world, EntityType::Tumkin)) {
     Entity& e = t.entity;
-    e.anim += 1;
+    e.anim = saturating_add(e.anim, 1);
     if (e.anim >= 3 && e.attacking) {
       e.anim = 0;
       e.attacking = false;

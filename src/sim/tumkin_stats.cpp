@@ -333,7 +333,7 @@ float attacker_damage_multiplier(const Level& level, int32_t x, int32_t y) {
   if (e->ty.kind != K::Tumkin) return 1.0f;
   float m = owns(relics, Relic::MonkRobes) ? 1.0f + 0.01f * float(level.banish_credits) : 1.0f;
   if (owns(relics, Relic::Shiitake)) m += 0.2f * float(count_at(level.world, x, y, n8, is_tree_like));
-  if (owns(relics, Relic::BarrowsArmour)) m += 0.1f * float(10 - std::min(level.lives, 10));
+  if (owns(relics, Relic::BarrowsArmour)) m += 0.1f * float(10 - std::min(int64_t{level.lives}, int64_t{10}));
   if (owns(relics, Relic::PennyBun)) m += 0.1f * float(enemy::count_mushroom_relics(relics));
   if (owns(relics, Relic::Fleam)) m += 0.3f;
   if (owns(relics, Relic::FullMoon) && alone(level.world, x, y)) m += 0.5f;

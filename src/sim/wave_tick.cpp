@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "core/saturate.h"
 #include "sim/enemy_death.h"
 #include "sim/enemy_list.h"
 #include "sim/enemy_move.h"
@@ -52,7 +53,7 @@ void tick(SimContext& ctx) {
 void animate_sheds(SimContext& ctx) {
   World& world = ctx.level.world;
   for (Entity& shed : world::iter_garden_sheds_mut(world)) {
-    if (shed.anim != 0) shed.anim = (shed.anim + 1) % 8;
+    if (shed.anim != 0) shed.anim = saturating_add(shed.anim, 1) % 8;
   }
 }
 

@@ -1,6 +1,10 @@
 #include "sim/waves.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "content/enemy.h"
+#include "core/saturate.h"
 #include "lib/lib.h"
 #include "util/hash_rng.h"
 
@@ -36,23 +40,28 @@ std::vector<WaveGroup> procedural_wave_groups(Biome b, int32_t day, uint32_t& rn
   const uint32_t r1 = HashRng::next(rng);
   const uint32_t r2 = HashRng::next(rng);
   // From day 17 on there are at least two groups and more tents than groups,
-  // so no group is empty.
-  const int32_t tent_count = day - 7 + static_cast<int32_t>(r1 % 6);
-  const int32_t group_count = day - 15 + static_cast<int32_t>(r2 % 4);
-  const int32_t base = tent_count / group_count;
-  const int32_t extra = tent_count % group_count;
+  // so no group is empty. Each group lands as a chunk of its own, and no map
+  // holds more than 10,000 (the path search's box, full by about day 95): a
+  // day far on, such as a day counter at its largest, sends no more groups
+  // than that, with as many tents more than groups as the day would have.
+  constexpr int64_t most_groups = 10'000;
+  const int64_t groups_wanted = int64_t{day} - 15 + int64_t{r2 % 4};
+  const int64_t group_count = std::min(groups_wanted, most_groups);
+  const int64_t tent_count = group_count + (int64_t{day} - 7 + int64_t{r1 % 6}) - groups_wanted;
+  const int64_t base = tent_count / group_count;
+  const int64_t extra = tent_count % group_count;
 
   std::vector<WaveGroup> groups;
   groups.reserve(static_cast<size_t>(group_count) + 1);
-  for (int32_t m = 0; m < group_count; ++m) {
+  for (int64_t m = 0; m < group_count; ++m) {
     WaveGroup group;
     group.archetype = pick_archetype(b, rng);
-    const int32_t size = m < extra ? base + 1 : base;
-    for (int32_t k = 0; k < size; ++k) group.enemies.push_back(pool[HashRng::pick(rng, pool.size())]);
+    const int64_t size = m < extra ? base + 1 : base;
+    for (int64_t k = 0; k < size; ++k) group.enemies.push_back(pool[HashRng::pick(rng, pool.size())]);
     groups.push_back(std::move(group));
   }
   // The last day of each tier ends with the king and his guard.
-  if (day_tier(day) != day_tier(day + 1)) {
+  if (day_tier(day) != day_tier(saturating_add(day, 1))) {
     WaveGroup king;
     king.enemies = {EnemyType::king(b), EnemyType::Kingsguard, EnemyType::Kingsguard, EnemyType::Kingsguard,
                     EnemyType::Kingsguard};

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -203,6 +204,17 @@ size_t read_position(const IO& io) {
 template <typename IO>
 void refuse_unless_unit_axis(IO& io, size_t at, IVec2 v, std::string_view field) {
   if (!is_unit_axis(v)) io.fail_at(at, fmt::format("{} ({}, {}) is not a unit axis vector", field, v.x, v.y));
+}
+
+// A counter no run takes below 0 and a rule would read the wrong way round if
+// it were (a negative price would pay the player).
+template <typename IO, typename Int>
+void i32_not_negative(IO& io, Int& v, std::string_view field) {
+  const size_t at = read_position(io);
+  io.i32(v, field);
+  if constexpr (IO::reading) {
+    if (v < 0) io.fail_at(at, fmt::format("{} {} is below 0", field, v));
+  }
 }
 
 template <typename IO, typename T>
@@ -468,7 +480,16 @@ void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType
 
 template <typename IO, typename T>
 void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress> {
-  auto day = [](auto& sub, auto& v) { sub.u32(v, "day"); };
+  // A best day is raised by comparing it with the day reached as signed
+  // numbers, and no run reaches a day past the largest signed one: a larger
+  // value would count as below 0, and the next day recorded would lower it.
+  auto day = [](auto& sub, auto& v) {
+    const size_t at = read_position(sub);
+    sub.u32(v, "day");
+    if constexpr (std::remove_reference_t<decltype(sub)>::reading) {
+      if (v > uint32_t{INT32_MAX}) sub.fail_at(at, fmt::format("day {} is above {}", v, INT32_MAX));
+    }
+  };
   bincode::map(
       io, p.maps_day_survived, limit::progress_biomes, [](auto& sub, auto& b) { visit(sub, b); }, day,
       "maps_day_survived");
@@ -497,8 +518,10 @@ void visit_common_fields(IO& io, T& l) {
   io.i32(l.disp_banish, "disp_banish");
   io.u32(l.tick, "tick");
   io.u32(l.fake_tick, "fake_tick");
-  io.i32(l.reroll_cost, "reroll_cost");
-  io.i32(l.day_n, "day_n");
+  // The price of the next reroll, weighed against the gold and paid.
+  i32_not_negative(io, l.reroll_cost, "reroll_cost");
+  // The day counts up from 0; the day's chunks take it as an unsigned number.
+  i32_not_negative(io, l.day_n, "day_n");
   io.f32(l.t, "t");
   visit(io, l.biome);
   visit(io, l.guild);

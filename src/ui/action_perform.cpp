@@ -14,6 +14,7 @@
 #include "app/screenshots.h"
 #include "app/game.h"
 #include "app/settings_apply.h"
+#include "core/saturate.h"
 #include "sim/level_phase.h"
 #include "sim/path_requests.h"
 #include "app/locale_switch.h"
@@ -154,12 +155,12 @@ void cheat_step(Game& game, Action::Kind kind) {
   Level& level = game.level;
   switch (kind) {
     case Action::Kind::CheatGold:
-      level.gold += 100;
-      level.disp_gold += 100;
+      level.gold = saturating_add(level.gold, 100);
+      level.disp_gold = saturating_add(level.disp_gold, 100);
       break;
     case Action::Kind::CheatBanish:
-      level.banish_credits += 100;
-      level.disp_banish += 100;
+      level.banish_credits = saturating_add(level.banish_credits, 100);
+      level.disp_banish = saturating_add(level.disp_banish, 100);
       break;
     case Action::Kind::CheatReroll: {
       SimContext ctx = game.sim_context();
@@ -167,8 +168,8 @@ void cheat_step(Game& game, Action::Kind kind) {
       break;
     }
     case Action::Kind::CheatLives:
-      level.lives += 1;
-      level.disp_lives += 1;
+      level.lives = saturating_add(level.lives, 1);
+      level.disp_lives = saturating_add(level.disp_lives, 1);
       break;
     case Action::Kind::CheatMirror: level.banished.clear(); break;
     case Action::Kind::CheatBanishCommon: banish_all_of(level, Rarity::Common); break;

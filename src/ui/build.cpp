@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/game.h"
+#include "core/saturate.h"
 #include "sim/place.h"
 #include "sim/tumkin_attack.h"
 #include "sim/wave_tick.h"
@@ -165,8 +166,8 @@ void place_entity(Game& game, Entity entity, IVec2 cell, PlaceOptions options) {
   Level& level = game.level;
   if (options.charge) {
     const int32_t cost = entity.ty.build_cost();
-    level.gold -= cost;
-    level.disp_gold -= cost;
+    level.gold = saturating_sub(level.gold, cost);
+    level.disp_gold = saturating_sub(level.disp_gold, cost);
     std::optional<TutorialStage> stage;
     if (entity.ty.kind == EntityType::Tumkin) stage = TutorialStage::BuyTumkin;
     if (tumkin::housing_value(entity.ty, level.relics) > 0) stage = TutorialStage::BuyHouse;

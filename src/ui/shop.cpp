@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "core/saturate.h"
 #include "render/render_text.h"
 #include "sim/achievements.h"
 #include "sim/coin.h"
@@ -33,8 +34,9 @@ std::vector<std::string> titled(const Game& game, std::string_view entry, std::s
 }
 
 // Prices are whole gold; an offer's unsigned price is weighed against the gold
-// without wrapping, so no price can pass for a negative one.
-bool affordable(const Level& level, int64_t price) { return int64_t(level.gold) >= price; }
+// without wrapping, so no price can pass for a negative one, and a negative
+// price is never one the player can pay.
+bool affordable(const Level& level, int64_t price) { return price >= 0 && int64_t(level.gold) >= price; }
 
 std::string price_text(const Level& level, int64_t price) {
   return (affordable(level, price) ? "" : short_of_gold) + std::string("$") + std::to_string(price);
@@ -45,13 +47,13 @@ void draw(Game& game, SpriteList& list, std::string_view s, float x, float y, fl
 }
 
 void pay(Level& level, int32_t gold) {
-  level.gold -= gold;
-  level.disp_gold -= gold;
+  level.gold = saturating_sub(level.gold, gold);
+  level.disp_gold = saturating_sub(level.disp_gold, gold);
 }
 
 void spend_banish_credit(Level& level) {
-  level.banish_credits -= 1;
-  level.disp_banish -= 1;
+  level.banish_credits = saturating_sub(level.banish_credits, 1);
+  level.disp_banish = saturating_sub(level.disp_banish, 1);
 }
 
 std::optional<size_t> first_slot_of(const Level& level, Relic r) {
@@ -133,8 +135,8 @@ void buy_offer(Game& game, size_t i) {
   if (const EntityType* kind = entry.item.as_entity()) {
     level.build_menu.push_back(*kind);
   } else if (*entry.item.as_relic() == Relic::PotOfGold) {
-    level.gold += 10;
-    level.disp_gold += 10;
+    level.gold = saturating_add(level.gold, 10);
+    level.disp_gold = saturating_add(level.disp_gold, 10);
   } else {
     const Relic r = *entry.item.as_relic();
     level.relics.push_back(r);
@@ -215,7 +217,7 @@ void reroll(Game& game) {
   if (level.free_reroll) {
     level.free_reroll = false;
   } else {
-    level.reroll_cost += 1;
+    level.reroll_cost = saturating_add(level.reroll_cost, 1);
   }
   game.undo_history.clear();
   game.play_sound("event:/Events/UpgradeReroll");
