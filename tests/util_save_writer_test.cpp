@@ -263,6 +263,42 @@ TEST(SaveWriter, AReplacedSaveSharesTheResultOfTheSaveThatReplacedIt) {
   EXPECT_EQ(saves.take_failures().size(), 1u) << "the two saves were one write";
 }
 
+// A caller that waits for its save learns how it went however many other
+// saves failed before it asked, also when a later save of its file took its
+// place in the queue.
+TEST(SaveWriter, AnAwaitedSavesResultIsKeptUntilItsWaitAsks) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    std::mutex gate;
+    static std::mutex* held = nullptr;
+    held = &gate;
+    saves.set_file_writer_for_tests([](const fs::path& path, std::span<const uint8_t> bytes) {
+      if (path == "hold.dat") {
+        held->lock();
+        held->unlock();
+      }
+      return disk_full_for_one_file(path, bytes);
+    });
+    // The thread holds a first save, so the next ones wait in the queue.
+    if (mode == WorkerMode::Thread) gate.lock();
+    saves.write("hold.dat", bytes_of("h"), "hold");
+    const uint64_t full = saves.write_awaited("full.dat", bytes_of("1"), "level");
+    saves.write("full.dat", bytes_of("2"), "level");  // takes the awaited save's place in the queue
+    const uint64_t good = saves.write_awaited("good.dat", bytes_of("kept"), "level");
+    for (size_t i = 0; i <= SaveWriter::kept_failures; ++i) {
+      saves.write("missing/" + std::to_string(i), bytes_of("x"), std::to_string(i));
+    }
+    if (mode == WorkerMode::Thread) gate.unlock();
+    saves.drain();
+    EXPECT_EQ(saves.take_failures().size(), SaveWriter::kept_failures);
+    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)");
+    EXPECT_EQ(saves.wait(good), std::nullopt);
+  }
+}
+
 TEST(SaveWriter, KeepsOnlyTheNewestFailuresWhenNobodyTakesThem) {
   test::TempCwd cwd;
   SaveWriter saves(WorkerMode::Synchronous);
