@@ -2,7 +2,8 @@
 // chunks, the tumkins' cells, the housing, the top bar's income) stay equal to
 // a walk over every slot whichever way the world changes: placing, lifting,
 // undo, a blast or a trampling, spreading, the ground turning, the end of a
-// day, a load, cheats and relics.
+// day, a load, cheats and relics gained or banished.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "sim/tumkin_attack.h"
 #include "support/headless_game.h"
 #include "ui/build.h"
+#include "ui/shop.h"
 #include "ui/menu/transitions.h"
 
 namespace tk {
@@ -86,6 +88,20 @@ TEST(FrameFigures, FollowEveryWayTheWorldChanges) {
        }},
       {"a relic", [&] { g.level.relics.push_back(Relic::BunkBed); }},
       {"another relic", [&] { g.level.relics.push_back(Relic::FruitBasket); }},
+      {"buying a relic that pays", [&] {
+         const uint64_t revision = g.level.world.revision();
+         g.level.choices_upgrade[0] = ShopEntry{Upgrade::relic(Relic::GoldNugget), 1};
+         shop::buy_offer(g, 0);
+         ASSERT_TRUE(relic::is_owned(g.level.relics, Relic::GoldNugget));
+         EXPECT_EQ(g.level.world.revision(), revision) << "the map stays as it was";
+       }},
+      {"banishing it", [&] {
+         const uint64_t revision = g.level.world.revision();
+         const auto at_slot = std::find(g.level.relics.begin(), g.level.relics.end(), Relic::GoldNugget);
+         shop::banish_relic(g, size_t(at_slot - g.level.relics.begin()));
+         ASSERT_FALSE(relic::is_owned(g.level.relics, Relic::GoldNugget));
+         EXPECT_EQ(g.level.world.revision(), revision) << "the map stays as it was";
+       }},
       {"a cheat", [&] {
          g.cheats = true;
          h.inject(Action::Kind::CheatResetDay);

@@ -6,14 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/attack_pattern.h"
 #include "core/dir.h"
 #include "sim/damage.h"
+#include "sim/path_requests.h"
 #include "sim/tumkin_stats.h"
 #include "support/sim_records.h"
 #include "util/hash_rng.h"
@@ -137,6 +140,77 @@ TEST(TumkinAttack, ReadinessCountdownAndReset) {
     EXPECT_EQ(k.cooldown, c.cooldown_after < 0 ? f.cooldown_at({4, 4}) : c.cooldown_after) << c.what;
     // A strike draws its crit roll; no strike draws nothing.
     EXPECT_EQ(f.level.rng_other, c.strikes ? after_draws(rng_before, 1) : rng_before) << c.what;
+  }
+}
+
+// Between changes of the map only the tumkins still cooling are visited at a
+// tick; they count down one a tick all the same, so each strikes again after
+// exactly its cooldown, as when every tumkin is counted at every tick.
+TEST(TumkinAttack, TumkinsStrikeAtTheirCooldownsPaceOnAnUnchangedMap) {
+  Field kept, every;
+  const IVec2 knife{4, 4}, spear{7, 1};
+  for (Field* f : {&kept, &every}) {
+    f->tumkin(knife, TK::KnifeTumkin);
+    f->tumkin(spear, TK::SpearTumkin);
+    f->enemy(knife + IVec2{0, 1}, 1e9f);
+    f->enemy(spear + IVec2{0, 1}, 1e9f);
+  }
+  const int32_t knife_cooldown = kept.cooldown_at(knife), spear_cooldown = kept.cooldown_at(spear);
+  ASSERT_GT(knife_cooldown, 2);
+  ASSERT_NE(knife_cooldown, spear_cooldown);
+  const uint64_t revision = kept.level.world.revision();
+  for (int32_t tick = 0; tick < 3 * std::max(knife_cooldown, spear_cooldown); ++tick) {
+    SCOPED_TRACE(testing::Message() << "tick " << tick);
+    std::vector<IVec2> struck[2];
+    for (Field* f : {&kept, &every}) {
+      if (f == &every) f->paths.cooling.reset();
+      f->hits.clear();
+      f->attack();
+      for (const DamageEvent& e : f->hits) struck[f == &every].push_back({e.x, e.y});
+    }
+    std::vector<IVec2> due;
+    if (tick % knife_cooldown == 0) due.push_back(knife);
+    if (tick % spear_cooldown == 0) due.push_back(spear);
+    EXPECT_EQ(struck[0], due);
+    EXPECT_EQ(struck[1], due);
+    ASSERT_TRUE(kept.paths.cooling.has_value()) << "only those cooling are visited";
+  }
+  EXPECT_EQ(kept.level.world.revision(), revision);
+}
+
+// What the tick after a strike counts down, when the map or the level's
+// figures changed in between.
+TEST(TumkinAttack, TheTickAfterAChangeCountsEveryTumkinDown) {
+  // A tumkin moved on the map without the level going stale (the map's change
+  // count alone tells) is counted down where it stands now, and the one that
+  // took its cell is not counted twice.
+  {
+    Field f;
+    f.tumkin({4, 4}, TK::KnifeTumkin);
+    f.tumkin({8, 8}, TK::KnifeTumkin, {0, -1});
+    f.enemy({4, 5}, 1e9f);
+    const int32_t full = f.cooldown_at({4, 4});
+    f.attack();
+    ASSERT_EQ(f.level.world.entity(4, 4)->cooldown, full);
+    std::swap(*f.level.world.slot_mut(4, 4), *f.level.world.slot_mut(8, 8));
+    f.attack();
+    EXPECT_EQ(f.level.world.entity(8, 8)->cooldown, full - 1);
+    EXPECT_EQ(f.level.world.entity(4, 4)->cooldown, 0);
+  }
+  // A hit that makes the level stale drops the watch of those cooling, and
+  // the strike leaves it dropped.
+  {
+    Field f;
+    f.tumkin({4, 4}, TK::KnifeTumkin);
+    f.tumkin({8, 8}, TK::KnifeTumkin, {0, 1}, 5);
+    f.enemy({4, 5}, 1e9f);
+    const int32_t full = f.cooldown_at({4, 4});
+    SimContext c = f.ctx();
+    tumkin::attack(c, [](SimContext& ctx, const DamageEvent&) { level_stale::mark_stale(ctx.paths); });
+    EXPECT_FALSE(f.paths.cooling.has_value());
+    f.attack();
+    EXPECT_EQ(f.level.world.entity(4, 4)->cooldown, full - 1);
+    EXPECT_EQ(f.level.world.entity(8, 8)->cooldown, 3);
   }
 }
 

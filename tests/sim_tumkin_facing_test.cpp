@@ -9,6 +9,7 @@
 #include <array>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/path_preview.h"
@@ -178,6 +179,22 @@ TEST(TumkinFacing, AttackPoseLastsThreeFakeTicks) {
   EXPECT_FALSE(f.level.world.entity(2, 2)->crit);
   // A tumkin that is not attacking keeps counting.
   EXPECT_EQ(f.level.world.entity(7, 7)->anim, 14);
+}
+
+// A tumkin moved on the map without the level going stale (the map's change
+// count alone tells) turns to its best target where it stands now, though no
+// enemy is in reach.
+TEST(TumkinFacing, ATumkinMovedOnTheMapTurnsWhereItStandsNow) {
+  Field f;
+  f.tumkin({4, 4}, TK::KnifeTumkin, {1, 0});
+  f.route({{{4, 5}, 3}, {{8, 7}, 2}});
+  SimContext c = f.ctx();
+  tumkin::face_targets(c);
+  ASSERT_EQ(f.facing({4, 4}), (IVec2{0, 1}));
+  std::swap(*f.level.world.slot_mut(4, 4), *f.level.world.slot_mut(7, 7));
+  tumkin::face_targets(c);
+  EXPECT_EQ(f.facing({7, 7}), (IVec2{1, 0}));
+  EXPECT_EQ(f.turns(), 2u);
 }
 
 

@@ -179,6 +179,11 @@ TEST(WorldIndex, EveryWayOfChangingTheSlotsIsSeen) {
          *other.slot_mut(3, 3) = r;
          w = std::move(other);
        }},
+      {"the world moved out", [](World& w, const Entity&, const Entity&) {
+         World taken(std::move(w));
+         EXPECT_EQ(taken.count_of(EntityType::Tumkin), 1u);
+         expect_index_fresh(taken);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

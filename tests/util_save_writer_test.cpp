@@ -205,6 +205,17 @@ std::optional<std::string> disk_full_for_one_file(const fs::path& path, std::spa
   return atomic_file::write(path, bytes);
 }
 
+// The disk above, with a save of "hold.dat" that waits while `hold_gate` is
+// locked: the writer thread holds it, and the saves after it wait in the queue.
+std::mutex hold_gate;
+std::optional<std::string> held_then_disk_full(const fs::path& path, std::span<const uint8_t> bytes) {
+  if (path == "hold.dat") {
+    hold_gate.lock();
+    hold_gate.unlock();
+  }
+  return disk_full_for_one_file(path, bytes);
+}
+
 // A caller that waits learns how its own save went; every failure, and every
 // save refused before the writer, is kept for the game to show.
 TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
@@ -241,26 +252,44 @@ TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
 TEST(SaveWriter, AReplacedSaveSharesTheResultOfTheSaveThatReplacedIt) {
   test::TempCwd cwd;
   SaveWriter saves;
-  std::mutex gate;
-  gate.lock();
   // Holds the thread on a first save so the next two wait in the queue.
-  static std::mutex* held = nullptr;
-  held = &gate;
-  saves.set_file_writer_for_tests([](const fs::path& path, std::span<const uint8_t> bytes) {
-    if (path == "hold.dat") {
-      held->lock();
-      held->unlock();
-    }
-    return disk_full_for_one_file(path, bytes);
-  });
+  hold_gate.lock();
+  saves.set_file_writer_for_tests(held_then_disk_full);
   saves.write("hold.dat", bytes_of("h"), "hold");
   const uint64_t first = saves.write("full.dat", bytes_of("1"), "level");
   const uint64_t second = saves.write("full.dat", bytes_of("2"), "level");
   EXPECT_NE(first, second);
-  gate.unlock();
+  hold_gate.unlock();
   EXPECT_EQ(saves.wait(first), "No space left on device (os error 28)");
   EXPECT_EQ(saves.wait(second), "No space left on device (os error 28)");
   EXPECT_EQ(saves.take_failures().size(), 1u) << "the two saves were one write";
+}
+
+// A caller that waits for its save learns how it went however many other
+// saves failed before it asked, also when a later save of its file took its
+// place in the queue.
+TEST(SaveWriter, AnAwaitedSavesResultIsKeptUntilItsWaitAsks) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    saves.set_file_writer_for_tests(held_then_disk_full);
+    // The thread holds a first save, so the next ones wait in the queue.
+    if (mode == WorkerMode::Thread) hold_gate.lock();
+    saves.write("hold.dat", bytes_of("h"), "hold");
+    const uint64_t full = saves.write_awaited("full.dat", bytes_of("1"), "level");
+    saves.write("full.dat", bytes_of("2"), "level");  // takes the awaited save's place in the queue
+    const uint64_t good = saves.write_awaited("good.dat", bytes_of("kept"), "level");
+    for (size_t i = 0; i <= SaveWriter::kept_failures; ++i) {
+      saves.write("missing/" + std::to_string(i), bytes_of("x"), std::to_string(i));
+    }
+    if (mode == WorkerMode::Thread) hold_gate.unlock();
+    saves.drain();
+    EXPECT_EQ(saves.take_failures().size(), SaveWriter::kept_failures);
+    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)");
+    EXPECT_EQ(saves.wait(good), std::nullopt);
+  }
 }
 
 TEST(SaveWriter, KeepsOnlyTheNewestFailuresWhenNobodyTakesThem) {

@@ -1,9 +1,10 @@
 // LevelStale: what is derived from the level's world and goes stale when the
-// world changes (the Coffee and Peppers counts, the path maps and the route
-// preview traced on them), with the path
-// worker that computes the maps. The game object holds one as `level_stale`;
-// every new run builds a new one, whose worker starts first, and the old one
-// is destroyed (its maps first, its worker last, which joins the thread).
+// world changes (the Coffee and Peppers counts, the figures the view keeps
+// between frames from sim/frame_figures, the path maps and the route preview
+// traced on them), with the path worker that computes the maps. The game
+// object holds one as `level_stale`; every new run builds a new one, whose
+// worker starts first, and the old one is destroyed (its maps first, its
+// worker last, which joins the thread).
 //
 // Numbers: every change raises `clear_number`; a request carries the
 // `clear_number` it was built at, and its maps carry it back. The maps that
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "core/ivec2.h"
+#include "sim/frame_figures.h"
 #include "sim/path_preview.h"
 #include "sim/pathfinding.h"
 #include "state/level.h"
@@ -24,40 +26,6 @@
 namespace tk {
 
 struct SimContext;
-
-// The income the top bar shows (every cell's and every relic's), with the
-// world and relics it was added up for.
-struct ShownIncome {
-  const World* world = nullptr;
-  uint64_t revision = 0;
-  std::vector<Relic> relics;
-  float value = 0.0f;
-};
-
-// What the tumkins last turned by: every tumkin has turned to its best target
-// for this world, route preview and relics, and the `engaged` ones (in reach
-// of an enemy then) for the enemies of that fake tick. Any other tumkin would
-// score the same again and keep its facing.
-struct FacingWatch {
-  const World* world = nullptr;
-  uint64_t revision = 0;
-  const PathPreview* preview = nullptr;
-  uint64_t preview_number = 0;  // the preview's maps, the level's changes and its routes' cells
-  uint64_t clear_number = 0;
-  size_t preview_cells = 0;
-  std::vector<Relic> relics;
-  std::vector<IVec2> engaged;  // in world order
-};
-
-// The tumkins still waiting to strike again: every tumkin with a cooldown
-// above 0 stands on one of `cells`, as long as the world is the one counted.
-// Only a strike sets a cooldown during a raid; any change of the map sends
-// the next tick back to counting every tumkin down.
-struct CoolingWatch {
-  const World* world = nullptr;
-  uint64_t revision = 0;
-  std::vector<IVec2> cells;
-};
 
 struct LevelStale {
   std::optional<uint64_t> coffee_count;   // none: to be counted

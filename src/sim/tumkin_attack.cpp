@@ -20,6 +20,7 @@
 #include "content/type_entity.h"
 #include "core/dir.h"
 #include "sim/damage.h"
+#include "sim/frame_figures.h"
 #include "sim/place.h"
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
@@ -326,11 +327,13 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit) {
   WorldCounts counts = world_counts(ctx.paths, world);
   for (IVec2 cell : ready) strike(ctx, apply_hit, counts, cell);
   // The strikers wait now. A strike that changed the map (a summon, a tile)
-  // leaves the next tick to count every tumkin.
+  // leaves the next tick to count every tumkin, and so does one whose hits
+  // made the level stale, which drops the watch.
   if (world.revision() != revision) {
     watch.reset();
     return;
   }
+  if (!watch) return;
   for (IVec2 cell : ready) {
     if (world.entity(cell.x, cell.y)->cooldown > 0) watch->cells.push_back(cell);
   }

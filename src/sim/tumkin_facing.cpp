@@ -8,6 +8,7 @@
 #include "core/dir.h"
 #include "core/saturate.h"
 #include "sim/end_of_day.h"
+#include "sim/frame_figures.h"
 #include "sim/path_preview.h"
 #include "sim/path_requests.h"
 #include "sim/sim_context.h"

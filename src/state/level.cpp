@@ -154,7 +154,7 @@ std::optional<std::string> Level::save_and_wait(SaveWriter& saves, const std::fi
     saves.refuse(file, "level", bytes.error());
     return bytes.error();
   }
-  return saves.wait(saves.write(file, std::move(bytes).value(), "level"));
+  return saves.wait(saves.write_awaited(file, std::move(bytes).value(), "level"));
 }
 
 Result<Level> Level::read_file(const std::filesystem::path& file) {

@@ -12,6 +12,18 @@ bool world_order_less(IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < 
 
 }  // namespace
 
+World::World(World&& other) noexcept
+    : chunks_(std::move(other.chunks_)),
+      order_(std::move(other.order_)),
+      revision_(other.revision_),
+      slots_revision_(other.slots_revision_),
+      index_(std::move(other.index_)) {
+  other.chunks_.clear();
+  other.order_.clear();
+  other.index_ = KindIndex{};
+  other.changed_slots();
+}
+
 World& World::operator=(const World& other) {
   if (this == &other) return *this;
   const uint64_t next = std::max(revision_, other.revision_) + 1;

@@ -53,7 +53,8 @@ struct World {
   // for play starts with `World::make`.
   World() = default;
   World(const World&) = default;
-  World(World&&) noexcept = default;
+  // The world moved from is left empty, which is a change of it.
+  World(World&& other) noexcept;
   // Replacing a world is a change of it: its count moves past both.
   World& operator=(const World& other);
   World& operator=(World&& other) noexcept;

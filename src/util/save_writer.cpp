@@ -32,16 +32,26 @@ SaveWriter::~SaveWriter() {
 }
 
 uint64_t SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
+  return queue(std::move(path), std::move(bytes), std::move(what), false);
+}
+
+uint64_t SaveWriter::write_awaited(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
+  return queue(std::move(path), std::move(bytes), std::move(what), true);
+}
+
+uint64_t SaveWriter::queue(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what, bool awaited) {
   Job job{std::move(path), std::move(bytes), std::move(what)};
   {
     std::lock_guard lock(mutex_);
     job.first = job.last = next_number_++;
+    if (awaited) job.awaited.push_back(job.last);
     if (mode_ == WorkerMode::Thread) {
       // Only the last queued save may give way: dropping one that a save of
       // another file follows would let that file land first, and the disk
       // would show a moment the game never went through.
       if (!queue_.empty() && queue_.back().path == job.path) {
         job.first = queue_.back().first;
+        job.awaited.insert(job.awaited.begin(), queue_.back().awaited.begin(), queue_.back().awaited.end());
         queue_.back() = std::move(job);
         work_ready_.notify_one();
         return queue_.back().last;
@@ -61,6 +71,11 @@ uint64_t SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> byte
 std::optional<std::string> SaveWriter::wait(uint64_t number) {
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return written_through_ >= number; });
+  if (auto it = awaited_failures_.find(number); it != awaited_failures_.end()) {
+    std::string error = std::move(it->second);
+    awaited_failures_.erase(it);
+    return error;
+  }
   for (const Failed& f : recent_failures_) {
     if (f.first <= number && number <= f.last) return f.failure.error;
   }
@@ -81,8 +96,9 @@ std::vector<SaveFailure> SaveWriter::take_failures() {
   return taken;
 }
 
-void SaveWriter::record_failure(Failed failed) {
+void SaveWriter::record_failure(Failed failed, std::span<const uint64_t> awaited) {
   std::lock_guard lock(mutex_);
+  for (uint64_t number : awaited) awaited_failures_.emplace(number, failed.failure.error);
   if (failed.last != 0) {
     recent_failures_.push_back(failed);
     if (recent_failures_.size() > kept_failures) recent_failures_.pop_front();
@@ -132,7 +148,7 @@ void SaveWriter::write_now(const Job& job) {
       write_file ? write_file(job.path, job.bytes) : atomic_file::write(job.path, job.bytes);
   if (!error) return;
   TK_LOG("Error saving {}: {}", job.what, *error);
-  record_failure(Failed{SaveFailure{job.path, job.what, *error, false}, job.first, job.last});
+  record_failure(Failed{SaveFailure{job.path, job.what, *error, false}, job.first, job.last}, job.awaited);
 }
 
 void* SaveWriter::thread_main(void* self) {

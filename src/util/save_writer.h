@@ -16,8 +16,9 @@
 // A failed write is logged from the writer thread as "Error saving <what>:
 // <error>", as the synchronous saves log it, and kept for the game to show
 // (`take_failures`, once a frame); so is a save its caller refused to write
-// (`refuse`). A caller that must know how its own save went waits for it
-// (`wait`).
+// (`refuse`). A caller that must know how its own save went queues it with
+// `write_awaited` and waits for it (`wait`): that save's result is kept until
+// the wait asks for it, however many other saves fail meanwhile.
 //
 // Exit: the destructor writes everything queued before the thread ends (the
 // game object owns the writer, so closing the window, a signal that closes it
@@ -31,6 +32,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -70,9 +72,15 @@ class SaveWriter {
   // the file in the log line of a failure ("level", "settings" …).
   // Returns the save's number, for `wait`.
   uint64_t write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
+  // `write` for a caller that will wait for the save: its result is kept until
+  // `wait` gives it. Every such save must be waited for.
+  uint64_t write_awaited(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
   // Waits until save `number` is written (with everything queued before it)
   // and gives its error, if it failed. A save that a later one of the same
-  // file replaced in the queue shares that one's result.
+  // file replaced in the queue shares that one's result. The result of a save
+  // from `write_awaited` is given once, to the first wait for it; that of a
+  // save from `write` only while it is among the newest `kept_failures`
+  // failures.
   std::optional<std::string> wait(uint64_t number);
   // A save its caller would not write (a record its reader would refuse):
   // logged like a failed write and kept with the failures.
@@ -106,16 +114,19 @@ class SaveWriter {
     // one file that replaced each other in the queue.
     uint64_t first = 0;
     uint64_t last = 0;
+    // Those of its numbers whose callers will wait for them.
+    std::vector<uint64_t> awaited;
   };
   struct Failed {
     SaveFailure failure;
     uint64_t first = 0;  // the job's numbers; 0 for a refusal
     uint64_t last = 0;
   };
+  uint64_t queue(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what, bool awaited);
   static void* thread_main(void* self);
   // Writes the job; records a failure (takes the lock for it).
   void write_now(const Job& job);
-  void record_failure(Failed failed);
+  void record_failure(Failed failed, std::span<const uint64_t> awaited = {});
   static void drain_for_fatal_error(void* self);
 
   WorkerMode mode_;
@@ -126,6 +137,9 @@ class SaveWriter {
   std::deque<Failed> failures_;  // not yet taken
   // Results `wait` looks up: the failed jobs among the last written, by number.
   std::deque<Failed> recent_failures_;
+  // The errors of failed saves from `write_awaited` whose wait has not asked
+  // yet, by number.
+  std::map<uint64_t, std::string> awaited_failures_;
   uint64_t next_number_ = 1;
   uint64_t written_through_ = 0;  // every save up to this number is written (or failed)
   WriteFn write_file_ = nullptr;
