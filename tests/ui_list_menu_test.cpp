@@ -14,10 +14,12 @@
 
 #include "app/event_handler_impl.h"
 #include "render/render_text.h"
+#include "support/drawn_box.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
 #include "ui/menu/list_menu.h"
 #include "ui/menu/list_menu_item.h"
+#include "ui/warning.h"
 #include "util/log.h"
 
 namespace tk {
@@ -263,6 +265,59 @@ TEST(ListMenus, LanguageListInPairsInByteOrder) {
   h.inject(Action::move_camera1(Direction::Down));  // not a key of this list
   show_two_columns(h, ListMenu::Language, {320, 30});
   EXPECT_EQ(h->menu_selection, 0u);
+}
+
+// A language's name too wide for its row is cut, at a character, to the
+// widest start that fits with "..." after it; one that fits to the last pixel
+// is shown whole. Either way it is drawn inside its row.
+TEST(ListMenus, ALanguageNameTooWideForItsRowIsCutToIt) {
+  test::HeadlessGame h;
+  on_main_menu(h);
+  const ArenaShelf16& atlas = h->render_context.atlas;
+  const auto width = [&](std::string_view text) { return render_text::measure_text(text, atlas); };
+  // n letters "A" measure n (a - 1) + 1.
+  const float a = width("A");
+  const auto widest = static_cast<size_t>((list_menu_item::label_room - 1) / (a - 1));
+  std::string two_byte_letters;
+  for (int i = 0; i < 128; ++i) two_byte_letters += "\xC3\xA9";
+  struct Case {
+    const char* what;
+    std::string name;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a short name", "Deutsch", false},
+      {"the widest a row takes", std::string(widest, 'A'), false},
+      {"one letter wider", std::string(widest + 1, 'A'), true},
+      {"256 bytes", std::string(256, 'W'), true},
+      {"256 bytes of two-byte letters", two_byte_letters, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h->installed_locales = {{"aa", c.name}, {"bb", "B"}};
+    const std::string label = list_menu_item::label(ListMenuItem::language("aa"), h.game());
+    if (!c.cut) {
+      EXPECT_EQ(label, c.name);
+    } else {
+      ASSERT_TRUE(label.ends_with("..."));
+      const std::string kept = label.substr(0, label.size() - 3);
+      ASSERT_TRUE(c.name.starts_with(kept));
+      ASSERT_LT(kept.size(), c.name.size());
+      EXPECT_LE(width(label), list_menu_item::label_room);
+      EXPECT_NE(static_cast<uint8_t>(c.name[kept.size()]) & 0xC0, 0x80) << "cut inside a character";
+      size_t next = kept.size() + 1;
+      while (next < c.name.size() && (static_cast<uint8_t>(c.name[next]) & 0xC0) == 0x80) ++next;
+      EXPECT_GT(width(c.name.substr(0, next) + "..."), list_menu_item::label_room) << "one more character fits";
+    }
+    h.texts().clear();
+    show_two_columns(h, ListMenu::Language, {320, 30});
+    const std::vector<render_text::CapturedText> drawn = h.texts().entries();
+    auto row = std::find_if(drawn.begin(), drawn.end(), [&](const auto& t) { return t.text == label; });
+    ASSERT_NE(row, drawn.end());
+    const test::Box box = test::text_box(*row, atlas);
+    EXPECT_GE(box.left, 210 - 100);
+    EXPECT_LE(box.right, 210 + 100);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -543,9 +598,9 @@ std::optional<std::string> read_only_folder(const fs::path&, std::span<const uin
 }
 
 // Save and quit leaves only once the run is on disk. A save that is refused or
-// cannot be written keeps the run open in the pause menu with a warning, and
+// cannot be written keeps the run open in the pause menu, which says why, and
 // the last good "level.dat" as it was; once the disk takes it, it leaves.
-TEST(ListMenuItems, SaveAndQuitWhoseSaveFailsKeepsTheRunOpenWithAWarning) {
+TEST(ListMenuItems, SaveAndQuitWhoseSaveFailsKeepsTheRunOpenSayingWhy) {
   using Stack = std::vector<MenuState>;
   struct Case {
     const char* what;
@@ -598,6 +653,79 @@ TEST(ListMenuItems, SaveAndQuitWhoseSaveFailsKeepsTheRunOpenWithAWarning) {
     EXPECT_EQ(h->fade.state, FadeState::FadingOut);
     EXPECT_NE(test::read_file(h.folder() / level::file_name), before);
   }
+}
+
+// A Save and quit whose save fails says why under the pause menu's rows,
+// clear of every row and text, for as long as the menu stays open (long after
+// a warning would have gone). Answering Yes again replaces the reason or, once
+// the save succeeds, leaves as ever; leaving the menu ends it.
+TEST(ListMenuItems, AFailedSaveAndQuitSaysWhyInThePauseMenuUntilItCloses) {
+  using Stack = std::vector<MenuState>;
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game, MenuState::PauseMenu}).phase(GameState::Build).tutorial(false);
+  h.move_to({5, 350});
+  const ArenaShelf16& atlas = h->render_context.atlas;
+  const auto answer_yes = [&](SaveWriter::WriteFn write) {
+    h->saves.set_file_writer_for_tests(write);
+    list_menu_item::activate(Kind::SaveAndQuit, h.game());
+    list_menu_item::activate(Kind::SaveExitYes, h.game());
+  };
+  const auto drawn_reasons = [&] {
+    std::vector<render_text::CapturedText> reasons;
+    for (const auto& t : h.texts().entries()) {
+      if (t.text.find(" not saved: ") != std::string::npos) reasons.push_back(t);
+    }
+    return reasons;
+  };
+  const auto draw_frame = [&] {
+    h.texts().clear();
+    h.frame();
+  };
+
+  answer_yes(read_only_folder);
+  ASSERT_EQ(h->menu_stack, (Stack{MenuState::Game, MenuState::PauseMenu}));
+  draw_frame();
+  h.advance_seconds(warning::save_failed_seconds + 1);
+  draw_frame();
+  std::vector<render_text::CapturedText> reasons = drawn_reasons();
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0].text, "|cA53030FFRun not saved: the folder is read-only");
+  const test::Box reason = test::text_box(reasons[0], atlas);
+  EXPECT_TRUE(test::inside_view(reason));
+  size_t rows = 0;
+  for (const Sprite& s : h.sprites()) {
+    if (!s.name.view().starts_with("menu_button")) continue;
+    ++rows;
+    EXPECT_FALSE(test::overlap(reason, test::sprite_box(s, atlas))) << s.name.view();
+  }
+  EXPECT_EQ(rows, 5u) << "the pause menu's rows";
+  const std::vector<render_text::CapturedText> drawn = h.texts().entries();
+  for (const render_text::CapturedText& t : drawn) {
+    if (t.text != reasons[0].text) {
+      EXPECT_FALSE(test::overlap(reason, test::text_box(t, atlas))) << t.text;
+    }
+  }
+
+  answer_yes(disk_full);
+  draw_frame();
+  reasons = drawn_reasons();
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_EQ(reasons[0].text, "|cA53030FFRun not saved: the disk is full");
+
+  h.inject(Action(Action::Kind::Cancel));
+  draw_frame();
+  ASSERT_EQ(h->menu_stack, (Stack{MenuState::Game}));
+  h->menu_stack.push_back(MenuState::PauseMenu);
+  draw_frame();
+  EXPECT_TRUE(h.texts().drew(locale::text(h->locale, "Text_Menu_SaveAndQuit", "text"))) << "the pause menu is up";
+  EXPECT_TRUE(drawn_reasons().empty()) << "closing the menu ended the reason";
+
+  answer_yes(read_only_folder);
+  answer_yes(nullptr);
+  EXPECT_EQ(h->fade.state, FadeState::FadingOut);
+  draw_frame();
+  EXPECT_TRUE(drawn_reasons().empty()) << "the save that succeeded ended the reason";
 }
 
 TEST(ListMenuItems, DailySaveAndQuitSubmitsBeforeTheAnswer) {

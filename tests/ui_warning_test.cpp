@@ -4,10 +4,13 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "support/drawn_box.h"
 #include "support/headless_game.h"
 #include "ui/warning.h"
 
@@ -92,6 +95,121 @@ TEST(Warnings, TwoQueuedAFrameApartEachLastTheirOwnTime) {
   h.advance_seconds(1.0 / 60);
   h.frame();
   EXPECT_TRUE(h->warnings.empty());
+}
+
+std::optional<std::string> read_only_folder(const std::filesystem::path&, std::span<const uint8_t>) {
+  return "Permission denied (os error 13)";
+}
+
+// The warnings the frames since the last clear drew (red, nearer than all
+// else but the fade), copied out of the capture.
+std::vector<render_text::CapturedText> drawn_warnings(test::HeadlessGame& h) {
+  std::vector<render_text::CapturedText> out;
+  for (const auto& e : h.texts().entries()) {
+    if (e.text.starts_with("|cA53030") && e.depth < -0.9999f) out.push_back(e);
+  }
+  return out;
+}
+
+// Warnings of different texts on screen at once each have a line of their
+// own, the first where a lone warning stands, however far each has sunk and
+// at whatever scale; a repeat of a text on screen keeps to that text's line.
+TEST(Warnings, DifferentLinesShownAtOnceStandOneUnderTheOther) {
+  using Queue = std::function<void(test::HeadlessGame&)>;
+  struct Case {
+    const char* what;
+    Queue first;
+    double between;  // seconds from the first to the rest
+    Queue rest;
+    size_t lines;
+  };
+  const Queue gold = [](test::HeadlessGame& h) { warning::warn_gold(h.game()); };
+  const Queue houses = [](test::HeadlessGame& h) { warning::warn_houses(h.game()); };
+  // A lost raid with the folder read-only: the progress and the run fail in one frame.
+  const Queue lost_raid = [](test::HeadlessGame& h) {
+    h->saves.set_file_writer_for_tests(read_only_folder);
+    h->progress.save(h->saves);
+    h->level.save(h->saves, level::file_name);
+  };
+  const Case cases[] = {
+      {"two saves failing in one frame", lost_raid, 0.0, {}, 2},
+      {"a failure under a warning that has sunk all but the last pixel", gold, 1.49, lost_raid, 3},
+      {"two short warnings of different texts", gold, 0.5, houses, 2},
+      {"a repeat joins its text's line", gold, 0.2, [&](test::HeadlessGame& h) {
+         houses(h);
+         gold(h);
+       }, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    c.first(h);
+    h.frame();
+    h.advance_seconds(c.between);
+    if (c.rest) c.rest(h);
+    h.texts().clear();
+    h.frame();
+    const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+    const auto& atlas = h->render_context.atlas;
+    // Each text's line, by the text without its alpha.
+    std::vector<std::pair<std::string, test::Box>> lines;
+    for (const render_text::CapturedText& t : drawn) {
+      const std::string text = t.text.substr(10);
+      const test::Box box = test::text_box(t, atlas);
+      EXPECT_TRUE(test::inside_view(box)) << text;
+      auto same = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l.first == text; });
+      if (same == lines.end()) {
+        lines.emplace_back(text, box);
+      } else {
+        EXPECT_FLOAT_EQ(box.left, same->second.left) << text << " keeps to its line";
+        EXPECT_NEAR(box.top, same->second.top, 10.0f) << text << " keeps to its line";
+      }
+    }
+    ASSERT_EQ(lines.size(), c.lines);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      for (size_t j = i + 1; j < lines.size(); ++j) {
+        EXPECT_FALSE(test::overlap(lines[i].second, lines[j].second)) << lines[i].first << " / " << lines[j].first;
+      }
+    }
+    // Drawn newest first: the last is the oldest.
+    EXPECT_FLOAT_EQ(drawn.back().y - std::floor(10.0f * std::min(1.0f, static_cast<float>(c.between) / 1.5f)), 90.0f)
+        << "the oldest line stands where a lone warning does";
+  }
+}
+
+// A failed save may be the only sign that the run will not be there
+// tomorrow: it stays 5 s, while the other warnings keep their 1.5 s.
+TEST(Warnings, AFailedSaveStaysLongEnoughToBeRead) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  warning::warn_gold(h.game());
+  h->warnings.push_back(warning::save_failed(SaveFailure{"level.dat", "level", "Permission denied (os error 13)"}, h.now()));
+  struct Step {
+    double at;
+    const char* gold_alpha;  // none: gone
+    const char* failure_alpha;
+  };
+  const Step steps[] = {{0.0, "FF", "FF"},      {1.5, "00", "F8"},     {1.51, nullptr, "F7"},
+                        {4.0, nullptr, "7C"},   {5.0, nullptr, "00"},  {5.01, nullptr, nullptr}};
+  const auto alpha_of = [&](std::string_view line) -> std::optional<std::string> {
+    for (const auto& t : drawn_warnings(h)) {
+      if (t.text.ends_with(line)) return t.text.substr(8, 2);
+    }
+    return std::nullopt;
+  };
+  const auto expected = [](const char* alpha) { return alpha ? std::optional<std::string>(alpha) : std::nullopt; };
+  const lib::Instant start = h.now();
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at);
+    h.advance(start + std::chrono::nanoseconds(static_cast<int64_t>(s.at * 1e9)) - h.now());
+    h.texts().clear();
+    h.frame();
+    EXPECT_EQ(alpha_of("Not enough gold"), expected(s.gold_alpha));
+    EXPECT_EQ(alpha_of("Run not saved: the folder is read-only"), expected(s.failure_alpha));
+  }
 }
 
 std::optional<Sprite> heart(const test::HeadlessGame& h) {

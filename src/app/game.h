@@ -205,6 +205,9 @@ struct Game final : EventHandler {
   Vec2 camera_shake{};
   CameraDrag camera_drag;
   std::vector<Warning> warnings;
+  // Why the last Save and quit did not leave: shown under the pause menu's
+  // rows until the pause menu closes or the player tries again.
+  std::optional<Warning> save_exit_failure;
   std::vector<TooltipRequest> tooltip_requests;
   double phase_started = -5.0;   // the level's last phase change (seconds since start)
   double end_turn_time = -5.0;   // the last end of turn

@@ -4,6 +4,9 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <map>
+#include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -72,13 +75,22 @@ Warning warning::save_failed(const SaveFailure& failure, lib::Instant now) {
   return w;
 }
 
-void warning::warn_failed_saves(Game& game) {
-  for (const SaveFailure& failure : game.saves.take_failures()) {
+double warning::seconds_of(const Warning& w) {
+  return w.kind == WarningKind::SaveFailed ? save_failed_seconds : warning_seconds;
+}
+
+bool warning::same_text(const Warning& a, const Warning& b) {
+  return a.kind == b.kind && a.saved == b.saved && a.reason == b.reason;
+}
+
+void warning::warn_failed_saves(Game& game) { warn_failed_saves(game, game.saves.take_failures()); }
+
+void warning::warn_failed_saves(Game& game, std::span<const SaveFailure> failures) {
+  for (const SaveFailure& failure : failures) {
     const Warning w = save_failed(failure, lib::now());
     // A disk that fails one save fails the next ones too.
-    auto same = std::find_if(game.warnings.begin(), game.warnings.end(), [&](const Warning& live) {
-      return live.kind == w.kind && live.saved == w.saved && live.reason == w.reason;
-    });
+    auto same = std::find_if(game.warnings.begin(), game.warnings.end(),
+                             [&](const Warning& live) { return same_text(live, w); });
     if (same != game.warnings.end()) {
       same->queued = w.queued;
     } else {
@@ -113,20 +125,62 @@ float warning::warning_scale(float text_width) {
   return 1.0f;
 }
 
+namespace {
+
+// The glyph images are 16 px tall, their top 3 px empty; a line sinks up to
+// 10 px over its time.
+constexpr float glyph_height = 16.0f;
+constexpr float glyph_headroom = 3.0f;
+constexpr float sink = 10.0f;
+
+// A new warning joins the line of the same text on screen, else it takes a
+// line under every other, so lines never change order while they show.
+void place_new_warnings(std::vector<Warning>& warnings) {
+  for (Warning& w : warnings) {
+    if (w.line) continue;
+    std::optional<uint32_t> joined;
+    uint32_t next = 0;
+    for (const Warning& placed : warnings) {
+      if (!placed.line) continue;
+      if (warning::same_text(placed, w)) joined = placed.line;
+      next = std::max(next, *placed.line + 1);
+    }
+    w.line = joined.value_or(next);
+  }
+}
+
+}  // namespace
+
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
+  place_new_warnings(game.warnings);
+  // Each line's scale, and its unsunk y: the first at 90, each next one under
+  // the lowest its predecessor sinks to.
+  struct Line {
+    float scale = 3.0f;
+    float y = 90.0f;
+  };
+  std::map<uint32_t, Line> lines;
+  for (const Warning& w : game.warnings) {
+    lines[*w.line].scale = warning_scale(render_text::measure_text(warning::text(game.locale, w), atlas));
+  }
+  std::optional<float> bottom;  // of the line above, sunk all the way
+  for (auto& [key, line] : lines) {
+    if (bottom) line.y = *bottom + glyph_headroom * line.scale;
+    bottom = line.y + (glyph_height - glyph_headroom) * line.scale + sink;
+  }
   for (size_t k = game.warnings.size(); k-- > 0;) {
     const Warning w = game.warnings[k];
     const double elapsed = std::chrono::duration<double>(now - w.queued).count();
-    const float p = static_cast<float>(std::clamp(elapsed / warning_seconds, 0.0, 1.0));
+    const float p = static_cast<float>(std::clamp(elapsed / seconds_of(w), 0.0, 1.0));
     const auto alpha = static_cast<uint32_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
     const std::string text = fmt::format("|cA53030{:02X}", alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
-    const float scale = warning_scale(width);
-    render_text::draw_text(list, text, 320.0f - 0.5f * scale * width, 90.0f + std::floor(10.0f * p), depth, atlas,
-                           scale, false);
+    const Line& line = lines[*w.line];
+    render_text::draw_text(list, text, 320.0f - 0.5f * line.scale * width, line.y + std::floor(sink * p), depth, atlas,
+                           line.scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }

@@ -2,11 +2,14 @@
 // interface pass: warnings (a large red line in the upper middle of the view
 // that fades and sinks for 1.5 s) and heart notices (a broken heart rising
 // from where a life was lost, 0.66 s). A save that did not reach the disk is
-// one of the warnings, with what was not saved and why in a few words.
+// one of the warnings, with what was not saved and why in a few words; it
+// stays for 5 s, as it may be the only sign that the run is not on disk.
+// Warnings of different texts on screen at once stand one under the other.
 #pragma once
 
 #include <cstdint>
 
+#include <optional>
 #include <span>
 #include <string>
 
@@ -33,11 +36,20 @@ struct Warning {
   // SaveFailed only.
   SavedFile saved = SavedFile::Run;
   SaveFailReason reason = SaveFailReason::Other;
+  // Where it stands among the lines on screen, given when it is first drawn:
+  // lower lines came later.
+  std::optional<uint32_t> line = std::nullopt;
 };
 
 namespace warning {
 
 inline constexpr double warning_seconds = 1.5;
+inline constexpr double save_failed_seconds = 5.0;
+
+// How long the warning shows: a failed save longer than the others.
+double seconds_of(const Warning& w);
+// Whether the two show the same text (and so share a line).
+bool same_text(const Warning& a, const Warning& b);
 
 // "UI_Warning_Houses" …, with the field "text".
 const char* text_key(WarningKind kind);
@@ -51,6 +63,7 @@ Warning save_failed(const SaveFailure& failure, lib::Instant now);
 // Queues a warning for every failure the save writer reports since the last
 // call; an equal warning still on screen is shown afresh instead of doubled.
 void warn_failed_saves(Game& game);
+void warn_failed_saves(Game& game, std::span<const SaveFailure> failures);
 
 // The scale a warning's line is drawn at: 3, or less when its text (of that
 // width at scale 1) would not fit across the view.
@@ -65,8 +78,9 @@ void warn_houses(Game& game);
 // gold or housing that was short and returns the hand.
 void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons);
 
-// Every live warning, newest first, over each other; a warning is removed in
-// the frame that draws it fully faded.
+// Every live warning, newest first: the first line at y 90, each other text
+// under the one before with room for both to sink, a repeat of a text on
+// screen over it. A warning is removed in the frame that draws it fully faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning

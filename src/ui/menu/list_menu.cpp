@@ -130,7 +130,7 @@ std::vector<std::string> collect_entries(const std::map<std::string, std::string
   return codes;
 }
 
-void show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
+float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
   const std::vector<ListMenuItem> items = build_items(id, game);
   const size_t n = std::max<size_t>(items.size(), 1);
   const auto up = list_menu_item::direction_pressed(game, Direction::Up) || game.input.wheel >= 1;
@@ -140,6 +140,7 @@ void show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, floa
   for (size_t i = 0; i < items.size(); ++i) {
     list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + 20.0f * static_cast<float>(i)}, depth, list, i);
   }
+  return y + 20.0f * static_cast<float>(items.size());
 }
 
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {

@@ -46,8 +46,9 @@ std::optional<std::string> prompt_text(ListMenu id, const Locale& locale);
 // The installed language codes in ascending byte order.
 std::vector<std::string> collect_entries(const std::map<std::string, std::string>& installed);
 
-// One column centred on anchor.x, its first line at anchor.y.
-void show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth);
+// One column centred on anchor.x, its first line at anchor.y. Returns the y
+// where a row after the last would start (nothing of the menu lies below).
+float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth);
 // Two columns (the language list).
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth);
 

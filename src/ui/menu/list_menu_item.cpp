@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <optional>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "app/game.h"
 #include "app/locale_switch.h"
@@ -12,10 +15,12 @@
 #include "app/settings_apply.h"
 #include "core/saturate.h"
 #include "platform/platform_sdl.h"
+#include "render/render_text.h"
 #include "ui/menu/transitions.h"
 #include "ui/menu/victory.h"
 #include "ui/tutorial.h"
 #include "ui/ui_component.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk::list_menu_item {
@@ -63,6 +68,20 @@ void centre_window(Game& game) {
   if (game.window) game.window->centre();
 }
 
+// A language's name comes from its folder, not from us: one too wide for its
+// row is cut (at a character) and ends in "..." to show it was.
+std::string fit_to_row(std::string name, const ArenaShelf16& atlas) {
+  if (render_text::measure_text(name, atlas) <= label_room) return name;
+  size_t fits = 0;
+  for (size_t end = 1; end <= name.size(); ++end) {
+    if (end < name.size() && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80) continue;  // inside a character
+    if (render_text::measure_text(name.substr(0, end) + "...", atlas) > label_room) break;
+    fits = end;
+  }
+  name.resize(fits);
+  return name + "...";
+}
+
 std::string on_off(const Locale& l, bool on) {
   return on ? locale::text(l, "UI_Text_On", "text") : locale::text(l, "UI_Text_Off", "text");
 }
@@ -75,15 +94,24 @@ void back_to_first_row(Game& game) {
 }
 
 // The run leaves for the main menu only once it is on disk. A save that fails
-// keeps it open in the pause menu with the warning that says why: the player
+// keeps it open in the pause menu, which says why under its rows: the player
 // may try again or close the game without saving.
 void save_and_leave(Game& game) {
+  game.save_exit_failure.reset();
   const bool was_loaded = game.level.loaded;
   game.level.loaded = true;
-  if (game.level.save_and_wait(game.saves, level::file_name)) {
+  if (std::optional<std::string> error = game.level.save_and_wait(game.saves, level::file_name)) {
     game.level.loaded = was_loaded;
     back_to_first_row(game);
-    warning::warn_failed_saves(game);
+    std::vector<SaveFailure> failures = game.saves.take_failures();
+    // This save's failure is the pause menu's to tell; any other still gets
+    // its warning.
+    auto own = std::find_if(failures.rbegin(), failures.rend(),
+                            [](const SaveFailure& f) { return f.path == level::file_name; });
+    SaveFailure failure = own != failures.rend() ? *own : SaveFailure{level::file_name, "level", *error};
+    if (own != failures.rend()) failures.erase(std::next(own).base());
+    game.save_exit_failure = warning::save_failed(failure, lib::now());
+    warning::warn_failed_saves(game, failures);
     return;
   }
   transitions::start_fade(game, transitions::return_to_main_menu);
@@ -233,7 +261,7 @@ std::string label(const ListMenuItem& item, const Game& game) {
     case Kind::Language: {
       // The list is built from the same map, so the code is always there.
       auto it = game.installed_locales.find(item.code);
-      return it != game.installed_locales.end() ? it->second : item.code;
+      return fit_to_row(it != game.installed_locales.end() ? it->second : item.code, game.render_context.atlas);
     }
     case Kind::LanguagePage: return locale::text(l, "UI_MenuHeadings", "language");
     case Kind::Friends:

@@ -92,7 +92,11 @@ std::optional<NumberSetting> stepper(const ListMenuItem& item);
 // ---------------------------------------------------------------------------
 // [Labels]
 
-// The row's text, built afresh each frame from the settings and the language.
+// The width a label may take on its 200 px button, with a margin each side.
+inline constexpr float label_room = 192.0f;
+
+// The row's text, built afresh each frame from the settings and the language;
+// a language's name wider than `label_room` is cut to it.
 std::string label(const ListMenuItem& item, const Game& game);
 
 // ---------------------------------------------------------------------------

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "app/game.h"
+#include "render/render_text.h"
 #include "sim/level_phase.h"
 #include "ui/build.h"
 #include "ui/credits.h"
@@ -19,6 +21,7 @@
 #include "ui/shop.h"
 #include "ui/ui_component.h"
 #include "ui/unlock_card.h"
+#include "ui/warning.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
 #include "view/coming_chunk_draw.h"
@@ -81,6 +84,25 @@ void draw_back_button(Game& game, SpriteList& list) {
   }
 }
 
+// Why the last Save and quit did not leave, in the warning's red, centred
+// under the rows (nothing else of the menu is there); twice the font when it
+// fits across the view.
+void draw_save_exit_failure(Game& game, SpriteList& list, float below_rows) {
+  if (!game.save_exit_failure) return;
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  const std::string text = "|cA53030FF" + warning::text(game.locale, *game.save_exit_failure);
+  const float w = render_text::measure_text(text, atlas);
+  const float scale = std::min(warning::warning_scale(w), 2.0f);
+  // The glyphs' top 3 px are empty: the letters start 8 px below where a
+  // next row would begin.
+  render_text::draw_text(list, text, 320.0f - scale * w / 2.0f, below_rows + 8.0f, list_depth, atlas, scale, false);
+}
+
+void show_pause_menu(Game& game, SpriteList& list) {
+  const float below_rows = list_menu::show_list_menu(ListMenu::Pause, game, list, list_anchor, list_depth);
+  draw_save_exit_failure(game, list, below_rows);
+}
+
 bool draw_mode_card(Game& game, SpriteList& list, Mode mode, float y) {
   const Unlockable card{Unlockable::Mode, static_cast<uint8_t>(mode::code(mode))};
   return requirement::draw_unlock_card(card, true, true, Vec2{320.0f, y}, list, game);
@@ -91,11 +113,15 @@ bool draw_mode_card(Game& game, SpriteList& list, Mode mode, float y) {
 void show_menus(Game& game, SpriteList& list) {
   answer_cancel(game);
   transitions::keep_menu_music(game);
+  if (std::find(game.menu_stack.begin(), game.menu_stack.end(), MenuState(MenuState::PauseMenu)) ==
+      game.menu_stack.end()) {
+    game.save_exit_failure.reset();
+  }
   const MenuState top = menu_state::top(game.menu_stack);
   switch (top.kind) {
     case MenuState::MainMenu: ui_main_menu::show_main_menu(game, list); break;
     case MenuState::Game: run_level(game, list); break;
-    case MenuState::PauseMenu: list_menu::show_list_menu(ListMenu::Pause, game, list, list_anchor, list_depth); break;
+    case MenuState::PauseMenu: show_pause_menu(game, list); break;
     case MenuState::ConfirmRestart:
       list_menu::show_list_menu(ListMenu::ConfirmRestart, game, list, list_anchor, list_depth);
       break;
