@@ -8,6 +8,7 @@
 #include "ui/menu/main_menu.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/utf8.h"
 
 namespace tk::credits {
 namespace {
@@ -84,15 +85,6 @@ constexpr float kRowReach = 64.0f;
 // A logged line shows at most this much of an unrecognised credits line.
 constexpr size_t kLoggedBytes = 120;
 
-bool starts_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
-
-// The first `n` bytes of `s` or fewer, never ending inside a character.
-std::string_view cut_at_character(std::string_view s, size_t n) {
-  if (n >= s.size()) return s;
-  while (n > 0 && !starts_character(s[n])) --n;
-  return s.substr(0, n);
-}
-
 float drawn_width(std::string_view text, const ArenaShelf16& atlas) {
   std::string drawn(kColour);
   drawn.append(text);
@@ -142,7 +134,7 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
     }
   }
   if (unknown > 0) {
-    std::string shown(cut_at_character(first_unknown, kLoggedBytes));
+    std::string shown(utf8::cut(first_unknown, kLoggedBytes));
     if (shown.size() < first_unknown.size()) shown += "...";
     if (unknown == 1) {
       TK_LOG("unrecognized credits line: {}", shown);
@@ -161,27 +153,11 @@ CreditsRoll lay_out(std::vector<CreditsLine> lines, const ArenaShelf16& atlas) {
     const std::string_view text = lines[i].text;
     const float scale = static_cast<float>(lines[i].kind + 1);
     if (!text.empty()) {
-      std::string_view shown = cut_at_character(text, max_line_bytes);
-      float width = drawn_width(shown, atlas);
-      if (width * scale > kViewWidth) {
-        // The longest start that fits, found among the character boundaries.
-        std::vector<size_t> ends;
-        for (size_t k = 1; k <= shown.size(); ++k) {
-          if (k == shown.size() || starts_character(shown[k])) ends.push_back(k);
-        }
-        size_t fits = 0;  // characters kept; none always fits
-        size_t over = ends.size();
-        while (over - fits > 1) {
-          const size_t mid = fits + (over - fits) / 2;
-          if (drawn_width(shown.substr(0, ends[mid - 1]), atlas) * scale <= kViewWidth) {
-            fits = mid;
-          } else {
-            over = mid;
-          }
-        }
-        shown = shown.substr(0, fits == 0 ? 0 : ends[fits - 1]);
-        width = drawn_width(shown, atlas);
-      }
+      // Cut to what the view can show: the longest start that fits across it.
+      const std::string_view shown = utf8::longest_start(
+          utf8::cut(text, max_line_bytes),
+          [&](std::string_view start) { return drawn_width(start, atlas) * scale <= kViewWidth; });
+      const float width = drawn_width(shown, atlas);
       roll.rows.push_back({top, kViewWidth / 2.0f - width * scale / 2.0f, static_cast<uint32_t>(i),
                            static_cast<uint32_t>(shown.size())});
     }

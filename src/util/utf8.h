@@ -38,6 +38,33 @@ inline std::string_view cut(std::string_view s, size_t max_bytes) {
   return s.substr(0, end);
 }
 
+// The longest start of `s`, ending on a character boundary, that `fits`
+// accepts (the empty start when none does). `fits` must hold for every start
+// shorter than one it holds for, as a drawn width does: the boundaries are
+// searched by halves, so a long text costs a few calls, not one per character.
+template <typename Fits>
+std::string_view longest_start(std::string_view s, Fits&& fits) {
+  if (fits(s)) return s;
+  size_t good = 0;          // a boundary whose start fits
+  size_t bad = s.size();    // one whose start does not
+  while (true) {
+    size_t mid = good + (bad - good) / 2;
+    while (mid > good && (static_cast<unsigned char>(s[mid]) & 0xC0) == 0x80) --mid;
+    if (mid == good) {
+      // No boundary left between: try the first one after `good`.
+      mid = good + 1;
+      while (mid < bad && (static_cast<unsigned char>(s[mid]) & 0xC0) == 0x80) ++mid;
+      if (mid >= bad) break;
+    }
+    if (fits(s.substr(0, mid))) {
+      good = mid;
+    } else {
+      bad = mid;
+    }
+  }
+  return s.substr(0, good);
+}
+
 // Appends the encoding of one code point.
 void append(std::string& out, char32_t c);
 

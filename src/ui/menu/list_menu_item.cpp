@@ -22,6 +22,7 @@
 #include "ui/ui_component.h"
 #include "ui/warning.h"
 #include "util/locale.h"
+#include "util/utf8.h"
 
 namespace tk::list_menu_item {
 namespace {
@@ -70,16 +71,12 @@ void centre_window(Game& game) {
 
 // A language's name comes from its folder, not from us: one too wide for its
 // row is cut (at a character) and ends in "..." to show it was.
-std::string fit_to_row(std::string name, const ArenaShelf16& atlas) {
+std::string fit_to_row(const std::string& name, const ArenaShelf16& atlas) {
   if (render_text::measure_text(name, atlas) <= label_room) return name;
-  size_t fits = 0;
-  for (size_t end = 1; end <= name.size(); ++end) {
-    if (end < name.size() && (static_cast<uint8_t>(name[end]) & 0xC0) == 0x80) continue;  // inside a character
-    if (render_text::measure_text(name.substr(0, end) + "...", atlas) > label_room) break;
-    fits = end;
-  }
-  name.resize(fits);
-  return name + "...";
+  return std::string(utf8::longest_start(name, [&](std::string_view start) {
+           return render_text::measure_text(std::string(start) + "...", atlas) <= label_room;
+         })) +
+         "...";
 }
 
 std::string on_off(const Locale& l, bool on) {
