@@ -17,6 +17,7 @@
 #include "support/entities.h"
 #include "support/headless_game.h"
 #include "ui/action.h"
+#include "ui/build.h"
 #include "ui/shop.h"
 #include "util/locale.h"
 
@@ -191,6 +192,23 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          EXPECT_EQ(ts[0]->anim, max);
        },
        ""},
+      // The relic pays its gold at once (it takes no slot), on top of gold no
+      // price has lowered.
+      {"gold at the top, Pot of Gold bought for nothing",
+       [](Level& l) {
+         l.gold = max;
+         l.relics.clear();
+         l.choices_upgrade[0] = ShopEntry{Upgrade::relic(Relic::PotOfGold), 0, false};
+       },
+       [](auto& h) {
+         shop::buy_offer(h.game(), 0);
+         EXPECT_NE(h->level.flags & level_flag::used_shop, 0u) << "bought";
+       },
+       [](Level& l) {
+         EXPECT_EQ(l.gold, max);
+         EXPECT_EQ(l.disp_gold, max);
+       },
+       "2147483647"},
       // The shed shakes in eight frames, from the last one a wrap would skip.
       {"the shed's animation at the top, a wave tick", [](Level& l) { shed(l.world)->anim = max; },
        [](auto& h) {
@@ -229,6 +247,37 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
     const std::string shown = c.shown == "day" ? day_shown(h.game(), h->level.day_n) : c.shown;
     EXPECT_TRUE(h.texts().drew(shown)) << shown;
   }
+}
+
+// The buttons that spend are enabled only while the player has enough, so no
+// click reaches the bottom of a count; the spending itself stops there all
+// the same, whatever calls it.
+TEST(CounterEnds, SpendingStopsAtTheBottomOfTheRange) {
+  test::HeadlessGame h;
+  h.setup().tutorial(false);
+  Level& l = h->level;
+  l.gold = min + 2;
+  l.disp_gold = min + 1;
+  shop::pay(l, 5);
+  EXPECT_EQ(l.gold, min);
+  EXPECT_EQ(l.disp_gold, min);
+  shop::pay(l, max);
+  EXPECT_EQ(l.gold, min);
+
+  l.banish_credits = min;
+  l.disp_banish = min;
+  shop::spend_banish_credit(l);
+  EXPECT_EQ(l.banish_credits, min);
+  EXPECT_EQ(l.disp_banish, min);
+
+  // A kind bought by hand pays its price on placing.
+  const EntityType house(EntityType::House);
+  ASSERT_GT(house.build_cost(), 0);
+  l.gold = min + 1;
+  l.disp_gold = min + 1;
+  build::place_entity(h.game(), test::placed_entity(house), free_cell(l.world), build::PlaceOptions{.charge = true});
+  EXPECT_EQ(l.gold, min);
+  EXPECT_EQ(l.disp_gold, min);
 }
 
 // No file holds a reroll price below 0 (the reader refuses one); should the

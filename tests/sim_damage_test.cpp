@@ -217,6 +217,26 @@ TEST(ApplyDamage, FlailStunsTwelveTicksAndIsImmuneForTwentyFour) {
   EXPECT_EQ(r.level.enemies[j].ticks_stun, 0);
 }
 
+// A save may hold a stun and a tumkin's kill counts at their top: a stun that
+// takes hold, and a kill, leave them there.
+TEST(ApplyDamage, StunAndKillCountsStopAtTheTop) {
+  Records r(open5);
+  r.put({2, 3}, EntityType::tumkin(TumkinKind::FlailTumkin));
+  const uint64_t i = r.enemy({2, 2});
+  r.level.enemies[i].ticks_stun = INT32_MAX - 3;
+  r.hit(DamageEvent{i, 1, 2, 3, 1.0f, 1.0f, true, false});
+  EXPECT_EQ(r.level.enemies[i].ticks_stun, INT32_MAX);
+  EXPECT_EQ(r.level.enemies[i].ticks_stun_immunity, 24);
+
+  r.at({2, 3}).kills = UINT32_MAX;
+  r.at({2, 3}).spawn_count = UINT32_MAX;
+  const uint64_t j = r.enemy({2, 2}, EnemyType::Regular, 0.5f);
+  r.hit(DamageEvent{j, 1, 2, 3, 1.0f, 1.0f, true, false});
+  ASSERT_LE(r.level.enemies[j].hp, 0.0f);
+  EXPECT_EQ(r.at({2, 3}).kills, UINT32_MAX);
+  EXPECT_EQ(r.at({2, 3}).spawn_count, UINT32_MAX);
+}
+
 TEST(ApplyDamage, GoblinEarPaysOnceForCriticalKillsUntilTheFlagIsCleared) {
   Records r(open5);
   r.level.relics = {Relic::GoblinEar};

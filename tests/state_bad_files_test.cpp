@@ -254,10 +254,11 @@ TEST(BadFiles, AProgressMapLongerThanItsKeysIsRefusedAndKept) {
   }
 }
 
-// Counters whose sign a rule relies on, at a value no run makes: a negative
+// Counters whose range a rule relies on, at a value no run makes: a negative
 // reroll price would pay the player, a negative day is read as a day four
 // billion on, a best day past the largest signed one would be lowered by the
-// next day recorded. Each file is refused at the field and kept; the last
+// next day recorded, relic slots past the last one sold let relics outgrow
+// their list. Each file is refused at the field and kept; the last
 // value a run can hold still loads.
 TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
   struct Case {
@@ -289,6 +290,16 @@ TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
        "reroll_cost -2147483648 is below 0 (at byte 32)", "level_backup_"},
       {"day_n", level::file_name, level_with([](Level& l, bool past) { l.day_n = past ? -1 : 0; }),
        "day_n -1 is below 0 (at byte 36)", "level_backup_"},
+      // Slots are bought up to the twenty-second; past it relics could
+      // outgrow their list, below 0 the slot on sale lies off the screen.
+      {"relic_slots above", level::file_name,
+       level_with([](Level& l, bool past) { l.relic_slots = past ? 23 : 22; }), "relic_slots 23 is above 22",
+       "level_backup_"},
+      {"relic_slots below", level::file_name, level_with([](Level& l, bool past) { l.relic_slots = past ? -1 : 0; }),
+       "relic_slots -1 is below 0", "level_backup_"},
+      {"relic_slots at the bottom", level::file_name,
+       level_with([](Level& l, bool past) { l.relic_slots = past ? INT32_MIN : 6; }),
+       "relic_slots -2147483648 is below 0", "level_backup_"},
       {"the progress snapshot of a level", level::file_name,
        level_with([](Level& l, bool past) {
          l.progress_snapshot.maps_day_survived[Biome::Forest] = past ? uint32_t{INT32_MAX} + 1 : INT32_MAX;

@@ -80,8 +80,11 @@ TEST(ShopLayout, RelicSlotPricesDoubleUpToTheTwentySecondSlot) {
     int32_t slots;
     std::optional<int32_t> price;
   };
+  // Below six slots (and at either end of the type, which no file holds but
+  // the level may) the price neither shifts out of range nor wraps.
   for (const Case& c : {Case{6, 2}, Case{7, 4}, Case{8, 8}, Case{12, 128}, Case{21, 65536}, Case{22, std::nullopt},
-                        Case{30, std::nullopt}}) {
+                        Case{30, std::nullopt}, Case{5, 1}, Case{0, 1}, Case{-1, 1}, Case{INT32_MIN, 1},
+                        Case{INT32_MAX, std::nullopt}}) {
     EXPECT_EQ(shop::relic_slot_price(c.slots), c.price) << c.slots;
   }
   test::HeadlessGame h;

@@ -314,6 +314,28 @@ TEST(BossBar, FollowsTheMostWoundedKing) {
   EXPECT_FLOAT_EQ(left, 320.0f - width / 2.0f);
 }
 
+// The level comes from the save unbounded: the skull row stops at its
+// longest, so the strongest king a file can hold draws a title of the same
+// few sprites and bytes as one at the limit.
+TEST(BossBar, TheSkullRowStopsAtItsLongestForAnyLevel) {
+  struct Case {
+    int32_t level;
+    int32_t skulls;
+  };
+  const int32_t most = enemy::max_boss_skulls;
+  for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{most, most}, Case{most + 1, most}, Case{100'000, most},
+                        Case{INT32_MAX, most}, Case{-1, 0}, Case{INT32_MIN, 0}}) {
+    SCOPED_TRACE(c.level);
+    BossBar b;
+    b.king(0.5f, c.level);
+    b.draw();
+    ASSERT_EQ(b.texts.texts().size(), 2u);
+    std::string title = locale::text(b.locale, "Entity_Spawner_King_Forest", "title") + " ";
+    for (int32_t i = 0; i < c.skulls; ++i) title += "|{skull}";
+    EXPECT_EQ(b.texts.texts()[0], title);
+  }
+}
+
 TEST(BossBar, OnlyInTheRaidWithTheGameOnTop) {
   struct Case {
     const char* what;

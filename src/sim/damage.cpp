@@ -197,7 +197,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
   e.hp -= d;
   stats::increment(level.stats, StatKey::Damage, static_cast<uint32_t>(saturating_cast<int32_t>(d)));
   if (stun > 0 && e.hp > 0.0f && e.ticks_stun_immunity == 0) {
-    e.ticks_stun += stun;
+    e.ticks_stun = saturating_add(e.ticks_stun, stun);
     e.ticks_stun_immunity += 2 * stun;
   }
   if (d > 0.0f) {
@@ -230,8 +230,8 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
     if (Entity* a = level.world.entity_mut(ev.x, ev.y)) {
       a->damage_dealt += d;
       if (killed) {
-        a->kills += 1;
-        a->spawn_count += 1;  // a tumkin's kills of the day
+        a->kills = saturating_add(a->kills, 1u);
+        a->spawn_count = saturating_add(a->spawn_count, 1u);  // a tumkin's kills of the day
       }
     }
   }

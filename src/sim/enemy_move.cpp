@@ -403,13 +403,16 @@ void move_enemies(SimContext& ctx) {
   std::optional<pathfinding::PathBox> box;
   for (size_t i = 0; i < n; ++i) {
     Enemy& e = level.enemies[i];
+    // The counters come from the save as they are: each stops at its top
+    // rather than wrap to the bottom (an enemy whose step count wrapped would
+    // never step again, and its raid never end).
     if (e.ticks_stun > 0) {
       e.ticks_stun -= 1;
-      e.ticks_stunned += 1;
+      e.ticks_stunned = saturating_add(e.ticks_stunned, 1);
     } else {
       // The walk animation pauses on ice.
-      if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::Ice) e.frame += 1;
-      e.ticks_here += 1;
+      if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::Ice) e.frame = saturating_add(e.frame, 1);
+      e.ticks_here = saturating_add(e.ticks_here, 1);
       e.ticks_stunned = 0;
     }
     if (e.ticks_stun_immunity > 0) e.ticks_stun_immunity -= 1;

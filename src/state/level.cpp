@@ -44,9 +44,9 @@ void drop_out_of_invariant_sightings(Level& level) {
 }
 
 // The reader refuses these records, and the game should never make them. A
-// save must still not cost the player the run: such an enemy or chunk is left
-// out of the file and a tumkin's facing set to one the reader takes, one log
-// line each. Nothing when every record can be stored.
+// save must still not cost the player the run: such an enemy or chunk (on the
+// map or coming) is left out of the file and a tumkin's facing set to one the
+// reader takes, one log line each. Nothing when every record can be stored.
 std::optional<Level> storable_copy(const Level& level) {
   auto enemy_storable = [](const Enemy& e) {
     return save_encoding::cell_in_range(e.pos) && save_encoding::is_unit_axis(e.dir) && e.frame_divisor != 0;
@@ -54,7 +54,9 @@ std::optional<Level> storable_copy(const Level& level) {
   auto facing_storable = [](const Entity& e) {
     return e.ty.kind != EntityType::Tumkin || save_encoding::is_unit_axis(e.dir);
   };
-  bool all_storable = std::all_of(level.enemies.begin(), level.enemies.end(), enemy_storable);
+  bool all_storable = std::all_of(level.enemies.begin(), level.enemies.end(), enemy_storable) &&
+                      std::all_of(level.coming_chunks.begin(), level.coming_chunks.end(),
+                                  [](const ComingChunk& c) { return save_encoding::chunk_in_range(c.pos); });
   for (IVec2 pos : level.world.chunk_order()) {
     all_storable = all_storable && save_encoding::chunk_in_range(pos);
     for (const std::optional<Entity>& slot : level.world.chunk(pos)->entities) {
@@ -68,6 +70,11 @@ std::optional<Level> storable_copy(const Level& level) {
     if (enemy_storable(e)) return false;
     TK_LOG("enemy {} at {} (dir {}, frame divisor {}) cannot be saved and is left out of the save", e.asset_name,
            to_debug_string(e.pos), to_debug_string(e.dir), e.frame_divisor);
+    return true;
+  });
+  std::erase_if(copy.coming_chunks, [](const ComingChunk& c) {
+    if (save_encoding::chunk_in_range(c.pos)) return false;
+    TK_LOG("coming chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(c.pos));
     return true;
   });
   World world;

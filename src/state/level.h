@@ -164,6 +164,8 @@ void reset_entity_drop_offsets(World& world);
 void write_unit_variant(std::vector<uint8_t>& buffer, uint32_t code);
 
 inline constexpr const char* file_name = "level.dat";
+// The shop sells relic slots while the run has fewer than this.
+inline constexpr int32_t max_relic_slots = 22;
 // Snapshots the undo history keeps.
 inline constexpr size_t undo_capacity = 1024;
 inline constexpr const char* endturn_file_name = "level_endturn.dat";

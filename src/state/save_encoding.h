@@ -206,15 +206,24 @@ void refuse_unless_unit_axis(IO& io, size_t at, IVec2 v, std::string_view field)
   if (!is_unit_axis(v)) io.fail_at(at, fmt::format("{} ({}, {}) is not a unit axis vector", field, v.x, v.y));
 }
 
-// A counter no run takes below 0 and a rule would read the wrong way round if
-// it were (a negative price would pay the player).
+// A number a rule relies on to lie within what a run holds, refused outside it
+// at reading: a negative price would pay the player, a count of slots past the
+// last one the shop sells would let relics outgrow their list.
 template <typename IO, typename Int>
-void i32_not_negative(IO& io, Int& v, std::string_view field) {
+void i32_within(IO& io, Int& v, std::string_view field, int32_t lowest, int32_t highest) {
   const size_t at = read_position(io);
   io.i32(v, field);
   if constexpr (IO::reading) {
-    if (v < 0) io.fail_at(at, fmt::format("{} {} is below 0", field, v));
+    if (v < lowest) io.fail_at(at, fmt::format("{} {} is below {}", field, v, lowest));
+    if (v > highest) io.fail_at(at, fmt::format("{} {} is above {}", field, v, highest));
   }
+}
+
+// A counter no run takes below 0 and a rule would read the wrong way round if
+// it were.
+template <typename IO, typename Int>
+void i32_not_negative(IO& io, Int& v, std::string_view field) {
+  i32_within(io, v, field, 0, INT32_MAX);
 }
 
 template <typename IO, typename T>
@@ -351,7 +360,15 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
 template <typename IO, typename T>
 void visit(IO& io, T& c) requires std::same_as<std::remove_const_t<T>, ComingChunk> {
   io.enter("pos");
+  const size_t pos_at = read_position(io);
   visit(io, c.pos);
+  // It lands in the world, where the same range holds as for its chunks.
+  if constexpr (IO::reading) {
+    if (!chunk_in_range(c.pos)) {
+      io.fail_at(pos_at,
+                 fmt::format("coming chunk pos ({}, {}) has cells outside -16384 ... 16383", c.pos.x, c.pos.y));
+    }
+  }
   io.leave();
   io.f32(c.d_start, "d_start");
   io.f64(c.t_start, "t_start");
@@ -557,7 +574,9 @@ void visit_common_fields(IO& io, T& l) {
       io, l.upgrade_sightings, limit::sightings, [](auto& sub, auto& k) { visit(sub, k); },
       [](auto& sub, auto& v) { sub.u32(v, "count"); }, "upgrade_sightings");
   io.boolean(l.free_reroll, "free_reroll");
-  io.i32(l.relic_slots, "relic_slots");
+  // A run has 6 slots and buys up to `level::max_relic_slots`; the shop's
+  // price doubles per slot from the sixth.
+  i32_within(io, l.relic_slots, "relic_slots", 0, level::max_relic_slots);
 }
 
 template <typename IO, typename T>

@@ -46,16 +46,6 @@ void draw(Game& game, SpriteList& list, std::string_view s, float x, float y, fl
   render_text::draw_text(list, s, x, y, depth, game.render_context.atlas, 1.0f, false);
 }
 
-void pay(Level& level, int32_t gold) {
-  level.gold = saturating_sub(level.gold, gold);
-  level.disp_gold = saturating_sub(level.disp_gold, gold);
-}
-
-void spend_banish_credit(Level& level) {
-  level.banish_credits = saturating_sub(level.banish_credits, 1);
-  level.disp_banish = saturating_sub(level.disp_banish, 1);
-}
-
 std::optional<size_t> first_slot_of(const Level& level, Relic r) {
   auto it = std::find(level.relics.begin(), level.relics.end(), r);
   if (it == level.relics.end()) return std::nullopt;
@@ -102,14 +92,26 @@ float offer_slot_x(size_t n, size_t i, float dx) {
 }
 
 std::optional<int32_t> relic_slot_price(int32_t slots) {
-  if (slots > 21) return std::nullopt;
-  return int32_t(1) << std::max(slots - 5, 0);
+  if (slots >= level::max_relic_slots) return std::nullopt;
+  // Compared before any subtraction: a count far below 0 has no price to shift.
+  if (slots <= 5) return 1;
+  return int32_t(1) << (slots - 5);
 }
 
 int32_t reroll_price(bool free_reroll, int32_t reroll_cost) { return free_reroll ? 0 : reroll_cost; }
 
 // ---------------------------------------------------------------------------
 // [Rules]
+
+void pay(Level& level, int32_t gold) {
+  level.gold = saturating_sub(level.gold, gold);
+  level.disp_gold = saturating_sub(level.disp_gold, gold);
+}
+
+void spend_banish_credit(Level& level) {
+  level.banish_credits = saturating_sub(level.banish_credits, 1);
+  level.disp_banish = saturating_sub(level.disp_banish, 1);
+}
 
 void buy_offer(Game& game, size_t i) {
   Level& level = game.level;

@@ -18,6 +18,7 @@
 namespace tk {
 
 struct Game;
+struct Level;
 
 namespace shop {
 
@@ -30,7 +31,14 @@ std::optional<int32_t> relic_slot_price(int32_t slots);
 // What the next reroll costs: nothing while a free one is granted.
 int32_t reroll_price(bool free_reroll, int32_t reroll_cost);
 
-// [Rules] Each is what a click on its enabled button does.
+// [Rules]
+// Takes the gold from the real and the shown count, and a banish credit; each
+// stops at the bottom of its range. The buttons that call them are enabled
+// only while the player has what they take.
+void pay(Level& level, int32_t gold);
+void spend_banish_credit(Level& level);
+
+// Each is what a click on its enabled button does.
 // Buys the offer of slot i (refused with the Slots warning when its list is full).
 void buy_offer(Game& game, size_t i);
 void banish_offer(Game& game, size_t i);
