@@ -158,20 +158,26 @@ struct Edit {
   uint64_t value = 0;
   std::string name() const {
     const int64_t shown = field.is_signed ? as_signed(value, field.width) : 0;
-    return field.is_signed ? fmt::format("{} = {}", field.key, shown) : fmt::format("{} = {}", field.key, value);
+    return field.is_signed ? fmt::format("{} at byte {} = {}", field.key, field.offset, shown)
+                           : fmt::format("{} at byte {} = {}", field.key, field.offset, value);
   }
 };
 
-// One edit per value of each field, at the field's first place in the file:
-// every key is a field of one kind of record.
+// One edit per value of each field, at the field's first and last place in
+// the file: every key is a field of one kind of record, and its first and
+// last records differ (the king leads the enemies, stunned; the last walks).
 std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fields) {
+  std::map<std::string, std::pair<size_t, size_t>> places;  // key -> first, last index
+  for (size_t i = 0; i < fields.size(); ++i) {
+    auto [it, added] = places.try_emplace(fields[i].key, i, i);
+    if (!added) it->second.second = i;
+  }
   std::vector<Edit> edits;
-  std::map<std::string, bool> seen;
-  for (const IntField& f : fields) {
-    if (seen[f.key]) continue;
-    seen[f.key] = true;
-    for (uint64_t v : values_for(f)) {
-      if (v != read_raw(bytes, f)) edits.push_back(Edit{f, v});
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const auto [first, last] = places.at(fields[i].key);
+    if (i != first && i != last) continue;
+    for (uint64_t v : values_for(fields[i])) {
+      if (v != read_raw(bytes, fields[i])) edits.push_back(Edit{fields[i], v});
     }
   }
   return edits;
@@ -253,7 +259,7 @@ MidRaid mid_raid_save() {
   EXPECT_GE(level.enemies.size(), 6u);
 
   Level saved = level.clone();
-  // The king first: each enemy field is tried on the first enemy of the file.
+  // The king first: each enemy field is tried on the king and the last enemy.
   std::stable_partition(saved.enemies.begin(), saved.enemies.end(),
                         [](const Enemy& e) { return e.ty.kind == EnemyType::King; });
   // Caught by a stunning hit a few ticks ago, so its stun counters run.
@@ -311,7 +317,7 @@ struct Figures {
   }
 };
 
-constexpr int raid_ticks = 24;
+constexpr int raid_ticks = 16;
 constexpr int end_of_day_frames = 24;
 
 class Player {

@@ -332,7 +332,7 @@ TEST(BossBar, TheSkullRowStopsAtItsLongestForAnyLevel) {
     ASSERT_EQ(b.texts.texts().size(), 2u);
     std::string title = locale::text(b.locale, "Entity_Spawner_King_Forest", "title") + " ";
     for (int32_t i = 0; i < c.skulls; ++i) title += "|{skull}";
-    EXPECT_EQ(b.texts.texts()[0], title);
+    ASSERT_EQ(b.texts.texts()[0], title) << "an unbounded row would take gigabytes at the next level";
   }
 }
 
