@@ -262,10 +262,11 @@ MidRaid mid_raid_save() {
   // The king first: each enemy field is tried on the king and the last enemy.
   std::stable_partition(saved.enemies.begin(), saved.enemies.end(),
                         [](const Enemy& e) { return e.ty.kind == EnemyType::King; });
-  // Caught by a stunning hit a few ticks ago, so its stun counters run.
-  saved.enemies.front().ticks_stun = 4;
+  // Caught by a long stun two ticks ago, so its stun counters run through
+  // every raid tick the play gives it.
+  saved.enemies.front().ticks_stun = 18;
   saved.enemies.front().ticks_stunned = 2;
-  saved.enemies.front().ticks_stun_immunity = 10;
+  saved.enemies.front().ticks_stun_immunity = 38;
   Level with_chunks = saved.clone();
   {
     // The next day's chunks, made as the end of a day makes them.
