@@ -163,10 +163,11 @@ struct Edit {
   }
 };
 
-// One edit per value of each field, at the field's first and last place in
+// One edit per value of each field, at the field's first or last place in
 // the file: every key is a field of one kind of record, and its first and
 // last records differ (the king leads the enemies, stunned; the last walks).
-std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fields) {
+enum class Place { First, Last };
+std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fields, Place place) {
   std::map<std::string, std::pair<size_t, size_t>> places;  // key -> first, last index
   for (size_t i = 0; i < fields.size(); ++i) {
     auto [it, added] = places.try_emplace(fields[i].key, i, i);
@@ -175,7 +176,7 @@ std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fi
   std::vector<Edit> edits;
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto [first, last] = places.at(fields[i].key);
-    if (i != first && i != last) continue;
+    if (place == Place::First ? i != first : (i != last || last == first)) continue;
     for (uint64_t v : values_for(fields[i])) {
       if (v != read_raw(bytes, fields[i])) edits.push_back(Edit{fields[i], v});
     }
@@ -475,13 +476,14 @@ void expect_within(const Figures& f, const Figures& bound) {
 
 // [The tests] ---------------------------------------------------------------------
 
-TEST(EveryField, OfALevelAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) {
+void walk_level(Place place) {
   const Bytes& base = the_mid_raid_save().level;
   ASSERT_FALSE(base.empty());
   Result<Level> base_level = Level::decode(base);
   ASSERT_TRUE(base_level) << base_level.error();
   const std::vector<IntField> fields = int_fields(base_level.value(), base.size());
-  const std::vector<Edit> edits = every_edit(base, fields);
+  const std::vector<Edit> edits = every_edit(base, fields, place);
+  ASSERT_FALSE(edits.empty());
 
   Player player;
   // What the file as the game wrote it needs.
@@ -520,6 +522,10 @@ TEST(EveryField, OfALevelAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) {
   remove_backups("level_backup_");
 }
 
+// In two halves, each well within a test's time under the sanitizers.
+TEST(EveryField, OfALevelsFirstRecordsAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) { walk_level(Place::First); }
+TEST(EveryField, OfALevelsLastRecordsAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) { walk_level(Place::Last); }
+
 TEST(EveryField, OfTheProgressAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) {
   const MidRaid& save = the_mid_raid_save();
   ASSERT_FALSE(save.level.empty());
@@ -527,7 +533,8 @@ TEST(EveryField, OfTheProgressAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) {
   ASSERT_TRUE(base_progress) << base_progress.error();
   const std::vector<IntField> fields = int_fields(base_progress.value(), save.progress.size());
   ASSERT_FALSE(fields.empty());
-  const std::vector<Edit> edits = every_edit(save.progress, fields);
+  std::vector<Edit> edits = every_edit(save.progress, fields, Place::First);
+  for (const Edit& e : every_edit(save.progress, fields, Place::Last)) edits.push_back(e);
 
   Player player;
   // The game looks for the sibling editions' files beside its folder: there are none.
