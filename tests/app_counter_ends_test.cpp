@@ -85,7 +85,8 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
     std::function<void(Level&)> edit;  // what the player changed in level.dat
     std::function<void(test::HeadlessGame&)> act;
     std::function<void(Level&)> expect;  // the counters after it
-    // A figure the top bar draws afterwards (a day through its own text).
+    // A figure the top bar draws afterwards, as it fits the bar (a day
+    // through its own text).
     std::string shown;
   };
   const Case cases[] = {
@@ -94,45 +95,45 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          EXPECT_EQ(l.gold, max);
          EXPECT_EQ(l.disp_gold, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"gold at the bottom, the gold cheat", [](Level& l) { l.gold = min; }, [](auto& h) { cheat(h, K::CheatGold); },
        [](Level& l) {
          EXPECT_EQ(l.gold, min + 100);
          EXPECT_EQ(l.disp_gold, min + 100);
        },
-       "-2147483548"},
+       "-2.14B"},
       // Nothing is affordable: the reroll neither pays nor takes.
       {"gold at the bottom, a paid reroll", [](Level& l) { l.gold = min; }, [](auto& h) { shop::reroll(h.game()); },
        [](Level& l) {
          EXPECT_EQ(l.gold, min);
          EXPECT_EQ(l.reroll_cost, 3);
        },
-       "-2147483648"},
+       "-2.14B"},
       {"gold at the top, a gold coin", [](Level& l) { l.gold = max; }, [](auto& h) { earn(h, Coin::Gold); },
        [](Level& l) {
          EXPECT_EQ(l.gold, max);
          EXPECT_EQ(l.disp_gold, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"lives at the top, a life coin", [](Level& l) { l.lives = max; }, [](auto& h) { earn(h, Coin::Life); },
        [](Level& l) {
          EXPECT_EQ(l.lives, max);
          EXPECT_EQ(l.disp_lives, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"banish credits at the top, a banish coin", [](Level& l) { l.banish_credits = max; },
        [](auto& h) { earn(h, Coin::Banish); },
        [](Level& l) {
          EXPECT_EQ(l.banish_credits, max);
          EXPECT_EQ(l.disp_banish, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"lives at the top, the lives cheat", [](Level& l) { l.lives = max; }, [](auto& h) { cheat(h, K::CheatLives); },
        [](Level& l) {
          EXPECT_EQ(l.lives, max);
          EXPECT_EQ(l.disp_lives, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"lives at the bottom, the first enemy at the shed", [](Level& l) { l.lives = min; },
        [](auto& h) {
          SimContext ctx = h->sim_context();
@@ -152,14 +153,14 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          EXPECT_EQ(l.banish_credits, max);
          EXPECT_EQ(l.disp_banish, max);
        },
-       "2147483647"},
+       "2.14B"},
       {"banish credits at the bottom, a banish", [](Level& l) { l.banish_credits = min; },
        [](auto& h) { shop::banish_offer(h.game(), 0); },
        [](Level& l) {
          EXPECT_EQ(l.banish_credits, min);
          EXPECT_EQ(l.disp_banish, min);
        },
-       "-2147483648"},
+       "-2.14B"},
       {"gold and reroll cost at the top, a paid reroll",
        [](Level& l) {
          l.gold = max;

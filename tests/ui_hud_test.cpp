@@ -4,16 +4,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <span>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "render/render_text.h"
 #include "sim/tumkin_attack.h"
+#include "support/drawn_box.h"
 #include "support/headless_game.h"
 #include "support/world_builder.h"
 #include "ui/hud.h"
 #include "ui/ui_main.h"
+#include "view/hud_draw.h"
 #include "sim/path_requests.h"
 
 namespace tk {
@@ -93,6 +100,118 @@ TEST(TopBar, CountersAtTheirPlaces) {
   EXPECT_EQ(std::count_if(h.sprites().begin(), h.sprites().end(),
                           [](const Sprite& s) { return s.name == "ui_resource_frame"; }),
             4);
+}
+
+// Gold, lives and banish credits at both ends of their type and between:
+// each figure stands right-aligned in its frame, clear of its icon.
+TEST(TopBar, EveryFigureFitsBetweenItsIconAndItsFrameAtBothEnds) {
+  struct Counter {
+    const char* icon;
+    float right;
+    int32_t Level::*figure;
+  };
+  const Counter counters[] = {{"$", 218.0f, &Level::disp_gold},
+                              {"|{hp}", 92.0f, &Level::disp_lives},
+                              {"|{banish}", 606.0f, &Level::disp_banish}};
+  test::HeadlessGame h;
+  build_phase(h);
+  const auto& atlas = h->render_context.atlas;
+  std::vector<test::Box> frames;
+  h.frame();
+  for (const Sprite& s : h.sprites()) {
+    if (s.name == "ui_resource_frame") frames.push_back(test::sprite_box(s, atlas));
+  }
+  ASSERT_EQ(frames.size(), 4u);
+  for (int32_t value : {std::numeric_limits<int32_t>::min(), -999999999, -1, 0, 99999, 999999999,
+                        std::numeric_limits<int32_t>::max()}) {
+    SCOPED_TRACE(value);
+    for (const Counter& c : counters) h->level.*c.figure = value;
+    h.texts().clear();
+    h.frame();
+    const std::vector<render_text::CapturedText> drawn = h.texts().entries();
+    for (const Counter& c : counters) {
+      SCOPED_TRACE(c.icon);
+      const render_text::CapturedText* icon = h.texts().find(c.icon);
+      ASSERT_NE(icon, nullptr);
+      const test::Box icon_box = test::text_box(*icon, atlas);
+      std::optional<test::Box> figure;
+      std::string text;
+      for (const render_text::CapturedText& t : drawn) {
+        const test::Box b = test::text_box(t, atlas);
+        if (t.y == 2.0f && std::abs(b.right - c.right) < 0.01f) {
+          figure = b;
+          text = t.text;
+        }
+      }
+      ASSERT_TRUE(figure);
+      EXPECT_FALSE(test::overlap(*figure, icon_box)) << text;
+      EXPECT_GE(figure->left, icon_box.right) << text;
+      const auto frame = std::find_if(frames.begin(), frames.end(), [&](const test::Box& f) {
+        return f.left <= icon_box.left && icon_box.left < f.right;
+      });
+      ASSERT_NE(frame, frames.end());
+      EXPECT_LE(figure->right, frame->right) << text;
+      const std::string full = std::to_string(value);
+      const size_t lead = value < 0 ? 2 : 1;
+      EXPECT_EQ(text.substr(0, lead), full.substr(0, lead)) << "the sign and the first digit";
+      if (std::abs(int64_t{value}) < 1000) {
+        EXPECT_EQ(text, full);
+      }
+    }
+  }
+}
+
+// One rule for every figure that must fit: in full when it fits, else a
+// short form of three, two or one digits, cut toward zero.
+TEST(Figures, ShortFormsCutTowardZero) {
+  struct Case {
+    int64_t figure;
+    int32_t digits;
+    const char* text;
+  };
+  const Case cases[] = {
+      {999, 3, "999"},
+      {-999, 1, "-999"},
+      {1000, 3, "1K"},
+      {1050, 3, "1.05K"},
+      {1999, 2, "1.9K"},
+      {1500, 3, "1.5K"},
+      {999999, 3, "999K"},
+      {1000000, 3, "1M"},
+      {std::numeric_limits<int32_t>::max(), 3, "2.14B"},
+      {std::numeric_limits<int32_t>::min(), 3, "-2.14B"},
+      {std::numeric_limits<int32_t>::min(), 1, "-2B"},
+      {std::numeric_limits<uint32_t>::max(), 2, "4.2B"},
+      {std::numeric_limits<int64_t>::min(), 3, "-9.22E"},
+      {std::numeric_limits<int64_t>::max(), 1, "9E"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(hud::short_figure(c.figure, c.digits), c.text) << c.figure;
+
+  test::HeadlessGame h;
+  const auto& atlas = h->render_context.atlas;
+  const float digit = render_text::measure_text("0", atlas);
+  const int64_t housing[] = {12, 1234567};
+  struct Fit {
+    std::span<const int64_t> figures;
+    float room;
+    const char* text;
+  };
+  const int64_t big[] = {std::numeric_limits<int32_t>::max()};
+  const int64_t small[] = {42};
+  for (const Fit& f : {Fit{small, 100.0f, "42"}, Fit{big, 100.0f, "2147483647"}, Fit{big, 4.5f * digit, "2.14B"},
+                       Fit{big, 3.5f * digit, "2.1B"}, Fit{big, 1.0f, "2B"}, Fit{housing, 100.0f, "12/1234567"},
+                       Fit{housing, 6.0f * digit, "12/1.2M"}}) {
+    const std::string text = hud::fit_figures(f.figures, "/", f.room, atlas);
+    EXPECT_EQ(text, f.text) << f.room;
+    if (f.room > 1.0f) {
+      EXPECT_LE(render_text::measure_text(text, atlas), f.room) << text;
+    }
+  }
+  // The income, a float, at its ends and past what 64 bits hold.
+  for (float income : {-3.4e38f, -1e30f, 1e30f, 3.4e38f, std::nanf("")}) {
+    const std::string text = ui_main::income_text(income, 40.0f, &atlas);
+    EXPECT_LE(render_text::measure_text(text, atlas), 40.0f) << text;
+  }
 }
 
 TEST(HudButtons, EndTurnByItsKeyOnceWithOnePress) {

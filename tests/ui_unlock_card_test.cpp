@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "render/render_text.h"
 #include "state/unlock.h"
+#include "support/drawn_box.h"
 #include "support/headless_game.h"
 #include "ui/tooltip_queue.h"
 #include "ui/ui_component.h"
@@ -227,7 +230,32 @@ TEST(UnlockCard, BestDayMedals) {
     EXPECT_FLOAT_EQ(number->y, card.y + 36.0f);
     EXPECT_FLOAT_EQ(number->depth, -0.99f);
     const float w = render_text::measure_text(std::to_string(c.day), g.render_context.atlas);
-    EXPECT_FLOAT_EQ(number->x, card.x + 1.0f - w / 2.0f);
+    // Centred 1 px right of the middle, unless that would leave the medal's 20 px.
+    EXPECT_FLOAT_EQ(number->x, std::min(card.x + 1.0f - w / 2.0f, card.x + 10.0f - w));
+  }
+}
+
+// The best day stands on its medal whatever its size, up to the largest a
+// progress file holds.
+TEST(UnlockCard, TheBestDayFitsItsMedalAtBothEnds) {
+  test::HeadlessGame h;
+  Game& g = h.game();
+  const auto& atlas = g.render_context.atlas;
+  for (int64_t day : {int64_t{1}, int64_t{99}, int64_t{999}, int64_t{1000}, int64_t{1234567},
+                      int64_t{std::numeric_limits<uint32_t>::max()}}) {
+    SCOPED_TRACE(day);
+    h.texts().clear();
+    SpriteList sprites;
+    requirement::draw_best_day_medal(sprites, card, g, day);
+    const Sprite* medal = find_sprite(sprites, requirement::medal_sprite(day));
+    ASSERT_NE(medal, nullptr);
+    ASSERT_EQ(h.texts().entries().size(), 1u);
+    const render_text::CapturedText number = h.texts().entries()[0];
+    const test::Box box = test::text_box(number, atlas);
+    const test::Box on = test::sprite_box(*medal, atlas);
+    EXPECT_GE(box.left, on.left) << number.text;
+    EXPECT_LE(box.right, on.right) << number.text;
+    EXPECT_EQ(number.text.front(), std::to_string(day).front()) << "begins as the day does";
   }
 }
 

@@ -179,6 +179,178 @@ TEST(Warnings, DifferentLinesShownAtOnceStandOneUnderTheOther) {
   }
 }
 
+// Seven different texts at once: "Run not saved", "Progress not saved",
+// "Settings not saved" and four short warnings, however they come. The view
+// holds four lines; every failed save is among them, each line inside the
+// view and clear of the others.
+TEST(Warnings, SevenTextsAtOnceShowWhatFitsAndEveryFailedSave) {
+  const Warning failures[] = {
+      warning::save_failed(SaveFailure{"level.dat", "level", "Permission denied (os error 13)"}, lib::now()),
+      warning::save_failed(SaveFailure{"progress.dat", "progress", "Permission denied (os error 13)"}, lib::now()),
+      warning::save_failed(SaveFailure{"settings.json", "settings", "Permission denied (os error 13)"}, lib::now()),
+  };
+  const auto shorts = [](test::HeadlessGame& h) {
+    warning::warn_gold(h.game());
+    warning::warn_houses(h.game());
+    h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
+    h->warnings.push_back(Warning{WarningKind::FinalRound, h.now()});
+  };
+  const auto saves = [&](test::HeadlessGame& h) {
+    for (Warning w : failures) {
+      w.queued = h.now();
+      h->warnings.push_back(w);
+    }
+  };
+  struct Case {
+    const char* what;
+    std::function<void(test::HeadlessGame&)> first;
+    std::function<void(test::HeadlessGame&)> then;  // a frame later
+  };
+  const Case cases[] = {
+      {"failed saves first", saves, shorts},
+      {"failed saves after the others, a frame later", shorts, saves},
+      {"all in one frame, failed saves last", [&](test::HeadlessGame& h) { shorts(h), saves(h); }, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    c.first(h);
+    h.frame();
+    if (c.then) c.then(h);
+    for (int frame = 0; frame < 2; ++frame) {
+      h.texts().clear();
+      h.frame();
+      const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+      const auto& atlas = h->render_context.atlas;
+      std::vector<test::Box> boxes;
+      for (const Warning& f : failures) {
+        const std::string text = warning::text(h->locale, f);
+        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](const auto& t) { return t.text.ends_with(text); }))
+            << text;
+      }
+      for (const render_text::CapturedText& t : drawn) {
+        boxes.push_back(test::text_box(t, atlas));
+        EXPECT_TRUE(test::inside_view(boxes.back())) << t.text;
+      }
+      EXPECT_EQ(drawn.size(), 4u);
+      for (size_t i = 0; i < boxes.size(); ++i) {
+        for (size_t j = i + 1; j < boxes.size(); ++j) {
+          EXPECT_FALSE(test::overlap(boxes[i], boxes[j])) << drawn[i].text << " / " << drawn[j].text;
+        }
+      }
+    }
+  }
+}
+
+// A line stays where it is while the line above it ends, and the next new
+// text takes the freed line at the top.
+TEST(Warnings, ALineKeepsItsPlaceWhenTheLineAboveItEnds) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  const auto y_of = [&](std::string_view line) -> std::optional<float> {
+    for (const auto& t : drawn_warnings(h)) {
+      if (t.text.ends_with(line)) return t.y;
+    }
+    return std::nullopt;
+  };
+  warning::warn_gold(h.game());
+  h.frame();
+  h.advance_seconds(0.75);
+  warning::warn_houses(h.game());
+  h.texts().clear();
+  h.frame();
+  const std::optional<float> houses_before = y_of("Not enough houses");
+  ASSERT_TRUE(houses_before);
+  EXPECT_FLOAT_EQ(*houses_before, 90.0f + 58.0f);
+  float last = *houses_before;
+  // The gold line ends at 1.5 s; the houses line sinks on, a pixel at a time.
+  for (int frame = 0; frame < 60; ++frame) {
+    h.advance_seconds(1.0 / 60);
+    h.texts().clear();
+    h.frame();
+    const std::optional<float> y = y_of("Not enough houses");
+    ASSERT_TRUE(y) << frame;
+    EXPECT_GE(*y, last) << frame;
+    EXPECT_LE(*y - last, 1.0f) << frame;
+    last = *y;
+  }
+  EXPECT_FALSE(y_of("Not enough gold")) << "ended";
+  h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
+  h.texts().clear();
+  h.frame();
+  EXPECT_EQ(y_of("No free slot"), 90.0f) << "the freed line at the top";
+}
+
+// The rows of the pause menu, as drawn: every menu button and its label.
+std::vector<test::Box> pause_rows(test::HeadlessGame& h) {
+  const auto& atlas = h->render_context.atlas;
+  std::vector<test::Box> rows;
+  for (const Sprite& s : h.sprites()) {
+    if (s.name.view().starts_with("menu_button")) rows.push_back(test::sprite_box(s, atlas));
+  }
+  for (const char* label : {"Resume", "Restart", "Options"}) {
+    const render_text::CapturedText* t = h.texts().find(label);
+    if (t) rows.push_back(test::text_box(*t, atlas));
+    EXPECT_NE(t, nullptr) << label;
+  }
+  return rows;
+}
+
+// Opening the pause menu while the end of day's failed saves show moves them
+// under its rows (and under why Save and quit failed, when it did); closing
+// it brings them back to the top.
+TEST(Warnings, UnderThePauseMenuWarningsKeepClearOfItsRows) {
+  for (const bool failed_exit : {false, true}) {
+    SCOPED_TRACE(failed_exit ? "under a failed Save and quit" : "plain pause menu");
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    h->saves.set_file_writer_for_tests(read_only_folder);
+    h->progress.save(h->saves);
+    h->level.save(h->saves, level::file_name);
+    warning::warn_gold(h.game());
+    h.frame();
+    h->menu_stack.push_back(MenuState::PauseMenu);
+    if (failed_exit) {
+      h->save_exit_failure =
+          warning::save_failed(SaveFailure{"level.dat", "level", "Permission denied (os error 13)"}, h.now());
+    }
+    const auto& atlas = h->render_context.atlas;
+    for (int frame = 0; frame < 3; ++frame) {
+      h.advance_seconds(0.5);
+      h.texts().clear();
+      h.frame();
+      std::vector<test::Box> rows = pause_rows(h);
+      if (failed_exit) {
+        const render_text::CapturedText* why = nullptr;
+        for (const auto& e : h.texts().entries()) {
+          if (e.text.ends_with("Run not saved: the folder is read-only") && e.depth > -0.9999f) why = &e;
+        }
+        ASSERT_NE(why, nullptr);
+        rows.push_back(test::text_box(*why, atlas));
+      }
+      const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+      size_t failed_saves = 0;
+      for (const render_text::CapturedText& t : drawn) {
+        const test::Box box = test::text_box(t, atlas);
+        EXPECT_TRUE(test::inside_view(box)) << t.text;
+        for (const test::Box& row : rows) EXPECT_FALSE(test::overlap(box, row)) << t.text;
+        if (t.text.find("not saved") != std::string::npos) ++failed_saves;
+      }
+      EXPECT_EQ(failed_saves, 2u) << "both failed saves show under the menu";
+    }
+    h->menu_stack.pop_back();
+    h.texts().clear();
+    h.frame();
+    const std::vector<render_text::CapturedText> back = drawn_warnings(h);
+    ASSERT_FALSE(back.empty());
+    EXPECT_FLOAT_EQ(back.back().y - std::floor(10.0f * 1.5f / 5.0f), 90.0f) << "back at the top";
+  }
+}
+
 // A failed save may be the only sign that the run will not be there
 // tomorrow: it stays 5 s, while the other warnings keep their 1.5 s.
 TEST(Warnings, AFailedSaveStaysLongEnoughToBeRead) {

@@ -252,7 +252,7 @@ TextEnd draw_text(SpriteList& list, std::string_view text, float x, float y, flo
     text_capture->texts_.emplace_back(text);
     text_capture->entries_.push_back(CapturedText{std::string(text), x, y, depth, scale, shadow});
   }
-  y = y - 3.0f * scale;
+  y = y - glyph_headroom * scale;
   std::vector<TextSegment> segments = parse_markup(text);
   for (TextSegment& seg : segments) {
     if (shadow) seg.colour = black;
@@ -268,6 +268,14 @@ float measure_text(std::string_view text, const ArenaShelf16& atlas) {
   float sum = 0.0f;
   for (const TextSegment& seg : segments) sum += seg.width(atlas);
   return sum - static_cast<float>(segments.size() - 1);
+}
+
+std::string with_alpha(std::string_view code, uint8_t alpha) {
+  constexpr char hex[] = "0123456789ABCDEF";
+  std::string out(code.substr(0, code.size() >= 2 ? code.size() - 2 : 0));
+  out += hex[alpha >> 4];
+  out += hex[alpha & 15];
+  return out;
 }
 
 size_t visible_length(std::string_view text) {

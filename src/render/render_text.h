@@ -55,6 +55,18 @@ namespace render_text {
 
 inline constexpr std::string_view digit_sheet = "font_5x5_numbers";
 
+// Glyph images are 16 px tall at scale 1, their top 3 rows empty: a text
+// drawn at y covers y - 3 s to y + 13 s at scale s.
+inline constexpr float glyph_height = 16.0f;
+inline constexpr float glyph_headroom = 3.0f;
+
+// The red of warnings, of what the player is short of and of some headings,
+// as a colour code (opaque).
+inline constexpr std::string_view red = "|cA53030FF";
+
+// The colour code `code` ("|c" RRGGBBAA) with its alpha replaced.
+std::string with_alpha(std::string_view code, uint8_t alpha);
+
 // True for the Thai marks that stack on the character before them.
 bool is_combining_mark(char32_t c);
 

@@ -1,13 +1,14 @@
 #include "state/unlock.h"
 
 #include "lib/lib.h"
+#include "render/render_text.h"
 #include "util/locale.h"
 
 namespace tk {
 namespace {
 
 // The colour runs of the card texts.
-constexpr std::string_view red = "|cA53030FF";
+constexpr std::string_view red = render_text::red;
 constexpr std::string_view green = "|cA8CA58FF";
 constexpr std::string_view hidden_name = "???";
 

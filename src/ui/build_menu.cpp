@@ -19,7 +19,7 @@ constexpr Colour white{1.0f, 1.0f, 1.0f, 1.0f};
 // "$" and the build cost, red when the gold does not cover it, centred under the slot.
 void draw_price(Game& game, SpriteList& sprites, const EntityType& kind, Vec2 slot, float depth) {
   const int32_t cost = kind.build_cost();
-  const std::string text = (cost > game.level.gold ? "|cA53030FF$" : "$") + std::to_string(cost);
+  const std::string text = (cost > game.level.gold ? std::string(render_text::red) + "$" : "$") + std::to_string(cost);
   const float w = render_text::measure_text(text, game.render_context.atlas);
   render_text::draw_text(sprites, text, slot.x + 1.0f - w / 2.0f, slot.y + 16.0f, depth,
                          game.render_context.atlas, 1.0f, false);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr const char* green = "|cA8CA58FF";
 constexpr const char* short_of_gold = "|cCF573CFF";
-constexpr const char* short_of_credits = "|cA53030FF";
+constexpr std::string_view short_of_credits = render_text::red;
 constexpr Vec2 tiny{14.0f, 14.0f};
 
 std::string text(const Game& game, std::string_view entry, std::string_view field) {

@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
+#include <limits>
 #include <optional>
+#include <span>
+#include <string_view>
 #include <variant>
 
 #include "app/game.h"
@@ -34,6 +37,7 @@
 #include "ui/tutorial.h"
 #include "ui/ui_component.h"
 #include "ui/ui_world.h"
+#include "view/hud_draw.h"
 #include "view/enemy_draw.h"
 
 namespace tk::ui_main {
@@ -166,11 +170,21 @@ void draw_hud_frame(SpriteList& list) {
 
 float top_bar_income(const Level& level) { return achievements::shown_income(level); }
 
-std::string income_text(float income) {
-  // Nearest, ties to even; a negative that rounds to zero shows as 0, not -0.
-  float rounded = std::nearbyint(income);
-  if (rounded == 0.0f) rounded = 0.0f;
-  return "|cA8CA58FF+" + fmt::format("{:.0f}", rounded);
+std::string income_text(float income, float room, const ArenaShelf16* atlas) {
+  // Nearest, ties to even; a negative that rounds to zero shows as 0, not -0;
+  // past what 64 bits hold, their ends.
+  const float rounded = std::nearbyint(income);
+  int64_t whole = 0;
+  if (rounded >= 9.2e18f) {
+    whole = std::numeric_limits<int64_t>::max();
+  } else if (rounded <= -9.2e18f) {
+    whole = std::numeric_limits<int64_t>::min();
+  } else if (rounded == rounded) {
+    whole = static_cast<int64_t>(rounded);
+  }
+  constexpr std::string_view plus = "|cA8CA58FF+";
+  if (!atlas) return std::string(plus) + std::to_string(whole);
+  return std::string(plus) + hud::fit_figure(whole, room - render_text::measure_text(plus, *atlas), *atlas);
 }
 
 std::string day_text(const Game& game) {
@@ -190,25 +204,33 @@ void show_top_bar(Game& game, SpriteList& list) {
     draw(text, right - render_text::measure_text(text, atlas), y);
   };
   const std::string day = day_text(game);
-  draw(day, 320.0f - render_text::measure_text(day, atlas) / 2.0f, 3.0f);
+  const float day_left = sprite::view_width / 2.0f - render_text::measure_text(day, atlas) / 2.0f;
+  draw(day, day_left, 3.0f);
 
+  // Each counter's figures stand right-aligned between its icon and the
+  // right edge of its frame, fitted to that room (hud::fit_figures).
+  auto draw_counter = [&](std::string_view icon, float icon_x, float right, std::string_view colour,
+                          std::span<const int64_t> figures, std::string_view between) {
+    draw(std::string(icon), icon_x, 2.0f);
+    const float room = right - (icon_x + render_text::measure_text(icon, atlas)) - 1.0f;
+    draw_right(std::string(colour) + hud::fit_figures(figures, between, room, atlas), right, 2.0f);
+  };
   const int32_t population = logic::population(level);
   const int32_t capacity = tumkin::housing_capacity(level.world, level.relics);
-  draw("|{population}", 416.0f, 2.0f);
-  draw_right(std::string(population >= capacity ? "|cA53030FF" : "") + std::to_string(population) + "/" +
-                 std::to_string(capacity),
-             480.0f, 2.0f);
+  const int64_t housing[] = {population, capacity};
+  draw_counter("|{population}", 416.0f, 480.0f, population >= capacity ? render_text::red : "", housing, "/");
 
-  draw("$", 154.0f, 2.0f);
-  draw_right(std::to_string(level.disp_gold), 218.0f, 2.0f);
+  const int64_t gold[] = {level.disp_gold};
+  draw_counter("$", 154.0f, 218.0f, "", gold, "");
   const float income = level_stale::shown_income(game.level_stale, level);
-  draw(income_text(income), 222.0f, 2.0f);
+  // The income runs right from x 222, up to a few pixels short of the day.
+  draw(income_text(income, day_left - 4.0f - 222.0f, &atlas), 222.0f, 2.0f);
   if (income >= 11.0f) game.level.flags |= level_flag::income_11;
 
-  draw("|{hp}", 28.0f, 2.0f);
-  draw_right(std::to_string(level.disp_lives), 92.0f, 2.0f);
-  draw("|{banish}", 542.0f, 2.0f);
-  draw_right(std::to_string(level.disp_banish), 606.0f, 2.0f);
+  const int64_t lives[] = {level.disp_lives};
+  draw_counter("|{hp}", 28.0f, 92.0f, "", lives, "");
+  const int64_t banish[] = {level.disp_banish};
+  draw_counter("|{banish}", 542.0f, 606.0f, "", banish, "");
 
   for (Vec2 at : {Vec2{26.0f, 1.0f}, Vec2{152.0f, 1.0f}, Vec2{414.0f, 1.0f}, Vec2{540.0f, 1.0f}}) {
     list.push_back(sprite::natural("ui_resource_frame", at, -0.998f, false, false));

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "render/sprite.h"
+#include "util/arena2d.h"
 
 namespace tk {
 
@@ -31,8 +33,10 @@ void show_top_bar(Game& game, SpriteList& list);
 
 // The tile income of the map plus every owned relic's income.
 float top_bar_income(const Level& level);
-// "|cA8CA58FF+" and the income to the nearest whole, ties to even ("+-2", "+0").
-std::string income_text(float income);
+// "|cA8CA58FF+" and the income to the nearest whole, ties to even ("+-2",
+// "+0"), fitted to `room` px (hud::fit_figure; unbounded by default).
+std::string income_text(float income, float room = std::numeric_limits<float>::infinity(),
+                        const ArenaShelf16* atlas = nullptr);
 // "Day 5/16" up to day 16, "Day 17" after.
 std::string day_text(const Game& game);
 

@@ -1,17 +1,17 @@
 #include "ui/unlock_card.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "app/game.h"
 #include "render/render_text.h"
 #include "state/unlock.h"
 #include "ui/ui_component.h"
 #include "view/biome_preview.h"
+#include "view/hud_draw.h"
 
 namespace tk {
 namespace {
@@ -69,11 +69,17 @@ std::string_view requirement::medal_sprite(int64_t best_day) {
 
 void requirement::draw_best_day_medal(SpriteList& sprites, Vec2 centre, Game& game, int64_t day) {
   if (day <= 0) return;
-  const std::string number = fmt::format("{}", day);
   const ArenaShelf16& atlas = game.render_context.atlas;
+  const std::string_view name = medal_sprite(day);
+  // The number stands on the medal's disc, no wider than the medal, centred
+  // 1 px right of its middle as long as that keeps it on the medal.
+  const std::optional<Rect> medal_rect = atlas.sprite_rect(name);
+  const float half = (medal_rect ? static_cast<float>(medal_rect->size.x) : 20.0f) / 2.0f;
+  const std::string number = hud::fit_figure(day, 2.0f * half, atlas);
   const float w = render_text::measure_text(number, atlas);
-  render_text::draw_text(sprites, number, centre.x + 1.0f - w / 2.0f, centre.y + 36.0f, -0.99f, atlas, 1.0f, false);
-  Sprite medal = sprite::natural(medal_sprite(day), {centre.x, centre.y + 30.0f}, -0.989f, true, true, white);
+  const float x = std::max(std::min(centre.x + 1.0f - w / 2.0f, centre.x + half - w), centre.x - half);
+  render_text::draw_text(sprites, number, x, centre.y + 36.0f, -0.99f, atlas, 1.0f, false);
+  Sprite medal = sprite::natural(name, {centre.x, centre.y + 30.0f}, -0.989f, true, true, white);
   medal.centre_y = false;
   sprites.push_back(std::move(medal));
 }

@@ -4,11 +4,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <optional>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "app/game.h"
 #include "render/render_text.h"
@@ -118,7 +115,7 @@ void warning::warn_placement_failure(Game& game, std::span<const PlacementReason
 // edges (a long reason, a wordy translation): then the largest whole scale
 // that keeps it inside, so the pixels stay square.
 float warning::warning_scale(float text_width) {
-  constexpr float room = 640.0f - 2.0f * 8.0f;
+  constexpr float room = sprite::view_width - 2.0f * 8.0f;
   for (float scale : {3.0f, 2.0f}) {
     if (scale * text_width <= room) return scale;
   }
@@ -127,60 +124,119 @@ float warning::warning_scale(float text_width) {
 
 namespace {
 
-// The glyph images are 16 px tall, their top 3 px empty; a line sinks up to
-// 10 px over its time.
-constexpr float glyph_height = 16.0f;
-constexpr float glyph_headroom = 3.0f;
+// A line sinks up to 10 px over its time. Lines are a scale-3 text apart,
+// with room for the line above to sink: 58 px.
+constexpr float largest_scale = 3.0f;
 constexpr float sink = 10.0f;
+constexpr float line_pitch = render_text::glyph_height * largest_scale + sink;
+// Where a lone warning's glyphs stand, and the top of their images.
+constexpr float first_line_y = 90.0f;
+constexpr ViewSpan whole_room{first_line_y - render_text::glyph_headroom * largest_scale, sprite::view_height};
 
-// A new warning joins the line of the same text on screen, else it takes a
-// line under every other, so lines never change order while they show.
-void place_new_warnings(std::vector<Warning>& warnings) {
-  for (Warning& w : warnings) {
-    if (w.line) continue;
-    std::optional<uint32_t> joined;
-    uint32_t next = 0;
-    for (const Warning& placed : warnings) {
-      if (!placed.line) continue;
-      if (warning::same_text(placed, w)) joined = placed.line;
-      next = std::max(next, *placed.line + 1);
+float line_y(const ViewSpan& room, uint32_t line) {
+  return room.top + render_text::glyph_headroom * largest_scale + line_pitch * static_cast<float>(line);
+}
+
+// Gives every warning without a line one (see draw_warnings), failed saves
+// first; returns which warnings end unshown.
+std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, const ViewSpan& room, lib::Instant now) {
+  const uint32_t lines = warning::lines_in(room);
+  std::vector<bool> gone(warnings.size(), false);
+  const auto holders = [&](uint32_t line, bool& only_others, bool& any) {
+    only_others = true;
+    any = false;
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      if (gone[i] || warnings[i].line != line) continue;
+      any = true;
+      if (warnings[i].kind == WarningKind::SaveFailed) only_others = false;
     }
-    w.line = joined.value_or(next);
+  };
+  for (const bool failed_saves : {true, false}) {
+    for (size_t k = 0; k < warnings.size(); ++k) {
+      Warning& w = warnings[k];
+      if (w.line || gone[k] || (w.kind == WarningKind::SaveFailed) != failed_saves) continue;
+      std::optional<uint32_t> given;
+      for (size_t i = 0; i < warnings.size() && !given; ++i) {
+        if (!gone[i] && warnings[i].line && warning::same_text(warnings[i], w)) given = warnings[i].line;
+      }
+      for (uint32_t line = 0; line < lines && !given; ++line) {
+        bool only_others = true;
+        bool any = false;
+        holders(line, only_others, any);
+        if (!any) given = line;
+      }
+      for (uint32_t line = 0; line < lines && !given && failed_saves; ++line) {
+        bool only_others = true;
+        bool any = false;
+        holders(line, only_others, any);
+        if (!only_others) continue;
+        for (size_t i = 0; i < warnings.size(); ++i) {
+          if (warnings[i].line == line) gone[i] = true;
+        }
+        given = line;
+      }
+      if (given) {
+        w.line = given;
+        w.room_top = room.top;
+      } else if (failed_saves) {
+        w.queued = now;  // waits, its time not yet begun
+      } else {
+        gone[k] = true;
+      }
+    }
   }
+  return gone;
 }
 
 }  // namespace
 
+void warning::keep_clear(Game& game, ViewSpan rows) {
+  if (game.menu_rows) {
+    rows = {std::min(rows.top, game.menu_rows->top), std::max(rows.bottom, game.menu_rows->bottom)};
+  }
+  game.menu_rows = rows;
+}
+
+ViewSpan warning::room_for_warnings(std::optional<ViewSpan> rows) {
+  if (!rows || rows->bottom <= whole_room.top || rows->top >= whole_room.bottom) return whole_room;
+  const ViewSpan above{whole_room.top, std::max(whole_room.top, rows->top)};
+  const ViewSpan under{std::min(std::max(whole_room.top, rows->bottom), whole_room.bottom), whole_room.bottom};
+  return lines_in(above) >= lines_in(under) ? above : under;
+}
+
+uint32_t warning::lines_in(ViewSpan room) {
+  const float n = std::floor((room.bottom - room.top) / line_pitch);
+  return n > 0.0f ? static_cast<uint32_t>(n) : 0u;
+}
+
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
-  place_new_warnings(game.warnings);
-  // Each line's scale, and its unsunk y: the first at 90, each next one under
-  // the lowest its predecessor sinks to.
-  struct Line {
-    float scale = 3.0f;
-    float y = 90.0f;
-  };
-  std::map<uint32_t, Line> lines;
-  for (const Warning& w : game.warnings) {
-    lines[*w.line].scale = warning_scale(render_text::measure_text(warning::text(game.locale, w), atlas));
+  const ViewSpan room = room_for_warnings(game.menu_rows);
+  game.menu_rows.reset();
+  // A menu that opened or closed moved the room: the lines are given afresh.
+  for (Warning& w : game.warnings) {
+    if (w.line && w.room_top != room.top) w.line.reset();
   }
-  std::optional<float> bottom;  // of the line above, sunk all the way
-  for (auto& [key, line] : lines) {
-    if (bottom) line.y = *bottom + glyph_headroom * line.scale;
-    bottom = line.y + (glyph_height - glyph_headroom) * line.scale + sink;
+  const std::vector<bool> gone = place_new_warnings(game.warnings, room, now);
+  std::vector<Warning> kept;
+  kept.reserve(game.warnings.size());
+  for (size_t k = 0; k < game.warnings.size(); ++k) {
+    if (!gone[k]) kept.push_back(game.warnings[k]);
   }
+  game.warnings = std::move(kept);
   for (size_t k = game.warnings.size(); k-- > 0;) {
     const Warning w = game.warnings[k];
+    if (!w.line) continue;  // a failed save waiting for a line
     const double elapsed = std::chrono::duration<double>(now - w.queued).count();
     const float p = static_cast<float>(std::clamp(elapsed / seconds_of(w), 0.0, 1.0));
-    const auto alpha = static_cast<uint32_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
-    const std::string text = fmt::format("|cA53030{:02X}", alpha) + warning::text(game.locale, w);
+    const auto alpha = static_cast<uint8_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
+    const std::string text = render_text::with_alpha(render_text::red, alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
+    const float scale = warning_scale(width);
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
-    const Line& line = lines[*w.line];
-    render_text::draw_text(list, text, 320.0f - 0.5f * line.scale * width, line.y + std::floor(sink * p), depth, atlas,
-                           line.scale, false);
+    render_text::draw_text(list, text, sprite::view_width / 2.0f - 0.5f * scale * width, line_y(room, *w.line) + std::floor(sink * p),
+                           depth, atlas, scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }
@@ -192,7 +248,7 @@ void levelns::draw_heart_notices(Game& game, SpriteList& list) {
     const float t = static_cast<float>(std::clamp((now - n.time) / heart_notice_seconds, 0.0, 1.0));
     const int32_t frame = std::min(static_cast<int32_t>(std::floor(5.0f * t)), 4);
     const float rise = 40.0f * t;
-    const Vec2 at = n.in_world ? Vec2{n.x - c.x + 320.0f + 8.0f, n.y - rise - c.y + 180.0f + 8.0f}
+    const Vec2 at = n.in_world ? Vec2{n.x - c.x + sprite::view_width / 2.0f + 8.0f, n.y - rise - c.y + sprite::view_height / 2.0f + 8.0f}
                                : Vec2{n.x, n.y + rise};
     list.push_back(Sprite{.name = "heart_lost",
                           .colour = {1.0f, 1.0f, 1.0f, 1.0f},

@@ -4,7 +4,10 @@
 // from where a life was lost, 0.66 s). A save that did not reach the disk is
 // one of the warnings, with what was not saved and why in a few words; it
 // stays for 5 s, as it may be the only sign that the run is not on disk.
-// Warnings of different texts on screen at once stand one under the other.
+// Warnings of different texts on screen at once stand one under the other,
+// each line where it was given until its warnings end, as many lines as the
+// view holds; a failed save is never the one left out. Under a menu they keep
+// clear of its rows.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +39,19 @@ struct Warning {
   // SaveFailed only.
   SavedFile saved = SavedFile::Run;
   SaveFailReason reason = SaveFailReason::Other;
-  // Where it stands among the lines on screen, given when it is first drawn:
-  // lower lines came later.
+  // Where it stands among the lines on screen, given when it is first drawn
+  // (line n is n line heights under the first), and the top of the room for
+  // warnings the line was given in: when a menu opens or closes the room
+  // moves and the lines are given afresh.
   std::optional<uint32_t> line = std::nullopt;
+  float room_top = 0.0f;
+};
+
+// A part of the view from `top` down to `bottom`: the rows a menu drew this
+// frame, which warnings keep clear of.
+struct ViewSpan {
+  float top;
+  float bottom;
 };
 
 namespace warning {
@@ -78,9 +91,23 @@ void warn_houses(Game& game);
 // gold or housing that was short and returns the hand.
 void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons);
 
-// Every live warning, newest first: the first line at y 90, each other text
-// under the one before with room for both to sink, a repeat of a text on
-// screen over it. A warning is removed in the frame that draws it fully faded.
+// Menus call it for the rows they draw this frame; the frame's warnings keep
+// clear of every such span (taken and cleared by draw_warnings).
+void keep_clear(Game& game, ViewSpan rows);
+
+// The room for warnings: from y 90 to the view's bottom, or, when the rows of
+// a menu lie in it, the larger part above or under them. `top` is where the
+// first line's glyphs begin (3 px of each glyph's scaled headroom above it).
+ViewSpan room_for_warnings(std::optional<ViewSpan> rows);
+// How many lines the room holds: each line is a scale-3 text with room to sink.
+uint32_t lines_in(ViewSpan room);
+
+// Every live warning, newest first. A new text takes the highest free line,
+// a repeat of a text on screen joins its line, and a line stays where it is
+// until its warnings end. When every line is taken, a failed save takes the
+// line of warnings that are not failed saves (they end), or waits for one
+// (its time counts from when it shows); any other warning ends unshown. A
+// warning is removed in the frame that draws it fully faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning

@@ -144,7 +144,7 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
                               game.daily_date > daily_run::first_date, menu_state::camera_key_pressed(game, true),
                               game.daily_date < today, date_label);
 
-  const std::string heading = "|cA53030FF" + locale::text(game.locale, "UI_Mode_Daily", "heading");
+  const std::string heading = std::string(render_text::red) + locale::text(game.locale, "UI_Mode_Daily", "heading");
   const float w = render_text::measure_text(heading, game.render_context.atlas);
   render_text::draw_text(list, heading, 320.0f - 1.5f * w, 20.0f, -0.97f, game.render_context.atlas, 3.0f, false);
 

@@ -51,7 +51,7 @@ void draw_run_statistics(Game& game, Vec2 position, SpriteList& list) {
 }
 
 void show_defeat_screen(Game& game, SpriteList& list) {
-  draw_heading(game, list, "|cA53030FF", "defeated", 100.0f);
+  draw_heading(game, list, render_text::red, "defeated", 100.0f);
   draw_run_statistics(game, Vec2{320.0f, 142.0f}, list);
   list_menu::show_list_menu(ListMenu::Defeat, game, list, Vec2{320.0f, 222.0f}, -0.95f);
 }

@@ -68,7 +68,7 @@ const std::array<Vec2, 8> grid_centres = {{
 
 void show_level_select(Game& game, SpriteList& list, uint64_t page) {
   const MenuState self(MenuState::LevelSelect, page);
-  draw_heading(game, list, "|cA53030FF", "UI_Text_Choose_Map");
+  draw_heading(game, list, render_text::red, "UI_Text_Choose_Map");
   if (draw_back(game, list)) return;
   const auto& entries = pages[page % page_count];
   for (size_t k = 0; k < entries.size(); ++k) {

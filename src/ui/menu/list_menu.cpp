@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk::list_menu {
@@ -12,7 +13,7 @@ namespace {
 
 using Kind = ListMenuItem::Kind;
 
-constexpr std::string_view kHeadingColour = "|cA53030FF";
+constexpr std::string_view kHeadingColour = render_text::red;
 
 bool on_stack(const std::vector<MenuState>& stack, MenuState::Kind kind) {
   return std::find(stack.begin(), stack.end(), MenuState(kind)) != stack.end();
@@ -140,7 +141,9 @@ float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, flo
   for (size_t i = 0; i < items.size(); ++i) {
     list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + 20.0f * static_cast<float>(i)}, depth, list, i);
   }
-  return y + 20.0f * static_cast<float>(items.size());
+  const float below = y + 20.0f * static_cast<float>(items.size());
+  warning::keep_clear(game, {anchor.y - render_text::glyph_headroom * 3.0f, below});
+  return below;
 }
 
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
@@ -154,6 +157,8 @@ void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 
     const float x = i % 2 == 0 ? anchor.x - 110.0f : anchor.x + 110.0f;
     list_menu_item::show_row(items[i], game, Vec2{x, row_y}, depth, list, i);
   }
+  warning::keep_clear(game, {anchor.y - render_text::glyph_headroom * 3.0f,
+                             y + 20.0f * static_cast<float>((items.size() + 1) / 2)});
 }
 
 }  // namespace tk::list_menu

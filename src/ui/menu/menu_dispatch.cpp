@@ -90,12 +90,15 @@ void draw_back_button(Game& game, SpriteList& list) {
 void draw_save_exit_failure(Game& game, SpriteList& list, float below_rows) {
   if (!game.save_exit_failure) return;
   const ArenaShelf16& atlas = game.render_context.atlas;
-  const std::string text = "|cA53030FF" + warning::text(game.locale, *game.save_exit_failure);
+  const std::string text = std::string(render_text::red) + warning::text(game.locale, *game.save_exit_failure);
   const float w = render_text::measure_text(text, atlas);
   const float scale = std::min(warning::warning_scale(w), 2.0f);
-  // The glyphs' top 3 px are empty: the letters start 8 px below where a
-  // next row would begin.
-  render_text::draw_text(list, text, 320.0f - scale * w / 2.0f, below_rows + 8.0f, list_depth, atlas, scale, false);
+  // The letters start 8 px below where a next row would begin (the glyph
+  // images' empty top rows lie above them).
+  const float y = below_rows + 8.0f;
+  render_text::draw_text(list, text, sprite::view_width / 2.0f - scale * w / 2.0f, y, list_depth, atlas, scale, false);
+  const float glyphs_bottom = y + (render_text::glyph_height - render_text::glyph_headroom) * scale;
+  warning::keep_clear(game, {below_rows, glyphs_bottom});
 }
 
 void show_pause_menu(Game& game, SpriteList& list) {

@@ -14,7 +14,7 @@
 namespace tk::menu_state {
 namespace {
 
-constexpr std::string_view kRed = "|cA53030FF";
+constexpr std::string_view kRed = render_text::red;
 constexpr float kPageDepth = -0.95f;
 constexpr float kHotkeysDepth = -0.97f;
 
