@@ -1,4 +1,5 @@
 // The real game binary, started from a fresh working folder.
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
@@ -217,6 +218,9 @@ TEST(GameBinary, WithoutADisplayTheGameSaysWhatToSetAndEnds) {
   const std::string log = test::read_file(files[0]);
   EXPECT_NE(log.find(std::string("PANIC: ") + kNoDisplay), std::string::npos) << log;
   EXPECT_EQ(log.find("Running game..."), std::string::npos) << log;
+  // An ordinary mistake, explained: no backtrace to bury the message.
+  EXPECT_EQ(log.find("stack backtrace"), std::string::npos) << log;
+  EXPECT_EQ(std::count(stderr_text.begin(), stderr_text.end(), '\n'), 1) << stderr_text;
 }
 
 // play.sh says the same before it installs or builds anything (with no PATH
