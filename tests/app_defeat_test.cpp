@@ -120,7 +120,9 @@ TEST(Defeat, ALostRunWhoseSaveStaysIsToldOnTheDefeatScreen) {
     }
     EXPECT_EQ(std::filesystem::exists(h.folder() / level::file_name), c.file_after);
     EXPECT_EQ(capture.contains("Error removing"), c.logged != nullptr);
-    if (c.logged) EXPECT_TRUE(capture.contains(c.logged));
+    if (c.logged) {
+      EXPECT_TRUE(capture.contains(c.logged));
+    }
 
     h->phase_started = h.seconds();
     h.advance_seconds(2.0);

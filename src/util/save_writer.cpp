@@ -52,7 +52,7 @@ uint64_t SaveWriter::write_awaited(std::filesystem::path path, std::vector<uint8
 }
 
 uint64_t SaveWriter::remove_awaited(std::filesystem::path path, std::string what) {
-  return queue(Job{.path = std::move(path), .what = std::move(what), .remove = true}, true);
+  return queue(Job{.path = std::move(path), .bytes = {}, .what = std::move(what), .remove = true}, true);
 }
 
 uint64_t SaveWriter::queue(Job job, bool awaited) {
