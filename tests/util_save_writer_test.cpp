@@ -328,6 +328,7 @@ TEST(SaveWriter, AnAwaitedSaveOrRemovalGivesItsFailureRecordToItsWaitAlone) {
     EXPECT_FALSE(full_failure->removal);
 
     saves.write("kept.dat", bytes_of("k"), "level");
+    saves.drain();  // a removal queued behind it would take its place
     saves.set_file_remover_for_tests(read_only_folder);
     const std::optional<SaveFailure> stayed = saves.wait(saves.remove_awaited("kept.dat", "level"));
     ASSERT_TRUE(stayed.has_value());
