@@ -104,6 +104,15 @@ wait_log() {
 
 game_alive() { kill -0 "$game_pid" 2>/dev/null; }
 
+# One line of progress, stamped with the seconds since the start: a slow
+# machine shows what the script is doing instead of a silence.
+say() { echo "playthrough: [$((SECONDS - started))s] $*"; }
+# Starts a step: names it in a failure and prints it.
+begin() {
+  step=$1
+  say "step: $step"
+}
+
 # A press and a release a few frames apart: the game reads a click over frames.
 click() {
   xdotool mousemove "$1" "$2"
@@ -161,7 +170,7 @@ shot() {
     sleep 0.2
   done
   cp "$file" "$out/$name.png"
-  echo "playthrough: [$((SECONDS - started))s] $name"
+  say "screenshot $name"
 }
 
 # A tumkin that cannot reach the day's route is idle, and early on the tutorial
@@ -172,9 +181,13 @@ keep_busy() {
   local r spots idle pop
   look_counts
   if [ -n "$tumkin" ] && [ "$idle" = "$idle_none" ]; then return 0; fi
+  say "the tumkin is idle or missing: looking for a spot next to the route"
   mapfile -t spots < <(spot route)
+  local try=0
   for r in "${spots[@]:0:12}"; do
     [ "$r" != "$house_x $house_y" ] || continue
+    try=$((try + 1))
+    say "try $try of at most $(( ${#spots[@]} < 12 ? ${#spots[@]} : 12 )): ${tumkin:+move the tumkin from $tumkin }to $r"
     if [ -z "$tumkin" ]; then
       drag 173 328 "${r% *}" "${r#* }"
       # Still nobody on the map: the spot was taken; the next one gets a new tumkin.
@@ -186,7 +199,10 @@ keep_busy() {
     fi
     tumkin=$r
     look_counts busy
-    if [ "$idle" = "$idle_none" ]; then return 0; fi
+    if [ "$idle" = "$idle_none" ]; then
+      say "the tumkin at $r is busy"
+      return 0
+    fi
   done
   fail_map "no spot next to the route keeps the tumkin busy"
 }
@@ -221,35 +237,35 @@ day_now() {
 # ---------------------------------------------------------------------------
 # The run
 
-step="launch"
+begin "launch"
 (cd "$run_dir" && SDL_AUDIODRIVER=dummy exec ./tumkins >stdout.txt 2>&1) &
 game_pid=$!
 wait_log "Running game..." 0 60
 
-step="splash"
+begin "splash"
 sleep 1
 key Escape
 sleep 2.5
 shot 01_menu
 
-step="new game"
+begin "new game"
 click 320 225
 sleep 1.2
 shot 02_modes
-step="campaign"
+begin "campaign"
 click 320 74
 sleep 1.2
-step="forest"
+begin "forest"
 click 170 110
 sleep 1.2
 shot 03_guilds
-step="rogues"
+begin "rogues"
 click 170 110
 wait_log "start Campaign(Forest, Rogues)" 0 20
 grep -qF "start Campaign(Forest, Rogues)" "$(log_file)" || fail "the run did not start as Campaign(Forest, Rogues)"
 sleep 2.5
 
-step="tutorial: move the camera"
+begin "tutorial: move the camera"
 shot 04_tutorial
 xdotool mousemove 620 200
 sleep 0.3
@@ -261,32 +277,35 @@ hold a 0.3
 # A hold moves the camera by the frames it spans, and on a busy machine the
 # holds do not cancel out: C puts the camera back where the run started, which
 # the view must show again before the map is blamed for what it lacks.
-for _ in 1 2 3; do
+for try in 1 2 3; do
   key c
   xdotool mousemove 620 200
   sleep 0.5
   import -window root "$run_dir/look.png"
   same=$(spot same "$run_dir/start.png")
+  say "try $try: the view is ${same}% as the run started"
   [ "$same" -lt 95 ] || break
 done
 [ "$same" -ge 95 ] || fail "the camera did not come back to the start of the run (${same}% of the view as it was)"
 
-step="tutorial: house"
+begin "tutorial: house"
 # The map is new every run: find grass, the route and the soil on the screen.
+say "looking for grass, the route and soil on the screen"
 mapfile -t grass < <(spot grass)
 mapfile -t route < <(spot route)
 mapfile -t soil < <(spot soil)
+say "found ${#grass[@]} grass, ${#route[@]} route and ${#soil[@]} soil spots"
 [ ${#grass[@]} -gt 0 ] || fail_map "no free grass for the house on the screen"
 [ ${#route[@]} -gt 0 ] || fail_map "no grass next to the enemy route on the screen"
 [ ${#soil[@]} -ge 6 ] || fail_map "only ${#soil[@]} soil tiles on the screen"
 read -r house_x house_y <<<"${grass[0]}"
 # Build bar slots: x = 131 + 42 * slot, on the bottom row.
 drag 131 328 "$house_x" "$house_y"
-step="tutorial: tumkin"
+begin "tutorial: tumkin"
 read -r idle_none pop_none <<<"$(spot idle)"
 tumkin=""
 keep_busy
-step="tutorial: sunflowers"
+begin "tutorial: sunflowers"
 read -r x y <<<"${soil[0]}"
 drag 215 328 "$x" "$y"
 for s in "${soil[@]:1}"; do
@@ -297,7 +316,7 @@ xdotool mousemove 520 120
 sleep 0.5
 shot 05_build
 
-step="first raid"
+begin "first raid"
 days=$(log_count "check_have_achievements_day_end")
 key Return
 sleep 0.6
@@ -308,7 +327,7 @@ key e e e e e e
 wait_log "check_have_achievements_day_end" "$days" 120
 sleep 2
 
-step="shop"
+begin "shop"
 # The tutorial wants the tumkin busy on the new route before the shop.
 keep_busy
 click 36 328
@@ -323,14 +342,14 @@ sleep 0.3
 key q
 sleep 1
 
-step="pause menu"
+begin "pause menu"
 key Escape
 sleep 1
 shot 09_pause
 key Escape
 sleep 1
 
-step="raids"
+begin "raids"
 level="$run_dir/level.dat"
 day_limit=$((SECONDS + 600))
 raid_shot=""
@@ -342,6 +361,7 @@ while [ "$SECONDS" -lt "$day_limit" ]; do
   # Holding out to the end of day 16 wins the run.
   if [ "$(day_now)" -ge 17 ]; then won=1; break; fi
   days=$(log_count "check_have_achievements_day_end")
+  say "raid of day $(day_now)"
   if [ "$(day_now)" -le 3 ]; then keep_busy; fi
   key Return
   if [ -z "$raid_shot" ]; then
@@ -363,19 +383,19 @@ done
 [ -n "$lost$won" ] || fail "the run did not end within the time limit"
 
 if [ -n "$lost" ]; then
-  step="defeat"
+  begin "defeat"
   sleep 2
   shot 11_defeat
   [ ! -e "$level" ] || fail "level.dat is still there after the defeat"
-  step="next"
+  begin "next"
   # List menus: row i sits at anchor + 9 + 20 * i.
   click 320 231
   sleep 1.5
   shot 12_end_options
-  step="end options: main menu"
+  begin "end options: main menu"
   click 320 249
 else
-  step="victory"
+  begin "victory"
   sleep 3
   shot 11_victory
   click 320 231
@@ -383,24 +403,24 @@ else
   # Unlock cards, if any, each with their own Next.
   for _ in 1 2 3; do click 320 261; sleep 1; done
   shot 12_end_options
-  step="end options: main menu"
+  begin "end options: main menu"
   click 320 229
 fi
 sleep 2
 shot 13_main_menu_after
 if [ -n "$lost" ]; then [ ! -e "$level" ] || fail "level.dat came back after the run"; fi
 
-step="options"
+begin "options"
 click 320 245
 sleep 1.2
 shot 14_options
-step="key bindings"
+begin "key bindings"
 click 320 109
 sleep 1.2
 shot 15_keys
 key Escape
 sleep 1
-step="screen shake"
+begin "screen shake"
 shake_before=$(grep -o '"screen_shake": *[a-z]*' "$run_dir/settings.json" || true)
 click 320 189
 sleep 1
@@ -411,7 +431,7 @@ shake_after=$(grep -o '"screen_shake": *[a-z]*' "$run_dir/settings.json" || true
 [ -n "$shake_after" ] || fail "settings.json has no screen_shake entry"
 [ "$shake_before" != "$shake_after" ] || fail "settings.json did not take the screen-shake change ($shake_after)"
 
-step="quit"
+begin "quit"
 shot 17_main_menu_end
 click 320 265
 status=""

@@ -3,12 +3,16 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sim/damage.h"
+#include "support/drawn_box.h"
 #include "support/headless_game.h"
 #include "ui/menu/menu_state.h"
+#include "ui/warning.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -76,6 +80,83 @@ TEST(Defeat, LosingTheLastLifeStacksTheScreensDeletesTheSaveAndStopsTheRaid) {
   EXPECT_EQ(g.level.stats[StatKey::Kills], kills);
   ASSERT_EQ(g.level.enemies.size(), 1u);
   EXPECT_FLOAT_EQ(g.level.enemies[0].hp, 1.0f);
+}
+
+std::optional<std::string> read_only_folder(const std::filesystem::path&) { return "Permission denied (os error 13)"; }
+std::optional<std::string> disk_error(const std::filesystem::path&) { return "Input/output error (os error 5)"; }
+
+// A defeat that could not remove the lost run's save says so on the defeat
+// screen, under its rows, for as long as the screen shows (the next start
+// would offer the lost run to Continue), and logs it; a save removed, or one
+// already gone, says nothing.
+TEST(Defeat, ALostRunWhoseSaveStaysIsToldOnTheDefeatScreen) {
+  struct Case {
+    const char* what;
+    bool saved;
+    SaveWriter::RemoveFn remove;
+    bool file_after;
+    const char* shown;  // nullptr: nothing
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"removed", true, nullptr, false, nullptr, nullptr},
+      {"never saved", false, nullptr, false, nullptr, nullptr},
+      {"read-only folder", true, read_only_folder, true, "Lost run not deleted: the folder is read-only",
+       "Error removing level: Permission denied (os error 13)"},
+      {"disk error", true, disk_error, true, "Lost run not deleted: could not write",
+       "Error removing level: Input/output error (os error 5)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h.setup().stack({MenuState::Game}).phase(GameState::Raid).tutorial(false);
+    h->level.lives = 1;
+    if (c.saved) h->level.save(level::file_name);
+    h->saves.set_file_remover_for_tests(c.remove);
+    log::LogCapture capture;
+    {
+      SimContext ctx = h->sim_context();
+      process_damage::lose_lives(ctx, 1);
+    }
+    EXPECT_EQ(std::filesystem::exists(h.folder() / level::file_name), c.file_after);
+    EXPECT_EQ(capture.contains("Error removing"), c.logged != nullptr);
+    if (c.logged) {
+      EXPECT_TRUE(capture.contains(c.logged));
+    }
+
+    h->phase_started = h.seconds();
+    h.advance_seconds(2.0);
+    h.frame();
+    ASSERT_EQ(menu_state::top(h->menu_stack), MenuState::DefeatScreen);
+    h.advance_seconds(warning::save_failed_seconds + 1);
+    h.texts().clear();
+    h.frame();
+    EXPECT_TRUE(h->warnings.empty()) << "told once, on the screen, not also as a passing warning";
+    std::vector<render_text::CapturedText> reasons;
+    std::vector<render_text::CapturedText> others;
+    for (const auto& t : h.texts().entries()) {
+      (t.text.find("not deleted") != std::string::npos ? reasons : others).push_back(t);
+    }
+    if (!c.shown) {
+      EXPECT_TRUE(reasons.empty());
+      continue;
+    }
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0].text, std::string("|cA53030FF") + c.shown);
+    const ArenaShelf16& atlas = h->render_context.atlas;
+    const test::Box reason = test::text_box(reasons[0], atlas);
+    EXPECT_TRUE(test::inside_view(reason));
+    for (const auto& t : others) {
+      EXPECT_FALSE(test::overlap(reason, test::text_box(t, atlas))) << t.text;
+    }
+    size_t rows = 0;
+    for (const Sprite& s : h.sprites()) {
+      if (!s.name.view().starts_with("menu_button")) continue;
+      ++rows;
+      EXPECT_FALSE(test::overlap(reason, test::sprite_box(s, atlas))) << s.name.view();
+    }
+    EXPECT_GT(rows, 0u) << "the Next row is drawn";
+  }
 }
 
 }  // namespace

@@ -217,6 +217,9 @@ TEST(GameBinary, WithoutADisplayTheGameSaysWhatToSetAndEnds) {
   const std::string log = test::read_file(files[0]);
   EXPECT_NE(log.find(std::string("PANIC: ") + kNoDisplay), std::string::npos) << log;
   EXPECT_EQ(log.find("Running game..."), std::string::npos) << log;
+  // An ordinary mistake, explained: no backtrace to bury the message.
+  EXPECT_EQ(log.find("stack backtrace"), std::string::npos) << log;
+  EXPECT_EQ(stderr_text.find("stack backtrace"), std::string::npos) << stderr_text;
 }
 
 // play.sh says the same before it installs or builds anything (with no PATH

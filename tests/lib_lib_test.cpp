@@ -30,6 +30,20 @@ TEST(LibDeathTest, FatalErrorLogsMessageLocationAndBacktrace) {
       "stack backtrace:\n +0: .*tk::lib::fatal_error");
 }
 
+// A failure the game explains (no display, a folder it cannot make) is its
+// message alone: the log line, then the one line on standard error, and no
+// backtrace between them.
+TEST(LibDeathTest, AnExplainedFatalErrorIsItsMessageWithoutABacktrace) {
+  EXPECT_EXIT(
+      {
+        log_to_stderr();
+        TK_FATAL_EXPLAINED("no display to show the window on: set {}", "DISPLAY");
+      },
+      testing::ExitedWithCode(101),
+      "\\] PANIC: no display to show the window on: set DISPLAY at tests/lib_lib_test\\.cpp:[0-9]+\n"
+      "fatal error at tests/lib_lib_test\\.cpp:[0-9]+: no display to show the window on: set DISPLAY\n$");
+}
+
 void throw_text() { throw std::runtime_error("tent burst"); }
 void throw_number() { throw 42; }
 // An exception leaving a noexcept function goes straight to std::terminate.

@@ -70,6 +70,44 @@ TEST(MenuDispatch, CancelAnswersTheHandThenTheShopThenTheScreen) {
   }
 }
 
+// Cancel on the defeat and victory screens is their Next: it works out what
+// the run unlocked first, so the unlock screen comes with its cards or, with
+// nothing new, not at all. The unlock screen's Cancel goes on to the end
+// options, as its Next does.
+TEST(MenuDispatch, CancelOnTheEndOfRunScreensDoesWhatNextDoes) {
+  struct Case {
+    const char* name;
+    MenuState screen;
+    bool unlocked_something;
+    std::vector<MenuState> stack_after;
+  };
+  const std::vector<MenuState> unlock_next = {M::Game, M::EndOptions, M::UnlockScreen};
+  const std::vector<MenuState> end_options = {M::Game, M::EndOptions};
+  const Case cases[] = {
+      {"defeat, something unlocked", M::DefeatScreen, true, unlock_next},
+      {"defeat, nothing unlocked", M::DefeatScreen, false, end_options},
+      {"victory, something unlocked", M::VictoryScreen, true, unlock_next},
+      {"victory, nothing unlocked", M::VictoryScreen, false, end_options},
+      {"unlock screen", M::UnlockScreen, true, end_options},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::HeadlessGame h;
+    std::vector<MenuState> stack = unlock_next;
+    if (!(c.screen == M::UnlockScreen)) stack.push_back(c.screen);
+    h.setup().stack(stack).phase(GameState::Raid);
+    h->level.progress_snapshot = h->progress;
+    if (c.unlocked_something) h->progress.raise_day(17, Biome::Forest, Guild::Rogues);
+    h->newly_unlocked = {};
+    h.inject(Action(Action::Kind::Cancel));
+    h.frame();
+    EXPECT_EQ(h->menu_stack, c.stack_after);
+    if (c.screen == M::UnlockScreen) continue;
+    EXPECT_EQ(h->newly_unlocked.empty(), !c.unlocked_something) << "the unlock screen has its cards";
+    EXPECT_EQ(h->level.progress_snapshot, h->progress) << "what was shown is not shown again";
+  }
+}
+
 TEST(MenuDispatch, EscapeOpensAndClosesThePauseMenu) {
   test::HeadlessGame h;
   h.setup().stack({M::Game}).phase(GameState::Build);

@@ -216,6 +216,9 @@ std::optional<std::string> held_then_disk_full(const fs::path& path, std::span<c
   return disk_full_for_one_file(path, bytes);
 }
 
+// The error of a wait's failure record; empty for a save that went well.
+std::string error_of(const std::optional<SaveFailure>& failure) { return failure ? failure->error : ""; }
+
 // A caller that waits learns how its own save went; every failure, and every
 // save refused before the writer, is kept for the game to show.
 TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
@@ -228,7 +231,7 @@ TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
     const uint64_t good = saves.write("good.dat", bytes_of("kept"), "level");
     const uint64_t full = saves.write("full.dat", bytes_of("lost"), "level");
     EXPECT_EQ(saves.wait(good), std::nullopt);
-    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)");
+    EXPECT_EQ(error_of(saves.wait(full)), "No space left on device (os error 28)");
     EXPECT_EQ(test::read_file("good.dat"), "kept");
     EXPECT_FALSE(fs::exists("full.dat"));
     saves.refuse("level.dat", "level", "relics holds 65, more than the 64 its reader accepts");
@@ -243,7 +246,7 @@ TEST(SaveWriter, AWaitGivesTheSavesResultAndFailuresAreKeptToShow) {
     EXPECT_EQ(failures[1].path, "level.dat");
     EXPECT_TRUE(failures[1].refused);
     EXPECT_TRUE(saves.take_failures().empty()) << "each failure is given once";
-    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)") << "the result outlives the taking";
+    EXPECT_EQ(error_of(saves.wait(full)), "No space left on device (os error 28)") << "the result outlives the taking";
   }
 }
 
@@ -260,8 +263,8 @@ TEST(SaveWriter, AReplacedSaveSharesTheResultOfTheSaveThatReplacedIt) {
   const uint64_t second = saves.write("full.dat", bytes_of("2"), "level");
   EXPECT_NE(first, second);
   hold_gate.unlock();
-  EXPECT_EQ(saves.wait(first), "No space left on device (os error 28)");
-  EXPECT_EQ(saves.wait(second), "No space left on device (os error 28)");
+  EXPECT_EQ(error_of(saves.wait(first)), "No space left on device (os error 28)");
+  EXPECT_EQ(error_of(saves.wait(second)), "No space left on device (os error 28)");
   EXPECT_EQ(saves.take_failures().size(), 1u) << "the two saves were one write";
 }
 
@@ -287,8 +290,56 @@ TEST(SaveWriter, AnAwaitedSavesResultIsKeptUntilItsWaitAsks) {
     if (mode == WorkerMode::Thread) hold_gate.unlock();
     saves.drain();
     EXPECT_EQ(saves.take_failures().size(), SaveWriter::kept_failures);
-    EXPECT_EQ(saves.wait(full), "No space left on device (os error 28)");
+    EXPECT_EQ(error_of(saves.wait(full)), "No space left on device (os error 28)");
     EXPECT_EQ(saves.wait(good), std::nullopt);
+  }
+}
+
+std::optional<std::string> read_only_folder(const fs::path&) { return "Permission denied (os error 13)"; }
+
+// A save or a removal that its caller waits for gives that caller the whole
+// failure record, and only that caller: the failures to show leave it out, so
+// it is never told twice. A removal lands in its place in the queue, after
+// the saves queued before it; a file already missing is no failure.
+TEST(SaveWriter, AnAwaitedSaveOrRemovalGivesItsFailureRecordToItsWaitAlone) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    saves.set_file_writer_for_tests(held_then_disk_full);
+    if (mode == WorkerMode::Thread) hold_gate.lock();
+    saves.write("hold.dat", bytes_of("h"), "hold");
+    saves.write("lost.dat", bytes_of("run"), "level");
+    saves.write("other.dat", bytes_of("o"), "progress");  // keeps the removal from replacing the save
+    const uint64_t removed = saves.remove_awaited("lost.dat", "level");
+    const uint64_t missing = saves.remove_awaited("never.dat", "level");
+    const uint64_t full = saves.write_awaited("full.dat", bytes_of("1"), "level");
+    if (mode == WorkerMode::Thread) hold_gate.unlock();
+    EXPECT_EQ(saves.wait(removed), std::nullopt);
+    EXPECT_FALSE(fs::exists("lost.dat")) << "the save queued before the removal landed first";
+    EXPECT_EQ(test::read_file("other.dat"), "o");
+    EXPECT_EQ(saves.wait(missing), std::nullopt) << "a file already gone is what the caller wanted";
+    const std::optional<SaveFailure> full_failure = saves.wait(full);
+    ASSERT_TRUE(full_failure.has_value());
+    EXPECT_EQ(full_failure->path, "full.dat");
+    EXPECT_EQ(full_failure->what, "level");
+    EXPECT_EQ(full_failure->error, "No space left on device (os error 28)");
+    EXPECT_FALSE(full_failure->removal);
+
+    saves.write("kept.dat", bytes_of("k"), "level");
+    saves.drain();  // a removal queued behind it would take its place
+    saves.set_file_remover_for_tests(read_only_folder);
+    const std::optional<SaveFailure> stayed = saves.wait(saves.remove_awaited("kept.dat", "level"));
+    ASSERT_TRUE(stayed.has_value());
+    EXPECT_EQ(stayed->path, "kept.dat");
+    EXPECT_EQ(stayed->error, "Permission denied (os error 13)");
+    EXPECT_TRUE(stayed->removal);
+    EXPECT_FALSE(stayed->refused);
+    EXPECT_EQ(test::read_file("kept.dat"), "k");
+    EXPECT_TRUE(capture.contains("Error removing level: Permission denied (os error 13)"));
+    EXPECT_TRUE(capture.contains("Error saving level: No space left on device (os error 28)"));
+    EXPECT_TRUE(saves.take_failures().empty()) << "the waiters tell their own failures";
   }
 }
 

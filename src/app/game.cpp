@@ -464,6 +464,7 @@ SimContext Game::sim_context() {
                             menu_stack.push_back(m);
                           }
                         },
+                    .lost_run_kept = &lost_run_kept,
                     .enter_victory = [this] { transitions::enter_victory(*this); },
                     .progress = &progress,
                     .queue_final_round_warning =

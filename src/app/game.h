@@ -210,6 +210,9 @@ struct Game final : EventHandler {
   // Why the last Save and quit did not leave: shown under the pause menu's
   // rows until the pause menu closes or the player tries again.
   std::optional<Warning> save_exit_failure;
+  // Why the last defeat could not remove the lost run's save: shown under the
+  // defeat screen's rows. Each defeat sets it afresh.
+  std::optional<SaveFailure> lost_run_kept;
   std::vector<TooltipRequest> tooltip_requests;
   double phase_started = -5.0;   // the level's last phase change (seconds since start)
   double end_turn_time = -5.0;   // the last end of turn

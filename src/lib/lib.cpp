@@ -127,10 +127,12 @@ double seconds_since_start() {
   return static_cast<double>(secs.count()) + static_cast<double>(nanos.count()) / 1e9;
 }
 
-void fatal_error(std::string_view message, std::string_view file, int line) {
+namespace {
+
+// `backtrace` is empty for a failure the message explains.
+[[noreturn]] void fatal(std::string_view message, std::string_view file, int line, const std::string& backtrace) {
   const std::string head = fmt::format("PANIC: {} at {}:{}", message, file, line);
-  const std::string backtrace = capture_backtrace();
-  std::string entry = head + "\n" + backtrace;
+  std::string entry = backtrace.empty() ? head : head + "\n" + backtrace;
   if (report_in_progress || log::inside_logger()) {
     // The logger itself failed (while being created or written, possibly while
     // reporting an earlier failure of this thread), and this thread may hold
@@ -150,6 +152,15 @@ void fatal_error(std::string_view message, std::string_view file, int line) {
   if (const FatalHook* hook = fatal_hook.load()) hook->run(hook->arg);
   std::_Exit(fatal_exit_status);
 }
+
+}  // namespace
+
+// Captured here, so the backtrace starts in fatal_error.
+void fatal_error(std::string_view message, std::string_view file, int line) {
+  fatal(message, file, line, capture_backtrace());
+}
+
+void fatal_explained(std::string_view message, std::string_view file, int line) { fatal(message, file, line, {}); }
 
 void fatal_current_exception(std::string_view file, int line) {
   fatal_error(current_exception_text(), file, line);

@@ -64,6 +64,12 @@ void clear_fatal_hook(const FatalHook* hook);
 // status. Safe to call from any thread, also from inside the logger.
 [[noreturn]] void fatal_error(std::string_view message, std::string_view file, int line);
 
+// fatal_error for a failure the game names and explains, such as no display
+// to show the window on or a folder it cannot make: the message says what is
+// wrong and what to do, so it is logged and reported without a backtrace,
+// which would only bury it.
+[[noreturn]] void fatal_explained(std::string_view message, std::string_view file, int line);
+
 // fatal_error with the text of the exception being handled (inside a catch
 // block), or "Unknown panic" when it carries no text.
 [[noreturn]] void fatal_current_exception(std::string_view file, int line);
@@ -77,6 +83,9 @@ void install_fatal_error_handler();
 
 // A fatal error for impossible states and the start-up failures the game names.
 #define TK_FATAL(...) ::tk::lib::fatal_error(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
+
+// A fatal error whose message is the whole story: no backtrace.
+#define TK_FATAL_EXPLAINED(...) ::tk::lib::fatal_explained(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
 
 // An assertion with a message; checked in every build.
 #define TK_ASSERT(cond, ...)                     \

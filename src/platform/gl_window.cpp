@@ -84,7 +84,7 @@ GlWindow GlWindow::create(std::string_view title, IVec2 size, bool on_screen_onl
   if (on_screen_only) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver_shows_windows(driver ? driver : "")) {
-      TK_FATAL("no display to show the window on (SDL's video driver is \"{}\"): set DISPLAY to a running X "
+      TK_FATAL_EXPLAINED("no display to show the window on (SDL's video driver is \"{}\"): set DISPLAY to a running X "
                "server, e.g. DISPLAY=:0",
                driver ? driver : "");
     }

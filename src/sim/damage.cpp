@@ -287,13 +287,13 @@ void defeat(SimContext& ctx) {
 
   if (ctx.sound.present()) ctx.sound.set_parameter("parameter:/DeathSlowdown", 0.0f);
   level.loaded = false;
-  // A save still queued on the writer would land after the deletion and
-  // bring the lost run back to the main menu: let it land first. A run
+  // Removed in its place on the writer's queue, after any save of the run
+  // still waiting there, which would otherwise bring the lost run back. A run
   // already without its save (never saved, or removed by hand) is no reason
-  // to complain.
-  ctx.saves.drain();
-  std::error_code ignored;
-  std::filesystem::remove(level::file_name, ignored);
+  // to complain; a file that stays would offer the lost run to Continue at
+  // the next start, so the defeat screen says why it stayed.
+  std::optional<SaveFailure> kept = ctx.saves.wait(ctx.saves.remove_awaited(level::file_name, "level"));
+  if (ctx.lost_run_kept) *ctx.lost_run_kept = std::move(kept);
   if (ctx.push_defeat_screens) ctx.push_defeat_screens();
 }
 

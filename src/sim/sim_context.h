@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "core/vec2.h"
 #include "sim/achievements.h"
@@ -73,6 +74,8 @@ struct SimContext {
   // The menus' part of the run's end: the defeat pushes its four screens, the
   // victory its three (and stops the music buses). Empty does nothing.
   std::function<void()> push_defeat_screens = {};
+  // Why the defeat could not remove the lost run's save (none when it could).
+  std::optional<SaveFailure>* lost_run_kept = nullptr;
   std::function<void()> enter_victory = {};
   // The long-term record the end of a campaign day raises; none leaves it alone.
   Progress* progress = nullptr;

@@ -155,11 +155,11 @@ void Level::save(SaveWriter& saves, const std::filesystem::path& file) const {
   saves.write(file, std::move(bytes).value(), "level");
 }
 
-std::optional<std::string> Level::save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const {
+std::optional<SaveFailure> Level::save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const {
   Result<std::vector<uint8_t>> bytes = encode();
   if (!bytes) {
-    saves.refuse(file, "level", bytes.error());
-    return bytes.error();
+    TK_LOG("Error saving level: {}", bytes.error());
+    return SaveFailure{.path = file, .what = "level", .error = bytes.error(), .refused = true};
   }
   return saves.wait(saves.write_awaited(file, std::move(bytes).value(), "level"));
 }

@@ -124,9 +124,10 @@ struct Level {
   // level the file cannot hold is refused there (logged, and shown by the game).
   void save(SaveWriter& saves, const std::filesystem::path& file) const;
   // The same, waiting for the write (and the saves queued before it): the
-  // error when the save was refused or failed, so the caller knows whether the
-  // run is on disk.
-  std::optional<std::string> save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const;
+  // failure when the save was refused or failed, so the caller knows whether
+  // the run is on disk. The caller tells it: the writer's failures to show
+  // leave it out.
+  std::optional<SaveFailure> save_and_wait(SaveWriter& saves, const std::filesystem::path& file) const;
   // Encodes the whole level into one exact-size buffer and writes it in one
   // piece (atomically: the old file survives any failure).
   std::optional<std::string> write_file(const std::filesystem::path& file) const;

@@ -130,7 +130,7 @@ void init_logger() {
   std::filesystem::create_directories("log", ec);
   if (ec || !std::filesystem::is_directory("log")) {
     l.poisoned = true;
-    TK_FATAL("Failed to create log directory: {}",
+    TK_FATAL_EXPLAINED("Failed to create log directory: {}",
              ec ? ec.message() : std::string("\"log\" is not a directory"));
   }
   std::string name = "log/game_" + timestamp_text() + ".log";
@@ -138,7 +138,7 @@ void init_logger() {
   l.file = std::fopen(name.c_str(), "ae");
   if (!l.file) {
     l.poisoned = true;
-    TK_FATAL("Failed to open log file {}: {}", name, std::strerror(errno));
+    TK_FATAL_EXPLAINED("Failed to open log file {}: {}", name, std::strerror(errno));
   }
   l.start = std::chrono::steady_clock::now();
 }
@@ -183,7 +183,8 @@ void write_line(std::string_view message, std::string_view file, int line) {
 }
 
 void write_report(std::string_view message, std::string_view detail, std::string_view file, int line) {
-  std::string text = printable_message(message) + "\n";
+  std::string text = printable_message(message);
+  if (!detail.empty()) text += "\n";
   for (char c : detail) {
     if (c == '\n') {
       text += c;

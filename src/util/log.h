@@ -21,7 +21,8 @@ void write_line(std::string_view message, std::string_view file, int line);
 
 // For the fatal-error report: `message` is written as write_line writes it,
 // then `detail` (a backtrace the game made itself) on the lines below, whole,
-// with its own line breaks; other control bytes in it are still escaped.
+// with its own line breaks; other control bytes in it are still escaped. An
+// empty `detail` adds no line.
 void write_report(std::string_view message, std::string_view detail, std::string_view file, int line);
 
 // A message's bytes kept in one entry (after escaping); the rest is left out.

@@ -1,7 +1,11 @@
 #include "util/save_writer.h"
 
+#include <cstring>
 #include <optional>
+#include <system_error>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -12,6 +16,14 @@ namespace {
 // How long a fatal error waits for the queue: long enough for any disk that
 // works, short enough that a hung one cannot keep a failed game from exiting.
 constexpr std::chrono::seconds fatal_drain_limit{10};
+
+// A file already gone is what the caller wanted.
+std::optional<std::string> remove_file(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::remove(path, error);
+  if (!error) return std::nullopt;
+  return fmt::format("{} (os error {})", std::strerror(error.value()), error.value());
+}
 
 }  // namespace
 
@@ -32,15 +44,18 @@ SaveWriter::~SaveWriter() {
 }
 
 uint64_t SaveWriter::write(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
-  return queue(std::move(path), std::move(bytes), std::move(what), false);
+  return queue(Job{.path = std::move(path), .bytes = std::move(bytes), .what = std::move(what)}, false);
 }
 
 uint64_t SaveWriter::write_awaited(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what) {
-  return queue(std::move(path), std::move(bytes), std::move(what), true);
+  return queue(Job{.path = std::move(path), .bytes = std::move(bytes), .what = std::move(what)}, true);
 }
 
-uint64_t SaveWriter::queue(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what, bool awaited) {
-  Job job{std::move(path), std::move(bytes), std::move(what)};
+uint64_t SaveWriter::remove_awaited(std::filesystem::path path, std::string what) {
+  return queue(Job{.path = std::move(path), .bytes = {}, .what = std::move(what), .remove = true}, true);
+}
+
+uint64_t SaveWriter::queue(Job job, bool awaited) {
   {
     std::lock_guard lock(mutex_);
     job.first = job.last = next_number_++;
@@ -68,16 +83,16 @@ uint64_t SaveWriter::queue(std::filesystem::path path, std::vector<uint8_t> byte
   return number;
 }
 
-std::optional<std::string> SaveWriter::wait(uint64_t number) {
+std::optional<SaveFailure> SaveWriter::wait(uint64_t number) {
   std::unique_lock lock(mutex_);
   work_done_.wait(lock, [&] { return written_through_ >= number; });
   if (auto it = awaited_failures_.find(number); it != awaited_failures_.end()) {
-    std::string error = std::move(it->second);
+    SaveFailure failure = std::move(it->second);
     awaited_failures_.erase(it);
-    return error;
+    return failure;
   }
   for (const Failed& f : recent_failures_) {
-    if (f.first <= number && number <= f.last) return f.failure.error;
+    if (f.first <= number && number <= f.last) return f.failure;
   }
   return std::nullopt;
 }
@@ -98,11 +113,14 @@ std::vector<SaveFailure> SaveWriter::take_failures() {
 
 void SaveWriter::record_failure(Failed failed, std::span<const uint64_t> awaited) {
   std::lock_guard lock(mutex_);
-  for (uint64_t number : awaited) awaited_failures_.emplace(number, failed.failure.error);
+  for (uint64_t number : awaited) awaited_failures_.emplace(number, failed.failure);
   if (failed.last != 0) {
     recent_failures_.push_back(failed);
     if (recent_failures_.size() > kept_failures) recent_failures_.pop_front();
   }
+  // Whoever waits for the save tells its failure; shown twice, it would say
+  // twice that one file was not written.
+  if (!awaited.empty()) return;
   failures_.push_back(std::move(failed));
   if (failures_.size() > kept_failures) failures_.pop_front();
 }
@@ -110,6 +128,11 @@ void SaveWriter::record_failure(Failed failed, std::span<const uint64_t> awaited
 void SaveWriter::set_file_writer_for_tests(WriteFn file_writer) {
   std::lock_guard lock(mutex_);
   write_file_ = file_writer;
+}
+
+void SaveWriter::set_file_remover_for_tests(RemoveFn file_remover) {
+  std::lock_guard lock(mutex_);
+  remove_file_ = file_remover;
 }
 
 void SaveWriter::drain() {
@@ -140,15 +163,22 @@ void SaveWriter::drain_for_fatal_error(void* self) {
 
 void SaveWriter::write_now(const Job& job) {
   WriteFn write_file = nullptr;
+  RemoveFn remove = nullptr;
   {
     std::lock_guard lock(mutex_);
     write_file = write_file_;
+    remove = remove_file_;
   }
-  std::optional<std::string> error =
-      write_file ? write_file(job.path, job.bytes) : atomic_file::write(job.path, job.bytes);
+  std::optional<std::string> error;
+  if (job.remove) {
+    error = remove ? remove(job.path) : remove_file(job.path);
+  } else {
+    error = write_file ? write_file(job.path, job.bytes) : atomic_file::write(job.path, job.bytes);
+  }
   if (!error) return;
-  TK_LOG("Error saving {}: {}", job.what, *error);
-  record_failure(Failed{SaveFailure{job.path, job.what, *error, false}, job.first, job.last}, job.awaited);
+  TK_LOG("Error {} {}: {}", job.remove ? "removing" : "saving", job.what, *error);
+  SaveFailure failure{.path = job.path, .what = job.what, .error = *error, .removal = job.remove};
+  record_failure(Failed{std::move(failure), job.first, job.last}, job.awaited);
 }
 
 void* SaveWriter::thread_main(void* self) {

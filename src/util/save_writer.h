@@ -17,8 +17,11 @@
 // <error>", as the synchronous saves log it, and kept for the game to show
 // (`take_failures`, once a frame); so is a save its caller refused to write
 // (`refuse`). A caller that must know how its own save went queues it with
-// `write_awaited` and waits for it (`wait`): that save's result is kept until
-// the wait asks for it, however many other saves fail meanwhile.
+// `write_awaited` and waits for it (`wait`): that save's failure record is
+// kept until the wait asks for it, however many other saves fail meanwhile,
+// and is that caller's to tell (`take_failures` leaves it out). A file the
+// game must see gone (the lost run at a defeat) is removed the same way, in
+// its place in the queue (`remove_awaited`).
 //
 // Exit: the destructor writes everything queued before the thread ends (the
 // game object owns the writer, so closing the window, a signal that closes it
@@ -52,12 +55,15 @@ struct SaveFailure {
   std::string what;   // as given to write ("level", "settings" …)
   std::string error;  // the system's text, or why the save was refused
   bool refused = false;  // refused before writing (nothing was tried on disk)
+  bool removal = false;  // the file was to be removed, not written
 };
 
 class SaveWriter {
  public:
   // Writes one file's whole new content; the system's error text on failure.
   using WriteFn = std::optional<std::string> (*)(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+  // Removes one file; a file already missing is no failure.
+  using RemoveFn = std::optional<std::string> (*)(const std::filesystem::path& path);
 
   // Synchronous: each save is written inside `write`, on the caller's thread
   // (for tests that read a file right after the action that saves it).
@@ -75,18 +81,22 @@ class SaveWriter {
   // `write` for a caller that will wait for the save: its result is kept until
   // `wait` gives it. Every such save must be waited for.
   uint64_t write_awaited(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what);
+  // Queues the removal of `path`, for a caller that will wait for it, in the
+  // queue's order: saves queued before it land first. A removal and a save of
+  // the same file replace each other in the queue as two saves do.
+  uint64_t remove_awaited(std::filesystem::path path, std::string what);
   // Waits until save `number` is written (with everything queued before it)
-  // and gives its error, if it failed. A save that a later one of the same
-  // file replaced in the queue shares that one's result. The result of a save
-  // from `write_awaited` is given once, to the first wait for it; that of a
-  // save from `write` only while it is among the newest `kept_failures`
+  // and gives its failure record, if it failed. A save that a later one of the
+  // same file replaced in the queue shares that one's result. The result of a
+  // save from `write_awaited` is given once, to the first wait for it; that of
+  // a save from `write` only while it is among the newest `kept_failures`
   // failures.
-  std::optional<std::string> wait(uint64_t number);
+  std::optional<SaveFailure> wait(uint64_t number);
   // A save its caller would not write (a record its reader would refuse):
   // logged like a failed write and kept with the failures.
   void refuse(std::filesystem::path path, std::string what, std::string error);
-  // The failures since the last call, oldest first. Only the newest
-  // `kept_failures` are kept between calls.
+  // The failures since the last call, oldest first, but those of saves a
+  // caller waits for. Only the newest `kept_failures` are kept between calls.
   std::vector<SaveFailure> take_failures();
   static constexpr size_t kept_failures = 64;
   // Returns once everything queued before the call is written (or has failed
@@ -104,6 +114,8 @@ class SaveWriter {
   // Stands in for the crash-safe file write (tests make writes fail with it);
   // null restores the real one. Set it before saving.
   void set_file_writer_for_tests(WriteFn file_writer);
+  // The same for the removal of a file.
+  void set_file_remover_for_tests(RemoveFn file_remover);
 
  private:
   struct Job {
@@ -115,14 +127,15 @@ class SaveWriter {
     uint64_t first = 0;
     uint64_t last = 0;
     // Those of its numbers whose callers will wait for them.
-    std::vector<uint64_t> awaited;
+    std::vector<uint64_t> awaited = {};
+    bool remove = false;  // remove the file instead of writing `bytes`
   };
   struct Failed {
     SaveFailure failure;
     uint64_t first = 0;  // the job's numbers; 0 for a refusal
     uint64_t last = 0;
   };
-  uint64_t queue(std::filesystem::path path, std::vector<uint8_t> bytes, std::string what, bool awaited);
+  uint64_t queue(Job job, bool awaited);
   static void* thread_main(void* self);
   // Writes the job; records a failure (takes the lock for it).
   void write_now(const Job& job);
@@ -137,12 +150,13 @@ class SaveWriter {
   std::deque<Failed> failures_;  // not yet taken
   // Results `wait` looks up: the failed jobs among the last written, by number.
   std::deque<Failed> recent_failures_;
-  // The errors of failed saves from `write_awaited` whose wait has not asked
-  // yet, by number.
-  std::map<uint64_t, std::string> awaited_failures_;
+  // The failures of saves from `write_awaited` (and removals) whose wait has
+  // not asked yet, by number.
+  std::map<uint64_t, SaveFailure> awaited_failures_;
   uint64_t next_number_ = 1;
   uint64_t written_through_ = 0;  // every save up to this number is written (or failed)
   WriteFn write_file_ = nullptr;
+  RemoveFn remove_file_ = nullptr;
   bool writing_ = false;  // the thread holds a job taken off the queue
   bool stopping_ = false;
   pthread_t thread_{};

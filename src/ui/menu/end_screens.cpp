@@ -1,5 +1,6 @@
 #include "ui/menu/end_screens.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "render/render_text.h"
 #include "ui/menu/list_menu.h"
 #include "ui/unlock_card.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk::menu_state {
@@ -53,7 +55,20 @@ void draw_run_statistics(Game& game, Vec2 position, SpriteList& list) {
 void show_defeat_screen(Game& game, SpriteList& list) {
   draw_heading(game, list, render_text::red, "defeated", 100.0f);
   draw_run_statistics(game, Vec2{320.0f, 142.0f}, list);
-  list_menu::show_list_menu(ListMenu::Defeat, game, list, Vec2{320.0f, 222.0f}, -0.95f);
+  const float below_rows = list_menu::show_list_menu(ListMenu::Defeat, game, list, Vec2{320.0f, 222.0f}, -0.95f);
+  if (game.lost_run_kept) {
+    // Told as a failed Save and quit is: in the warning's red under the rows,
+    // for as long as the screen shows, since the next start would offer the
+    // lost run to Continue.
+    const ArenaShelf16& atlas = game.render_context.atlas;
+    const std::string text =
+        "|cA53030FF" + warning::text(game.locale, warning::save_failed(*game.lost_run_kept, lib::now()));
+    const float w = render_text::measure_text(text, atlas);
+    const float scale = std::min(warning::warning_scale(w), 2.0f);
+    // The glyphs' top 3 px are empty: the letters start 8 px below where a
+    // next row would begin.
+    render_text::draw_text(list, text, 320.0f - scale * w / 2.0f, below_rows + 8.0f, -0.95f, atlas, scale, false);
+  }
 }
 
 void show_victory_screen(Game& game, SpriteList& list) {

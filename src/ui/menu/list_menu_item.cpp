@@ -97,18 +97,12 @@ void save_and_leave(Game& game) {
   game.save_exit_failure.reset();
   const bool was_loaded = game.level.loaded;
   game.level.loaded = true;
-  if (std::optional<std::string> error = game.level.save_and_wait(game.saves, level::file_name)) {
+  // The failure is this menu's to tell: the writer keeps it out of the
+  // warnings.
+  if (std::optional<SaveFailure> failure = game.level.save_and_wait(game.saves, level::file_name)) {
     game.level.loaded = was_loaded;
     back_to_first_row(game);
-    std::vector<SaveFailure> failures = game.saves.take_failures();
-    // This save's failure is the pause menu's to tell; any other still gets
-    // its warning.
-    auto own = std::find_if(failures.rbegin(), failures.rend(),
-                            [](const SaveFailure& f) { return f.path == level::file_name; });
-    SaveFailure failure = own != failures.rend() ? *own : SaveFailure{level::file_name, "level", *error};
-    if (own != failures.rend()) failures.erase(std::next(own).base());
-    game.save_exit_failure = warning::save_failed(failure, lib::now());
-    warning::warn_failed_saves(game, failures);
+    game.save_exit_failure = warning::save_failed(*failure, lib::now());
     return;
   }
   transitions::start_fade(game, transitions::return_to_main_menu);
@@ -128,23 +122,6 @@ void save_and_quit(Game& game) {
   if (transitions::daily_score_counts(game)) transitions::submit_daily_score(game);
   push(game, MenuState::ConfirmSaveExit);
   game.menu_selection = 0;
-}
-
-// From the victory, defeat and unlock screens. A run that does not count
-// unlocks nothing, and shows nothing an earlier run unlocked.
-void next(Game& game) {
-  const bool counts = (game.level.flags & level_flag::cheated) == 0 && !game.cheats;
-  if (counts) {
-    game.newly_unlocked = Progress::newly_unlocked(game.progress, game.level.progress_snapshot);
-    game.level.progress_snapshot = game.progress;
-  } else {
-    game.newly_unlocked.clear();
-  }
-  if (!game.newly_unlocked.empty()) {
-    transitions::pop_menu_with_motif(game);
-  } else {
-    menu_state::drill(game.menu_stack, MenuState::EndOptions);
-  }
 }
 
 void endless_mode(Game& game) {
@@ -319,7 +296,7 @@ void activate(const ListMenuItem& item, Game& game) {
       transitions::start_fade(game, transitions::start_run);
       break;
     case Kind::SaveExitYes: save_and_leave(game); break;
-    case Kind::Next: next(game); break;
+    case Kind::Next: transitions::end_screen_next(game); break;
     case Kind::EndlessMode: endless_mode(game); break;
     case Kind::MainMenuAfterVictory:
       game.level.loaded = true;

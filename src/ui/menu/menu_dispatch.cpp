@@ -18,6 +18,7 @@
 #include "ui/menu/settings_pages.h"
 #include "ui/menu/splash_screen.h"
 #include "ui/menu/transitions.h"
+#include "ui/menu/victory.h"
 #include "ui/shop.h"
 #include "ui/ui_component.h"
 #include "ui/unlock_card.h"
@@ -53,6 +54,12 @@ void answer_cancel(Game& game) {
     return;
   }
   game.menu_selection = 0;
+  // Going back a screen would skip Next's reckoning of what the run unlocked.
+  const MenuState::Kind top_kind = top(game.menu_stack).kind;
+  if (top_kind == MenuState::DefeatScreen || top_kind == MenuState::VictoryScreen) {
+    transitions::end_screen_next(game);
+    return;
+  }
   back(game.menu_stack);
 }
 

@@ -6,6 +6,7 @@
 #include "app/game.h"
 #include "lib/lib.h"
 #include "sim/run_start.h"
+#include "ui/menu/menu_state.h"
 #include "ui/menu/transitions.h"
 #include "util/locale.h"
 #include "util/log.h"
@@ -25,6 +26,21 @@ bool daily_score_counts(const Game& game) {
 void submit_daily_score(Game& game) {
   const RunDaily& daily = std::get<RunDaily>(game.level.run_type);
   game.steam.set_leaderboard_score(daily_board_name(daily.date), game.level.day_n - 1);
+}
+
+void end_screen_next(Game& game) {
+  const bool counts = (game.level.flags & level_flag::cheated) == 0 && !game.cheats;
+  if (counts) {
+    game.newly_unlocked = Progress::newly_unlocked(game.progress, game.level.progress_snapshot);
+    game.level.progress_snapshot = game.progress;
+  } else {
+    game.newly_unlocked.clear();
+  }
+  if (!game.newly_unlocked.empty()) {
+    pop_menu_with_motif(game);
+  } else {
+    menu_state::drill(game.menu_stack, MenuState::EndOptions);
+  }
 }
 
 void enter_victory(Game& game) {

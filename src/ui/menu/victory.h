@@ -16,6 +16,13 @@ namespace transitions {
 // submits the day reached to the date's leaderboard.
 void enter_victory(Game& game);
 
+// Next on the victory, defeat and unlock screens, and Cancel on the first
+// two: works out what the run unlocked, then shows it on the unlock screen
+// below or, with nothing new, goes on to the end options. A run that does not
+// count (cheated, or cheat mode on) unlocks nothing and shows nothing an
+// earlier run unlocked.
+void end_screen_next(Game& game);
+
 // The leaderboard of a daily date: "Daily Run 2025-04-04".
 std::string daily_board_name(std::chrono::year_month_day date);
 
