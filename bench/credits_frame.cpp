@@ -1,8 +1,9 @@
 // One whole headless frame of the credits screen with a credits file at the
 // 1 MiB cap against the same frame with the shipped credits, the two taking
-// turns in one run at the same camera positions. The roll is laid out once
-// when read and a frame draws only the rows in view, so "ratio" stays near 1
-// whatever the file holds: 1 MiB of short lines, or one line of 1 MiB.
+// turns in one run at the same camera positions. The roll's places are worked
+// out when read, a row is fitted to the view when first drawn and a frame
+// draws only the rows in view, so "ratio" stays near 1 whatever the file
+// holds: 1 MiB of short lines, or one line of 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -40,9 +41,8 @@ void BM_CreditsFrameAtTheCap(benchmark::State& state) {
       state.SkipWithError(error->c_str());
       return;
     }
-    CreditsRoll shipped = credits::lay_out(credits::load_credits(std::filesystem::path(TK_RUN_DIR) / "credits.md"),
-                                           game->render_context.atlas);
-    CreditsRoll big = credits::lay_out(credits::load_credits("big.md"), game->render_context.atlas);
+    CreditsRoll shipped = credits::lay_out(credits::load_credits(std::filesystem::path(TK_RUN_DIR) / "credits.md"));
+    CreditsRoll big = credits::lay_out(credits::load_credits("big.md"));
     double shipped_seconds = 0;
     double big_seconds = 0;
     float camera_y = 0;

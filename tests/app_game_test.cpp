@@ -97,9 +97,11 @@ TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
   ASSERT_EQ(h->credits.lines.size(), 3u);
   EXPECT_EQ(h->credits.lines[0].kind, 3);
   EXPECT_EQ(h->credits.lines[2].text, "someone");
-  // Laid out as they are read: the rows of the screen are ready before any frame.
+  // Their places down the roll are summed as they are read; a row is measured
+  // only when the Credits screen first shows it.
   ASSERT_EQ(h->credits.rows.size(), 3u);
   EXPECT_EQ(h->credits.rows[2].top, 60.0f + 45.0f);
+  EXPECT_FALSE(h->credits.rows[2].fitted);
 }
 
 // A level.dat whose hand holds the most items its reader takes, all around
