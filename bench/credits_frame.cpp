@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "support/bench_folder.h"
 #include "support/silent_game.h"
 #include "ui/credits.h"
 #include "util/atomic_file.h"
@@ -77,6 +78,33 @@ BENCHMARK(BM_CreditsFrameAtTheCap)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// What the start does with the credits: read the file and sum the lines'
+// places, for a file at the cap of short lines against the shipped file.
+void BM_CreditsReadAtTheCap(benchmark::State& state) {
+  bench::BenchFolder folder("credits_read");
+  if (auto error = atomic_file::write("big.md", file_at_the_cap(false))) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  const std::filesystem::path shipped = std::filesystem::path(TK_RUN_DIR) / "credits.md";
+  double shipped_seconds = 0;
+  double big_seconds = 0;
+  for (auto _ : state) {
+    const double t0 = now_seconds();
+    benchmark::DoNotOptimize(credits::lay_out(credits::load_credits(shipped)).rows.size());
+    const double t1 = now_seconds();
+    benchmark::DoNotOptimize(credits::lay_out(credits::load_credits("big.md")).rows.size());
+    const double t2 = now_seconds();
+    shipped_seconds += t1 - t0;
+    big_seconds += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+  }
+  const double iterations = double(state.iterations());
+  state.counters["shipped_ms"] = shipped_seconds / iterations * 1e3;
+  state.counters["cap_ms"] = big_seconds / iterations * 1e3;
+}
+BENCHMARK(BM_CreditsReadAtTheCap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

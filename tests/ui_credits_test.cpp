@@ -290,24 +290,28 @@ TEST(Credits, ALineWiderThanTheViewIsCutToWhatFits) {
   };
   struct Case {
     const char* name;
-    CreditsLine line;
+    std::string text;
+    uint8_t kind;
     std::string shown;
   };
   const std::string x = fitting("x", 1);
   const std::string w4 = fitting("W", 4);
   const std::string e = fitting("\u00E9", 1);
+  // The line as text and kind: a CreditsLine nested in the table makes g++ 12
+  // at -O2 warn that its string may be used uninitialized.
   const std::vector<Case> cases = {
-      {"exactly the view", {x, 0}, x},
-      {"one more character", {x + "x", 0}, x},
-      {"a long plain line", {std::string(5000, 'x'), 0}, x},
-      {"a heading", {w4 + "WWW", 3}, w4},
-      {"two-byte characters", {e + "\u00E9\u00E9", 0}, e},
-      {"a line of the whole cap", {std::string(credits::max_file_bytes, 'x'), 0}, x},
+      {"exactly the view", x, 0, x},
+      {"one more character", x + "x", 0, x},
+      {"a long plain line", std::string(5000, 'x'), 0, x},
+      {"a heading", w4 + "WWW", 3, w4},
+      {"two-byte characters", e + "\u00E9\u00E9", 0, e},
+      {"a line of the whole cap", std::string(credits::max_file_bytes, 'x'), 0, x},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LT(c.shown.size(), credits::max_line_bytes);
-    h->credits = credits::lay_out({{"above", 2}, c.line});
+    const CreditsLine line{c.text, c.kind};
+    h->credits = credits::lay_out({{"above", 2}, line});
     ASSERT_EQ(h->credits.rows.size(), 2u);
     EXPECT_EQ(h->credits.rows[1].line, 1u);
     EXPECT_EQ(h->credits.rows[1].top, 45.0f);
@@ -317,7 +321,7 @@ TEST(Credits, ALineWiderThanTheViewIsCutToWhatFits) {
     const CreditsRow& row = h->credits.rows[1];
     EXPECT_TRUE(row.fitted);
     EXPECT_EQ(row.shown, c.shown.size());
-    const float scale = float(c.line.kind + 1);
+    const float scale = float(c.kind + 1);
     EXPECT_FLOAT_EQ(row.left, 320.0f - width(c.shown) * scale / 2.0f);
     const render_text::CapturedText* t = h.texts().find("|cA53030FF" + c.shown);
     ASSERT_NE(t, nullptr);
