@@ -370,9 +370,9 @@ TEST(Credits, EveryRowThatReachesTheViewIsDrawnAtEveryScale) {
   EXPECT_GT(edge_rows, 100u);
 }
 
-// Files at the cap that hold what no credits file should: the start reads
-// them with a line at most about them, and a frame of the screen stays small
-// wherever the roll stands.
+// Files at the cap that hold what no credits file should: the start only
+// reads them, the screen's first frame splits them with a line at most about
+// them, and a frame of the screen stays small wherever the roll stands.
 TEST(Credits, FilesAtTheCapStartAndDrawCheaply) {
   auto fill = [](const std::string& unit) {
     std::string text;
@@ -402,10 +402,15 @@ TEST(Credits, FilesAtTheCapStartAndDrawCheaply) {
     options.credits = false;
     options.files = {{"credits.md", c.file}};
     test::HeadlessGame h(options);
+    // The start only reads the file; the first frame of the screen splits
+    // it and places the lines, and measures only the rows in view.
+    EXPECT_EQ(h->credits.unread.size(), c.file.size());
+    EXPECT_TRUE(h->credits.lines.empty());
+    draw_credits(h, 0.0f);
     EXPECT_EQ(h->credits.rows.size(), c.rows);
-    // The start only sums the rows' places: none is measured before it shows.
-    EXPECT_TRUE(std::none_of(h->credits.rows.begin(), h->credits.rows.end(),
-                             [](const CreditsRow& r) { return r.fitted; }));
+    EXPECT_LE(std::count_if(h->credits.rows.begin(), h->credits.rows.end(),
+                            [](const CreditsRow& r) { return r.fitted; }),
+              40);
     size_t about_credits = 0;
     for (const std::string& m : capture.messages()) {
       if (m.find("credits") == std::string::npos) continue;

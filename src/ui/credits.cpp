@@ -107,18 +107,25 @@ float drawn_width(std::string_view text, const ArenaShelf16& atlas) {
 
 }  // namespace
 
-std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
+std::string read_credits_file(const std::filesystem::path& path) {
   Result<std::vector<uint8_t>> bytes = atomic_file::read(path, max_file_bytes);
   if (!bytes) {
     TK_LOG("could not load credits file: {} ({})", path.string(), bytes.error());
     return {};
   }
-  const std::string text(bytes.value().begin(), bytes.value().end());
+  std::string text(bytes.value().begin(), bytes.value().end());
   if (!valid_utf8(text)) {
     TK_LOG("could not load credits file: {} (not UTF-8)", path.string());
     return {};
   }
+  return text;
+}
 
+std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
+  return split_lines(read_credits_file(path));
+}
+
+std::vector<CreditsLine> split_lines(std::string_view text) {
   std::vector<CreditsLine> lines;
   lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   // A damaged file can hold hundreds of thousands of them: one log line says so.
@@ -128,11 +135,11 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
     std::string_view line;
-    if (nl == std::string::npos) {
-      line = std::string_view(text).substr(start);  // a last line without a break stays as it is
+    if (nl == std::string_view::npos) {
+      line = text.substr(start);  // a last line without a break stays as it is
       start = text.size();
     } else {
-      line = std::string_view(text).substr(start, nl - start);
+      line = text.substr(start, nl - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       start = nl + 1;
     }
@@ -189,6 +196,11 @@ void show_credits(Game& game, SpriteList& list) {
   ui_main_menu::draw_logo(game, list, {view_width / 2.0f, view_height - s}, -0.99f);
   const float first = view_height - s + 120.0f;
   const ArenaShelf16& atlas = game.render_context.atlas;
+  if (!game.credits.unread.empty()) {
+    // The first time the screen shows: the file read at the start becomes lines.
+    CreditsRoll roll = lay_out(split_lines(game.credits.unread));
+    game.credits = std::move(roll);
+  }
   std::vector<CreditsRow>& rows = game.credits.rows;
   // The rows are in order of `top`: from the first that may reach the view's
   // top to the last that may reach its bottom (a pixel's slack for rounding),

@@ -2,8 +2,9 @@
 // screen that rolls them up under the animated logo as the camera drifts.
 //
 // The file is a small piece of Markdown: "# ", "## " and "### " headings and
-// plain lines. Any other line starting with "#" is left out and logged. When
-// read, each line gets its place down the roll (a sum, no text measured); a
+// plain lines. Any other line starting with "#" is left out and logged. The
+// start only reads the file; when the screen first shows, it is split into
+// lines and each gets its place down the roll (a sum, no text measured); a
 // frame draws only the rows in view, and a row is measured, cut to the view
 // and centred the first time it comes into view. So neither the start nor a
 // frame costs more with a larger file.
@@ -16,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tk {
@@ -39,8 +41,10 @@ struct CreditsRow {
   bool fitted = false;  // `left` and `shown` are worked out
 };
 
-// The credits as the game keeps them: the lines of the file and their layout.
+// The credits as the game keeps them: the file's text as read at the start,
+// until the screen first shows; then the lines of the file and their layout.
 struct CreditsRoll {
+  std::string unread;
   std::vector<CreditsLine> lines;
   std::vector<CreditsRow> rows;  // one per line with text, in file order (so by `top`)
 };
@@ -64,6 +68,13 @@ inline constexpr size_t max_line_bytes = 1024;
 // and logged together in one line: the first of them, and their count when
 // there are more.
 std::vector<CreditsLine> load_credits(const std::filesystem::path& path);
+
+// The two halves of load_credits: the file's text (empty, with the log line,
+// when it cannot be read), and its lines. The start only reads the file; it
+// is split into lines when the credits first show, so that a file at the cap
+// costs the start nothing.
+std::string read_credits_file(const std::filesystem::path& path);
+std::vector<CreditsLine> split_lines(std::string_view text);
 
 // Lays the lines out: each line with text gets its place below the first
 // line's top. Nothing is measured here.
