@@ -1,5 +1,6 @@
-// One whole headless frame of the language menu with 10,000 installed
-// languages against the same frame with five, the two taking turns in one run.
+// One whole headless frame of the language menu with 10,008 installed
+// languages (417 full pages) against the same frame with 48 (two pages), the
+// two taking turns in one run, so both draw a page of 24 rows and the stepper.
 // The menu shows a page of the list at a time and builds only that page's
 // rows, so "ratio" stays near 1 however many folders ./locale holds. The
 // selection stands on the last page (the page furthest into the list) or on
@@ -36,19 +37,19 @@ void BM_LanguageMenuFrame(benchmark::State& state) {
     config.fake_clock = &clock;
     bench::SilentGame game("language_menu", config);
     game->menu_stack = {MenuState::MainMenu, MenuState::Options, MenuState::Locale};
-    std::map<std::string, std::string> few = languages(5);
-    std::map<std::string, std::string> many = languages(10'000);
+    std::map<std::string, std::string> few = languages(48);
+    std::map<std::string, std::string> many = languages(10'008);
     double few_seconds = 0;
     double many_seconds = 0;
     for (auto _ : state) {
       std::swap(game->installed_locales, few);
-      game->menu_selection = last_page ? 4 : 0;
+      game->menu_selection = last_page ? 47 : 0;
       const double t0 = now_seconds();
       game->frame();
       const double t1 = now_seconds();
       std::swap(game->installed_locales, few);
       std::swap(game->installed_locales, many);
-      game->menu_selection = last_page ? 9'999 : 0;
+      game->menu_selection = last_page ? 10'007 : 0;
       game->frame();
       const double t2 = now_seconds();
       std::swap(game->installed_locales, many);
@@ -57,8 +58,8 @@ void BM_LanguageMenuFrame(benchmark::State& state) {
       state.SetIterationTime(t2 - t1);
     }
     const double iterations = double(state.iterations());
-    state.counters["five_us"] = few_seconds / iterations * 1e6;
-    state.counters["ten_thousand_us"] = many_seconds / iterations * 1e6;
+    state.counters["two_pages_us"] = few_seconds / iterations * 1e6;
+    state.counters["many_pages_us"] = many_seconds / iterations * 1e6;
     state.counters["ratio"] = many_seconds / few_seconds;
   }
   lib::set_fake_clock(nullptr);
