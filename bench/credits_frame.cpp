@@ -1,8 +1,9 @@
 // One whole headless frame of the credits screen with a credits file at the
 // 1 MiB cap against the same frame with the shipped credits, the two taking
-// turns in one run at the same camera positions. The roll is laid out once
-// when read and a frame draws only the rows in view, so "ratio" stays near 1
-// whatever the file holds: 1 MiB of short lines, or one line of 1 MiB.
+// turns in one run at the same camera positions. The roll's places are worked
+// out when read, a row is fitted to the view when first drawn and a frame
+// draws only the rows in view, so "ratio" stays near 1 whatever the file
+// holds: 1 MiB of short lines, or one line of 1 MiB.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "app/game.h"
+#include "support/bench_folder.h"
 #include "support/silent_game.h"
 #include "ui/credits.h"
 #include "util/atomic_file.h"
@@ -40,9 +42,8 @@ void BM_CreditsFrameAtTheCap(benchmark::State& state) {
       state.SkipWithError(error->c_str());
       return;
     }
-    CreditsRoll shipped = credits::lay_out(credits::load_credits(std::filesystem::path(TK_RUN_DIR) / "credits.md"),
-                                           game->render_context.atlas);
-    CreditsRoll big = credits::lay_out(credits::load_credits("big.md"), game->render_context.atlas);
+    CreditsRoll shipped = credits::lay_out(credits::load_credits(std::filesystem::path(TK_RUN_DIR) / "credits.md"));
+    CreditsRoll big = credits::lay_out(credits::load_credits("big.md"));
     double shipped_seconds = 0;
     double big_seconds = 0;
     float camera_y = 0;
@@ -77,6 +78,33 @@ BENCHMARK(BM_CreditsFrameAtTheCap)
     ->Arg(1)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
+
+// What the start does with the credits: read the file and sum the lines'
+// places, for a file at the cap of short lines against the shipped file.
+void BM_CreditsReadAtTheCap(benchmark::State& state) {
+  bench::BenchFolder folder("credits_read");
+  if (auto error = atomic_file::write("big.md", file_at_the_cap(false))) {
+    state.SkipWithError(error->c_str());
+    return;
+  }
+  const std::filesystem::path shipped = std::filesystem::path(TK_RUN_DIR) / "credits.md";
+  double shipped_seconds = 0;
+  double big_seconds = 0;
+  for (auto _ : state) {
+    const double t0 = now_seconds();
+    benchmark::DoNotOptimize(credits::lay_out(credits::load_credits(shipped)).rows.size());
+    const double t1 = now_seconds();
+    benchmark::DoNotOptimize(credits::lay_out(credits::load_credits("big.md")).rows.size());
+    const double t2 = now_seconds();
+    shipped_seconds += t1 - t0;
+    big_seconds += t2 - t1;
+    state.SetIterationTime(t2 - t1);
+  }
+  const double iterations = double(state.iterations());
+  state.counters["shipped_ms"] = shipped_seconds / iterations * 1e3;
+  state.counters["cap_ms"] = big_seconds / iterations * 1e3;
+}
+BENCHMARK(BM_CreditsReadAtTheCap)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

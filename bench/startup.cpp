@@ -8,7 +8,8 @@
 // render context's creation on a real OpenGL context is timed too, and the
 // whole game from its start to "Running game..." against the floor program
 // (an SDL window with an OpenGL 3.3 context, one shader linked, one swap),
-// both as fresh processes taking turns.
+// both as fresh processes taking turns; and that whole start with a credits
+// file at its cap against the start with the shipped one.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 #include <fcntl.h>
@@ -223,13 +224,15 @@ std::string log_text(const fs::path& folder) {
 
 // Seconds from starting the game, in a fresh run folder as a first start is,
 // to its log's "Running game...": the window shows and the first frame is next.
-double game_seconds(const fs::path& folder) {
+// The credits are the shipped ones, or the file `credits` names.
+double game_seconds(const fs::path& folder, const fs::path& credits = fs::path(TK_RUN_DIR) / "credits.md") {
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder);
-  for (const char* name : {"locale", "assets", "bank", "credits.md"}) {
+  for (const char* name : {"locale", "assets", "bank"}) {
     fs::create_symlink(fs::path(TK_RUN_DIR) / name, folder / name, ec);
   }
+  fs::create_symlink(credits, folder / "credits.md", ec);
   const auto t0 = Clock::now();
   auto [pid, out] = spawn(TK_GAME_BINARY, folder);
   double t = -1;
@@ -274,6 +277,41 @@ void BM_StartupVsFloor(benchmark::State& state) {
   state.counters["ratio_vs_floor"] = median(games) / median(floors);
 }
 BENCHMARK(BM_StartupVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
+
+// The whole start with a credits file at its 1 MiB cap, all short lines (the
+// most rows a file can make), against the start with the shipped credits,
+// taking turns. The start reads the lines and sums their places; measuring
+// them waits until the Credits screen shows each.
+void BM_StartupWithCreditsAtTheCap(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (DISPLAY unset)");
+    return;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("tk_bench_startup_credits_" + std::to_string(::getpid()));
+  fs::create_directories(folder);
+  const fs::path big = folder / "big_credits.md";
+  {
+    std::string text;
+    while (text.size() < (size_t{1} << 20)) text += "a\n";
+    std::ofstream(big, std::ios::binary) << text;
+  }
+  std::vector<double> shipped, capped;
+  for (auto _ : state) {
+    shipped.push_back(game_seconds(folder / "run"));
+    capped.push_back(game_seconds(folder / "run", big));
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  if (std::find(shipped.begin(), shipped.end(), -1.0) != shipped.end() ||
+      std::find(capped.begin(), capped.end(), -1.0) != capped.end()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  state.counters["shipped_ms"] = median(shipped) * 1e3;
+  state.counters["cap_ms"] = median(capped) * 1e3;
+  state.counters["ratio"] = median(capped) / median(shipped);
+}
+BENCHMARK(BM_StartupWithCreditsAtTheCap)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

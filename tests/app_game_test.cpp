@@ -14,6 +14,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "ui/credits.h"
+
 #include "sim/biome_map.h"
 #include "state/save_encoding.h"
 #include "support/headless_game.h"
@@ -94,10 +96,16 @@ TEST(GameStartUp, CreditsAndAFreshLevelFromTheFolder) {
   options.credits = false;
   options.files = {{"credits.md", "# Tumkins\n## Made by\nsomeone\n"}};
   test::HeadlessGame h(options);
+  // The start only reads the file: the Credits screen splits it into lines
+  // and places them when it first shows.
+  EXPECT_EQ(h->credits.unread, "# Tumkins\n## Made by\nsomeone\n");
+  EXPECT_TRUE(h->credits.lines.empty());
+  SpriteList list;
+  credits::show_credits(h.game(), list);
+  EXPECT_TRUE(h->credits.unread.empty());
   ASSERT_EQ(h->credits.lines.size(), 3u);
   EXPECT_EQ(h->credits.lines[0].kind, 3);
   EXPECT_EQ(h->credits.lines[2].text, "someone");
-  // Laid out as they are read: the rows of the screen are ready before any frame.
   ASSERT_EQ(h->credits.rows.size(), 3u);
   EXPECT_EQ(h->credits.rows[2].top, 60.0f + 45.0f);
 }

@@ -100,6 +100,23 @@ TEST(Credits, LoaderCases) {
   }
 }
 
+// The log shows the first 120 bytes of an unknown line; "..." says when there
+// was more.
+TEST(Credits, AnUnknownLineIsLoggedCutWithDots) {
+  const std::string long_line = "#" + std::string(299, 'x');
+  const std::string just_fits = "#" + std::string(119, 'y');
+  for (const auto& [line, logged] : std::vector<std::pair<std::string, std::string>>{
+           {long_line, long_line.substr(0, 120) + "..."}, {just_fits, just_fits}}) {
+    test::TempCwd cwd;
+    test::write_file("credits.md", line + "\nkept\n");
+    log::LogCapture capture;
+    EXPECT_EQ(credits::load_credits("./credits.md").size(), 1u);
+    const std::vector<std::string>& messages = capture.messages();
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "unrecognized credits line: " + logged), messages.end())
+        << testing::PrintToString(messages);
+  }
+}
+
 TEST(Credits, UnreadableFilesGiveNoLines) {
   const std::vector<std::pair<const char*, std::string>> bad_text = {
       {"stray continuation byte", "ok\x80\n"},
@@ -166,8 +183,7 @@ TEST(Credits, TheShippedFileReads) {
 TEST(Credits, LinesRollWithTheCamera) {
   test::HeadlessGame h;
   h.setup().stack({MenuState::MainMenu, MenuState::Credits});
-  h->credits = credits::lay_out({{"Title", 3}, {"", 0}, {"", 3}, {"Name", 0}, {"Art", 1}, {"Sub", 2}},
-                                h->render_context.atlas);
+  h->credits = credits::lay_out({{"Title", 3}, {"", 0}, {"", 3}, {"Name", 0}, {"Art", 1}, {"Sub", 2}});
   h->camera.y = 300.0f;
   SpriteList list;
   h.texts().clear();
@@ -240,7 +256,7 @@ TEST(Credits, OnlyRowsInViewAreDrawn) {
   test::HeadlessGame h;
   std::vector<CreditsLine> lines;
   for (int i = 0; i < 2000; ++i) lines.push_back({std::to_string(i), 0});
-  h->credits = credits::lay_out(lines, h->render_context.atlas);
+  h->credits = credits::lay_out(lines);
   for (float camera_y : {0.0f, 119.0f, 130.0f, 7000.0f, 29'000.0f, 30'200.0f, 31'000.0f}) {
     SCOPED_TRACE(camera_y);
     const CreditsFrame frame = draw_credits(h, camera_y);
@@ -274,34 +290,39 @@ TEST(Credits, ALineWiderThanTheViewIsCutToWhatFits) {
   };
   struct Case {
     const char* name;
-    CreditsLine line;
+    std::string text;
+    uint8_t kind;
     std::string shown;
   };
   const std::string x = fitting("x", 1);
   const std::string w4 = fitting("W", 4);
   const std::string e = fitting("\u00E9", 1);
+  // The line as text and kind: a CreditsLine nested in the table makes g++ 12
+  // at -O2 warn that its string may be used uninitialized.
   const std::vector<Case> cases = {
-      {"exactly the view", {x, 0}, x},
-      {"one more character", {x + "x", 0}, x},
-      {"a long plain line", {std::string(5000, 'x'), 0}, x},
-      {"a heading", {w4 + "WWW", 3}, w4},
-      {"two-byte characters", {e + "\u00E9\u00E9", 0}, e},
-      {"a line of the whole cap", {std::string(credits::max_file_bytes, 'x'), 0}, x},
+      {"exactly the view", x, 0, x},
+      {"one more character", x + "x", 0, x},
+      {"a long plain line", std::string(5000, 'x'), 0, x},
+      {"a heading", w4 + "WWW", 3, w4},
+      {"two-byte characters", e + "\u00E9\u00E9", 0, e},
+      {"a line of the whole cap", std::string(credits::max_file_bytes, 'x'), 0, x},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_LT(c.shown.size(), credits::max_line_bytes);
-    CreditsRoll roll = credits::lay_out({{"above", 2}, c.line}, atlas);
-    ASSERT_EQ(roll.rows.size(), 2u);
-    const CreditsRow& row = roll.rows[1];
-    EXPECT_EQ(row.line, 1u);
-    EXPECT_EQ(row.top, 45.0f);
+    const CreditsLine line{c.text, c.kind};
+    h->credits = credits::lay_out({{"above", 2}, line});
+    ASSERT_EQ(h->credits.rows.size(), 2u);
+    EXPECT_EQ(h->credits.rows[1].line, 1u);
+    EXPECT_EQ(h->credits.rows[1].top, 45.0f);
+    EXPECT_FALSE(h->credits.rows[1].fitted);
+    // The frame that first draws the row cuts it and centres what is left.
+    draw_credits(h, 120.0f + 360.0f - 100.0f);
+    const CreditsRow& row = h->credits.rows[1];
+    EXPECT_TRUE(row.fitted);
     EXPECT_EQ(row.shown, c.shown.size());
-    const float scale = float(c.line.kind + 1);
+    const float scale = float(c.kind + 1);
     EXPECT_FLOAT_EQ(row.left, 320.0f - width(c.shown) * scale / 2.0f);
-    // What the frame draws is that start, centred.
-    h->credits = std::move(roll);
-    const CreditsFrame frame = draw_credits(h, 120.0f + 360.0f - 100.0f);
     const render_text::CapturedText* t = h.texts().find("|cA53030FF" + c.shown);
     ASSERT_NE(t, nullptr);
     EXPECT_FLOAT_EQ(t->x, row.left);
@@ -309,9 +330,49 @@ TEST(Credits, ALineWiderThanTheViewIsCutToWhatFits) {
   }
 }
 
-// Files at the cap that hold what no credits file should: the start reads
-// them with a line at most about them, and a frame of the screen stays small
-// wherever the roll stands.
+// A line may hold more than a kilobyte and still fit across the view: colour
+// markup has no width. The first kilobyte of it is all that is ever drawn or
+// measured.
+TEST(Credits, NoMoreThanAKilobyteOfALineIsDrawn) {
+  test::HeadlessGame h;
+  std::string markup;
+  while (markup.size() <= credits::max_line_bytes) markup += "|cFFFFFFFF";
+  const std::string line = markup + "Name";
+  ASSERT_LE(render_text::measure_text(line, h->render_context.atlas), 640.0f);
+  h->credits = credits::lay_out({{line, 0}});
+  const CreditsFrame frame = draw_credits(h, 360.0f);
+  ASSERT_EQ(frame.texts.size(), 1u);
+  EXPECT_EQ(frame.texts[0].text, "|cA53030FF" + line.substr(0, credits::max_line_bytes));
+}
+
+// The rows drawn are exactly those whose glyphs reach into the view, at every
+// scale and at both edges: a row of scale s drawn at y covers y - 3s to
+// y + 13s. The camera sweeps every row across both edges in quarter pixels.
+TEST(Credits, EveryRowThatReachesTheViewIsDrawnAtEveryScale) {
+  test::HeadlessGame h;
+  h->credits = credits::lay_out({{"plain", 0}, {"small", 1}, {"middle", 2}, {"large", 3}, {"plain again", 0}});
+  const std::vector<float> tops = {0, 15, 45, 90, 150};
+  const std::vector<float> scales = {1, 2, 3, 4, 1};
+  size_t edge_rows = 0;
+  for (float camera_y = 60.0f; camera_y <= 720.0f; camera_y += 0.25f) {
+    const CreditsFrame frame = draw_credits(h, camera_y);
+    const float first = 360.0f - camera_y + 120.0f;
+    for (size_t i = 0; i < tops.size(); ++i) {
+      const float y = first + tops[i];
+      const float s = scales[i];
+      const bool reaches = y + 13.0f * s >= 0.0f && y - 3.0f * s <= 360.0f;
+      const bool drawn = h.texts().find("|cA53030FF" + h->credits.lines[i].text) != nullptr;
+      ASSERT_EQ(drawn, reaches) << h->credits.lines[i].text << " at y " << y << ", camera " << camera_y;
+      // Headings reaching the view from where a plain row's glyphs would not.
+      if (reaches && (y + 13.0f < 0.0f || y - 3.0f > 360.0f)) ++edge_rows;
+    }
+  }
+  EXPECT_GT(edge_rows, 100u);
+}
+
+// Files at the cap that hold what no credits file should: the start only
+// reads them, the screen's first frame splits them with a line at most about
+// them, and a frame of the screen stays small wherever the roll stands.
 TEST(Credits, FilesAtTheCapStartAndDrawCheaply) {
   auto fill = [](const std::string& unit) {
     std::string text;
@@ -341,7 +402,15 @@ TEST(Credits, FilesAtTheCapStartAndDrawCheaply) {
     options.credits = false;
     options.files = {{"credits.md", c.file}};
     test::HeadlessGame h(options);
+    // The start only reads the file; the first frame of the screen splits
+    // it and places the lines, and measures only the rows in view.
+    EXPECT_EQ(h->credits.unread.size(), c.file.size());
+    EXPECT_TRUE(h->credits.lines.empty());
+    draw_credits(h, 0.0f);
     EXPECT_EQ(h->credits.rows.size(), c.rows);
+    EXPECT_LE(std::count_if(h->credits.rows.begin(), h->credits.rows.end(),
+                            [](const CreditsRow& r) { return r.fitted; }),
+              40);
     size_t about_credits = 0;
     for (const std::string& m : capture.messages()) {
       if (m.find("credits") == std::string::npos) continue;

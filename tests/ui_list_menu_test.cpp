@@ -5,6 +5,8 @@
 // screen's frame does, then ends the frame's input.
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -317,6 +319,112 @@ TEST(ListMenus, ALanguageNameTooWideForItsRowIsCutToIt) {
     const test::Box box = test::text_box(*row, atlas);
     EXPECT_GE(box.left, 210 - 100);
     EXPECT_LE(box.right, 210 + 100);
+  }
+}
+
+// A working folder whose ./locale holds `n` languages: the build's English
+// and n - 1 folders holding only their name ("Language 01" …).
+test::HeadlessOptions with_languages(size_t n) {
+  test::HeadlessOptions options;
+  options.locale = false;
+  options.prepare = [n](const fs::path& folder) {
+    fs::create_directories(folder / "locale");
+    fs::create_directory_symlink(fs::path(TK_RUN_DIR) / "locale" / "en", folder / "locale" / "en");
+    for (size_t i = 1; i < n; ++i) {
+      const std::string code = fmt::format("l{:02}", i);
+      fs::create_directories(folder / "locale" / code);
+      test::write_file(folder / "locale" / code / "name.txt", fmt::format("Language {:02}", i));
+    }
+  };
+  return options;
+}
+
+// More languages than one page holds (26 rows): each is reached as a player
+// would, by the mouse (the page stepper's right arrow, then its row) and by
+// the keys (left and right walk the rows from page to page, Select chooses
+// the row), and every page's rows and its stepper lie inside the view.
+TEST(ListMenus, ThirtyLanguagesAreEachReachable) {
+  test::HeadlessGame h(with_languages(30));
+  ASSERT_EQ(h->installed_locales.size(), 30u);
+  const std::vector<std::string> codes = list_menu::collect_entries(h->installed_locales);
+  const ArenaShelf16& atlas = h->render_context.atlas;
+  const auto open_language_menu = [&] {
+    h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Locale});
+    h->menu_selection = 0;
+    h.move_to({5, 350});
+    h.frame();
+  };
+  const auto frame_drawing = [&] {
+    h.texts().clear();
+    h.frame();
+  };
+  const auto click = [&](Vec2 at) {
+    h.click_at(at);
+    frame_drawing();
+    h.release_left();
+    h.frame();
+  };
+  const Vec2 right_arrow{320 + 91, 80 + 20 * 12 + 9};
+  open_language_menu();
+  frame_drawing();
+  EXPECT_TRUE(h.texts().drew("Page 1/2"));
+  for (size_t j = 0; j < codes.size(); ++j) {
+    SCOPED_TRACE(codes[j]);
+    const std::string name = h->installed_locales.at(codes[j]);
+    // By the mouse.
+    open_language_menu();
+    frame_drawing();
+    for (int step = 0; step < 3 && !h.texts().drew(name); ++step) {
+      // The page stepper.
+      ASSERT_TRUE(std::any_of(h.sprites().begin(), h.sprites().end(),
+                              [](const Sprite& s) { return s.name.view().starts_with("menu_button_slider"); }));
+      click(right_arrow);
+      frame_drawing();
+    }
+    const render_text::CapturedText* row = h.texts().find(name);
+    ASSERT_NE(row, nullptr);
+    for (const Sprite& s : h.sprites()) {
+      if (s.name.view().starts_with("menu_button")) {
+        EXPECT_TRUE(test::inside_view(test::sprite_box(s, atlas))) << s.name.view();
+      }
+    }
+    click({row->x + 2, row->y + 2});
+    EXPECT_EQ(h->settings.locale, codes[j]);
+    EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{MenuState::MainMenu, MenuState::Options}));
+    // By the keys: right from the first row, or left round from it.
+    open_language_menu();
+    const bool leftwards = j > codes.size() / 2;
+    const size_t steps = leftwards ? codes.size() - j : j;
+    for (size_t k = 0; k < steps; ++k) {
+      h.inject(leftwards ? Action::move_camera1(Direction::Left) : Action::move_camera1(Direction::Right));
+      h.frame();
+    }
+    frame_drawing();
+    ASSERT_TRUE(h.texts().drew(name));  // the selected row's page shows
+    h.inject(Action::Kind::Select1);
+    h.frame();
+    EXPECT_EQ(h->settings.locale, codes[j]);
+    EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{MenuState::MainMenu, MenuState::Options}));
+  }
+}
+
+// Which rows a page of the two-column list shows: up to 26 on one page, past
+// that pages of 24 with the page the selection is on.
+TEST(ListMenus, TwoColumnPagesHoldTheSelection) {
+  struct Case {
+    size_t n;
+    uint64_t selection;
+    list_menu::Page page;
+  };
+  for (const Case& c : {Case{3, 0, {0, 3, 0, 1}}, {26, 25, {0, 26, 0, 1}}, {27, 0, {0, 24, 0, 2}},
+                        {27, 24, {24, 3, 1, 2}}, {27, 26, {24, 3, 1, 2}}, {27, 27, {0, 24, 0, 2}},
+                        {10'000, 9'999, {9'984, 16, 416, 417}}, {10'000, 7, {0, 24, 0, 417}}}) {
+    SCOPED_TRACE(testing::Message() << c.n << " rows, selection " << c.selection);
+    const list_menu::Page p = list_menu::two_column_page(c.n, c.selection);
+    EXPECT_EQ(p.first, c.page.first);
+    EXPECT_EQ(p.count, c.page.count);
+    EXPECT_EQ(p.page, c.page.page);
+    EXPECT_EQ(p.pages, c.page.pages);
   }
 }
 

@@ -175,7 +175,8 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   lib::Instant splash_start = stamp;
   lib::Instant flash_start = stamp;
   lib::Instant last_frame = lib::now();
-  CreditsRoll credits = credits::lay_out(credits::load_credits("./credits.md"), render_context.atlas);
+  // Only read: the lines are split and placed when the Credits screen first shows.
+  CreditsRoll credits{credits::read_credits_file("./credits.md"), {}, {}};
 
   std::unique_ptr<Game> game(new Game(Parts{
       config, std::move(steam), std::move(settings), std::move(locale), std::move(installed_locales),

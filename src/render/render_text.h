@@ -55,11 +55,6 @@ namespace render_text {
 
 inline constexpr std::string_view digit_sheet = "font_5x5_numbers";
 
-// Glyph images are 16 px tall at scale 1, their top 3 rows empty: a text
-// drawn at y covers y - 3 s to y + 13 s at scale s.
-inline constexpr float glyph_height = 16.0f;
-inline constexpr float glyph_headroom = 3.0f;
-
 // The red of warnings, of what the player is short of and of some headings,
 // as a colour code (opaque).
 inline constexpr std::string_view red = "|cA53030FF";
@@ -75,8 +70,15 @@ std::vector<TextSegment> parse_markup(std::string_view text);
 // ---------------------------------------------------------------------------
 // [Text]
 
-// Appends the text's sprites, its left edge at x, the glyphs raised 3 x scale
-// (the glyph images carry three empty rows on top); neighbouring glyphs
+// The font's cell at scale 1: every glyph image is glyph_height pixels tall,
+// its top glyph_headroom rows empty. Drawn text is raised by the headroom, so
+// the glyphs of a text drawn at y cover y - headroom to y - headroom + height
+// (times the scale).
+inline constexpr float glyph_height = 16.0f;
+inline constexpr float glyph_headroom = 3.0f;
+
+// Appends the text's sprites, its left edge at x, the glyphs raised
+// glyph_headroom x scale (their empty rows on top); neighbouring glyphs
 // overlap by one scaled pixel. With `shadow` every segment is opaque black.
 TextEnd draw_text(SpriteList& list, std::string_view text, float x, float y, float depth,
                   const ArenaShelf16& atlas, float scale, bool shadow);

@@ -5,6 +5,7 @@
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "render/sprite.h"
 #include "ui/menu/main_menu.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
@@ -72,40 +73,61 @@ std::string trim(std::string_view s) {
   return std::string(s);
 }
 
-// The colour every credits line is drawn in.
-constexpr std::string_view kColour = "|cA53030FF";
+using sprite::view_height;
+using sprite::view_width;
 
-// The view the credits roll through, in view pixels.
-constexpr float kViewWidth = 640.0f;
-constexpr float kViewHeight = 360.0f;
-// How far a row's y may lie outside the view and still show: a glyph reaches
-// 16 pixels times its scale (4 at most) from its row.
-constexpr float kRowReach = 64.0f;
+// The colour every credits line is drawn in.
+constexpr std::string_view colour = render_text::red;
+
+// The largest scale a line is drawn at: "# " headings, kind 3.
+constexpr float max_scale = 4.0f;
+// How far a row's y may lie outside the view with some of its glyphs still
+// in it, at the largest scale: the glyphs of a row drawn at y cover
+// y - headroom to y - headroom + height (times the scale).
+constexpr float reach_above = (render_text::glyph_height - render_text::glyph_headroom) * max_scale;
+constexpr float reach_below = render_text::glyph_headroom * max_scale;
 
 // A logged line shows at most this much of an unrecognised credits line.
-constexpr size_t kLoggedBytes = 120;
+constexpr size_t logged_bytes = 120;
+
+float scale_of(const CreditsLine& line) { return static_cast<float>(line.kind + 1); }
+
+// Whether a row's glyphs at `y` touch the view (its edges count as inside, as
+// for any sprite).
+bool reaches_view(float y, float scale) {
+  const float top = y - render_text::glyph_headroom * scale;
+  return top + render_text::glyph_height * scale >= 0.0f && top <= view_height;
+}
 
 float drawn_width(std::string_view text, const ArenaShelf16& atlas) {
-  std::string drawn(kColour);
+  std::string drawn(colour);
   drawn.append(text);
   return render_text::measure_text(drawn, atlas);
 }
 
 }  // namespace
 
-std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
+std::string read_credits_file(const std::filesystem::path& path) {
   Result<std::vector<uint8_t>> bytes = atomic_file::read(path, max_file_bytes);
   if (!bytes) {
     TK_LOG("could not load credits file: {} ({})", path.string(), bytes.error());
     return {};
   }
-  const std::string text(bytes.value().begin(), bytes.value().end());
+  std::string text(bytes.value().begin(), bytes.value().end());
   if (!valid_utf8(text)) {
     TK_LOG("could not load credits file: {} (not UTF-8)", path.string());
     return {};
   }
+  return text;
+}
 
+std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
+  return split_lines(read_credits_file(path));
+}
+
+std::vector<CreditsLine> split_lines(std::string_view text) {
   std::vector<CreditsLine> lines;
+  lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   // A damaged file can hold hundreds of thousands of them: one log line says so.
   std::string_view first_unknown;
   size_t unknown = 0;
@@ -113,11 +135,11 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
     std::string_view line;
-    if (nl == std::string::npos) {
-      line = std::string_view(text).substr(start);  // a last line without a break stays as it is
+    if (nl == std::string_view::npos) {
+      line = text.substr(start);  // a last line without a break stays as it is
       start = text.size();
     } else {
-      line = std::string_view(text).substr(start, nl - start);
+      line = text.substr(start, nl - start);
       if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
       start = nl + 1;
     }
@@ -134,7 +156,7 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
     }
   }
   if (unknown > 0) {
-    std::string shown(utf8::cut(first_unknown, kLoggedBytes));
+    std::string shown(utf8::cut(first_unknown, logged_bytes));
     if (shown.size() < first_unknown.size()) shown += "...";
     if (unknown == 1) {
       TK_LOG("unrecognized credits line: {}", shown);
@@ -146,42 +168,54 @@ std::vector<CreditsLine> load_credits(const std::filesystem::path& path) {
   return lines;
 }
 
-CreditsRoll lay_out(std::vector<CreditsLine> lines, const ArenaShelf16& atlas) {
+CreditsRoll lay_out(std::vector<CreditsLine> lines) {
   CreditsRoll roll;
   float top = 0.0f;
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string_view text = lines[i].text;
-    const float scale = static_cast<float>(lines[i].kind + 1);
-    if (!text.empty()) {
-      // Cut to what the view can show: the longest start that fits across it.
-      const std::string_view shown = utf8::longest_start(
-          utf8::cut(text, max_line_bytes),
-          [&](std::string_view start) { return drawn_width(start, atlas) * scale <= kViewWidth; });
-      const float width = drawn_width(shown, atlas);
-      roll.rows.push_back({top, kViewWidth / 2.0f - width * scale / 2.0f, static_cast<uint32_t>(i),
-                           static_cast<uint32_t>(shown.size())});
-    }
-    top += 15.0f * scale;
+    if (!lines[i].text.empty()) roll.rows.push_back({top, 0.0f, static_cast<uint32_t>(i), 0, false});
+    top += 15.0f * scale_of(lines[i]);
   }
   roll.lines = std::move(lines);
   return roll;
 }
 
+void fit(CreditsRow& row, const CreditsLine& line, const ArenaShelf16& atlas) {
+  const float scale = scale_of(line);
+  // Cut to what the view can show: the longest start that fits across it.
+  const std::string_view shown =
+      utf8::longest_start(utf8::cut(line.text, max_line_bytes),
+                          [&](std::string_view start) { return drawn_width(start, atlas) * scale <= view_width; });
+  row.left = view_width / 2.0f - drawn_width(shown, atlas) * scale / 2.0f;
+  row.shown = static_cast<uint32_t>(shown.size());
+  row.fitted = true;
+}
+
 void show_credits(Game& game, SpriteList& list) {
   // The raw camera: the lines roll with the backdrop's drift, not its shake.
   const float s = game.camera.y;
-  ui_main_menu::draw_logo(game, list, {320.0f, 360.0f - s}, -0.99f);
-  const float first = 360.0f - s + 120.0f;
-  const std::vector<CreditsRow>& rows = game.credits.rows;
-  auto row = std::lower_bound(rows.begin(), rows.end(), -kRowReach - first,
-                              [](const CreditsRow& r, float top) { return r.top <= top; });
+  ui_main_menu::draw_logo(game, list, {view_width / 2.0f, view_height - s}, -0.99f);
+  const float first = view_height - s + 120.0f;
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  if (!game.credits.unread.empty()) {
+    // The first time the screen shows: the file read at the start becomes lines.
+    CreditsRoll roll = lay_out(split_lines(game.credits.unread));
+    game.credits = std::move(roll);
+  }
+  std::vector<CreditsRow>& rows = game.credits.rows;
+  // The rows are in order of `top`: from the first that may reach the view's
+  // top to the last that may reach its bottom (a pixel's slack for rounding),
+  // each drawn when its own glyphs do.
+  auto row = std::lower_bound(rows.begin(), rows.end(), -reach_above - 1.0f - first,
+                              [](const CreditsRow& r, float top) { return r.top < top; });
   std::string text;
-  for (; row != rows.end() && first + row->top < kViewHeight + kRowReach; ++row) {
+  for (; row != rows.end() && first + row->top <= view_height + reach_below + 1.0f; ++row) {
     const CreditsLine& line = game.credits.lines[row->line];
-    text.assign(kColour);
+    const float y = first + row->top;
+    if (!reaches_view(y, scale_of(line))) continue;
+    if (!row->fitted) fit(*row, line, atlas);
+    text.assign(colour);
     text.append(line.text, 0, row->shown);
-    render_text::draw_text(list, text, row->left, first + row->top, -0.99f, game.render_context.atlas,
-                           static_cast<float>(line.kind + 1), false);
+    render_text::draw_text(list, text, row->left, y, -0.99f, atlas, scale_of(line), false);
   }
 }
 

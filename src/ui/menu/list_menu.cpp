@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <iterator>
+
+#include <fmt/format.h>
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "ui/menu/stepper_row.h"
 #include "ui/warning.h"
 #include "util/locale.h"
 
@@ -13,7 +17,10 @@ namespace {
 
 using Kind = ListMenuItem::Kind;
 
-constexpr std::string_view kHeadingColour = render_text::red;
+constexpr std::string_view heading_colour = render_text::red;
+
+// The two-column list's rows are 20 px apart, a pair to a row.
+constexpr float row_pitch = 20.0f;
 
 bool on_stack(const std::vector<MenuState>& stack, MenuState::Kind kind) {
   return std::find(stack.begin(), stack.end(), MenuState(kind)) != stack.end();
@@ -38,13 +45,13 @@ float draw_titles(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float 
   float y = anchor.y;
   const ArenaShelf16& atlas = game.render_context.atlas;
   if (std::optional<std::string> heading = heading_text(id, game.locale, game.menu_stack)) {
-    const std::string text = std::string(kHeadingColour) + *heading;
+    const std::string text = std::string(heading_colour) + *heading;
     const float w = render_text::measure_text(text, atlas);
     render_text::draw_text(list, text, anchor.x - 3.0f * w / 2.0f, y, depth, atlas, 3.0f, false);
     y += 40.0f;
   }
   if (std::optional<std::string> prompt = prompt_text(id, game.locale)) {
-    const std::string text = std::string(kHeadingColour) + *prompt;
+    const std::string text = std::string(heading_colour) + *prompt;
     const float w = render_text::measure_text(text, atlas);
     render_text::draw_text(list, text, anchor.x - w / 2.0f, y, depth, atlas, 1.0f, false);
     y += 20.0f;
@@ -88,15 +95,34 @@ std::vector<ListMenuItem> build_items(ListMenu id, const Game& game) {
         return {Kind::FullMapScreenshot, Kind::RestartRun, Kind::Replay, Kind::MainMenuAfterDefeat};
       }
       return {Kind::FullMapScreenshot, Kind::EndlessMode, Kind::MainMenuAfterVictory};
-    case ListMenu::Language: {
-      std::vector<ListMenuItem> items;
-      for (std::string& code : collect_entries(game.installed_locales)) {
-        items.push_back(ListMenuItem::language(std::move(code)));
-      }
-      return items;
-    }
+    case ListMenu::Language: return build_items(id, game, 0, game.installed_locales.size());
   }
   return {};
+}
+
+size_t item_count(ListMenu id, const Game& game) {
+  if (id == ListMenu::Language) return game.installed_locales.size();
+  return build_items(id, game).size();
+}
+
+std::vector<ListMenuItem> build_items(ListMenu id, const Game& game, size_t first, size_t count) {
+  if (id != ListMenu::Language) {
+    std::vector<ListMenuItem> items = build_items(id, game);
+    first = std::min(first, items.size());
+    count = std::min(count, items.size() - first);
+    return {items.begin() + static_cast<ptrdiff_t>(first), items.begin() + static_cast<ptrdiff_t>(first + count)};
+  }
+  // The map's keys are already in ascending byte order (std::string compares
+  // as unsigned bytes): the rows are its entries from `first` on.
+  const std::map<std::string, std::string>& installed = game.installed_locales;
+  first = std::min(first, installed.size());
+  count = std::min(count, installed.size() - first);
+  std::vector<ListMenuItem> items;
+  items.reserve(count);
+  for (auto it = std::next(installed.begin(), static_cast<ptrdiff_t>(first)); count > 0; ++it, --count) {
+    items.push_back(ListMenuItem::language(it->first));
+  }
+  return items;
 }
 
 std::optional<std::string> heading_text(ListMenu id, const Locale& locale, const std::vector<MenuState>& stack) {
@@ -146,19 +172,46 @@ float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, flo
   return below;
 }
 
+Page two_column_page(size_t n, uint64_t selection) {
+  if (n <= 2 * pairs_on_a_page) return {0, n, 0, 1};
+  const size_t per_page = 2 * (pairs_on_a_page - 1);
+  const size_t pages = (n + per_page - 1) / per_page;
+  const size_t page = selection < n ? static_cast<size_t>(selection) / per_page : 0;
+  return {page * per_page, std::min(per_page, n - page * per_page), page, pages};
+}
+
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
-  const std::vector<ListMenuItem> items = build_items(id, game);
-  const size_t n = std::max<size_t>(items.size(), 1);
+  // Only the page's rows are built: the language list has a row per folder
+  // of ./locale, and a player may have put thousands there.
+  const size_t n = std::max<size_t>(item_count(id, game), 1);
   move_selection(game, list_menu_item::direction_pressed(game, Direction::Left),
                  list_menu_item::direction_pressed(game, Direction::Right), n);
+  const Page page = two_column_page(item_count(id, game), game.menu_selection);
+  const std::vector<ListMenuItem> items = build_items(id, game, page.first, page.count);
   const float y = draw_titles(id, game, list, anchor, depth) + 10.0f;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const float row_y = y + 20.0f * static_cast<float>(i / 2);
-    const float x = i % 2 == 0 ? anchor.x - 110.0f : anchor.x + 110.0f;
-    list_menu_item::show_row(items[i], game, Vec2{x, row_y}, depth, list, i);
+  for (size_t k = 0; k < items.size(); ++k) {
+    const size_t i = page.first + k;  // the row's index in the whole list, as the selection counts
+    const float row_y = y + row_pitch * static_cast<float>(k / 2);
+    const float x = k % 2 == 0 ? anchor.x - 110.0f : anchor.x + 110.0f;
+    list_menu_item::show_row(items[k], game, Vec2{x, row_y}, depth, list, i);
   }
+  // The page stepper, when there is one, stands in the last pair's place.
+  const size_t pairs_drawn = page.pages <= 1 ? (items.size() + 1) / 2 : pairs_on_a_page;
   warning::keep_clear(game, {anchor.y - render_text::glyph_headroom * 3.0f,
-                             y + 20.0f * static_cast<float>((items.size() + 1) / 2)});
+                             y + row_pitch * static_cast<float>(pairs_drawn)});
+  if (page.pages <= 1) return;
+  // The page stepper stands in the last pair's place; a step shows the
+  // neighbouring page (round from the last to the first) with its first row
+  // selected. The keys need none of it: they walk the rows across the pages.
+  std::string label = locale::text(game.locale, "UI_Text_Page", "text");
+  locale::replace_all(label, "#page_number#", fmt::format("{}/{}", page.page + 1, page.pages));
+  const menu_state::StepperSteps steps =
+      menu_state::stepper_row(Vec2{anchor.x, y + row_pitch * static_cast<float>(pairs_on_a_page - 1)}, depth, game,
+                              list, false, true, false, true, label);
+  const size_t per_page = 2 * (pairs_on_a_page - 1);
+  if (steps.left) game.menu_selection = (page.page + page.pages - 1) % page.pages * per_page;
+  if (steps.right) game.menu_selection = (page.page + 1) % page.pages * per_page;
+  if (steps.left || steps.right) game.play_sound("event:/Events/BigButton");
 }
 
 }  // namespace tk::list_menu
