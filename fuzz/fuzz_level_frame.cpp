@@ -57,13 +57,13 @@ void start_game() {
 // fuzzer's own paths (corpus folders, artifact prefix, dictionary) are made
 // absolute before the folder changes under them.
 void make_paths_absolute(int argc, char** argv) {
-  static constexpr std::string_view kPathFlags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
+  static constexpr std::string_view path_flags[] = {"-artifact_prefix=", "-exact_artifact_path=", "-dict=",
                                                      "-seed_inputs=", "-features_dir=", "-stop_file="};
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
     size_t value_at = 0;
     if (arg.starts_with('-')) {
-      for (std::string_view flag : kPathFlags) {
+      for (std::string_view flag : path_flags) {
         if (arg.starts_with(flag)) value_at = flag.size();
       }
       if (value_at == 0) continue;

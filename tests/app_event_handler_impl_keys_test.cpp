@@ -23,7 +23,7 @@ struct KeyEvent {
 KeyEvent down(SDL_Keycode c, KeyMods m = {}) { return {true, c, m}; }
 KeyEvent up(SDL_Keycode c, KeyMods m = {}) { return {false, c, m}; }
 
-const KeyMods kShift{.shift = true};
+const KeyMods shift_mod{.shift = true};
 
 TEST(EventHandlerKeys, EventsToActions) {
   struct Case {
@@ -46,7 +46,7 @@ TEST(EventHandlerKeys, EventsToActions) {
        {cam_left},
        {}},
       {"a repeated press is listed twice", {down(SDLK_a), down(SDLK_a)}, {cam_left, cam_left}, {}, {cam_left}},
-      {"left shift + C is Copy only", {down(SDLK_c, kShift)}, {K::Copy}, {}, {K::Copy}},
+      {"left shift + C is Copy only", {down(SDLK_c, shift_mod)}, {K::Copy}, {}, {K::Copy}},
       {"right shift sets no flag: plain C",
        {down(SDLK_RSHIFT), down(SDLK_c)},
        {K::CenterCamera, K::CheatBanishCommon},
@@ -54,17 +54,17 @@ TEST(EventHandlerKeys, EventsToActions) {
        {K::CenterCamera, K::CheatBanishCommon}},
       {"ctrl + C matches nothing", {down(SDLK_c, {.ctrl = true})}, {}, {}, {}},
       {"releasing C under shift releases plain C, never Copy",
-       {down(SDLK_c, kShift), up(SDLK_c, kShift)},
+       {down(SDLK_c, shift_mod), up(SDLK_c, shift_mod)},
        {K::Copy},
        {K::CenterCamera, K::CheatBanishCommon},
        {K::Copy}},
       {"A, then left shift, then A released: A's action is released",
-       {down(SDLK_a), down(SDLK_LSHIFT, kShift), up(SDLK_a, kShift)},
+       {down(SDLK_a), down(SDLK_LSHIFT, shift_mod), up(SDLK_a, shift_mod)},
        {cam_left},
        {cam_left},
        {}},
       {"shift + R is RotateCCW; R alone CheatBanishRare and RotateCW, in binding order",
-       {down(SDLK_r, kShift), down(SDLK_r)},
+       {down(SDLK_r, shift_mod), down(SDLK_r)},
        {K::RotateCCW, K::CheatBanishRare, K::RotateCW},
        {},
        {K::RotateCCW, K::RotateCW, K::CheatBanishRare}},
@@ -147,7 +147,7 @@ TEST(EventHandlerKeys, Rebinding) {
     bool asked = false;
     // Left shift held while choosing: the bindings still get the plain key,
     // which a key-up can release.
-    ehi::key_down(input, binds, saves, pending, SDLK_p, kShift, [&](const Action&) { return asked = true; });
+    ehi::key_down(input, binds, saves, pending, SDLK_p, shift_mod, [&](const Action&) { return asked = true; });
     EXPECT_FALSE(pending.has_value());
     EXPECT_FALSE(asked);
     EXPECT_TRUE(input.actions_pressed.empty());
@@ -158,7 +158,7 @@ TEST(EventHandlerKeys, Rebinding) {
       EXPECT_EQ(binds.keybinds[i].key, expected.keybinds[i].key) << action::fmt_debug(binds.keybinds[i].action);
     }
     // Saved at once.
-    EXPECT_EQ(test::read_file(kControlsFile), keybinds::to_text(binds));
+    EXPECT_EQ(test::read_file(controls_file), keybinds::to_text(binds));
   }
 }
 
@@ -171,7 +171,7 @@ TEST(EventHandlerKeys, RebindingWaitsForANamedKey) {
   ehi::key_down(input, binds, saves, pending, 0xE9, {}, [](const Action&) { return true; });
   EXPECT_EQ(pending, Action(K::Undo));
   EXPECT_EQ(binds.first_binding(K::Undo)->key, action::default_key(K::Undo));
-  EXPECT_FALSE(std::filesystem::exists(kControlsFile));
+  EXPECT_FALSE(std::filesystem::exists(controls_file));
   ehi::key_down(input, binds, saves, pending, SDLK_F12, {}, [](const Action&) { return true; });
   EXPECT_FALSE(pending.has_value());
   EXPECT_EQ(binds.first_binding(K::Undo)->key, (Key{InputKey::keyboard(KeyCode::F12), {}}));
@@ -184,7 +184,7 @@ TEST(EventHandlerKeys, FocusLossReleasesHeldActions) {
   SaveWriter saves{WorkerMode::Synchronous};
   auto all = [](const Action&) { return true; };
   ehi::key_down(input, binds, saves, pending, SDLK_d, {}, all);
-  ehi::key_down(input, binds, saves, pending, SDLK_c, kShift, all);  // Copy: no key-up ever releases it
+  ehi::key_down(input, binds, saves, pending, SDLK_c, shift_mod, all);  // Copy: no key-up ever releases it
   ehi::key_down(input, binds, saves, pending, SDLK_LEFT, {}, all);
   ehi::end_frame_input(input);
 
@@ -202,7 +202,7 @@ TEST(GameKeys, BoundActionsThroughTheGame) {
   test::HeadlessGame h;
   Game& g = h.game();
   // No controls.json in the folder: the defaults were written at start.
-  EXPECT_EQ(test::read_file(kControlsFile), keybinds::to_text(Keybinds::defaults()));
+  EXPECT_EQ(test::read_file(controls_file), keybinds::to_text(Keybinds::defaults()));
 
   // A fresh run with the tutorial on: the first stage holds the shop shut,
   // while the other actions on Q are enabled.
@@ -211,7 +211,7 @@ TEST(GameKeys, BoundActionsThroughTheGame) {
   g.speed = 4;
   g.on_key_down(SDLK_q, {});
   EXPECT_EQ(g.input.actions_pressed, (std::vector<Action>{K::CloseShop, K::SpeedDown}));
-  g.on_key_down(SDLK_c, kShift);
+  g.on_key_down(SDLK_c, shift_mod);
   EXPECT_TRUE(g.input.actions_held.contains(K::Copy));
   h.frame();
   EXPECT_TRUE(g.input.actions_pressed.empty());
@@ -222,7 +222,7 @@ TEST(GameKeys, BoundActionsThroughTheGame) {
   g.speed = 1;
   g.on_key_down(SDLK_q, {});
   EXPECT_EQ(g.input.actions_pressed, (std::vector<Action>{K::OpenShop, K::CloseShop}));
-  g.on_key_up(SDLK_q, kShift);
+  g.on_key_up(SDLK_q, shift_mod);
   EXPECT_EQ(g.input.actions_released, (std::vector<Action>{K::OpenShop, K::CloseShop, K::SpeedDown}));
   h.frame();
 
@@ -238,7 +238,7 @@ TEST(GameKeys, BoundActionsThroughTheGame) {
 
   // The controls menu waits for a key for Pause.
   g.pending_rebind = Action(K::Pause);
-  g.on_key_down(SDLK_p, kShift);
+  g.on_key_down(SDLK_p, shift_mod);
   EXPECT_FALSE(g.pending_rebind.has_value());
   EXPECT_TRUE(g.input.actions_pressed.empty());
   const Key plain_p{InputKey::keyboard(KeyCode::P), {}};

@@ -56,7 +56,7 @@ std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
   return contents;
 }
 
-constexpr const char* kNoDisplay = "no display to show the window on";
+constexpr const char* no_display = "no display to show the window on";
 
 // Starts the game in the folder and waits for its event loop; returns the log
 // so far. The game refuses to start when its display does not answer, which
@@ -68,7 +68,7 @@ std::string start_game(const fs::path& dir, std::optional<test::ChildProcess>& g
     fs::remove_all(dir / "log", ec);
     game.emplace(game_options(dir));
     log = wait_for_log_text(dir, "Running game...");
-    if (log.find(kNoDisplay) == std::string::npos) break;
+    if (log.find(no_display) == std::string::npos) break;
     game->wait(std::chrono::seconds(20));
   }
   return log;
@@ -209,13 +209,13 @@ TEST(GameBinary, WithoutADisplayTheGameSaysWhatToSetAndEnds) {
   test::ChildProcess game(options);
   EXPECT_EQ(game.wait(std::chrono::seconds(20)), 101) << test::read_file(cwd.path() / "stderr.txt");
   const std::string stderr_text = test::read_file(cwd.path() / "stderr.txt");
-  EXPECT_NE(stderr_text.find(std::string(kNoDisplay) + " (SDL's video driver is \"offscreen\"): set DISPLAY"),
+  EXPECT_NE(stderr_text.find(std::string(no_display) + " (SDL's video driver is \"offscreen\"): set DISPLAY"),
             std::string::npos)
       << stderr_text;
   std::vector<fs::path> files = log_files(cwd.path());
   ASSERT_EQ(files.size(), 1u);
   const std::string log = test::read_file(files[0]);
-  EXPECT_NE(log.find(std::string("PANIC: ") + kNoDisplay), std::string::npos) << log;
+  EXPECT_NE(log.find(std::string("PANIC: ") + no_display), std::string::npos) << log;
   EXPECT_EQ(log.find("Running game..."), std::string::npos) << log;
   // An ordinary mistake, explained: no backtrace to bury the message.
   EXPECT_EQ(log.find("stack backtrace"), std::string::npos) << log;
@@ -240,7 +240,7 @@ TEST(GameBinary, PlayScriptWithoutADisplaySaysWhatToSet) {
   }
   EXPECT_EQ(script->wait(std::chrono::seconds(20)), 1);
   EXPECT_EQ(test::read_file(cwd.path() / "stderr.txt"),
-            std::string("play: ") + kNoDisplay + ": set DISPLAY to a running X server, e.g. DISPLAY=:0\n");
+            std::string("play: ") + no_display + ": set DISPLAY to a running X server, e.g. DISPLAY=:0\n");
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), "");
 }
 

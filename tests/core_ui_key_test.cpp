@@ -159,7 +159,7 @@ TEST(KeyCode, TableMatchesPlatformCodesAndNames) {
       {KeyCode::RightSuper, "RightSuper", SDLK_RGUI},
       {KeyCode::Back, "Back", SDLK_AC_BACK},
   };
-  ASSERT_EQ(std::size(rows), size_t{kKeyCodeCount});
+  ASSERT_EQ(std::size(rows), size_t{key_code_count});
   std::set<uint32_t> seen;
   for (size_t i = 0; i < std::size(rows); ++i) {
     const Row& r = rows[i];

@@ -164,7 +164,7 @@ Found runtime_names() {
     for (bool pipe : {false, true}) add(std::string(Tile::sprite_name(k, pipe)), "Tile::sprite_name");
   }
 
-  for (int k = 0; k < kActionKindCount; ++k) {
+  for (int k = 0; k < action_kind_count; ++k) {
     Action a{Action::Kind(k)};
     add(std::string(action::icon_sprite(a)), "icon_sprite " + action::fmt_debug(a));
     // A sprite button draws its base name + "_out", "_hover" (pointer over it) or "_in" (held, clicked or disabled).

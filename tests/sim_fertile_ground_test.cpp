@@ -39,11 +39,11 @@ static_assert(std::size(grounds) == Tile::kind_count, "one row per stored ground
 
 // Every ground starts with this variant, to see that a change keeps it (soil)
 // or replaces it (waste), and that a ground left alone keeps it.
-constexpr uint32_t kVariant = 5;
+constexpr uint32_t soil_variant = 5;
 
 Tile soil_after(const GroundRow& row, Biome biome) {
-  if (!row.takes_soil) return Tile{row.ground, kVariant};
-  return Tile{biome == Biome::Swamp ? Tile::SwampFertile : Tile::Fertile, kVariant};
+  if (!row.takes_soil) return Tile{row.ground, soil_variant};
+  return Tile{biome == Biome::Swamp ? Tile::SwampFertile : Tile::Fertile, soil_variant};
 }
 
 std::string label(const GroundRow& row, Biome biome) {
@@ -61,7 +61,7 @@ TEST(FertileGround, SoilTakesPlainGroundOnlyWhateverStandsOnIt) {
       for (const GroundRow& row : grounds) {
         test::DayRecords r(open5);
         r.level.biome = biome;
-        *r.level.world.tile_mut(1, 1) = Tile{row.ground, kVariant};
+        *r.level.world.tile_mut(1, 1) = Tile{row.ground, soil_variant};
         if (rock) r.put({1, 1}, EntityType(K::Rock));
         const uint32_t rng = r.level.rng_world;
         SimContext ctx = r.ctx();
@@ -77,9 +77,9 @@ TEST(FertileGround, SoilTakesPlainGroundOnlyWhateverStandsOnIt) {
 TEST(FertileGround, WasteTakesPlainGroundAndSoilWithOneDraw) {
   for (const GroundRow& row : grounds) {
     test::DayRecords r(open5);
-    *r.level.world.tile_mut(1, 1) = Tile{row.ground, kVariant};
+    *r.level.world.tile_mut(1, 1) = Tile{row.ground, soil_variant};
     uint32_t rng = r.level.rng_world;
-    const Tile want = row.takes_waste ? Tile{Tile::ToxicWaste, HashRng::next(rng)} : Tile{row.ground, kVariant};
+    const Tile want = row.takes_waste ? Tile{Tile::ToxicWaste, HashRng::next(rng)} : Tile{row.ground, soil_variant};
     SimContext ctx = r.ctx();
     logic::make_waste_tile(ctx, 1, 1);
     EXPECT_EQ(r.level.world.tile(1, 1), want) << Tile::fmt_name(row.ground);
@@ -112,7 +112,7 @@ TEST(FertileGround, BeansAtTheEndOfTheDayTurnEveryGroundByTheTable) {
       if (c.plutonium) r.level.relics = {Relic::PlutoniumRod};
       r.put({2, 2}, EntityType(K::Beans));
       r.ground({2, 2}, Tile::Fertile);
-      for (IVec2 s : sides) *r.level.world.tile_mut(s.x, s.y) = Tile{row.ground, kVariant};
+      for (IVec2 s : sides) *r.level.world.tile_mut(s.x, s.y) = Tile{row.ground, soil_variant};
       SimContext ctx = r.ctx();
       logic::end_day(ctx);
       const std::string what = label(row, c.biome) + (c.plutonium ? " with PlutoniumRod" : "");
@@ -123,7 +123,7 @@ TEST(FertileGround, BeansAtTheEndOfTheDayTurnEveryGroundByTheTable) {
         } else if (row.takes_waste) {
           EXPECT_EQ(got.kind, Tile::ToxicWaste) << what;
         } else {
-          EXPECT_EQ(got, (Tile{row.ground, kVariant})) << what;
+          EXPECT_EQ(got, (Tile{row.ground, soil_variant})) << what;
         }
       }
       EXPECT_EQ(r.level.world.tile(1, 1), (Tile{Tile::Grass, 0})) << what << ": a corner is no neighbour";
@@ -143,14 +143,14 @@ TEST(FertileGround, PlowTurnsTheCellsAroundATrampledCropByTheTable) {
         r.put({2, 2}, EntityType(K::Wheat));
         std::vector<IVec2> cells(std::begin(sides), std::end(sides));
         cells.push_back({2, 2});
-        for (IVec2 c : cells) *r.level.world.tile_mut(c.x, c.y) = Tile{row.ground, kVariant};
+        for (IVec2 c : cells) *r.level.world.tile_mut(c.x, c.y) = Tile{row.ground, soil_variant};
         r.effects.destroy_queue = {DestroyRequest{{2, 2}, in_raid}};
         SimContext ctx = r.ctx();
         ctx.rng_free = &r.rng_free;
         ctx.camera_shake = &r.camera_shake;
         explosion::process_destroy_queue(ctx);
         EXPECT_FALSE(r.kind_at({2, 2}).has_value());
-        const Tile want = in_raid ? soil_after(row, biome) : Tile{row.ground, kVariant};
+        const Tile want = in_raid ? soil_after(row, biome) : Tile{row.ground, soil_variant};
         for (IVec2 c : cells) {
           EXPECT_EQ(r.level.world.tile(c.x, c.y), want) << label(row, biome) << (in_raid ? ", raid" : ", dynamite");
         }

@@ -47,9 +47,9 @@ std::vector<std::string> files_here() {
 }
 
 // Index of a default binding in the list, by its position in the default order.
-constexpr size_t kPauseRow = 29;
-constexpr size_t kSelect1Row = 8;
-constexpr size_t kRotateCcwRow = 53;
+constexpr size_t pause_row = 29;
+constexpr size_t select_1_row = 8;
+constexpr size_t rotate_ccw_row = 53;
 
 TEST(Keybinds, DefaultFileIsExactlyTheGoldenText) {
   std::string text = keybinds::to_text(Keybinds::defaults());
@@ -71,9 +71,9 @@ TEST(Keybinds, DefaultsCoverEveryVariantInTheirOrder) {
     for (const Binding& b : d.keybinds) found = found || b.action.kind == kind;
     EXPECT_TRUE(found) << action::name(kind);
   }
-  EXPECT_EQ(d.keybinds[kPauseRow].action, Action(K::Pause));
-  EXPECT_EQ(d.keybinds[kSelect1Row].action, Action(K::Select1));
-  EXPECT_EQ(d.keybinds[kRotateCcwRow].action, Action(K::RotateCCW));
+  EXPECT_EQ(d.keybinds[pause_row].action, Action(K::Pause));
+  EXPECT_EQ(d.keybinds[select_1_row].action, Action(K::Select1));
+  EXPECT_EQ(d.keybinds[rotate_ccw_row].action, Action(K::RotateCCW));
   for (const Binding& b : d.keybinds) EXPECT_EQ(b.key, action::default_key(b.action));
 }
 
@@ -88,11 +88,11 @@ TEST(Keybinds, ReadingRules) {
   const Case cases[] = {
       {"the default file", golden_default_file(), nullptr},
       {"an empty list", R"({"keybinds": []})", "Action MoveCamera1(Up) not found in keybinds"},
-      {"no RotateCCW", edit([](ordered_json& d) { d["keybinds"].erase(kRotateCcwRow); }),
+      {"no RotateCCW", edit([](ordered_json& d) { d["keybinds"].erase(rotate_ccw_row); }),
        "Action RotateCCW not found in keybinds"},
       {"no BuildMenu(9)", edit([](ordered_json& d) { d["keybinds"].erase(23); }),
        "Action BuildMenu(9) not found in keybinds"},
-      {"Pause unbound", edit([](ordered_json& d) { d["keybinds"][kPauseRow][0] = nullptr; }), nullptr},
+      {"Pause unbound", edit([](ordered_json& d) { d["keybinds"][pause_row][0] = nullptr; }), nullptr},
       {"BuildMenu 12 and -3 extra",
        edit([](ordered_json& d) {
          d["keybinds"].push_back({nullptr, {{"BuildMenu", 12}}});
@@ -102,7 +102,7 @@ TEST(Keybinds, ReadingRules) {
       {"a repeated action and key", edit([](ordered_json& d) { d["keybinds"].push_back(d["keybinds"][0]); }),
        nullptr},
       {"Select1 on the left mouse button",
-       edit([](ordered_json& d) { d["keybinds"][kSelect1Row][0]["key"] = {{"Mouse", "Left"}}; }), nullptr},
+       edit([](ordered_json& d) { d["keybinds"][select_1_row][0]["key"] = {{"Mouse", "Left"}}; }), nullptr},
       {"key and mods as arrays",
        edit([](ordered_json& d) {
          d["keybinds"][0][0] = ordered_json::array({{{"Keyboard", "W"}}, {false, false, false, false}});
@@ -120,7 +120,7 @@ TEST(Keybinds, ReadingRules) {
        edit([](ordered_json& d) {
          d["keybinds"][0][0]["key"] = ordered_json::parse(R"({"Keyboard": {"W": null}})");
          d["keybinds"][0][1] = ordered_json::parse(R"({"MoveCamera1": {"Up": null}})");
-         d["keybinds"][kPauseRow][1] = ordered_json::parse(R"({"Pause": null})");
+         d["keybinds"][pause_row][1] = ordered_json::parse(R"({"Pause": null})");
        }),
        nullptr},
       {"the list as a one-element array", "[" + ordered_json::parse(golden_default_file())["keybinds"].dump() + "]",
@@ -130,10 +130,10 @@ TEST(Keybinds, ReadingRules) {
       {"whitespace after the closing brace", golden_default_file() + "\n\t ", nullptr},
       {"a second keybinds member", R"({"keybinds": [], "keybinds": []})", "twice"},
       {"a key name in another case",
-       edit([](ordered_json& d) { d["keybinds"][kSelect1Row][0]["key"]["Keyboard"] = "space"; }), "space"},
-      {"the name Return", edit([](ordered_json& d) { d["keybinds"][kSelect1Row][0]["key"]["Keyboard"] = "Return"; }),
+       edit([](ordered_json& d) { d["keybinds"][select_1_row][0]["key"]["Keyboard"] = "space"; }), "space"},
+      {"the name Return", edit([](ordered_json& d) { d["keybinds"][select_1_row][0]["key"]["Keyboard"] = "Return"; }),
        "Return"},
-      {"a bare key name", edit([](ordered_json& d) { d["keybinds"][kSelect1Row][0]["key"] = "Space"; }),
+      {"a bare key name", edit([](ordered_json& d) { d["keybinds"][select_1_row][0]["key"] = "Space"; }),
        "Keyboard"},
       {"an unknown mouse button", edit([](ordered_json& d) { d["keybinds"][0][0]["key"] = {{"Mouse", "Back"}}; }),
        "Back"},
@@ -141,7 +141,7 @@ TEST(Keybinds, ReadingRules) {
       {"a camera move without direction", edit([](ordered_json& d) { d["keybinds"][0][1] = "MoveCamera1"; }),
        "MoveCamera1"},
       {"a bad direction", edit([](ordered_json& d) { d["keybinds"][0][1] = {{"MoveCamera1", "North"}}; }), "North"},
-      {"a payload on a plain action", edit([](ordered_json& d) { d["keybinds"][kPauseRow][1] = {{"Pause", 1}}; }),
+      {"a payload on a plain action", edit([](ordered_json& d) { d["keybinds"][pause_row][1] = {{"Pause", 1}}; }),
        "Pause"},
       {"a build slot past 32 bits", edit([](ordered_json& d) { d["keybinds"][14][1] = {{"BuildMenu", 2147483648}}; }),
        "32 bits"},
@@ -178,8 +178,8 @@ TEST(Keybinds, ReadingRules) {
 
 TEST(Keybinds, UnusualBindingsSurviveAWriteUnchanged) {
   std::string text = defaults_edited([](ordered_json& d) {
-    d["keybinds"][kSelect1Row][0]["key"] = {{"Mouse", "Left"}};
-    d["keybinds"][kPauseRow][0] = nullptr;
+    d["keybinds"][select_1_row][0]["key"] = {{"Mouse", "Left"}};
+    d["keybinds"][pause_row][0] = nullptr;
     d["keybinds"].push_back({nullptr, {{"BuildMenu", 12}}});
     d["keybinds"].push_back({nullptr, {{"BuildMenu", -3}}});
   });
@@ -187,8 +187,8 @@ TEST(Keybinds, UnusualBindingsSurviveAWriteUnchanged) {
   ASSERT_TRUE(r) << r.error();
   const Keybinds& binds = r.value();
   ASSERT_EQ(binds.keybinds.size(), 56u);
-  EXPECT_EQ(key::display_text(*binds.keybinds[kSelect1Row].key), "LEFT");
-  EXPECT_FALSE(binds.keybinds[kPauseRow].key.has_value());
+  EXPECT_EQ(key::display_text(*binds.keybinds[select_1_row].key), "LEFT");
+  EXPECT_FALSE(binds.keybinds[pause_row].key.has_value());
   EXPECT_EQ(binds.keybinds[54].action, Action::build_menu(12));
   EXPECT_EQ(keybinds::to_text(binds), text);
 }
@@ -209,7 +209,7 @@ TEST(Keybinds, MissingFileIsReplacedByTheDefaults) {
   EXPECT_TRUE(same_list(binds, Keybinds::defaults()));
   EXPECT_TRUE(capture.contains("Error loading keybinds: "));
   EXPECT_TRUE(capture.contains("No such file"));
-  EXPECT_EQ(test::read_file(kControlsFile), golden_default_file());
+  EXPECT_EQ(test::read_file(controls_file), golden_default_file());
   // Nothing to keep: no backup, and nothing but the new file in the folder.
   EXPECT_FALSE(capture.contains("Kept the rejected keybinds"));
   EXPECT_EQ(files_here(), std::vector<std::string>{"controls.json"});
@@ -217,18 +217,18 @@ TEST(Keybinds, MissingFileIsReplacedByTheDefaults) {
 
 TEST(Keybinds, RejectedFileIsKeptBesideTheNewDefaults) {
   const std::string player_file = defaults_edited([](ordered_json& d) {
-    d["keybinds"].erase(kRotateCcwRow);
+    d["keybinds"].erase(rotate_ccw_row);
     d["keybinds"][0][0]["key"]["Keyboard"] = "F";  // the player's own change
   });
   const std::string broken_file = "{\"keybinds\": [";
   for (const std::string& text : {player_file, broken_file}) {
     test::TempCwd cwd;
-    test::write_file(kControlsFile, text);
+    test::write_file(controls_file, text);
     log::LogCapture capture;
     Keybinds binds = Keybinds::load_or_default();
     EXPECT_TRUE(same_list(binds, Keybinds::defaults()));
     EXPECT_TRUE(capture.contains("Error loading keybinds: "));
-    EXPECT_EQ(test::read_file(kControlsFile), golden_default_file());
+    EXPECT_EQ(test::read_file(controls_file), golden_default_file());
 
     std::vector<fs::path> backups;
     for (const auto& e : fs::directory_iterator(".")) {
@@ -243,7 +243,7 @@ TEST(Keybinds, RejectedFileIsKeptBesideTheNewDefaults) {
   }
   {
     test::TempCwd cwd;
-    test::write_file(kControlsFile, player_file);
+    test::write_file(controls_file, player_file);
     log::LogCapture capture;
     Keybinds::load_or_default();
     EXPECT_TRUE(capture.contains("Error loading keybinds: Action RotateCCW not found in keybinds"));
@@ -256,17 +256,17 @@ TEST(Keybinds, ValidFileIsUsedAsItIsAndNotRewritten) {
   std::string text = defaults_edited([](ordered_json& d) {
     d["keybinds"][0][0] = ordered_json::array({{{"Keyboard", "F"}}, {true, false, false, false}});
   });
-  test::write_file(kControlsFile, text);
+  test::write_file(controls_file, text);
   log::LogCapture capture;
   Keybinds binds = Keybinds::load_or_default();
   EXPECT_TRUE(capture.messages().empty());
   EXPECT_EQ(binds.keybinds[0].key, (Key{InputKey::keyboard(KeyCode::F), {.shift = true}}));
-  EXPECT_EQ(test::read_file(kControlsFile), text);
+  EXPECT_EQ(test::read_file(controls_file), text);
 }
 
 TEST(Keybinds, SaveFailureIsLoggedAndTheListKept) {
   test::TempCwd cwd;
-  fs::create_directory(kControlsFile);  // nothing can be renamed over a folder
+  fs::create_directory(controls_file);  // nothing can be renamed over a folder
   Keybinds binds = Keybinds::defaults();
   log::LogCapture capture;
   binds.save();
@@ -307,7 +307,7 @@ TEST(Keybinds, ALongMinifiedFileSurvivesARebinding) {
   ASSERT_GT(minified.size(), 1'000'000u);
   ASSERT_LE(minified.size(), keybinds::max_file_bytes);
   ASSERT_GT(keybinds::to_text(binds).size(), 2 * keybinds::max_file_bytes);  // 2.3 MB
-  test::write_file(kControlsFile, minified);
+  test::write_file(controls_file, minified);
 
   log::LogCapture capture;
   Keybinds loaded = Keybinds::load_or_default();
@@ -318,7 +318,7 @@ TEST(Keybinds, ALongMinifiedFileSurvivesARebinding) {
     SaveWriter saves;
     loaded.save(saves);
   }
-  EXPECT_LE(fs::file_size(kControlsFile), keybinds::max_file_bytes);
+  EXPECT_LE(fs::file_size(controls_file), keybinds::max_file_bytes);
   Keybinds next_start = Keybinds::load_or_default();
   EXPECT_TRUE(same_list(next_start, loaded));
   EXPECT_EQ(next_start.first_binding(K::Pause)->key, rebound);
@@ -333,7 +333,7 @@ TEST(Keybinds, AListTooLongForTheReaderIsNotWritten) {
   const Keybinds binds = long_list(11'000);
   ASSERT_GT(ordered_json::parse(keybinds::to_text(binds)).dump().size(), keybinds::max_file_bytes);
   Keybinds::defaults().save();
-  const std::string before = test::read_file(kControlsFile);
+  const std::string before = test::read_file(controls_file);
   log::LogCapture capture;
   binds.save();
   SaveWriter saves(WorkerMode::Synchronous);
@@ -342,7 +342,7 @@ TEST(Keybinds, AListTooLongForTheReaderIsNotWritten) {
   for (const std::string& line : capture.messages()) {
     EXPECT_TRUE(line.starts_with("Error saving keybinds: the text takes ")) << line;
   }
-  EXPECT_EQ(test::read_file(kControlsFile), before);
+  EXPECT_EQ(test::read_file(controls_file), before);
   std::vector<SaveFailure> failures = saves.take_failures();
   ASSERT_EQ(failures.size(), 1u);
   EXPECT_TRUE(failures[0].refused);

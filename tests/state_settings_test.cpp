@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // The defaults as the game writes them: 21 lines, no line break at the end.
-constexpr std::string_view kDefaultsText = R"({
+constexpr std::string_view defaults_text = R"({
   "crt": true,
   "screen_shake": true,
   "fullscreen": true,
@@ -41,7 +41,7 @@ constexpr std::string_view kDefaultsText = R"({
 })";
 
 // Every field away from its default, to see each one read back.
-constexpr std::string_view kChangedArray =
+constexpr std::string_view changed_array =
     R"([false, false, false, false, false, 1, 2, 3, 4, false, 60, true, false, [1280, 720], "de", true])";
 
 void expect_changed(const Settings& s) {
@@ -87,32 +87,32 @@ TEST(Settings, DefaultsAreWrittenExactlyAndReadBack) {
   EXPECT_TRUE(capture.contains("Creating new settings instance for language: en"));
   ASSERT_EQ(s.write_file(), std::nullopt);
   std::string written = test::read_file("settings.json");
-  EXPECT_EQ(written, kDefaultsText);
+  EXPECT_EQ(written, defaults_text);
   EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 20);
 
   Result<Settings> loaded = Settings::load();
   ASSERT_TRUE(loaded) << loaded.error();
   EXPECT_TRUE(capture.contains("Loaded settings: locale en"));
   ASSERT_EQ(loaded.value().write_file(), std::nullopt);
-  EXPECT_EQ(test::read_file("settings.json"), kDefaultsText);
+  EXPECT_EQ(test::read_file("settings.json"), defaults_text);
   // No temporary file is left beside it.
   EXPECT_EQ(files_here(), std::vector<std::string>{"settings.json"});
 }
 
 TEST(Settings, AcceptedForms) {
-  const std::string defaults(kDefaultsText);
+  const std::string defaults(defaults_text);
   struct Case {
     const char* what;
     std::string text;
   };
   const Case cases[] = {
-      {"the array form", std::string(kChangedArray)},
+      {"the array form", std::string(changed_array)},
       {"the object form in another key order with extra members",
        R"({"edge_scrolling": true, "locale": "de", "resolution": {"y": 720, "x": 1280}, "damage_numbers": false,
            "vsync": true, "fps_cap": 60, "tutorial": false, "vol_ambient": 4, "vol_music": 3, "vol_sfx": 2,
            "vol_master": 1, "scroll_background": false, "enable_tumkin_warning": false, "fullscreen": false,
            "screen_shake": false, "crt": false, "future_option": {"any": ["thing"]}})"},
-      {"the array form with whitespace around it", " \r\n\t" + std::string(kChangedArray) + "\r\n \t"},
+      {"the array form with whitespace around it", " \r\n\t" + std::string(changed_array) + "\r\n \t"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -123,7 +123,7 @@ TEST(Settings, AcceptedForms) {
 }
 
 TEST(Settings, ValuesOutsideTheMenusRangesAreKept) {
-  std::string text(kDefaultsText);
+  std::string text(defaults_text);
   text = replace(text, "\"vol_master\": 75", "\"vol_master\": 150");
   text = replace(text, "\"fps_cap\": 120", "\"fps_cap\": -5");
   text = replace(text, "\"x\": 640", "\"x\": -640");
@@ -135,7 +135,7 @@ TEST(Settings, ValuesOutsideTheMenusRangesAreKept) {
 }
 
 TEST(Settings, RejectedTexts) {
-  const std::string d(kDefaultsText);
+  const std::string d(defaults_text);
   struct Case {
     const char* what;
     std::string text;
@@ -187,7 +187,7 @@ TEST(Settings, NoFileGivesDefaultsAndWritesNothing) {
 TEST(Settings, RejectedFileFallsBackWholeAndIsKeptAsABackup) {
   test::TempCwd cwd;
   // One missing key rejects everything, not only that field.
-  std::string text = replace(std::string(kDefaultsText), "  \"vsync\": false,\n", "");
+  std::string text = replace(std::string(defaults_text), "  \"vsync\": false,\n", "");
   text = replace(text, "\"vol_music\": 75", "\"vol_music\": 10");
   test::write_file("settings.json", text);
   log::LogCapture capture;
@@ -252,18 +252,18 @@ TEST(Settings, EmptyFileFallsBackWithoutABackup) {
 
 TEST(Settings, ExtraKeyIsDroppedAndArrayResolutionBecomesAnObjectOnSave) {
   test::TempCwd cwd;
-  std::string text = replace(std::string(kDefaultsText), "\"crt\": true,", "\"crt\": true, \"old_option\": 3,");
+  std::string text = replace(std::string(defaults_text), "\"crt\": true,", "\"crt\": true, \"old_option\": 3,");
   text = replace(text, "{\n    \"x\": 640,\n    \"y\": 360\n  }", "[1280, 720]");
   test::write_file("settings.json", text);
   Settings s = Settings::load_or_new("en");
   s.save();
-  std::string expected = replace(std::string(kDefaultsText), "\"x\": 640", "\"x\": 1280");
+  std::string expected = replace(std::string(defaults_text), "\"x\": 640", "\"x\": 1280");
   expected = replace(expected, "\"y\": 360", "\"y\": 720");
   EXPECT_EQ(test::read_file("settings.json"), expected);
 }
 
 TEST(Settings, ResetKeepsTheLanguageOnly) {
-  Result<Settings> changed = Settings::parse(kChangedArray);
+  Result<Settings> changed = Settings::parse(changed_array);
   ASSERT_TRUE(changed);
   Settings s = changed.value();
   log::LogCapture capture;
@@ -330,7 +330,7 @@ TEST(Settings, AFileOverTheReadersCapIsWrittenCompactOrNotAtAll) {
 TEST(SettingsTable, DefaultsAreTheTables) {
   const Settings made = Settings::create("");
   const Settings constructed;
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     SCOPED_TRACE(field.name);
     std::visit(
         [&](const auto& f) {
@@ -346,7 +346,7 @@ TEST(SettingsTable, DefaultsAreTheTables) {
 // same member; without its name the file is rejected.
 TEST(SettingsTable, EachFieldIsWrittenAndReadUnderItsName) {
   test::TempCwd cwd;
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     SCOPED_TRACE(field.name);
     Settings s = Settings::create("en");
     std::visit(
@@ -381,17 +381,17 @@ TEST(SettingsTable, NumbersClampToTheMenusRanges) {
       {"vol_music", &Settings::vol_music, 0, 100},   {"vol_ambient", &Settings::vol_ambient, 0, 100},
       {"fps_cap", &Settings::fps_cap, 30, 600},
   };
-  constexpr int32_t kLowest = std::numeric_limits<int32_t>::min();
-  constexpr int32_t kHighest = std::numeric_limits<int32_t>::max();
+  constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+  constexpr int32_t highest = std::numeric_limits<int32_t>::max();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(settings::clamp(c.member, kLowest), c.min);
+    EXPECT_EQ(settings::clamp(c.member, lowest), c.min);
     EXPECT_EQ(settings::clamp(c.member, c.min - 1), c.min);
     EXPECT_EQ(settings::clamp(c.member, c.min), c.min);
     EXPECT_EQ(settings::clamp(c.member, c.min + 1), c.min + 1);
     EXPECT_EQ(settings::clamp(c.member, c.max), c.max);
     EXPECT_EQ(settings::clamp(c.member, c.max + 1), c.max);
-    EXPECT_EQ(settings::clamp(c.member, kHighest), c.max);
+    EXPECT_EQ(settings::clamp(c.member, highest), c.max);
     // The default lies inside the range, so clamping leaves it.
     const int32_t fallback = Settings::create("en").*c.member;
     EXPECT_EQ(settings::clamp(c.member, fallback), fallback);

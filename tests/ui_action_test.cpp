@@ -65,7 +65,7 @@ TEST(Action, VariantTable) {
       {K::RotateCW, 37, "RotateCW", " ", " ", plain(KeyCode::R)},
       {K::RotateCCW, 38, "RotateCCW", " ", " ", shifted(KeyCode::R)},
   };
-  ASSERT_EQ(std::size(rows), size_t{kActionKindCount - 3});
+  ASSERT_EQ(std::size(rows), size_t{action_kind_count - 3});
   for (const Row& r : rows) {
     SCOPED_TRACE(r.name);
     Action a = r.kind;

@@ -30,20 +30,20 @@ namespace {
 using Kind = ListMenuItem::Kind;
 namespace fs = std::filesystem;
 
-constexpr Vec2 kAnchor{320.0f, 60.0f};
-constexpr float kDepth = -0.96f;
+constexpr Vec2 list_anchor{320.0f, 60.0f};
+constexpr float list_depth = -0.96f;
 
 // One frame's share of a list menu: draw it, then end the frame's input.
-SpriteList show(test::HeadlessGame& h, ListMenu id, Vec2 anchor = kAnchor) {
+SpriteList show(test::HeadlessGame& h, ListMenu id, Vec2 anchor = list_anchor) {
   SpriteList list;
-  list_menu::show_list_menu(id, h.game(), list, anchor, kDepth);
+  list_menu::show_list_menu(id, h.game(), list, anchor, list_depth);
   event_handler_impl::end_frame_input(h->input);
   return list;
 }
 
 SpriteList show_two_columns(test::HeadlessGame& h, ListMenu id, Vec2 anchor) {
   SpriteList list;
-  list_menu::show_list_menu_two_columns(id, h.game(), list, anchor, kDepth);
+  list_menu::show_list_menu_two_columns(id, h.game(), list, anchor, list_depth);
   event_handler_impl::end_frame_input(h->input);
   return list;
 }
@@ -217,8 +217,8 @@ TEST(ListMenus, ShimmerPlaysOncePerEntry) {
     if (!s) return std::nullopt;
     EXPECT_EQ(s->grid, (IVec2{1, 8}));
     // Over the button, under its label.
-    EXPECT_LT(s->depth, kDepth);
-    EXPECT_GT(s->depth, kDepth - 0.001f);
+    EXPECT_LT(s->depth, list_depth);
+    EXPECT_GT(s->depth, list_depth - 0.001f);
     return s->cell.y;
   };
   h.move_to({320, 69});
@@ -432,7 +432,7 @@ TEST(ListMenus, TwoColumnPagesHoldTheSelection) {
 // Stepper rows
 
 // The audio page's rows: master at y 100 (heading 40 px above), centre x 320.
-constexpr float kMasterTop = 100.0f;
+constexpr float master_top = 100.0f;
 
 TEST(StepperRows, FillShowsTheValueWithinItsRange) {
   test::HeadlessGame h;
@@ -442,8 +442,8 @@ TEST(StepperRows, FillShowsTheValueWithinItsRange) {
   const Sprite* fill = find_sprite(audio, "pixel");
   ASSERT_NE(fill, nullptr);
   EXPECT_FLOAT_EQ(fill->size.x, 160.0f);
-  EXPECT_EQ(fill->position, (Vec2{240.0f, kMasterTop + 1.0f}));
-  EXPECT_FLOAT_EQ(fill->depth, kDepth + 0.01f);
+  EXPECT_EQ(fill->position, (Vec2{240.0f, master_top + 1.0f}));
+  EXPECT_FLOAT_EQ(fill->depth, list_depth + 0.01f);
 
   h->settings.fps_cap = 30;
   const SpriteList lowest = show(h, ListMenu::Video);
@@ -461,7 +461,7 @@ TEST(StepperRows, ArrowsClickAndTheSelectedRowTakesLeftAndRight) {
   test::HeadlessGame h;
   on_main_menu(h);
   h->settings.vol_sfx = 50;
-  h.click_at({320 + 91, kMasterTop + 20 + 9});
+  h.click_at({320 + 91, master_top + 20 + 9});
   show(h, ListMenu::Audio);
   h.release_left();
   EXPECT_EQ(h->settings.vol_sfx, 51);
@@ -478,7 +478,7 @@ TEST(StepperRows, HeldArrowRepeatsFasterAndStopsAtTheEnd) {
   test::HeadlessGame h;
   on_main_menu(h);
   h->settings.vol_master = 50;
-  h.click_at({320 + 91, kMasterTop + 9});
+  h.click_at({320 + 91, master_top + 9});
   show(h, ListMenu::Audio);
   ASSERT_EQ(h->settings.vol_master, 51);  // the click itself
   // Each step: the time to wait, then the value after it.
@@ -522,9 +522,9 @@ TEST(StepperRows, DraggingTheTrackSetsTheValueAndSavesIt) {
   };
   const float fps_top = 60 + 40 + 3 * 20;  // the fourth row of the video list
   const std::vector<Case> cases = {
-      {ListMenu::Audio, kMasterTop, &Settings::vol_master, 639, 100},
-      {ListMenu::Audio, kMasterTop, &Settings::vol_master, 0, 0},
-      {ListMenu::Audio, kMasterTop, &Settings::vol_master, 320, 50},
+      {ListMenu::Audio, master_top, &Settings::vol_master, 639, 100},
+      {ListMenu::Audio, master_top, &Settings::vol_master, 0, 0},
+      {ListMenu::Audio, master_top, &Settings::vol_master, 320, 50},
       {ListMenu::Video, fps_top, &Settings::fps_cap, 639, 600},
       {ListMenu::Video, fps_top, &Settings::fps_cap, 1, 30},
   };
@@ -556,17 +556,17 @@ TEST(StepperRows, APressCarriedOverFromThePreviousPageDragsNothing) {
   h->settings.vol_sfx = 75;
   h.move_to({5, 350});
   h.frame();
-  h.click_at({260, kMasterTop + 20 + 9});  // the second row: Audio here, Effects there
+  h.click_at({260, master_top + 20 + 9});  // the second row: Audio here, Effects there
   h.frame();
   ASSERT_EQ(menu_state::top(h->menu_stack), MenuState::Audio);
   for (float x : {260.0f, 300.0f, 380.0f, 250.0f}) {
-    h.move_to({x, kMasterTop + 20 + 9});
+    h.move_to({x, master_top + 20 + 9});
     h.frame();
     EXPECT_EQ(h->settings.vol_sfx, 75) << "held at x " << x;
   }
   h.release_left();
   h.frame();
-  h.click_at({380, kMasterTop + 20 + 9});
+  h.click_at({380, master_top + 20 + 9});
   h.frame();
   EXPECT_EQ(h->settings.vol_sfx, 87) << "a press made on the page drags";
 }

@@ -19,7 +19,7 @@ using K = Action::Kind;
 
 // Row r of the key-binding page: its top, and a point inside it by the buttons.
 float row_top(int r) { return 60.0f + 16.0f * static_cast<float>(r); }
-constexpr float kClearX = 412, kRebindX = 496, kResetX = 580;
+constexpr float clear_x = 412, rebind_x = 496, reset_x = 580;
 
 void show_hotkeys(test::HeadlessGame& h) {
   SpriteList list;
@@ -62,7 +62,7 @@ TEST(HotkeysPage, ClearRebindResetOnTheHoveredRow) {
   const Action undo = K::Undo;  // row 6
   const std::string default_text = key::display_text(action::default_key(undo));
 
-  click(h, kClearX, row_top(6), show_hotkeys);
+  click(h, clear_x, row_top(6), show_hotkeys);
   EXPECT_FALSE(h->keybinds.first_binding(undo)->key.has_value());
   EXPECT_FALSE(bindings_on_disk(h).first_binding(undo)->key.has_value());
   h.move_to({5, 5});  // off the row: the key text in red
@@ -70,14 +70,14 @@ TEST(HotkeysPage, ClearRebindResetOnTheHoveredRow) {
   show_hotkeys(h);
   EXPECT_TRUE(drew_key_text(h, "|cA53030FF???"));
 
-  click(h, kResetX, row_top(6), show_hotkeys);
+  click(h, reset_x, row_top(6), show_hotkeys);
   EXPECT_EQ(h->keybinds.first_binding(undo)->key, action::default_key(undo));
   EXPECT_EQ(bindings_on_disk(h).first_binding(undo)->key, action::default_key(undo));
   h.texts().clear();
   show_hotkeys(h);  // hovered: plain
   EXPECT_TRUE(drew_key_text(h, default_text));
 
-  click(h, kRebindX, row_top(6), show_hotkeys);
+  click(h, rebind_x, row_top(6), show_hotkeys);
   EXPECT_EQ(h->pending_rebind, undo);
 }
 
@@ -96,7 +96,7 @@ TEST(HotkeysPage, OnlyTheFirstBindingOfAnActionBoundTwice) {
   EXPECT_TRUE(drew_key_text(h, key::display_text(f1)));
   EXPECT_FALSE(drew_key_text(h, key::display_text(f2)));
 
-  click(h, kClearX, row_top(9), show_hotkeys);
+  click(h, clear_x, row_top(9), show_hotkeys);
   EXPECT_FALSE(h->keybinds.first_binding(pause)->key.has_value());
   EXPECT_EQ(h->keybinds.keybinds.back().key, f2);
 

@@ -120,7 +120,7 @@ TEST(LogDeathTest, LinesOfDifferentThreadsNeverInterleave) {
 // one line of readable text of bounded length. The same through the limited
 // front end, whose budget a fresh capture refills.
 TEST(Log, MessagesAreEscapedAndCut) {
-  const size_t max = log::kMaxMessageBytes;
+  const size_t max = log::max_message_bytes;
   const std::string mib(1 << 20, 'v');
   struct Case {
     const char* what;
@@ -177,7 +177,7 @@ class FakeLimiterClock {
 // A line that repeats every tick writes a few entries a second, and the next
 // one written says how many were left out; another call site has its own count.
 TEST(Log, LimitedLinesWriteAFewASecondAndCountTheRest) {
-  static_assert(log::kLimitedLinesPerSecond == 4, "the expected lines below are written for 4");
+  static_assert(log::limited_lines_per_second == 4, "the expected lines below are written for 4");
   FakeLimiterClock clock;
   log::LogCapture capture;
   auto repeat = [](int i) { TK_LOG_LIMITED("repeated {}", i); };

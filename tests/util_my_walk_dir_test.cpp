@@ -171,19 +171,19 @@ TEST(MyWalkDir, EntriesPastTheSizeCapAreSkipped) {
     const char* error;  // nothing: read back whole
   };
   const std::vector<Case> cases = {
-      {"zeros past the default cap", {"zeros.png", std::vector<uint8_t>(kMaxAssetBytes + 1), ZipMethod::Deflate},
-       kMaxAssetBytes, "declares 16777217 bytes, more than the 16 MiB"},
+      {"zeros past the default cap", {"zeros.png", std::vector<uint8_t>(max_asset_bytes + 1), ZipMethod::Deflate},
+       max_asset_bytes, "declares 16777217 bytes, more than the 16 MiB"},
       {"zeros at the cap", {"zeros.png", std::vector<uint8_t>(4096), ZipMethod::Zstd}, 4096, nullptr},
       {"one byte past a small cap", {"over.png", std::vector<uint8_t>(4097), ZipMethod::Zstd}, 4096,
        "declares 4097 bytes, more than the 4096 bytes"},
       {"a huge LZMA dictionary",
        {"dict.png", bytes_of("small"), ZipMethod::Lzma, false, {}, big_dictionary},
-       kMaxAssetBytes, "LZMA dictionary of 2684354560 bytes"},
+       max_asset_bytes, "LZMA dictionary of 2684354560 bytes"},
       {"a huge XZ dictionary",
        {"dict.png", bytes_of("small"), ZipMethod::Xz, false, {}, big_dictionary},
-       kMaxAssetBytes, "LZMA dictionary of 3221225472 bytes"},
+       max_asset_bytes, "LZMA dictionary of 3221225472 bytes"},
       {"an LZMA dictionary within the cap",
-       {"dict.png", bytes_of("small"), ZipMethod::Lzma, false, {}, 1u << 20}, kMaxAssetBytes, nullptr},
+       {"dict.png", bytes_of("small"), ZipMethod::Lzma, false, {}, 1u << 20}, max_asset_bytes, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -113,9 +113,9 @@ Game::Game(Parts&& p)
 std::unique_ptr<Game> Game::create(const GameConfig& config) {
   TK_LOG("Creating new game instance...");
   // Before anything saves: a save killed part-way left its temporary file.
-  constexpr std::string_view kOwnFiles[] = {level::file_name, level::endturn_file_name, progress::file_name,
-                                             settings::file_name, kControlsFile};
-  atomic_file::remove_stale_temporary_files(".", kOwnFiles);
+  constexpr std::string_view own_files[] = {level::file_name, level::endturn_file_name, progress::file_name,
+                                             settings::file_name, controls_file};
+  atomic_file::remove_stale_temporary_files(".", own_files);
   // Reading and decoding the art needs no window: it runs while the window, the
   // GL context and the atlas are made, which take longer.
   std::future<resource_loading::DecodedAssets> decoded_assets =

@@ -44,7 +44,7 @@ struct KindInfo {
   bool default_shift;
 };
 
-constexpr KindInfo kKinds[] = {
+constexpr KindInfo action_kinds[] = {
     {K::Select1, "Select1", " ", " ", KeyCode::Space, false},
     {K::Select2, "Select2", " ", " ", KeyCode::Enter, false},
     {K::Cancel, "Cancel", " ", " ", KeyCode::Escape, false},
@@ -85,11 +85,11 @@ constexpr KindInfo kKinds[] = {
     {K::RotateCW, "RotateCW", " ", " ", KeyCode::R, false},
     {K::RotateCCW, "RotateCCW", " ", " ", KeyCode::R, true},
 };
-static_assert(std::size(kKinds) == kActionKindCount);
+static_assert(std::size(action_kinds) == action_kind_count);
 
 constexpr bool table_in_declaration_order() {
-  for (size_t i = 0; i < std::size(kKinds); ++i) {
-    if (static_cast<size_t>(kKinds[i].kind) != i) return false;
+  for (size_t i = 0; i < std::size(action_kinds); ++i) {
+    if (static_cast<size_t>(action_kinds[i].kind) != i) return false;
   }
   return true;
 }
@@ -97,13 +97,13 @@ static_assert(table_in_declaration_order());
 
 const KindInfo& info(K kind) {
   size_t i = static_cast<size_t>(kind);
-  TK_ASSERT(i < std::size(kKinds), "invalid action code {}", i);
-  return kKinds[i];
+  TK_ASSERT(i < std::size(action_kinds), "invalid action code {}", i);
+  return action_kinds[i];
 }
 
 }  // namespace
 
-const std::array<Action::Kind, kActionKindCount> all_kinds = {
+const std::array<Action::Kind, action_kind_count> all_kinds = {
 #define TK_ACTION_KIND_ALL(name) Action::Kind::name,
     TK_ACTION_KINDS(TK_ACTION_KIND_ALL)
 #undef TK_ACTION_KIND_ALL
@@ -112,7 +112,7 @@ const std::array<Action::Kind, kActionKindCount> all_kinds = {
 std::string_view name(Action::Kind kind) { return info(kind).name; }
 
 std::optional<Action::Kind> kind_from_name(std::string_view text) {
-  for (const KindInfo& k : kKinds) {
+  for (const KindInfo& k : action_kinds) {
     if (k.name == text) return k.kind;
   }
   return std::nullopt;

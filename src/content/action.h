@@ -79,7 +79,7 @@ std::optional<Direction> from_name(std::string_view name);
   ROW(RotateCW)              \
   ROW(RotateCCW)
 
-inline constexpr int kActionKindCount = 39;
+inline constexpr int action_kind_count = 39;
 
 // A tagged union: the variant, then the payloads. `direction` means something
 // only for MoveCamera1/MoveCamera2, `index` (a build-bar slot) only for
@@ -143,7 +143,7 @@ struct ActionHash {
 namespace action {
 
 // Every variant in declaration order.
-extern const std::array<Action::Kind, kActionKindCount> all_kinds;
+extern const std::array<Action::Kind, action_kind_count> all_kinds;
 
 // The variant name, e.g. "IdleTumkin".
 std::string_view name(Action::Kind kind);

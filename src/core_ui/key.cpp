@@ -13,15 +13,15 @@ struct KeyCodeEntry {
   std::string_view name;
 };
 
-constexpr KeyCodeEntry kKeyCodeTable[] = {
+constexpr KeyCodeEntry key_code_table[] = {
 #define TK_KEY_CODE_ENTRY(name, code) {KeyCode::name, #name},
     TK_KEY_CODES(TK_KEY_CODE_ENTRY)
 #undef TK_KEY_CODE_ENTRY
 };
-static_assert(std::size(kKeyCodeTable) == kKeyCodeCount);
+static_assert(std::size(key_code_table) == key_code_count);
 
 const KeyCodeEntry* find_code(KeyCode code) {
-  for (const KeyCodeEntry& e : kKeyCodeTable) {
+  for (const KeyCodeEntry& e : key_code_table) {
     if (e.code == code) return &e;
   }
   return nullptr;
@@ -31,7 +31,7 @@ const KeyCodeEntry* find_code(KeyCode code) {
 
 namespace key_code {
 
-const KeyCode all[kKeyCodeCount] = {
+const KeyCode all[key_code_count] = {
 #define TK_KEY_CODE_ALL(name, code) KeyCode::name,
     TK_KEY_CODES(TK_KEY_CODE_ALL)
 #undef TK_KEY_CODE_ALL
@@ -45,7 +45,7 @@ std::string_view name(KeyCode code) {
 }
 
 std::optional<KeyCode> from_name(std::string_view name) {
-  for (const KeyCodeEntry& e : kKeyCodeTable) {
+  for (const KeyCodeEntry& e : key_code_table) {
     if (e.name == name) return e.code;
   }
   return std::nullopt;

@@ -32,7 +32,7 @@ enum class MouseButton : int8_t {
 };
 
 // Key codes of non-character keys are the platform's scancode with this bit set.
-inline constexpr uint32_t kScancodeBit = uint32_t{1} << 30;
+inline constexpr uint32_t scancode_bit = uint32_t{1} << 30;
 
 // Every key a binding can name: name and platform key code, in declaration
 // order. Character keys carry their character (letters in lower case).
@@ -110,72 +110,72 @@ inline constexpr uint32_t kScancodeBit = uint32_t{1} << 30;
   ROW(X, 120) \
   ROW(Y, 121) \
   ROW(Z, 122) \
-  ROW(CapsLock, kScancodeBit | 57) \
-  ROW(F1, kScancodeBit | 58) \
-  ROW(F2, kScancodeBit | 59) \
-  ROW(F3, kScancodeBit | 60) \
-  ROW(F4, kScancodeBit | 61) \
-  ROW(F5, kScancodeBit | 62) \
-  ROW(F6, kScancodeBit | 63) \
-  ROW(F7, kScancodeBit | 64) \
-  ROW(F8, kScancodeBit | 65) \
-  ROW(F9, kScancodeBit | 66) \
-  ROW(F10, kScancodeBit | 67) \
-  ROW(F11, kScancodeBit | 68) \
-  ROW(F12, kScancodeBit | 69) \
-  ROW(PrintScreen, kScancodeBit | 70) \
-  ROW(ScrollLock, kScancodeBit | 71) \
-  ROW(Pause, kScancodeBit | 72) \
-  ROW(Insert, kScancodeBit | 73) \
-  ROW(Home, kScancodeBit | 74) \
-  ROW(PageUp, kScancodeBit | 75) \
+  ROW(CapsLock, scancode_bit | 57) \
+  ROW(F1, scancode_bit | 58) \
+  ROW(F2, scancode_bit | 59) \
+  ROW(F3, scancode_bit | 60) \
+  ROW(F4, scancode_bit | 61) \
+  ROW(F5, scancode_bit | 62) \
+  ROW(F6, scancode_bit | 63) \
+  ROW(F7, scancode_bit | 64) \
+  ROW(F8, scancode_bit | 65) \
+  ROW(F9, scancode_bit | 66) \
+  ROW(F10, scancode_bit | 67) \
+  ROW(F11, scancode_bit | 68) \
+  ROW(F12, scancode_bit | 69) \
+  ROW(PrintScreen, scancode_bit | 70) \
+  ROW(ScrollLock, scancode_bit | 71) \
+  ROW(Pause, scancode_bit | 72) \
+  ROW(Insert, scancode_bit | 73) \
+  ROW(Home, scancode_bit | 74) \
+  ROW(PageUp, scancode_bit | 75) \
   ROW(Delete, 127) \
-  ROW(End, kScancodeBit | 77) \
-  ROW(PageDown, kScancodeBit | 78) \
-  ROW(Right, kScancodeBit | 79) \
-  ROW(Left, kScancodeBit | 80) \
-  ROW(Down, kScancodeBit | 81) \
-  ROW(Up, kScancodeBit | 82) \
-  ROW(NumLock, kScancodeBit | 83) \
-  ROW(KpDivide, kScancodeBit | 84) \
-  ROW(KpMultiply, kScancodeBit | 85) \
-  ROW(KpSubtract, kScancodeBit | 86) \
-  ROW(KpAdd, kScancodeBit | 87) \
-  ROW(KpEnter, kScancodeBit | 88) \
-  ROW(Kp1, kScancodeBit | 89) \
-  ROW(Kp2, kScancodeBit | 90) \
-  ROW(Kp3, kScancodeBit | 91) \
-  ROW(Kp4, kScancodeBit | 92) \
-  ROW(Kp5, kScancodeBit | 93) \
-  ROW(Kp6, kScancodeBit | 94) \
-  ROW(Kp7, kScancodeBit | 95) \
-  ROW(Kp8, kScancodeBit | 96) \
-  ROW(Kp9, kScancodeBit | 97) \
-  ROW(Kp0, kScancodeBit | 98) \
-  ROW(KpDecimal, kScancodeBit | 99) \
-  ROW(Menu, kScancodeBit | 101) \
-  ROW(KpEqual, kScancodeBit | 103) \
-  ROW(F13, kScancodeBit | 104) \
-  ROW(F14, kScancodeBit | 105) \
-  ROW(F15, kScancodeBit | 106) \
-  ROW(F16, kScancodeBit | 107) \
-  ROW(F17, kScancodeBit | 108) \
-  ROW(F18, kScancodeBit | 109) \
-  ROW(F19, kScancodeBit | 110) \
-  ROW(F20, kScancodeBit | 111) \
-  ROW(F21, kScancodeBit | 112) \
-  ROW(F22, kScancodeBit | 113) \
-  ROW(F23, kScancodeBit | 114) \
-  ROW(F24, kScancodeBit | 115) \
-  ROW(LeftControl, kScancodeBit | 224) \
-  ROW(LeftShift, kScancodeBit | 225) \
-  ROW(LeftAlt, kScancodeBit | 226) \
-  ROW(LeftSuper, kScancodeBit | 227) \
-  ROW(RightControl, kScancodeBit | 228) \
-  ROW(RightShift, kScancodeBit | 229) \
-  ROW(RightAlt, kScancodeBit | 230) \
-  ROW(RightSuper, kScancodeBit | 231) \
-  ROW(Back, kScancodeBit | 270)
+  ROW(End, scancode_bit | 77) \
+  ROW(PageDown, scancode_bit | 78) \
+  ROW(Right, scancode_bit | 79) \
+  ROW(Left, scancode_bit | 80) \
+  ROW(Down, scancode_bit | 81) \
+  ROW(Up, scancode_bit | 82) \
+  ROW(NumLock, scancode_bit | 83) \
+  ROW(KpDivide, scancode_bit | 84) \
+  ROW(KpMultiply, scancode_bit | 85) \
+  ROW(KpSubtract, scancode_bit | 86) \
+  ROW(KpAdd, scancode_bit | 87) \
+  ROW(KpEnter, scancode_bit | 88) \
+  ROW(Kp1, scancode_bit | 89) \
+  ROW(Kp2, scancode_bit | 90) \
+  ROW(Kp3, scancode_bit | 91) \
+  ROW(Kp4, scancode_bit | 92) \
+  ROW(Kp5, scancode_bit | 93) \
+  ROW(Kp6, scancode_bit | 94) \
+  ROW(Kp7, scancode_bit | 95) \
+  ROW(Kp8, scancode_bit | 96) \
+  ROW(Kp9, scancode_bit | 97) \
+  ROW(Kp0, scancode_bit | 98) \
+  ROW(KpDecimal, scancode_bit | 99) \
+  ROW(Menu, scancode_bit | 101) \
+  ROW(KpEqual, scancode_bit | 103) \
+  ROW(F13, scancode_bit | 104) \
+  ROW(F14, scancode_bit | 105) \
+  ROW(F15, scancode_bit | 106) \
+  ROW(F16, scancode_bit | 107) \
+  ROW(F17, scancode_bit | 108) \
+  ROW(F18, scancode_bit | 109) \
+  ROW(F19, scancode_bit | 110) \
+  ROW(F20, scancode_bit | 111) \
+  ROW(F21, scancode_bit | 112) \
+  ROW(F22, scancode_bit | 113) \
+  ROW(F23, scancode_bit | 114) \
+  ROW(F24, scancode_bit | 115) \
+  ROW(LeftControl, scancode_bit | 224) \
+  ROW(LeftShift, scancode_bit | 225) \
+  ROW(LeftAlt, scancode_bit | 226) \
+  ROW(LeftSuper, scancode_bit | 227) \
+  ROW(RightControl, scancode_bit | 228) \
+  ROW(RightShift, scancode_bit | 229) \
+  ROW(RightAlt, scancode_bit | 230) \
+  ROW(RightSuper, scancode_bit | 231) \
+  ROW(Back, scancode_bit | 270)
 
 enum class KeyCode : uint32_t {
 #define TK_KEY_CODE_ENUM(name, code) name = (code),
@@ -183,7 +183,7 @@ enum class KeyCode : uint32_t {
 #undef TK_KEY_CODE_ENUM
 };
 
-inline constexpr int kKeyCodeCount = 136;
+inline constexpr int key_code_count = 136;
 
 // A binding's input: a keyboard key or a mouse button. Only the payload of the
 // kind in `kind` is meaningful; the other stays at its default.
@@ -221,7 +221,7 @@ std::optional<KeyCode> from_name(std::string_view name);
 std::optional<KeyCode> from_platform(uint32_t code);
 
 // Every code in declaration order.
-extern const KeyCode all[kKeyCodeCount];
+extern const KeyCode all[key_code_count];
 
 }  // namespace key_code
 

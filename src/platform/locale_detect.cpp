@@ -22,13 +22,13 @@ struct TagCode {
 };
 
 // Whole five-byte tags whose region decides the script.
-constexpr TagCode kRegionTags[] = {
+constexpr TagCode region_tags[] = {
     {"zh-cn", "zho-hans"}, {"zh-sg", "zho-hans"}, {"zh-tw", "zho-hant"},
     {"zh-hk", "zho-hant"}, {"pt-br", "por-br"},
 };
 
 // Two-letter language parts.
-constexpr TagCode kLanguages[] = {
+constexpr TagCode known_languages[] = {
     {"de", "de"},  {"es", "spa"}, {"fr", "fr"},     {"it", "it"},  {"ja", "jpn"},
     {"ko", "kor"}, {"pl", "pol"}, {"pt", "por-br"}, {"ro", "ro"},  {"ru", "rus"},
     {"th", "tha"}, {"tr", "tur"}, {"uk", "uk"},     {"zh", "zho-hans"},
@@ -39,14 +39,14 @@ constexpr TagCode kLanguages[] = {
 std::string map_locale_tag(std::string_view tag) {
   std::string lower = ascii_lower(tag);
   if (lower.size() == 5) {
-    for (const TagCode& t : kRegionTags) {
+    for (const TagCode& t : region_tags) {
       if (lower == t.tag) return std::string(t.code);
     }
   }
   // Only "-" separates: "de_DE" is a five-byte language part and so unknown.
   std::string_view language = std::string_view(lower).substr(0, lower.find('-'));
   if (language.size() == 2) {
-    for (const TagCode& t : kLanguages) {
+    for (const TagCode& t : known_languages) {
       if (language == t.tag) return std::string(t.code);
     }
   }

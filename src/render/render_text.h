@@ -58,6 +58,8 @@ inline constexpr std::string_view digit_sheet = "font_5x5_numbers";
 // The red of warnings, of what the player is short of and of some headings,
 // as a colour code (opaque).
 inline constexpr std::string_view red = "|cA53030FF";
+// The same red for sprites drawn in it (the boss bar's back, a slider's fill).
+inline constexpr Colour red_colour{165.0f / 255.0f, 48.0f / 255.0f, 48.0f / 255.0f, 1.0f};
 
 // The colour code `code` ("|c" RRGGBBAA) with its alpha replaced.
 std::string with_alpha(std::string_view code, uint8_t alpha);

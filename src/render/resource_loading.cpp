@@ -82,7 +82,7 @@ void for_each_png(const fs::path& root, Visit visit) {
     std::span<const uint8_t> bytes;
     if (e.kind == WalkEntry::Kind::Archive) {
       bytes = e.contents;  // already in memory, within the walk's cap
-    } else if (std::optional<std::string> error = read_file_into(e.path, buffer, kMaxAssetBytes)) {
+    } else if (std::optional<std::string> error = read_file_into(e.path, buffer, max_asset_bytes)) {
       TK_LOG("skipping asset {}: {}", e.name_path().string(), *error);
       continue;
     } else {

@@ -371,7 +371,7 @@ void step(SimContext& ctx, uint64_t i) {
 // An enemy further than this outside the map's box of chunks has left the
 // world: no path map knows its cells, so it would keep walking away for good.
 // A whole view's width, so it walks out of sight before it goes.
-constexpr int32_t kOffWorldMargin = 40;
+constexpr int32_t off_world_margin = 40;
 
 // Takes enemy i out of the raid (no death, no blood, no pay; the clean-up
 // drops it) once it stands that far off the map, with one log line. The box
@@ -383,8 +383,8 @@ void remove_if_off_world(Level& level, std::vector<uint64_t>& removed, uint64_t 
   if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::NoTile) return;
   if (!box) box = pathfinding::world_box(level.world);
   const int64_t x = e.pos.x, y = e.pos.y;
-  if (x >= int64_t(box->min_x) - kOffWorldMargin && x <= int64_t(box->max_x) + kOffWorldMargin &&
-      y >= int64_t(box->min_y) - kOffWorldMargin && y <= int64_t(box->max_y) + kOffWorldMargin) {
+  if (x >= int64_t(box->min_x) - off_world_margin && x <= int64_t(box->max_x) + off_world_margin &&
+      y >= int64_t(box->min_y) - off_world_margin && y <= int64_t(box->max_y) + off_world_margin) {
     return;
   }
   TK_LOG("enemy {} at {} has left the map and is removed", e.asset_name, to_debug_string(e.pos));

@@ -51,10 +51,10 @@ InputKey read_input_key(const Json& j) {
 
 std::optional<Key> read_key(const Json& j) {
   if (j.is_null()) return std::nullopt;
-  static constexpr std::string_view kKeyFields[] = {"key", "mods"};
-  static constexpr std::string_view kModFields[] = {"shift", "ctrl", "alt", "logo"};
-  std::vector<const Json*> fields = json_record::record_fields(j, kKeyFields);
-  std::vector<const Json*> mods = json_record::record_fields(*fields[1], kModFields);
+  static constexpr std::string_view key_fields[] = {"key", "mods"};
+  static constexpr std::string_view mod_fields[] = {"shift", "ctrl", "alt", "logo"};
+  std::vector<const Json*> fields = json_record::record_fields(j, key_fields);
+  std::vector<const Json*> mods = json_record::record_fields(*fields[1], mod_fields);
   Key key;
   key.key = read_input_key(*fields[0]);
   key.mods = KeyMods{json_record::read_bool(*mods[0]), json_record::read_bool(*mods[1]),
@@ -82,8 +82,8 @@ Action read_action(const Json& j) {
 }
 
 Keybinds read_document(const Json& doc) {
-  static constexpr std::string_view kFields[] = {"keybinds"};
-  const Json& list = *json_record::record_fields(doc, kFields)[0];
+  static constexpr std::string_view control_fields[] = {"keybinds"};
+  const Json& list = *json_record::record_fields(doc, control_fields)[0];
   if (!list.is_array()) throw Error(fmt::format("expected the list of bindings, got {}", list.type_name()));
   Keybinds binds;
   binds.keybinds.reserve(list.size());
@@ -144,7 +144,7 @@ Json document(const Keybinds& binds) {
 // Moves a rejected file out of the way under a name of its own, so the
 // defaults can take its place without losing what the player had set.
 void keep_rejected_file() {
-  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(kControlsFile);
+  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(controls_file);
   if (!kept) {
     TK_LOG("Could not keep the rejected keybinds: {}", kept.error());
   } else if (kept.value()) {
@@ -219,7 +219,7 @@ Keybinds Keybinds::defaults() {
 }
 
 Result<Keybinds> Keybinds::load() {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(kControlsFile, keybinds::max_file_bytes);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(controls_file, keybinds::max_file_bytes);
   if (!bytes) return Result<Keybinds>::err(bytes.error());
   const std::vector<uint8_t>& b = bytes.value();
   return keybinds::from_text(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
@@ -238,16 +238,16 @@ Keybinds Keybinds::load_or_default() {
 std::optional<std::string> Keybinds::write_file() const {
   Result<std::string> text = keybinds::file_text(*this);
   if (!text) return text.error();
-  return atomic_file::write(kControlsFile, std::string_view(text.value()));
+  return atomic_file::write(controls_file, std::string_view(text.value()));
 }
 
 void Keybinds::save(SaveWriter& saves) const {
   Result<std::string> text = keybinds::file_text(*this);
   if (!text) {
-    saves.refuse(std::string(kControlsFile), "keybinds", text.error());
+    saves.refuse(std::string(controls_file), "keybinds", text.error());
     return;
   }
-  saves.write(kControlsFile, std::vector<uint8_t>(text.value().begin(), text.value().end()), "keybinds");
+  saves.write(controls_file, std::vector<uint8_t>(text.value().begin(), text.value().end()), "keybinds");
 }
 
 void Keybinds::save() const {

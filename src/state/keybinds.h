@@ -21,7 +21,7 @@
 namespace tk {
 
 // The bindings file, in the working directory.
-inline constexpr std::string_view kControlsFile = "controls.json";
+inline constexpr std::string_view controls_file = "controls.json";
 
 struct Binding {
   std::optional<Key> key;  // absent: unbound, matches nothing

@@ -13,15 +13,15 @@
 namespace tk {
 namespace {
 
-constexpr const char* kFileName = settings::file_name;
+constexpr const char* settings_file_name = settings::file_name;
 
 using json_record::Json;
 
 // A slip in the table (a repeated name or member, a default outside its own
 // range) would otherwise only show as a wrong file.
 constexpr bool table_is_consistent() {
-  for (size_t i = 0; i < kSettingFields.size(); ++i) {
-    const SettingField& field = kSettingFields[i];
+  for (size_t i = 0; i < setting_fields.size(); ++i) {
+    const SettingField& field = setting_fields[i];
     // holds_alternative and get rather than get_if: GCC's null-pointer
     // sanitizer makes get_if's check unusable in a constant expression.
     if (std::holds_alternative<NumberSetting>(field.setting)) {
@@ -32,13 +32,13 @@ constexpr bool table_is_consistent() {
       }
     }
     for (size_t j = 0; j < i; ++j) {
-      if (kSettingFields[j].name == field.name) return false;
+      if (setting_fields[j].name == field.name) return false;
       bool same_member = std::visit(
           [](const auto& a, const auto& b) {
             if constexpr (std::is_same_v<decltype(a), decltype(b)>) return a.member == b.member;
             return false;
           },
-          kSettingFields[j].setting, field.setting);
+          setting_fields[j].setting, field.setting);
       if (same_member) return false;
     }
   }
@@ -47,9 +47,9 @@ constexpr bool table_is_consistent() {
 static_assert(table_is_consistent());
 
 // The file's keys, in table order, for the strict record reader.
-constexpr std::array<std::string_view, kSettingFields.size()> kFieldNames = [] {
-  std::array<std::string_view, kSettingFields.size()> names{};
-  for (size_t i = 0; i < names.size(); ++i) names[i] = kSettingFields[i].name;
+constexpr std::array<std::string_view, setting_fields.size()> field_names = [] {
+  std::array<std::string_view, setting_fields.size()> names{};
+  for (size_t i = 0; i < names.size(); ++i) names[i] = setting_fields[i].name;
   return names;
 }();
 
@@ -60,18 +60,18 @@ void read_value(const Json& value, std::string& out) { out = json_record::read_s
 
 Json to_document(const Settings& s) {
   Json j = Json::object();
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     std::visit([&](const auto& f) { j[std::string(field.name)] = s.*f.member; }, field.setting);
   }
   return j;
 }
 
 Settings from_document(const Json& j) {
-  std::vector<const Json*> values = json_record::record_fields(j, kFieldNames);
+  std::vector<const Json*> values = json_record::record_fields(j, field_names);
   Settings s;
   // In table order, so the first bad value is the one named.
-  for (size_t i = 0; i < kSettingFields.size(); ++i) {
-    std::visit([&](const auto& f) { read_value(*values[i], s.*f.member); }, kSettingFields[i].setting);
+  for (size_t i = 0; i < setting_fields.size(); ++i) {
+    std::visit([&](const auto& f) { read_value(*values[i], s.*f.member); }, setting_fields[i].setting);
   }
   return s;
 }
@@ -80,13 +80,13 @@ Settings from_document(const Json& j) {
 // player had (a hand edit with one typo, a file from a newer version, a file
 // that could not be read at all) stays recoverable.
 void keep_rejected_file(const std::string& why) {
-  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(kFileName);
+  Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(settings_file_name);
   if (!kept) {
     TK_LOG("settings.json was rejected ({}); using defaults. Keeping it as a backup failed: {}", why, kept.error());
   } else if (kept.value()) {
     TK_LOG("settings.json was rejected ({}); using defaults. The rejected file is kept as {}", why,
            kept.value()->string());
-  } else if (std::error_code ec; std::filesystem::exists(kFileName, ec)) {
+  } else if (std::error_code ec; std::filesystem::exists(settings_file_name, ec)) {
     TK_LOG("settings.json is empty; using defaults");
   }
 }
@@ -94,7 +94,7 @@ void keep_rejected_file(const std::string& why) {
 }  // namespace
 
 Settings::Settings() {
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     std::visit(
         [this](const auto& f) {
           using Value = std::remove_reference_t<decltype(this->*f.member)>;
@@ -120,7 +120,7 @@ Result<Settings> Settings::parse(std::string_view text) {
 }
 
 Result<Settings> Settings::load() {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(kFileName, settings::max_file_bytes);
+  Result<std::vector<uint8_t>> bytes = atomic_file::read(settings_file_name, settings::max_file_bytes);
   if (!bytes) return Result<Settings>::err(bytes.error());
   const std::vector<uint8_t>& b = bytes.value();
   Result<Settings> loaded = parse(std::string_view(reinterpret_cast<const char*>(b.data()), b.size()));
@@ -153,16 +153,16 @@ Result<std::string> settings_text(const Settings& s) {
 std::optional<std::string> Settings::write_file() const {
   Result<std::string> text = settings_text(*this);
   if (!text) return text.error();
-  return atomic_file::write(kFileName, std::string_view(text.value()));
+  return atomic_file::write(settings_file_name, std::string_view(text.value()));
 }
 
 void Settings::save(SaveWriter& saves) const {
   Result<std::string> text = settings_text(*this);
   if (!text) {
-    saves.refuse(kFileName, "settings", text.error());
+    saves.refuse(settings_file_name, "settings", text.error());
     return;
   }
-  saves.write(kFileName, std::vector<uint8_t>(text.value().begin(), text.value().end()), "settings");
+  saves.write(settings_file_name, std::vector<uint8_t>(text.value().begin(), text.value().end()), "settings");
 }
 
 void Settings::save() const {
@@ -173,15 +173,15 @@ void Settings::reset_to_defaults() { *this = create(locale); }
 
 IVec2 Settings::window_size() const {
   // The largest window side the window layer creates.
-  constexpr int32_t kLargestSide = 16384;
-  auto usable = [](int32_t side) { return side >= 1 && side <= kLargestSide; };
+  constexpr int32_t largest_side = 16384;
+  auto usable = [](int32_t side) { return side >= 1 && side <= largest_side; };
   return usable(resolution.x) && usable(resolution.y) ? resolution : IVec2{640, 360};
 }
 
 namespace settings {
 
 int32_t clamp(int32_t Settings::*member, int32_t value) {
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     const NumberSetting* number = std::get_if<NumberSetting>(&field.setting);
     if (number && number->member == member) return std::clamp(value, number->min, number->max);
   }

@@ -3,7 +3,7 @@
 // Read once at start-up, written whole after every change (no pending-change
 // flag, nothing saved at exit); app/settings_apply pushes them to the window,
 // the swap interval and the sound mixer. Each field is described once, in
-// kSettingFields: its name in the file, its default and, for the numbers the
+// setting_fields: its name in the file, its default and, for the numbers the
 // menus step, their range. The file is those fields as one object in table
 // order, two blanks per level, no line break at the end; on reading, the array
 // of the sixteen values in order is accepted too, and any fault rejects the
@@ -42,7 +42,7 @@ struct Settings {
   std::string locale;  // folder name under "./locale/"
   bool edge_scrolling;
 
-  // Every field at its default from kSettingFields (an empty `locale`).
+  // Every field at its default from setting_fields (an empty `locale`).
   Settings();
 
   // The defaults with the given language code. Logs
@@ -109,7 +109,7 @@ struct SettingField {
 
 // Every setting, in the file's order. The array form of the file is read in
 // this order, so a new field goes at the end.
-inline constexpr std::array<SettingField, 16> kSettingFields = {{
+inline constexpr std::array<SettingField, 16> setting_fields = {{
     {"crt", FlagSetting{&Settings::crt, true}},
     {"screen_shake", FlagSetting{&Settings::screen_shake, true}},
     {"fullscreen", FlagSetting{&Settings::fullscreen, true}},
@@ -134,7 +134,7 @@ inline constexpr const char* file_name = "settings.json";
 // The file the game writes holds about a kilobyte; a larger one is not read.
 inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
 
-// `value` within the range kSettingFields gives the number at `member`; for
+// `value` within the range setting_fields gives the number at `member`; for
 // the menus, since the file itself is not checked.
 int32_t clamp(int32_t Settings::*member, int32_t value);
 

@@ -174,11 +174,11 @@ std::optional<std::string> write(const std::filesystem::path& path, std::string_
 }
 
 int os_error_of(std::string_view error_text) {
-  constexpr std::string_view kMark = "(os error ";
-  const size_t at = error_text.rfind(kMark);
+  constexpr std::string_view os_error_mark = "(os error ";
+  const size_t at = error_text.rfind(os_error_mark);
   if (at == std::string_view::npos) return 0;
   int err = 0;
-  for (size_t i = at + kMark.size(); i < error_text.size() && error_text[i] != ')'; ++i) {
+  for (size_t i = at + os_error_mark.size(); i < error_text.size() && error_text[i] != ')'; ++i) {
     const char c = error_text[i];
     if (c < '0' || c > '9' || err > 99'999) return 0;
     err = err * 10 + (c - '0');
@@ -208,8 +208,8 @@ Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t ma
   std::vector<uint8_t> out;
   // The size is only a hint (the file may shrink while read); a huge one must
   // not be asked for at once.
-  constexpr uint64_t kLargestReserve = uint64_t{1} << 26;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(st.st_size), kLargestReserve)));
+  constexpr uint64_t largest_reserve = uint64_t{1} << 26;
+  if (st.st_size > 0) out.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(st.st_size), largest_reserve)));
   uint8_t chunk[65536];
   for (;;) {
     ssize_t n = ::read(file.fd, chunk, sizeof chunk);

@@ -12,7 +12,7 @@ namespace {
 // Our files nest four levels at most. Printing a value (as the error texts do)
 // recurses once per level, so a hand-made file nested thousands deep would
 // otherwise overflow the stack instead of being rejected.
-constexpr int kMaxNesting = 127;
+constexpr int max_nesting = 127;
 
 }  // namespace
 
@@ -26,10 +26,10 @@ Json parse_strict(std::string_view text) {
   auto watch = [&open_objects](int depth, Json::parse_event_t event, Json& parsed) {
     switch (event) {
       case Json::parse_event_t::array_start:
-        if (depth >= kMaxNesting) throw Error("the arrays and objects are nested too deeply");
+        if (depth >= max_nesting) throw Error("the arrays and objects are nested too deeply");
         break;
       case Json::parse_event_t::object_start:
-        if (depth >= kMaxNesting) throw Error("the arrays and objects are nested too deeply");
+        if (depth >= max_nesting) throw Error("the arrays and objects are nested too deeply");
         open_objects.emplace_back();
         break;
       case Json::parse_event_t::key: {

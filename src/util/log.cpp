@@ -94,10 +94,10 @@ size_t printable_size(char c) {
 
 std::string printable_message(std::string_view message) {
   std::string out;
-  out.reserve(std::min(message.size(), kMaxMessageBytes));
+  out.reserve(std::min(message.size(), max_message_bytes));
   size_t size = 0;
   size_t kept = 0;
-  while (kept < message.size() && size + printable_size(message[kept]) <= kMaxMessageBytes) {
+  while (kept < message.size() && size + printable_size(message[kept]) <= max_message_bytes) {
     size += printable_size(message[kept]);
     ++kept;
   }
@@ -215,7 +215,7 @@ void write_line_limited(std::string_view message, std::string_view file, int lin
     site.window_start = now;
     site.written = 0;
   }
-  if (site.written >= kLimitedLinesPerSecond) {
+  if (site.written >= limited_lines_per_second) {
     ++site.left_out;
     return;
   }

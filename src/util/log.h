@@ -5,7 +5,7 @@
 // A message often carries text the game read from a file (a settings value, a
 // translation), so the logger keeps every entry one readable line whatever that
 // text holds: control bytes are written as escapes ("\n", "\x00") and a message
-// longer than `kMaxMessageBytes` is cut, saying how many bytes were left out.
+// longer than `max_message_bytes` is cut, saying how many bytes were left out.
 #pragma once
 
 #include <string>
@@ -26,17 +26,17 @@ void write_line(std::string_view message, std::string_view file, int line);
 void write_report(std::string_view message, std::string_view detail, std::string_view file, int line);
 
 // A message's bytes kept in one entry (after escaping); the rest is left out.
-inline constexpr size_t kMaxMessageBytes = 4096;
+inline constexpr size_t max_message_bytes = 4096;
 
 // The message as an entry shows it: control bytes escaped, cut at
-// kMaxMessageBytes with a note of the bytes left out.
+// max_message_bytes with a note of the bytes left out.
 std::string printable_message(std::string_view message);
 
 // For a line that can repeat every tick for every enemy: each call site writes
-// at most `kLimitedLinesPerSecond` entries a second; the entries left out are
+// at most `limited_lines_per_second` entries a second; the entries left out are
 // counted and the next entry written from that site says how many. A raid that
 // hits such a case for hours still logs a few lines a second.
-inline constexpr int kLimitedLinesPerSecond = 4;
+inline constexpr int limited_lines_per_second = 4;
 void write_line_limited(std::string_view message, std::string_view file, int line);
 
 // Tests only: while set, the limiter reads its seconds from here instead of the

@@ -70,7 +70,7 @@ Result<std::vector<uint8_t>> WalkEntry::read_bytes() const& {
     if (contents_skipped) return Result<std::vector<uint8_t>>::err("not read: the walk did not ask for this extension");
     return Result<std::vector<uint8_t>>::ok(contents);
   }
-  return atomic_file::read(path, max_bytes == 0 ? kMaxAssetBytes : max_bytes);
+  return atomic_file::read(path, max_bytes == 0 ? max_asset_bytes : max_bytes);
 }
 
 // ---------------------------------------------------------------------------

@@ -49,7 +49,7 @@ struct WalkEntry {
 
 // 16 MiB: the largest shipped image is well under 1 MiB, and a 4096x4096 RGBA
 // atlas page (the largest image the renderer takes) compresses far below this.
-inline constexpr uint64_t kMaxAssetBytes = 16u << 20;
+inline constexpr uint64_t max_asset_bytes = 16u << 20;
 
 struct WalkOptions {
   // Archive entries with one of these extensions (exactly as dir::extension
@@ -58,7 +58,7 @@ struct WalkOptions {
   std::vector<std::string> read_extensions;
   // A file or entry that declares or reaches more bytes than this is skipped
   // with an error; an LZMA or XZ entry whose dictionary is larger is too.
-  uint64_t max_entry_bytes = kMaxAssetBytes;
+  uint64_t max_entry_bytes = max_asset_bytes;
 };
 
 class MyWalkDir {

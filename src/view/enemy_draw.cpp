@@ -17,7 +17,7 @@ namespace tk::enemy {
 namespace {
 
 constexpr Colour white{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Colour bar_back{165.0f / 255.0f, 48.0f / 255.0f, 48.0f / 255.0f, 1.0f};
+constexpr Colour bar_back = render_text::red_colour;
 constexpr Colour bar_fill{117.0f / 255.0f, 167.0f / 255.0f, 67.0f / 255.0f, 1.0f};
 
 // The share of hit points left. A king past the float range has inf of inf

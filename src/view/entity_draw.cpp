@@ -307,9 +307,9 @@ void Entity::draw(Vec2 place, float depth, Colour colour, SpriteList& sprites, u
   // comes from the save unbounded: past 64 skulls the row spans most of the
   // view and tells the player nothing more, and an absurd tier must not cost
   // gigabytes of text.
-  constexpr int32_t kMaxSkulls = 64;
+  constexpr int32_t max_skulls = 64;
   std::string skulls;
-  for (int32_t i = 0; i < std::min(level_tier, kMaxSkulls); ++i) skulls += "|{skull}";
+  for (int32_t i = 0; i < std::min(level_tier, max_skulls); ++i) skulls += "|{skull}";
   if (!skulls.empty()) {
     float width = render_text::measure_text(skulls, atlas);
     render_text::draw_text(sprites, skulls, place.x + 8.0f - width / 2.0f, place.y - 9.0f, depth - 0.1f, atlas,

@@ -16,7 +16,7 @@ namespace {
 // folder with it, as they would share the working folder: the children end
 // with _exit, so only the first process removes it. A copy a test starts
 // itself (in a folder the test chose) stays where it was started.
-constexpr const char* kWorkFolderVariable = "TK_TEST_WORK_FOLDER";
+constexpr const char* work_folder_variable = "TK_TEST_WORK_FOLDER";
 
 bool is_death_test_child(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const bool death_test_child = is_death_test_child(argc, argv);
   testing::InitGoogleTest(&argc, argv);
-  const char* shared = std::getenv(kWorkFolderVariable);
+  const char* shared = std::getenv(work_folder_variable);
   std::filesystem::path own;
   if (!shared) {
     std::string pattern = (std::filesystem::temp_directory_path() / "tumkins_tests_XXXXXX").string();
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     }
     own = pattern;
     std::filesystem::current_path(own);
-    ::setenv(kWorkFolderVariable, own.c_str(), 1);
+    ::setenv(work_folder_variable, own.c_str(), 1);
   } else if (death_test_child) {
     std::filesystem::current_path(shared);
   }

@@ -62,7 +62,7 @@ void show_defeat_screen(Game& game, SpriteList& list) {
     // lost run to Continue.
     const ArenaShelf16& atlas = game.render_context.atlas;
     const std::string text =
-        "|cA53030FF" + warning::text(game.locale, warning::save_failed(*game.lost_run_kept, lib::now()));
+        std::string(render_text::red) + warning::text(game.locale, warning::save_failed(*game.lost_run_kept, lib::now()));
     const float w = render_text::measure_text(text, atlas);
     const float scale = std::min(warning::warning_scale(w), 2.0f);
     // The glyphs' top 3 px are empty: the letters start 8 px below where a

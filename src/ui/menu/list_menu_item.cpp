@@ -31,7 +31,7 @@ using Kind = ListMenuItem::Kind;
 
 // The number field of the settings table that stores `member`.
 std::optional<NumberSetting> number_field(int32_t Settings::*member) {
-  for (const SettingField& field : kSettingFields) {
+  for (const SettingField& field : setting_fields) {
     if (const auto* number = std::get_if<NumberSetting>(&field.setting); number && number->member == member) {
       return *number;
     }
@@ -421,7 +421,7 @@ void show_stepper_row(const ListMenuItem& item, const NumberSetting& field, Game
   if (slider.clicked) activate(item, game);
 
   list.push_back(Sprite{.name = SpriteName("pixel"),
-                        .colour = Colour{165.0f / 255.0f, 48.0f / 255.0f, 48.0f / 255.0f, 1.0f},
+                        .colour = render_text::red_colour,
                         .size = {static_cast<float>(v - lo) / range * 160.0f, 16.0f},
                         .grid = {1, 1},
                         .cell = {0, 0},

@@ -14,12 +14,11 @@
 namespace tk::menu_state {
 namespace {
 
-constexpr std::string_view kRed = render_text::red;
-constexpr float kPageDepth = -0.95f;
-constexpr float kHotkeysDepth = -0.97f;
+constexpr float page_depth = -0.95f;
+constexpr float hotkeys_depth = -0.97f;
 
 // The bindable actions the key-binding page lists, top to bottom.
-constexpr std::array<Action, 17> kHotkeyRows = {
+constexpr std::array<Action, 17> hotkey_rows = {
     Action::move_camera1(Direction::Up),
     Action::move_camera1(Direction::Down),
     Action::move_camera1(Direction::Left),
@@ -47,7 +46,7 @@ void draw_centred(Game& game, SpriteList& list, const std::string& text, float y
 // Back to the page below, with the first row of its list selected.
 void back_button(Game& game, SpriteList& list) {
   const std::string text = locale::text(game.locale, "UI_Text_Back", "text");
-  if (ui_component::draw_small_button(Vec2{60.0f, 30.0f}, kPageDepth, game, text, list, std::nullopt, true, {})
+  if (ui_component::draw_small_button(Vec2{60.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
           .clicked) {
     game.menu_selection = 0;
     back(game.menu_stack);
@@ -56,7 +55,7 @@ void back_button(Game& game, SpriteList& list) {
 
 bool reset_all_button(Game& game, SpriteList& list) {
   const std::string text = locale::text(game.locale, "UI_Text_Reset_All", "text");
-  return ui_component::draw_small_button(Vec2{580.0f, 30.0f}, kPageDepth, game, text, list, std::nullopt, true, {})
+  return ui_component::draw_small_button(Vec2{580.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
       .clicked;
 }
 
@@ -64,10 +63,10 @@ void save_keybinds(Game& game) { game.keybinds.save(game.saves); }
 
 // The key-binding page while it waits for a key: only the question.
 void draw_rebind_prompt(Game& game, SpriteList& list, const Action& pending) {
-  std::string text = std::string(kRed) + locale::text(game.locale, "UI_Text_Rebind_Prompt", "text");
+  std::string text = std::string(render_text::red) + locale::text(game.locale, "UI_Text_Rebind_Prompt", "text");
   const std::string title = locale::text(game.locale, action::locale_key(pending), "title");
-  locale::replace_all(text, "#action#", "|cffffffff" + title + std::string(kRed));
-  draw_centred(game, list, text, 180.0f, kHotkeysDepth, 1.0f);
+  locale::replace_all(text, "#action#", "|cffffffff" + title + std::string(render_text::red));
+  draw_centred(game, list, text, 180.0f, hotkeys_depth, 1.0f);
 }
 
 void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float top) {
@@ -77,16 +76,16 @@ void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float t
   const ArenaShelf16& atlas = game.render_context.atlas;
 
   render_text::draw_text(list, locale::text(l, action::locale_key(action), "title"), 30.0f, top + 3.0f,
-                         kHotkeysDepth, atlas, 1.0f, false);
+                         hotkeys_depth, atlas, 1.0f, false);
 
   const Binding* binding = game.keybinds.first_binding(action);
   std::string key_text = binding && binding->key ? key::display_text(*binding->key) : "???";
-  if (!hovered) key_text = std::string(kRed) + key_text;
-  draw_centred(game, list, key_text, top + 3.0f, kHotkeysDepth, 1.0f);
+  if (!hovered) key_text = std::string(render_text::red) + key_text;
+  draw_centred(game, list, key_text, top + 3.0f, hotkeys_depth, 1.0f);
 
   if (!hovered) return;
   auto button = [&](float x, const std::string& label) {
-    return ui_component::draw_small_button(Vec2{x, top}, kHotkeysDepth, game, label, list, std::nullopt, true, {})
+    return ui_component::draw_small_button(Vec2{x, top}, hotkeys_depth, game, label, list, std::nullopt, true, {})
         .clicked;
   };
   if (button(412.0f, locale::text(l, "UI_Text_Clear", "text"))) {
@@ -129,14 +128,14 @@ void show_audio(Game& game, SpriteList& list) {
 }
 
 void show_hotkeys(Game& game, SpriteList& list) {
-  draw_centred(game, list, std::string(kRed) + locale::text(game.locale, "UI_MenuHeadings", "controls"), 20.0f,
-               kHotkeysDepth, 3.0f);
+  draw_centred(game, list, std::string(render_text::red) + locale::text(game.locale, "UI_MenuHeadings", "controls"), 20.0f,
+               hotkeys_depth, 3.0f);
   if (game.pending_rebind) {
     draw_rebind_prompt(game, list, *game.pending_rebind);
     return;
   }
-  for (size_t r = 0; r < kHotkeyRows.size(); ++r) {
-    show_hotkey_row(game, list, kHotkeyRows[r], 60.0f + 16.0f * static_cast<float>(r));
+  for (size_t r = 0; r < hotkey_rows.size(); ++r) {
+    show_hotkey_row(game, list, hotkey_rows[r], 60.0f + 16.0f * static_cast<float>(r));
   }
   back_button(game, list);
   if (reset_all_button(game, list)) reset_all_keys(game);
