@@ -209,7 +209,7 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          EXPECT_EQ(l.gold, max);
          EXPECT_EQ(l.disp_gold, max);
        },
-       "2147483647"},
+       "2.14B"},
       // The shed shakes in eight frames, from the last one a wrap would skip.
       {"the shed's animation at the top, a wave tick", [](Level& l) { shed(l.world)->anim = max; },
        [](auto& h) {
