@@ -10,7 +10,6 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-# A compiler warning stops only the test command's build.
-TK_WERROR=OFF bash scripts/build.sh
+bash scripts/build.sh
 cd build/run
 exec ./tumkins
