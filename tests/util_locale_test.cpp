@@ -113,18 +113,17 @@ TEST(Locale, ReferenceCyclesEndAndStayAsWritten) {
   })js");
   // "Seam" has no cycle in its written references, but the text it builds
   // forms a new reference across the seam ("|" + "(Seam_x)"), which cycles.
-  const char* cyclic[] = {"Self_x", "Ping_x", "Pong_x", "Grow_x", "Seam_x", "User_x"};
-  for (const char* key : cyclic) {
-    SCOPED_TRACE(key);
-    EXPECT_TRUE(capture.contains(std::string("Text ") + key + " refers to itself"));
-  }
+  // One line tells of them all, naming the first by key.
+  EXPECT_TRUE(capture.contains("6 texts refer to themselves through their references, the first Grow_x "
+                               "(lang/texts.json); kept as written"))
+      << testing::PrintToString(capture.messages());
   EXPECT_EQ(l.texts.at("Self_x"), "I am |(Self_x)");
   EXPECT_EQ(l.texts.at("Ping_x"), "ping |(Pong_x)");
   EXPECT_EQ(l.texts.at("Grow_x"), "|(Grow_x)|(Grow_x)");
   EXPECT_EQ(l.texts.at("Seam_x"), "||(Bracket_x)");
   EXPECT_EQ(l.texts.at("User_x"), "says |(Self_x)");
   EXPECT_EQ(l.texts.at("Fine_x"), "fine (Seam_x)");
-  EXPECT_FALSE(capture.contains("Text Fine_x"));
+  EXPECT_FALSE(capture.contains("Fine_x"));
 }
 
 TEST(Locale, ManyTextsCyclingThroughALargeTextStayAsWritten) {
@@ -142,8 +141,8 @@ TEST(Locale, ManyTextsCyclingThroughALargeTextStayAsWritten) {
   for (int i : {0, 999}) {
     std::string key = fmt::format("T{}_x", i);
     EXPECT_EQ(l.texts.at(key), fmt::format("|(Big_x)|(T{}_x)", i));
-    EXPECT_TRUE(capture.contains("Text " + key + " refers to itself"));
   }
+  EXPECT_TRUE(capture.contains("1000 texts refer to themselves through their references, the first T0_x"));
   EXPECT_EQ(l.texts.at("User_x"), "<" + std::string(60 * 1024, 'b') + ">");
 }
 
@@ -160,8 +159,11 @@ TEST(Locale, LimitsOnNonCyclicTextsStay) {
   EXPECT_EQ(l.texts.at("Many_x"), many);
   EXPECT_EQ(l.texts.at("Wide_x"), wide);
   EXPECT_EQ(l.texts.at("Fits_x"), std::string(60 * 1024, 'h'));
-  EXPECT_TRUE(capture.contains("Text Many_x refers to itself"));
-  EXPECT_FALSE(capture.contains("Text Fits_x"));
+  // Each says why: neither refers to itself.
+  EXPECT_TRUE(capture.contains("Text Many_x needs more than 1000 substitutions; kept as written (lang/texts.json)"));
+  EXPECT_TRUE(capture.contains("Text Wide_x builds more than the 65536 bytes a text may take; kept as written"));
+  EXPECT_FALSE(capture.contains("refer"));
+  EXPECT_FALSE(capture.contains("Fits_x"));
 }
 
 TEST(Locale, LaterFilesWinAndSubFoldersAreWalked) {
@@ -461,41 +463,33 @@ TEST(LocaleDates, TodayIsAValidDate) { EXPECT_TRUE(locale::local_today().ok()); 
 namespace tk {
 namespace {
 
-// Files that each resolve inside the budget but together pass it are left out
-// one try at a time, and the tries of one load share a bound: as many such
-// files as it allows leave the first file loaded (one line for each left
-// out); one more, or forty, leave the language without texts, with one line.
-TEST(Locale, TheTriesOfOneLoadShareABound) {
+// Files that each resolve inside the budget but together pass it are weighed
+// in one pass in the order they are read: the first is kept and each one that
+// would take the language past the budget is left out, with one line for all
+// of them giving how many and the first.
+TEST(Locale, FilesThatPassTheBudgetTogetherLeaveTheFirstLoaded) {
   static_assert(test::kReferringTexts * test::kReferredBytes + test::kReferredBytes < locale::max_resolved_bytes);
   static_assert(2 * test::kReferringTexts * test::kReferredBytes > locale::max_resolved_bytes);
-  constexpr size_t tries = locale::max_load_resolved_bytes / locale::max_resolved_bytes;
-  for (size_t files : {tries, tries + 1, size_t{40}}) {
+  for (size_t files : {size_t{2}, size_t{3}, size_t{40}}) {
     SCOPED_TRACE(files);
     test::TempCwd cwd;
     test::write_referring_files("lang", files);
     log::LogCapture capture;
     Locale l = Locale::load("lang");
-    size_t skip_lines = 0;
-    for (const std::string& m : capture.messages()) skip_lines += m.starts_with("Skipping locale") ? 1 : 0;
-    if (files == tries) {
-      EXPECT_EQ(locale::text(l, "T0_1099", "x").size(), test::kReferredBytes);
-      EXPECT_EQ(locale::text(l, "T1_0", "x"), "T1_0 x MISSING");
-      EXPECT_EQ(l.texts.size(), test::kReferringTexts + 1);
-      EXPECT_EQ(skip_lines, files - 1);
-      EXPECT_TRUE(capture.contains(fmt::format("Skipping locale file lang/f{:02}.json", files - 1)));
-      EXPECT_TRUE(capture.contains("Loaded locale: lang"));
-    } else {
-      EXPECT_TRUE(l.texts.empty());
-      EXPECT_EQ(locale::text(l, "T0_0", "x"), "T0_0 x MISSING");
-      EXPECT_EQ(l.name, "lang");
-      EXPECT_EQ(skip_lines, 1u) << testing::PrintToString(capture.messages());
-      EXPECT_TRUE(capture.contains(fmt::format(
-          "Skipping locale lang: its texts still resolve to more than the {} bytes a language's texts may take after "
-          "leaving out {} of its files; its texts show as their keys",
-          locale::max_resolved_bytes, tries)))
-          << testing::PrintToString(capture.messages());
-      EXPECT_FALSE(capture.contains("Loaded locale"));
-    }
+    EXPECT_EQ(locale::text(l, "T0_1099", "x").size(), test::kReferredBytes);
+    EXPECT_EQ(locale::text(l, "T1_0", "x"), "T1_0 x MISSING");
+    EXPECT_EQ(locale::text(l, fmt::format("T{}_0", files - 1), "x"), fmt::format("T{}_0 x MISSING", files - 1));
+    EXPECT_EQ(l.texts.size(), test::kReferringTexts + 1);
+    const std::string line =
+        files == 2 ? fmt::format("Skipping locale file lang/f01.json: its texts resolve to more than the {} bytes",
+                                 locale::max_resolved_bytes)
+                   : fmt::format("Skipping {} locale files of lang: with each, the texts would resolve to more than "
+                                 "the {} bytes a language's texts may take in all (the first lang/f01.json); their "
+                                 "texts show as their keys",
+                                 files - 1, locale::max_resolved_bytes);
+    EXPECT_TRUE(capture.contains(line)) << testing::PrintToString(capture.messages());
+    EXPECT_EQ(capture.messages().size(), 2u) << testing::PrintToString(capture.messages());
+    EXPECT_TRUE(capture.contains("Loaded locale: lang"));
   }
 }
 
