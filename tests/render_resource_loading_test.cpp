@@ -87,12 +87,14 @@ TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
   for (const char* absent : {"lt", "Coin", "tower", "notes", "broken", "half", "damaged"}) {
     EXPECT_EQ(rc.atlas.rect_of(absent), nullptr) << absent;
   }
-  // Every failure names its file.
-  for (const char* file : {"broken.png", "half.png", "damaged.png", "bad.zip"}) {
+  // Every kind of failure has one line, naming its first file and counting
+  // the others: the damaged entry is counted with the damaged archive.
+  for (const char* file : {"broken.png", "half.png", "bad.zip: Unrecognized archive format (and 1 more like it)"}) {
     bool named = false;
     for (const std::string& m : capture.messages()) named |= m.find(file) != std::string::npos;
     EXPECT_TRUE(named) << file;
   }
+  EXPECT_FALSE(capture.contains("damaged.png"));
   // 16-high images sit on the shelves; the large ones are packed biggest
   // first, below the built-in pixel, which is placed before a player's pictures.
   EXPECT_LT(rc.atlas.rect_of("A")->position.x, 1024);
@@ -290,7 +292,7 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
          for (int i = 0; i < 300; ++i) entries.push_back({fmt::format("s{:03}.png", i), strip});
          test::write_zip("assets/strips.zip", entries);
        },
-       {"skipping asset s299: no room left in the sprite atlas for 1024x16"}},
+       {"skipping asset s255: no room left in the sprite atlas for 1024x16 (and 44 more like it)"}},
       {"pictures named like the built-ins",
        [] {
          for (std::string_view name : resource_loading::built_in_names) {
