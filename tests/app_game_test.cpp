@@ -322,26 +322,36 @@ TEST(GameStartUp, DamagedZipsAmongTheAssetsAreSkippedWithALogLine) {
   h.frames(2);
 }
 
-// Forty translation files that each stay inside the language's budget but
-// pass it together: the start leaves the language out with one line and the
-// menu shows the texts' keys.
-TEST(GameStartUp, ALanguageWhoseFilesTogetherPassTheBudgetIsLeftOutWithOneLine) {
+// Forty translation files of a player's beside the shipped English, each
+// inside the language's budget but passing it together: the start keeps the
+// shipped files and the first of the forty, leaves the other 39 out with one
+// line, and the menu shows its texts.
+TEST(GameStartUp, PlayerFilesThatPassTheBudgetTogetherLeaveTheShippedTextsLoaded) {
+  namespace fs = std::filesystem;
   log::LogCapture capture;
   test::HeadlessOptions options;
-  options.locale = false;
-  options.prepare = [](const std::filesystem::path& dir) { test::write_referring_files(dir / "locale" / "en", 40); };
+  options.prepare = [](const fs::path& dir) {
+    // A copy in place of the linked folder, so the files can sit among the shipped ones.
+    fs::path real = fs::read_symlink(dir / "locale");
+    fs::remove(dir / "locale");
+    fs::copy(real, dir / "locale", fs::copy_options::recursive);
+    test::write_referring_files(dir / "locale" / "en", 40);
+  };
   test::HeadlessGame h(options);
   size_t about_the_language = 0;
-  for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping locale") ? 1 : 0;
+  for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping") ? 1 : 0;
   EXPECT_EQ(about_the_language, 1u) << testing::PrintToString(capture.messages());
-  EXPECT_TRUE(capture.contains("Skipping locale ./locale/en: its texts still resolve to more than"));
-  EXPECT_TRUE(h->locale.texts.empty());
+  EXPECT_TRUE(capture.contains("Skipping 39 locale files of ./locale/en: with each, the texts would resolve to more "
+                               "than"));
+  EXPECT_EQ(locale::text(h->locale, "T0_0", "x").size(), test::kReferredBytes);
+  EXPECT_EQ(locale::text(h->locale, "T1_0", "x"), "T1_0 x MISSING");
   h->menu_stack = {MenuState::MainMenu};
   h.frames(2);
   const std::vector<std::string>& drawn = h.texts().texts();
-  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
-                          [](const std::string& t) { return t.find("Text_Menu_NewGame text MISSING") != std::string::npos; }))
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const std::string& t) { return t == "New game"; }))
       << testing::PrintToString(drawn);
+  EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(),
+                           [](const std::string& t) { return t.find("MISSING") != std::string::npos; }));
 }
 
 TEST(GameStartUpDeath, MissingLocaleFolderIsFatalBeforeAnyWindow) {
