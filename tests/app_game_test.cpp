@@ -323,9 +323,11 @@ TEST(GameStartUp, DamagedZipsAmongTheAssetsAreSkippedWithALogLine) {
 }
 
 // Forty translation files of a player's beside the shipped English, each
-// inside the language's budget but passing it together: the start keeps the
-// shipped files and the first of the forty, leaves the other 39 out with one
-// line, and the menu shows its texts.
+// inside the language's budget but passing it together, and one more that
+// also gives the main menu's "New game" its own words: the start keeps the
+// shipped files and the first of the forty, leaves the other 40 out with one
+// line, and the menu shows the shipped English, including the button whose
+// words a left-out file replaced.
 TEST(GameStartUp, PlayerFilesThatPassTheBudgetTogetherLeaveTheShippedTextsLoaded) {
   namespace fs = std::filesystem;
   log::LogCapture capture;
@@ -336,13 +338,18 @@ TEST(GameStartUp, PlayerFilesThatPassTheBudgetTogetherLeaveTheShippedTextsLoaded
     fs::remove(dir / "locale");
     fs::copy(real, dir / "locale", fs::copy_options::recursive);
     test::write_referring_files(dir / "locale" / "en", 40);
+    std::string json = R"({"Text_Menu_NewGame": {"text": "Mine"}, "Own": {"x": ")" +
+                       std::string(test::kReferredBytes, 'b') + "\"}";
+    for (int i = 0; i < 100; ++i) json += fmt::format(R"js(, "Mine{}": {{"x": "|(Own_x)"}})js", i);
+    test::write_file(dir / "locale" / "en" / "zz_mine.json", json + "}");
   };
   test::HeadlessGame h(options);
   size_t about_the_language = 0;
   for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping") ? 1 : 0;
   EXPECT_EQ(about_the_language, 1u) << testing::PrintToString(capture.messages());
-  EXPECT_TRUE(capture.contains("Skipping 39 locale files of ./locale/en: with each, the texts would resolve to more "
+  EXPECT_TRUE(capture.contains("Skipping 40 locale files of ./locale/en: with each, the texts would resolve to more "
                                "than"));
+  EXPECT_EQ(locale::text(h->locale, "Mine0", "x"), "Mine0 x MISSING");
   EXPECT_EQ(locale::text(h->locale, "T0_0", "x").size(), test::kReferredBytes);
   EXPECT_EQ(locale::text(h->locale, "T1_0", "x"), "T1_0 x MISSING");
   h->menu_stack = {MenuState::MainMenu};

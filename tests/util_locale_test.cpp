@@ -493,5 +493,93 @@ TEST(Locale, FilesThatPassTheBudgetTogetherLeaveTheFirstLoaded) {
   }
 }
 
+// A file left out for the budget takes no part: its texts neither show nor
+// hide an earlier file's text of the same key, and the kept texts resolve
+// against the kept files only. That can bring back a large text that a
+// left-out file had replaced, so the kept files are weighed again and leave
+// out whatever then passes the budget; files that still do not settle after a
+// few weighings keep the longest run of the first ones that fits. Whatever
+// the files, the texts loaded fit the budget.
+TEST(Locale, AFileLeftOutForTheBudgetTakesNoPart) {
+  const std::string big(test::kReferredBytes, 'b');
+  // Entries {name: {"x": text}} as one file's JSON.
+  auto file = [](const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string json;
+    for (const auto& [name, text] : entries) json += fmt::format(R"js({}"{}": {{"x": "{}"}})js", json.empty() ? "" : ", ", name, text);
+    return "{" + json + "}";
+  };
+  // `count` texts "<prefix><i>" that each bring in `key`.
+  auto referring = [](const std::string& prefix, size_t count, const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < count; ++i) entries.emplace_back(fmt::format("{}{}", prefix, i), "|(" + key + ")");
+    return entries;
+  };
+  auto with = [](std::vector<std::pair<std::string, std::string>> entries,
+                 std::vector<std::pair<std::string, std::string>> more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+  };
+  // Referring to a large text this many times passes the budget on its own.
+  constexpr size_t past = locale::max_resolved_bytes / test::kReferredBytes + 1;
+  // A player's file past the budget on its own, replacing the text "K<k>".
+  auto past_the_budget = [&](int k) {
+    return file(with({{"Own", big}, {fmt::format("K{}", k), "mine"}}, referring("P", past, "Own_x")));
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // in the order they are read
+    std::vector<std::pair<std::string, std::string>> texts;  // key -> text, "" for a key shown as its key
+    std::string skipped;                                      // the line about the files left out
+  };
+  const std::string shipped = file({{"K1", "New game"}, {"Greeting", "|(K1_x)!"}});
+  // b0 replaces K1; with b0 left out, K1 brings in the large text again and
+  // b1, which refers to it, passes the budget; so on down to b3.
+  std::vector<std::pair<std::string, std::string>> chain = {
+      {"a.json", file({{"Big", big}, {"K1", "|(Big_x)"}, {"K2", "|(Big_x)"}, {"K3", "|(Big_x)"}, {"K4", "|(Big_x)"}})},
+      {"b0.json", past_the_budget(1)}};
+  for (int k = 1; k <= 4; ++k) {
+    chain.emplace_back(fmt::format("b{}.json", k),
+                       file(with(referring(fmt::format("R{}_", k), past, fmt::format("K{}_x", k)),
+                                 {{fmt::format("K{}", k + 1), "small"}})));
+  }
+  const Case cases[] = {
+      {"a player's file replacing a shipped text leaves the shipped one",
+       {{"a.json", shipped}, {"b.json", past_the_budget(1)}},
+       {{"K1_x", "New game"}, {"Greeting_x", "New game!"}, {"Own_x", ""}, {"P0_x", ""}},
+       "Skipping locale file lang/b.json: its texts resolve to more than"},
+      {"a text brought back takes a kept file past the budget: it is left out in turn",
+       {{"a.json", file({{"Big", big}, {"K1", "|(Big_x)"}})},
+        {"b.json", file(referring("R", past - 1, "K1_x"))},
+        {"c.json", past_the_budget(1)}},
+       {{"K1_x", big}, {"Big_x", big}, {"R0_x", ""}, {"Own_x", ""}},
+       "Skipping 2 locale files of lang: with each, the texts would resolve to more than"},
+      {"files that keep bringing texts back keep the first ones that fit",
+       chain,
+       {{"K1_x", big}, {"K4_x", big}, {"K5_x", ""}, {"R1_0_x", ""}, {"R3_0_x", ""}, {"R4_0_x", ""}, {"P0_x", ""}},
+       "Skipping 5 locale files of lang: with each, the texts would resolve to more than the 67108864 bytes a "
+       "language's texts may take in all (the first lang/b0.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    for (const auto& [name, json] : c.files) test::write_file("lang/" + name, json);
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    for (const auto& [key, text] : c.texts) {
+      auto it = l.texts.find(key);
+      if (text.empty()) {
+        EXPECT_TRUE(it == l.texts.end()) << key;
+      } else {
+        EXPECT_TRUE(it != l.texts.end() && it->second == text) << key;
+      }
+    }
+    uint64_t total = 0;
+    for (const auto& [key, text] : l.texts) total += text.size();
+    EXPECT_LE(total, locale::max_resolved_bytes);
+    EXPECT_TRUE(capture.contains(c.skipped)) << testing::PrintToString(capture.messages());
+    EXPECT_EQ(capture.messages().size(), 2u) << testing::PrintToString(capture.messages());
+  }
+}
+
 }  // namespace
 }  // namespace tk

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <optional>
 
 #include <fmt/format.h>
@@ -536,6 +537,67 @@ class Resolver {
   const std::string empty_;
 };
 
+// The texts of the files taken, a later file's text replacing an earlier one's
+// of the same key, each weighed against those files only (a file not taken
+// takes no part: its texts neither show nor hide an earlier file's).
+struct Weighing {
+  std::vector<RawText> raw;
+  std::unordered_map<std::string_view, uint32_t> ids;
+  // Each file's keys (those it gave last) by name, the order in which they are
+  // weighed, built and logged.
+  std::vector<std::vector<uint32_t>> keys_of;
+  std::vector<uint64_t> file_total;  // what each file's texts resolve to
+  uint64_t total = 0;
+  std::optional<Resolver> resolver;
+};
+
+std::unique_ptr<Weighing> weigh_files(const std::vector<FileTexts>& file_texts, const std::vector<bool>& taken) {
+  auto w = std::make_unique<Weighing>();
+  for (size_t i = 0; i < file_texts.size(); ++i) {
+    if (!taken[i]) continue;  // it takes no part
+    for (const auto& [key, text] : file_texts[i]) {
+      auto [it, added] = w->ids.try_emplace(key, uint32_t(w->raw.size()));
+      if (added) {
+        w->raw.push_back({key, text, i});
+      } else {
+        w->raw[it->second] = {w->raw[it->second].key, text, i};
+      }
+    }
+  }
+  w->keys_of.resize(file_texts.size());
+  for (uint32_t id = 0; id < w->raw.size(); ++id) w->keys_of[w->raw[id].file].push_back(id);
+  for (std::vector<uint32_t>& keys : w->keys_of) {
+    std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return w->raw[a].key < w->raw[b].key; });
+  }
+  w->resolver.emplace(w->raw, w->ids);
+  w->file_total.assign(file_texts.size(), 0);
+  for (size_t i = 0; i < file_texts.size(); ++i) {
+    for (uint32_t id : w->keys_of[i]) w->file_total[i] += w->resolver->weigh(id).size;
+    w->total += w->file_total[i];
+  }
+  return w;
+}
+
+// The files of `taken` that one pass keeps: in the order they were read, each
+// whose texts fit beside those of the files kept before it.
+std::vector<bool> files_that_fit(const Weighing& w, const std::vector<bool>& taken) {
+  std::vector<bool> kept = taken;
+  uint64_t total = 0;
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i]) continue;
+    if (w.file_total[i] > locale::max_resolved_bytes - total) {
+      kept[i] = false;
+    } else {
+      total += w.file_total[i];
+    }
+  }
+  return kept;
+}
+
+// A load weighs its files at most this many times before falling back on the
+// longest run of its first files that fits (see Locale::load).
+constexpr int max_weighings = 3;
+
 }  // namespace
 
 Locale Locale::load(const fs::path& folder) {
@@ -569,46 +631,66 @@ Locale Locale::load(const fs::path& folder) {
            first_over_size->second);
   }
 
-  // The raw texts, a later file's text replacing an earlier one's of the same
-  // key; each key belongs to the file that gave its text.
-  std::vector<RawText> raw;
-  std::unordered_map<std::string_view, uint32_t> ids;
-  for (size_t i = 0; i < files.size(); ++i) {
-    for (const auto& [key, text] : file_texts[i]) {
-      auto [it, added] = ids.try_emplace(key, uint32_t(raw.size()));
-      if (added) {
-        raw.push_back({key, text, i});
-      } else {
-        raw[it->second] = {raw[it->second].key, text, i};
-      }
+  // The files are weighed against each other and kept in one pass in the
+  // order they were read: a file whose texts would take the language past its
+  // budget is left out (its texts show as their keys), and the files after it
+  // are still weighed. A file left out takes no part, so the texts of those
+  // kept are weighed again without it: a key it gave shows an earlier file's
+  // text again, and a reference it had answered reaches that text, which can
+  // take the kept files past the budget in turn. Each weighing either keeps
+  // every file it weighed, and the load is settled, or leaves out at least one
+  // more, so files only ever leave. After max_weighings, files that still do
+  // not settle are cut to the longest run of the first ones (in reading order)
+  // that fits when weighed on its own, found by halving: at most log2 of the
+  // files' count more weighings, and no files at all always fit. Every
+  // weighing costs time linear in the files it takes, so a load costs a few
+  // times reading its files whatever they hold.
+  std::vector<bool> taken(files.size(), true);
+  std::unique_ptr<Weighing> w = weigh_files(file_texts, taken);
+  for (int weighings = 1;; ++weighings) {
+    std::vector<bool> kept = files_that_fit(*w, taken);
+    if (kept == taken) break;
+    taken = std::move(kept);
+    if (weighings < max_weighings) {
+      w = weigh_files(file_texts, taken);
+      continue;
     }
+    std::vector<size_t> with_texts;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (taken[i] && !file_texts[i].empty()) with_texts.push_back(i);
+    }
+    auto first_ones = [&](size_t count) {
+      std::vector<bool> first = taken;
+      for (size_t j = count; j < with_texts.size(); ++j) first[with_texts[j]] = false;
+      return first;
+    };
+    size_t fits = 0;
+    size_t passes = with_texts.size();
+    w = weigh_files(file_texts, taken);
+    if (w->total > locale::max_resolved_bytes) {
+      w = weigh_files(file_texts, first_ones(0));
+      while (passes - fits > 1) {
+        const size_t mid = fits + (passes - fits) / 2;
+        std::unique_ptr<Weighing> m = weigh_files(file_texts, first_ones(mid));
+        if (m->total <= locale::max_resolved_bytes) {
+          fits = mid;
+          w = std::move(m);
+        } else {
+          passes = mid;
+        }
+      }
+      taken = first_ones(fits);
+    }
+    break;
   }
-  // Each file's keys by name, the order in which they are weighed and logged.
-  std::vector<std::vector<uint32_t>> keys_of(files.size());
-  for (uint32_t id = 0; id < raw.size(); ++id) keys_of[raw[id].file].push_back(id);
-  for (std::vector<uint32_t>& keys : keys_of) {
-    std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return raw[a].key < raw[b].key; });
-  }
-
-  // One pass in the order the files were read: a file whose texts would take
-  // the language past its budget is left out (its texts show as their keys),
-  // and the files after it are still weighed. Texts resolve against every
-  // file read, so what a kept text holds does not depend on which others fit.
-  Resolver resolver(raw, ids);
-  uint64_t total = 0;
-  std::vector<bool> kept_file(files.size(), true);
+  const std::vector<RawText>& raw = w->raw;
+  Resolver& resolver = *w->resolver;
   size_t left_out = 0;
   std::optional<size_t> first_left_out;
   for (size_t i = 0; i < files.size(); ++i) {
-    uint64_t file_total = 0;
-    for (uint32_t id : keys_of[i]) file_total += resolver.weigh(id).size;
-    if (file_total > locale::max_resolved_bytes - total) {
-      kept_file[i] = false;
-      ++left_out;
-      if (!first_left_out) first_left_out = i;
-      continue;
-    }
-    total += file_total;
+    if (taken[i]) continue;
+    ++left_out;
+    if (!first_left_out) first_left_out = i;
   }
   if (left_out == 1) {
     TK_LOG("Skipping locale file {}: its texts resolve to more than the {} bytes a language's texts may take in "
@@ -629,8 +711,7 @@ Locale Locale::load(const fs::path& folder) {
   KeptCount kept[3];
   loaded.texts.reserve(raw.size());
   for (size_t i = 0; i < files.size(); ++i) {
-    if (!kept_file[i]) continue;
-    for (uint32_t id : keys_of[i]) {
+    for (uint32_t id : w->keys_of[i]) {
       const Resolution& r = resolver.weigh(id);
       if (r.outcome == Resolution::Kept) {
         KeptCount& k = kept[size_t(r.reason)];
