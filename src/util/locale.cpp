@@ -302,6 +302,9 @@ class Resolver {
     r.waiting.reset();
     if (building) {
       being_built_[id] = true;
+      // Weighed before it is built: the text takes one allocation of its
+      // size, rather than growing (and copying) at each piece brought in.
+      r.out.text.reserve(resolutions_[id].size);
     } else {
       resolutions_[id].state = Resolution::InProgress;
     }
@@ -631,8 +634,8 @@ Locale Locale::load(const fs::path& folder) {
            first_over_size->second);
   }
 
-  // The files are weighed against each other and kept in one pass in the
-  // order they were read: a file whose texts would take the language past its
+  // The files are weighed against each other, then kept in the order they
+  // were read: a file whose texts would take the language past its
   // budget is left out (its texts show as their keys), and the files after it
   // are still weighed. A file left out takes no part, so the texts of those
   // kept are weighed again without it: a key it gave shows an earlier file's
@@ -642,9 +645,10 @@ Locale Locale::load(const fs::path& folder) {
   // more, so files only ever leave. After max_weighings, files that still do
   // not settle are cut to the longest run of the first ones (in reading order)
   // that fits when weighed on its own, found by halving: at most log2 of the
-  // files' count more weighings, and no files at all always fit. Every
-  // weighing costs time linear in the files it takes, so a load costs a few
-  // times reading its files whatever they hold.
+  // files' count more weighings, and no files at all always fit. A weighing
+  // costs time linear in the files it takes, so whatever the files hold a load
+  // costs at most max_weighings + 2 + log2(files) of them, and a load that
+  // leaves nothing out one.
   std::vector<bool> taken(files.size(), true);
   std::unique_ptr<Weighing> w = weigh_files(file_texts, taken);
   for (int weighings = 1;; ++weighings) {
@@ -664,6 +668,8 @@ Locale Locale::load(const fs::path& folder) {
       for (size_t j = count; j < with_texts.size(); ++j) first[with_texts[j]] = false;
       return first;
     };
+    // The first `fits` files with texts fit on their own; the first `passes`
+    // do not (checked next).
     size_t fits = 0;
     size_t passes = with_texts.size();
     w = weigh_files(file_texts, taken);

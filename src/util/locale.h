@@ -35,8 +35,10 @@ struct Locale {
   // valid JSON, is a fatal error naming the file. A file over
   // locale::max_file_bytes is not read. The files are then weighed in the order
   // they were read: one whose texts would take the language past
-  // locale::max_resolved_bytes is left out, the others kept. A left-out file's
-  // texts show as their keys, as any missing text does; one line tells of each
+  // locale::max_resolved_bytes is left out, the others kept. A left-out file
+  // takes no part: its texts show as their keys, as any missing text does,
+  // unless an earlier file gave the same key, whose text then shows, and the
+  // kept texts resolve against the kept files only. One line tells of each
   // kind of file left out, and one of each reason texts are kept as written,
   // with how many and the first.
   static Locale load(const std::filesystem::path& folder);
