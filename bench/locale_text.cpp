@@ -1,7 +1,8 @@
 // Text lookup: every text drawn in every frame goes through locale::text, so
 // a lookup must stay one hash probe plus the joined key and the copy.
 // Loading: a text that comes back to itself through a large text must cost
-// about what resolving that text once costs, and a file whose texts would
+// about what resolving that text once costs, a chain of references about what
+// reading it costs (each text is resolved once), and a file whose texts would
 // resolve past the language's budget must be found out for about what reading
 // it costs.
 #include <benchmark/benchmark.h>
@@ -102,7 +103,7 @@ BENCHMARK(BM_LoadCyclesThroughALargeText)->UseManualTime()->Unit(benchmark::kMil
 // A 4 MB file of 141,512 short texts that each bring in a 60,000-byte text
 // (8 GB resolved, past the 64 MiB budget) against the same file with the
 // references written as plain text of the same length. The file over budget
-// is left out once its texts have resolved to the budget; "ratio" is its
+// is left out from the sizes of its texts, none of them built; "ratio" is its
 // load's time over the plain file's.
 std::optional<std::string> write_many_references(const std::string& folder, bool referring) {
   std::string json = R"js({"Big": {"x": ")js" + std::string(60'000, 'b') + R"js("})js";
@@ -129,6 +130,10 @@ void time_loads(benchmark::State& state, const char* tag, WriteTexts write) {
   double referring_seconds = 0;
   double plain_seconds = 0;
   size_t texts = 0;
+  // One load of each first, so neither pays alone for the heap growing to
+  // what a load of this size takes.
+  benchmark::DoNotOptimize(tk::Locale::load("referring").texts.size());
+  benchmark::DoNotOptimize(tk::Locale::load("plain").texts.size());
   for (auto _ : state) {
     double t0 = now_seconds();
     tk::Locale referring = tk::Locale::load("referring");
@@ -153,10 +158,10 @@ BENCHMARK(BM_LoadPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)-
 
 // Forty files of about 93 KB, each a 60,000-byte text and 1,100 short texts
 // that bring it in: each resolves to 66 MB, inside the language's budget, and
-// together they pass it. The tries that leave such files out share one bound,
-// so the language is left out after a few of them, not forty; "ratio" is the
-// load's time over the same files with the references written as plain text
-// of the same length.
+// together they pass it. One pass weighs them in order from their texts'
+// sizes, keeps the first (its 66 MB built) and leaves out the other 39 without
+// building them; "ratio" is the load's time over the same files with the
+// references written as plain text of the same length.
 std::optional<std::string> write_many_files(const std::string& folder, bool referring) {
   std::filesystem::create_directories(folder);
   for (int k = 0; k < 40; ++k) {
@@ -176,6 +181,26 @@ std::optional<std::string> write_many_files(const std::string& folder, bool refe
 void BM_LoadManyFilesPastTheBudget(benchmark::State& state) {
   time_loads(state, "locale_many_files", write_many_files);
 }
-BENCHMARK(BM_LoadManyFilesPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LoadManyFilesPastTheBudget)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A 4 MB file of 125,000 texts, each referring to the next: the last thousand
+// resolve to the end of the chain, every other one needs more than the 1,000
+// substitutions a text may make and is kept as written. Each text is resolved
+// once and taken whole into the one before it, so the load costs about what
+// reading the file costs; "ratio" is its time over the same file with the
+// references written as plain text of the same length.
+std::optional<std::string> write_chain(const std::string& folder, bool referring) {
+  std::string json = "{";
+  for (int i = 0; i < 125'000; ++i) {
+    json += fmt::format(R"js({}"T{}": {{"x": "{}"}})js", i ? ", " : "", i,
+                        referring ? fmt::format("|(T{}_x)", i + 1) : fmt::format("(T{}_x)|", i + 1));
+  }
+  json += "}";
+  std::filesystem::create_directories(folder);
+  return tk::atomic_file::write(folder + "/texts.json", std::string_view(json));
+}
+
+void BM_LoadReferenceChain(benchmark::State& state) { time_loads(state, "locale_chain", write_chain); }
+BENCHMARK(BM_LoadReferenceChain)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -203,7 +203,7 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
     const char* backup_prefix;  // null: no backup of anything
     const char* log;
   };
-  constexpr uintmax_t kHuge = uintmax_t{64} << 30;
+  constexpr uintmax_t huge_bytes = uintmax_t{64} << 30;
   const Case cases[] = {
       {"unreadable settings", "settings.json", "{\"vol_master\": 3}", Form::Folder, "settings_backup_",
        "settings.json was rejected (Is a directory (os error 21)); using defaults. The rejected file is kept as "
@@ -251,7 +251,7 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
           break;
         case Form::Huge:
           test::write_file(dir / c.file, "");
-          fs::resize_file(dir / c.file, kHuge);
+          fs::resize_file(dir / c.file, huge_bytes);
           break;
         case Form::Bytes:
           if (!c.backup_prefix) {
@@ -288,7 +288,7 @@ TEST(GameStartUp, BadFilesKeepWhatThePlayerHad) {
     switch (c.form) {
       case Form::Folder: EXPECT_EQ(test::read_file(backups[0] / "inside"), c.content); break;
       case Form::Pipe: EXPECT_TRUE(fs::is_fifo(backups[0])); break;
-      case Form::Huge: EXPECT_EQ(fs::file_size(backups[0]), kHuge); break;
+      case Form::Huge: EXPECT_EQ(fs::file_size(backups[0]), huge_bytes); break;
       case Form::Bytes: EXPECT_EQ(test::read_file(backups[0]), c.content); break;
     }
   }
@@ -330,26 +330,43 @@ TEST(GameStartUp, DamagedZipsAmongTheAssetsAreSkippedWithALogLine) {
   h.frames(2);
 }
 
-// Forty translation files that each stay inside the language's budget but
-// pass it together: the start leaves the language out with one line and the
-// menu shows the texts' keys.
-TEST(GameStartUp, ALanguageWhoseFilesTogetherPassTheBudgetIsLeftOutWithOneLine) {
+// Forty translation files of a player's beside the shipped English, each
+// inside the language's budget but passing it together, and one more that
+// also gives the main menu's "New game" its own words: the start keeps the
+// shipped files and the first of the forty, leaves the other 40 out with one
+// line, and the menu shows the shipped English, including the button whose
+// words a left-out file replaced.
+TEST(GameStartUp, PlayerFilesThatPassTheBudgetTogetherLeaveTheShippedTextsLoaded) {
+  namespace fs = std::filesystem;
   log::LogCapture capture;
   test::HeadlessOptions options;
-  options.locale = false;
-  options.prepare = [](const std::filesystem::path& dir) { test::write_referring_files(dir / "locale" / "en", 40); };
+  options.prepare = [](const fs::path& dir) {
+    // A copy in place of the linked folder, so the files can sit among the shipped ones.
+    fs::path real = fs::read_symlink(dir / "locale");
+    fs::remove(dir / "locale");
+    fs::copy(real, dir / "locale", fs::copy_options::recursive);
+    test::write_referring_files(dir / "locale" / "en", 40);
+    std::string json = R"({"Text_Menu_NewGame": {"text": "Mine"}, "Own": {"x": ")" +
+                       std::string(test::referred_bytes, 'b') + "\"}";
+    for (int i = 0; i < 100; ++i) json += fmt::format(R"js(, "Mine{}": {{"x": "|(Own_x)"}})js", i);
+    test::write_file(dir / "locale" / "en" / "zz_mine.json", json + "}");
+  };
   test::HeadlessGame h(options);
   size_t about_the_language = 0;
-  for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping locale") ? 1 : 0;
+  for (const std::string& m : capture.messages()) about_the_language += m.starts_with("Skipping") ? 1 : 0;
   EXPECT_EQ(about_the_language, 1u) << testing::PrintToString(capture.messages());
-  EXPECT_TRUE(capture.contains("Skipping locale ./locale/en: its texts still resolve to more than"));
-  EXPECT_TRUE(h->locale.texts.empty());
+  EXPECT_TRUE(capture.contains("Skipping 40 locale files of ./locale/en: with each, the texts would resolve to more "
+                               "than"));
+  EXPECT_EQ(locale::text(h->locale, "Mine0", "x"), "Mine0 x MISSING");
+  EXPECT_EQ(locale::text(h->locale, "T0_0", "x").size(), test::referred_bytes);
+  EXPECT_EQ(locale::text(h->locale, "T1_0", "x"), "T1_0 x MISSING");
   h->menu_stack = {MenuState::MainMenu};
   h.frames(2);
   const std::vector<std::string>& drawn = h.texts().texts();
-  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(),
-                          [](const std::string& t) { return t.find("Text_Menu_NewGame text MISSING") != std::string::npos; }))
+  EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const std::string& t) { return t == "New game"; }))
       << testing::PrintToString(drawn);
+  EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(),
+                           [](const std::string& t) { return t.find("MISSING") != std::string::npos; }));
 }
 
 TEST(GameStartUpDeath, MissingLocaleFolderIsFatalBeforeAnyWindow) {

@@ -87,12 +87,14 @@ TEST(ResourceLoading, LoadsFilesArchivesBuiltInsAndRenames) {
   for (const char* absent : {"lt", "Coin", "tower", "notes", "broken", "half", "damaged"}) {
     EXPECT_EQ(rc.atlas.rect_of(absent), nullptr) << absent;
   }
-  // Every failure names its file.
-  for (const char* file : {"broken.png", "half.png", "damaged.png", "bad.zip"}) {
+  // Every kind of failure has one line, naming its first file and counting
+  // the others: the damaged entry is counted with the damaged archive.
+  for (const char* file : {"broken.png", "half.png", "bad.zip: Unrecognized archive format (and 1 more like it)"}) {
     bool named = false;
     for (const std::string& m : capture.messages()) named |= m.find(file) != std::string::npos;
     EXPECT_TRUE(named) << file;
   }
+  EXPECT_FALSE(capture.contains("damaged.png"));
   // 16-high images sit on the shelves; the large ones are packed biggest
   // first, below the built-in pixel, which is placed before a player's pictures.
   EXPECT_LT(rc.atlas.rect_of("A")->position.x, 1024);
@@ -149,11 +151,17 @@ TEST(ResourceLoading, LocaleOverridesReplaceSameSizedSprites) {
   EXPECT_EQ(red_of(rc, "banner"), 50);
   EXPECT_EQ(*rc.atlas.rect_of("banner"), before);
   EXPECT_EQ(red_of(rc, "logo"), 2);
-  EXPECT_TRUE(capture.contains("replacing asset: banner from locale/de/banner.png"));
-  EXPECT_TRUE(capture.contains("replacing asset: logo from locale/de/logo.png"));
+  // One line for the three files, naming the first, and one for the refusal.
+  std::vector<std::string> replacing;
+  for (const std::string& m : capture.messages()) {
+    if (m.starts_with("replacing asset: ")) replacing.push_back(m);
+  }
+  ASSERT_EQ(replacing.size(), 1u) << testing::PrintToString(capture.messages());
+  EXPECT_TRUE(replacing[0].ends_with(" from locale/de/" + replacing[0].substr(17, replacing[0].find(' ', 17) - 17) +
+                                     ".png (and 2 more like it)"))
+      << replacing[0];
   EXPECT_TRUE(capture.contains(
       "ERROR: Cannot replace asset 'logo' from 'locale/de/logo.png'. Dimension mismatch: existing 100x20, new 101x20"));
-  EXPECT_TRUE(capture.contains("replacing asset: unknown_sprite from locale/de/unknown_sprite.png"));
   EXPECT_FALSE(capture.contains("'unknown_sprite'"));
   EXPECT_EQ(rc.atlas.rect_of("unknown_sprite"), nullptr);
 
@@ -180,11 +188,11 @@ TEST(ResourceLoading, PicturesWithoutRoomInTheAtlasAreSkipped) {
   EXPECT_EQ(red_of(rc, "fills_all"), 1);
   EXPECT_EQ(red_of(rc, "glyph"), 5);  // the shelves have room still
   EXPECT_NE(rc.atlas.rect_of("pixel"), nullptr);
-  for (const char* line : {"skipping asset wider: no room left in the sprite atlas for 3073x8",
-                           "skipping asset taller: no room left in the sprite atlas for 8x4097",
-                           "skipping asset late: no room left in the sprite atlas for 30x30"}) {
-    EXPECT_TRUE(capture.contains(line)) << line;
-  }
+  // One line for the three, naming the first placed (the largest first).
+  EXPECT_TRUE(
+      capture.contains("skipping asset taller: no room left in the sprite atlas for 8x4097 (and 2 more like it)"))
+      << testing::PrintToString(capture.messages());
+  EXPECT_FALSE(capture.contains("skipping asset wider"));
   for (const char* name : {"wider", "taller", "late"}) {
     EXPECT_EQ(rc.atlas.rect_of(name), nullptr) << name;
     EXPECT_EQ(rc.atlas.images().count(name), 0u) << name;
@@ -267,16 +275,14 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
          for (int i = 0; i < 6; ++i) entries.push_back({fmt::format("p{}.png", i), huge});
          test::write_zip("assets/huge.zip", entries);
        },
-       {"skipping asset assets/huge.zip/p0.png: 4096x4096 pixels, more than the",
-        "skipping asset assets/huge.zip/p5.png: 4096x4096 pixels, more than the"}},
+       {"skipping asset assets/huge.zip/p0.png: 4096x4096 pixels, more than the", "(and 5 more like it)"}},
       {"pictures that together pass the budget",
        [&] {
          std::vector<test::ZipEntry> entries;
          for (int i = 0; i < 5; ++i) entries.push_back({fmt::format("q{}.png", i), large});
          test::write_zip("assets/many.zip", entries);
        },
-       {"skipping asset assets/many.zip/q3.png: 2048x2048 pixels, more than the",
-        "skipping asset assets/many.zip/q4.png: 2048x2048 pixels, more than the"}},
+       {"skipping asset assets/many.zip/q3.png: 2048x2048 pixels, more than the", "(and 1 more like it)"}},
       {"a picture that fills the packer area",
        [] { write_png("assets/backdrop.png", solid(3072, 3900, 1)); },
        {"skipping asset backdrop: no room left in the sprite atlas for 3072x3900"}},
@@ -286,15 +292,15 @@ TEST(ResourceLoading, BadPicturesOfAPlayersLeaveTheGamesOwnArtPlaced) {
          for (int i = 0; i < 300; ++i) entries.push_back({fmt::format("s{:03}.png", i), strip});
          test::write_zip("assets/strips.zip", entries);
        },
-       {"skipping asset s299: no room left in the sprite atlas for 1024x16"}},
+       {"skipping asset s255: no room left in the sprite atlas for 1024x16 (and 44 more like it)"}},
       {"pictures named like the built-ins",
        [] {
          for (std::string_view name : resource_loading::built_in_names) {
            write_png(fs::path("assets") / (std::string(name) + ".png"), solid(16, 16, 2));
          }
        },
-       {"skipping asset debug_square: the game's built-in picture of that name is kept",
-        "skipping asset pixel: the game's built-in picture of that name is kept"}},
+       {fmt::format("the game's built-in picture of that name is kept (and {} more like it)",
+                    std::size(resource_loading::built_in_names) - 1)}},
       {"a picture of the game's overwritten by a larger one",
        [] { write_png("assets/ui/panel.png", solid(3072, 4000, 2)); },
        {},

@@ -113,18 +113,17 @@ TEST(Locale, ReferenceCyclesEndAndStayAsWritten) {
   })js");
   // "Seam" has no cycle in its written references, but the text it builds
   // forms a new reference across the seam ("|" + "(Seam_x)"), which cycles.
-  const char* cyclic[] = {"Self_x", "Ping_x", "Pong_x", "Grow_x", "Seam_x", "User_x"};
-  for (const char* key : cyclic) {
-    SCOPED_TRACE(key);
-    EXPECT_TRUE(capture.contains(std::string("Text ") + key + " refers to itself"));
-  }
+  // One line tells of them all, naming the first by key.
+  EXPECT_TRUE(capture.contains("6 texts refer to themselves through their references, the first Grow_x "
+                               "(lang/texts.json); kept as written"))
+      << testing::PrintToString(capture.messages());
   EXPECT_EQ(l.texts.at("Self_x"), "I am |(Self_x)");
   EXPECT_EQ(l.texts.at("Ping_x"), "ping |(Pong_x)");
   EXPECT_EQ(l.texts.at("Grow_x"), "|(Grow_x)|(Grow_x)");
   EXPECT_EQ(l.texts.at("Seam_x"), "||(Bracket_x)");
   EXPECT_EQ(l.texts.at("User_x"), "says |(Self_x)");
   EXPECT_EQ(l.texts.at("Fine_x"), "fine (Seam_x)");
-  EXPECT_FALSE(capture.contains("Text Fine_x"));
+  EXPECT_FALSE(capture.contains("Fine_x"));
 }
 
 TEST(Locale, ManyTextsCyclingThroughALargeTextStayAsWritten) {
@@ -142,8 +141,8 @@ TEST(Locale, ManyTextsCyclingThroughALargeTextStayAsWritten) {
   for (int i : {0, 999}) {
     std::string key = fmt::format("T{}_x", i);
     EXPECT_EQ(l.texts.at(key), fmt::format("|(Big_x)|(T{}_x)", i));
-    EXPECT_TRUE(capture.contains("Text " + key + " refers to itself"));
   }
+  EXPECT_TRUE(capture.contains("1000 texts refer to themselves through their references, the first T0_x"));
   EXPECT_EQ(l.texts.at("User_x"), "<" + std::string(60 * 1024, 'b') + ">");
 }
 
@@ -160,8 +159,11 @@ TEST(Locale, LimitsOnNonCyclicTextsStay) {
   EXPECT_EQ(l.texts.at("Many_x"), many);
   EXPECT_EQ(l.texts.at("Wide_x"), wide);
   EXPECT_EQ(l.texts.at("Fits_x"), std::string(60 * 1024, 'h'));
-  EXPECT_TRUE(capture.contains("Text Many_x refers to itself"));
-  EXPECT_FALSE(capture.contains("Text Fits_x"));
+  // Each says why: neither refers to itself.
+  EXPECT_TRUE(capture.contains("Text Many_x needs more than 1000 substitutions; kept as written (lang/texts.json)"));
+  EXPECT_TRUE(capture.contains("Text Wide_x builds more than the 65536 bytes a text may take; kept as written"));
+  EXPECT_FALSE(capture.contains("refer"));
+  EXPECT_FALSE(capture.contains("Fits_x"));
 }
 
 TEST(Locale, LaterFilesWinAndSubFoldersAreWalked) {
@@ -461,41 +463,121 @@ TEST(LocaleDates, TodayIsAValidDate) { EXPECT_TRUE(locale::local_today().ok()); 
 namespace tk {
 namespace {
 
-// Files that each resolve inside the budget but together pass it are left out
-// one try at a time, and the tries of one load share a bound: as many such
-// files as it allows leave the first file loaded (one line for each left
-// out); one more, or forty, leave the language without texts, with one line.
-TEST(Locale, TheTriesOfOneLoadShareABound) {
-  static_assert(test::kReferringTexts * test::kReferredBytes + test::kReferredBytes < locale::max_resolved_bytes);
-  static_assert(2 * test::kReferringTexts * test::kReferredBytes > locale::max_resolved_bytes);
-  constexpr size_t tries = locale::max_load_resolved_bytes / locale::max_resolved_bytes;
-  for (size_t files : {tries, tries + 1, size_t{40}}) {
+// Files that each resolve inside the budget but together pass it are weighed
+// in one pass in the order they are read: the first is kept and each one that
+// would take the language past the budget is left out, with one line for all
+// of them giving how many and the first.
+TEST(Locale, FilesThatPassTheBudgetTogetherLeaveTheFirstLoaded) {
+  static_assert(test::referring_texts * test::referred_bytes + test::referred_bytes < locale::max_resolved_bytes);
+  static_assert(2 * test::referring_texts * test::referred_bytes > locale::max_resolved_bytes);
+  for (size_t files : {size_t{2}, size_t{3}, size_t{40}}) {
     SCOPED_TRACE(files);
     test::TempCwd cwd;
     test::write_referring_files("lang", files);
     log::LogCapture capture;
     Locale l = Locale::load("lang");
-    size_t skip_lines = 0;
-    for (const std::string& m : capture.messages()) skip_lines += m.starts_with("Skipping locale") ? 1 : 0;
-    if (files == tries) {
-      EXPECT_EQ(locale::text(l, "T0_1099", "x").size(), test::kReferredBytes);
-      EXPECT_EQ(locale::text(l, "T1_0", "x"), "T1_0 x MISSING");
-      EXPECT_EQ(l.texts.size(), test::kReferringTexts + 1);
-      EXPECT_EQ(skip_lines, files - 1);
-      EXPECT_TRUE(capture.contains(fmt::format("Skipping locale file lang/f{:02}.json", files - 1)));
-      EXPECT_TRUE(capture.contains("Loaded locale: lang"));
-    } else {
-      EXPECT_TRUE(l.texts.empty());
-      EXPECT_EQ(locale::text(l, "T0_0", "x"), "T0_0 x MISSING");
-      EXPECT_EQ(l.name, "lang");
-      EXPECT_EQ(skip_lines, 1u) << testing::PrintToString(capture.messages());
-      EXPECT_TRUE(capture.contains(fmt::format(
-          "Skipping locale lang: its texts still resolve to more than the {} bytes a language's texts may take after "
-          "leaving out {} of its files; its texts show as their keys",
-          locale::max_resolved_bytes, tries)))
-          << testing::PrintToString(capture.messages());
-      EXPECT_FALSE(capture.contains("Loaded locale"));
+    EXPECT_EQ(locale::text(l, "T0_1099", "x").size(), test::referred_bytes);
+    EXPECT_EQ(locale::text(l, "T1_0", "x"), "T1_0 x MISSING");
+    EXPECT_EQ(locale::text(l, fmt::format("T{}_0", files - 1), "x"), fmt::format("T{}_0 x MISSING", files - 1));
+    EXPECT_EQ(l.texts.size(), test::referring_texts + 1);
+    const std::string line =
+        files == 2 ? fmt::format("Skipping locale file lang/f01.json: its texts resolve to more than the {} bytes",
+                                 locale::max_resolved_bytes)
+                   : fmt::format("Skipping {} locale files of lang: with each, the texts would resolve to more than "
+                                 "the {} bytes a language's texts may take in all (the first lang/f01.json); their "
+                                 "texts show as their keys",
+                                 files - 1, locale::max_resolved_bytes);
+    EXPECT_TRUE(capture.contains(line)) << testing::PrintToString(capture.messages());
+    EXPECT_EQ(capture.messages().size(), 2u) << testing::PrintToString(capture.messages());
+    EXPECT_TRUE(capture.contains("Loaded locale: lang"));
+  }
+}
+
+// A file left out for the budget takes no part: its texts neither show nor
+// hide an earlier file's text of the same key, and the kept texts resolve
+// against the kept files only. That can bring back a large text that a
+// left-out file had replaced, so the kept files are weighed again and leave
+// out whatever then passes the budget; files that still do not settle after a
+// few weighings keep the longest run of the first ones that fits. Whatever
+// the files, the texts loaded fit the budget.
+TEST(Locale, AFileLeftOutForTheBudgetTakesNoPart) {
+  const std::string big(test::referred_bytes, 'b');
+  // Entries {name: {"x": text}} as one file's JSON.
+  auto file = [](const std::vector<std::pair<std::string, std::string>>& entries) {
+    std::string json;
+    for (const auto& [name, text] : entries) json += fmt::format(R"js({}"{}": {{"x": "{}"}})js", json.empty() ? "" : ", ", name, text);
+    return "{" + json + "}";
+  };
+  // `count` texts "<prefix><i>" that each bring in `key`.
+  auto referring = [](const std::string& prefix, size_t count, const std::string& key) {
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (size_t i = 0; i < count; ++i) entries.emplace_back(fmt::format("{}{}", prefix, i), "|(" + key + ")");
+    return entries;
+  };
+  auto with = [](std::vector<std::pair<std::string, std::string>> entries,
+                 std::vector<std::pair<std::string, std::string>> more) {
+    entries.insert(entries.end(), more.begin(), more.end());
+    return entries;
+  };
+  // Referring to a large text this many times passes the budget on its own.
+  constexpr size_t past = locale::max_resolved_bytes / test::referred_bytes + 1;
+  // A player's file past the budget on its own, replacing the text "K<k>".
+  auto past_the_budget = [&](int k) {
+    return file(with({{"Own", big}, {fmt::format("K{}", k), "mine"}}, referring("P", past, "Own_x")));
+  };
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // in the order they are read
+    std::vector<std::pair<std::string, std::string>> texts;  // key -> text, "" for a key shown as its key
+    std::string skipped;                                      // the line about the files left out
+  };
+  const std::string shipped = file({{"K1", "New game"}, {"Greeting", "|(K1_x)!"}});
+  // b0 replaces K1; with b0 left out, K1 brings in the large text again and
+  // b1, which refers to it, passes the budget; so on down to b3.
+  std::vector<std::pair<std::string, std::string>> chain = {
+      {"a.json", file({{"Big", big}, {"K1", "|(Big_x)"}, {"K2", "|(Big_x)"}, {"K3", "|(Big_x)"}, {"K4", "|(Big_x)"}})},
+      {"b0.json", past_the_budget(1)}};
+  for (int k = 1; k <= 4; ++k) {
+    chain.emplace_back(fmt::format("b{}.json", k),
+                       file(with(referring(fmt::format("R{}_", k), past, fmt::format("K{}_x", k)),
+                                 {{fmt::format("K{}", k + 1), "small"}})));
+  }
+  const Case cases[] = {
+      {"a player's file replacing a shipped text leaves the shipped one",
+       {{"a.json", shipped}, {"b.json", past_the_budget(1)}},
+       {{"K1_x", "New game"}, {"Greeting_x", "New game!"}, {"Own_x", ""}, {"P0_x", ""}},
+       "Skipping locale file lang/b.json: its texts resolve to more than"},
+      {"a text brought back takes a kept file past the budget: it is left out in turn",
+       {{"a.json", file({{"Big", big}, {"K1", "|(Big_x)"}})},
+        {"b.json", file(referring("R", past - 1, "K1_x"))},
+        {"c.json", past_the_budget(1)}},
+       {{"K1_x", big}, {"Big_x", big}, {"R0_x", ""}, {"Own_x", ""}},
+       "Skipping 2 locale files of lang: with each, the texts would resolve to more than"},
+      {"files that keep bringing texts back keep the first ones that fit",
+       chain,
+       {{"K1_x", big}, {"K4_x", big}, {"K5_x", ""}, {"R1_0_x", ""}, {"R3_0_x", ""}, {"R4_0_x", ""}, {"P0_x", ""}},
+       "Skipping 5 locale files of lang: with each, the texts would resolve to more than the 67108864 bytes a "
+       "language's texts may take in all (the first lang/b0.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    for (const auto& [name, json] : c.files) test::write_file("lang/" + name, json);
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    for (const auto& [key, text] : c.texts) {
+      auto it = l.texts.find(key);
+      if (text.empty()) {
+        EXPECT_TRUE(it == l.texts.end()) << key;
+      } else {
+        EXPECT_TRUE(it != l.texts.end() && it->second == text) << key;
+      }
     }
+    uint64_t total = 0;
+    for (const auto& [key, text] : l.texts) total += text.size();
+    EXPECT_LE(total, locale::max_resolved_bytes);
+    EXPECT_TRUE(capture.contains(c.skipped)) << testing::PrintToString(capture.messages());
+    EXPECT_EQ(capture.messages().size(), 2u) << testing::PrintToString(capture.messages());
   }
 }
 

@@ -22,6 +22,48 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A player's folders can hold any number of pictures, so what a load skips or
+// replaces is logged once per reason for the whole folder: the first case's
+// line, and how many more there were.
+class PerReasonLog {
+ public:
+  PerReasonLog() = default;
+  PerReasonLog(const PerReasonLog&) = delete;
+  PerReasonLog& operator=(const PerReasonLog&) = delete;
+  ~PerReasonLog() { flush(); }
+
+  // Writes a line for each reason counted so far.
+  void flush() {
+    for (const Entry& e : entries_) {
+      if (e.count == 1) {
+        TK_LOG("{}", e.first);
+      } else {
+        TK_LOG("{} (and {} more like it)", e.first, e.count - 1);
+      }
+    }
+    entries_.clear();
+  }
+
+  // Counts one case of `reason`; only the first is formatted.
+  template <typename... Args>
+  void add(std::string_view reason, fmt::format_string<Args...> format, Args&&... args) {
+    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.reason == reason; });
+    if (it != entries_.end()) {
+      ++it->count;
+      return;
+    }
+    entries_.push_back({reason, 1, fmt::format(format, std::forward<Args>(args)...)});
+  }
+
+ private:
+  struct Entry {
+    std::string_view reason;  // a literal
+    size_t count = 0;
+    std::string first;
+  };
+  std::vector<Entry> entries_;  // in the order the reasons came up
+};
+
 // Reads a whole disk file into the buffer, reusing its memory: one size query and
 // reads straight into place, no intermediate chunks. The error is the system's text.
 // A file over `max_bytes` is refused before it is read.
@@ -69,12 +111,12 @@ std::optional<std::string> read_file_into(const fs::path& path, std::vector<uint
 // skipped. The bytes are only valid during the call: files are decoded one by
 // one, never all held at once.
 template <typename Visit>
-void for_each_png(const fs::path& root, Visit visit) {
+void for_each_png(const fs::path& root, PerReasonLog& log, Visit visit) {
   std::vector<uint8_t> buffer;
   MyWalkDir walk(root, WalkOptions{{"png"}});
   while (std::optional<Result<WalkEntry>> next = walk.next_entry()) {
     if (!*next) {
-      TK_LOG("skipping asset: {}", next->error());
+      log.add("walk", "skipping asset: {}", next->error());
       continue;
     }
     const WalkEntry& e = next->value();
@@ -83,7 +125,7 @@ void for_each_png(const fs::path& root, Visit visit) {
     if (e.kind == WalkEntry::Kind::Archive) {
       bytes = e.contents;  // already in memory, within the walk's cap
     } else if (std::optional<std::string> error = read_file_into(e.path, buffer, max_asset_bytes)) {
-      TK_LOG("skipping asset {}: {}", e.name_path().string(), *error);
+      log.add("read", "skipping asset {}: {}", e.name_path().string(), *error);
       continue;
     } else {
       bytes = buffer;
@@ -187,19 +229,46 @@ std::string duration_debug_text(std::chrono::nanoseconds d) {
   return decimal(ns, 0, 0, "ns");
 }
 
-void add_sprite(RenderContext& rc, std::string_view name, Image img) {
+namespace {
+
+void add_sprite(RenderContext& rc, std::string_view name, Image img, PerReasonLog& log) {
   // The name's earlier rectangle keeps its pixels in the texture; a pending
   // atlas writes only what names refer to, so it is written now.
   if (rc.atlas_pending() && rc.atlas.rect_of(name)) rc.finish_atlas();
   std::optional<Rect> placed = rc.atlas.try_alloc(name, img);
   if (!placed) {
     // Pictures from the player's files can be of any size and number.
-    TK_LOG("skipping asset {}: no room left in the sprite atlas for {}x{}", name, img.width, img.height);
+    log.add("room", "skipping asset {}: no room left in the sprite atlas for {}x{}", name, img.width, img.height);
     return;
   }
   const Rect r = *placed;
   rc.upload(r, img);
   rc.atlas.replace_image(name, std::move(img));
+}
+
+// Why an image cannot replace the sprite's pixels, or nothing when it can.
+std::optional<std::string> replace_problem(const Rect& r, const Image& img) {
+  const int32_t x = r.position.x, y = r.position.y, w = r.size.x, h = r.size.y;
+  if (img.width != w || img.height != h) {
+    return fmt::format("Dimension mismatch: existing {}x{}, new {}x{}", w, h, img.width, img.height);
+  }
+  if (int64_t(img.bytes.size()) != int64_t(w) * h * 4) {
+    return fmt::format("Buffer size mismatch: expected {} bytes, got {} bytes", int64_t(w) * h * 4, img.bytes.size());
+  }
+  if (y + h > RenderContext::atlas_size || x + w > RenderContext::atlas_size || x < 0 || y < 0) {
+    return fmt::format("Texture coordinates out of bounds: position ({}, {}), size {}x{}, atlas {}x{}", x, y, w, h,
+                       RenderContext::atlas_size, RenderContext::atlas_size);
+  }
+  if (w <= 0 || h <= 0) return fmt::format("Invalid dimensions: {}x{}", w, h);
+  if (img.bytes.empty()) return "Empty data buffer";
+  return std::nullopt;
+}
+
+}  // namespace
+
+void add_sprite(RenderContext& rc, std::string_view name, Image img) {
+  PerReasonLog log;
+  add_sprite(rc, name, std::move(img), log);
 }
 
 DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture> own_art) {
@@ -212,11 +281,12 @@ DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture
   const int64_t own_budget = std::min(game_art.pixels, max_decoded_pixels);
   int64_t own_used = 0;
   int64_t player_used = 0;
-  for_each_png(root, [&](std::string name, const std::string& path, const std::string& relative,
-                         std::span<const uint8_t> bytes) {
+  PerReasonLog log;
+  for_each_png(root, log, [&](std::string name, const std::string& path, const std::string& relative,
+                              std::span<const uint8_t> bytes) {
     std::optional<std::pair<uint32_t, uint32_t>> size = png_header_size(bytes);
     if (!size) {
-      TK_LOG("skipping asset {}: not a PNG file (no PNG header)", path);
+      log.add("header", "skipping asset {}: not a PNG file (no PNG header)", path);
       return;
     }
     auto listed = game_art.sizes.find(std::string_view(relative));
@@ -225,13 +295,13 @@ DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture
     const int64_t left = (own ? own_budget : max_decoded_pixels - own_budget) - used;
     const int64_t pixels = int64_t(size->first) * size->second;
     if (pixels > left) {
-      TK_LOG("skipping asset {}: {}x{} pixels, more than the {} left of the {} decoded pixels the art may take", path,
-             size->first, size->second, left, max_decoded_pixels);
+      log.add("pixels", "skipping asset {}: {}x{} pixels, more than the {} left of the {} decoded pixels the art may take",
+              path, size->first, size->second, left, max_decoded_pixels);
       return;
     }
     Result<Image> img = image::decode_png(bytes);
     if (!img) {
-      TK_LOG("skipping asset {}: {}", path, img.error());
+      log.add("decode", "skipping asset {}: {}", path, img.error());
       return;
     }
     used += pixels;
@@ -244,6 +314,7 @@ DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture
                      auto key = [](const Image& i) { return i.width * i.width + i.height * i.height; };
                      return key(a.image) > key(b.image);
                    });
+  log.flush();
   out.decode_time = Clock::now() - start;
   return out;
 }
@@ -251,17 +322,18 @@ DecodedAssets decode_assets(const fs::path& root, std::span<const GameArtPicture
 void place_assets(RenderContext& rc, DecodedAssets assets) {
   using Clock = std::chrono::steady_clock;
   Clock::time_point start = Clock::now();
+  PerReasonLog log;
   auto place = [&](bool own) {
     bool apostrophe = false;
     for (std::vector<DecodedAssets::Named>* list : {&assets.shelf_images, &assets.other_images}) {
       for (DecodedAssets::Named& n : *list) {
         if (n.own != own) continue;
         if (!own && is_built_in(n.name)) {
-          TK_LOG("skipping asset {}: the game's built-in picture of that name is kept", n.name);
+          log.add("built-in", "skipping asset {}: the game's built-in picture of that name is kept", n.name);
           continue;
         }
         apostrophe |= n.name == "'";
-        add_sprite(rc, n.name, std::move(n.image));
+        add_sprite(rc, n.name, std::move(n.image), log);
       }
     }
     return apostrophe;
@@ -277,6 +349,7 @@ void place_assets(RenderContext& rc, DecodedAssets assets) {
     if (rc.atlas_pending() && rc.atlas.rect_of(to) && rc.atlas.rect_of(from)) rc.finish_atlas();
     rc.atlas.rename_sprite(from, to);
   }
+  log.flush();
   std::chrono::nanoseconds total = assets.decode_time + (Clock::now() - start);
   TK_LOG("Loaded assets in {} (of which reading and decoding {})", duration_debug_text(total),
          duration_debug_text(assets.decode_time));
@@ -289,24 +362,10 @@ void load_assets(RenderContext& rc, const fs::path& root, std::span<const GameAr
 void replace_asset(RenderContext& rc, std::string_view name, const Image& img, const std::optional<fs::path>& file) {
   const Rect* found = rc.atlas.rect_of(name);
   if (!found) return;
-  Rect r = *found;
-  const int32_t x = r.position.x, y = r.position.y, w = r.size.x, h = r.size.y;
-  std::string problem;
-  if (img.width != w || img.height != h) {
-    problem = fmt::format("Dimension mismatch: existing {}x{}, new {}x{}", w, h, img.width, img.height);
-  } else if (int64_t(img.bytes.size()) != int64_t(w) * h * 4) {
-    problem = fmt::format("Buffer size mismatch: expected {} bytes, got {} bytes", int64_t(w) * h * 4, img.bytes.size());
-  } else if (y + h > RenderContext::atlas_size || x + w > RenderContext::atlas_size || x < 0 || y < 0) {
-    problem = fmt::format("Texture coordinates out of bounds: position ({}, {}), size {}x{}, atlas {}x{}", x, y, w, h,
-                          RenderContext::atlas_size, RenderContext::atlas_size);
-  } else if (w <= 0 || h <= 0) {
-    problem = fmt::format("Invalid dimensions: {}x{}", w, h);
-  } else if (img.bytes.empty()) {
-    problem = "Empty data buffer";
-  }
-  if (!problem.empty()) {
+  const Rect r = *found;
+  if (std::optional<std::string> problem = replace_problem(r, img)) {
     TK_LOG("ERROR: Cannot replace asset '{}' from '{}'. {}", name, file ? file->string() : std::string("unknown"),
-           problem);
+           *problem);
     return;
   }
   rc.upload(r, img);
@@ -314,15 +373,24 @@ void replace_asset(RenderContext& rc, std::string_view name, const Image& img, c
 }
 
 void apply_asset_overrides(RenderContext& rc, const fs::path& folder) {
-  for_each_png(folder, [&](const std::string& name, const std::string& path, const std::string&,
-                           std::span<const uint8_t> bytes) {
+  PerReasonLog log;
+  for_each_png(folder, log, [&](const std::string& name, const std::string& path, const std::string&,
+                                std::span<const uint8_t> bytes) {
     Result<Image> img = image::decode_png(bytes);
     if (!img) {
-      TK_LOG("skipping asset override {}: {}", path, img.error());
+      log.add("override decode", "skipping asset override {}: {}", path, img.error());
       return;
     }
-    TK_LOG("replacing asset: {} from {}", name, path);
-    replace_asset(rc, name, img.value(), fs::path(path));
+    log.add("replacing", "replacing asset: {} from {}", name, path);
+    const Rect* found = rc.atlas.rect_of(name);
+    if (!found) return;
+    const Rect r = *found;
+    if (std::optional<std::string> problem = replace_problem(r, img.value())) {
+      log.add("refused", "ERROR: Cannot replace asset '{}' from '{}'. {}", name, path, *problem);
+      return;
+    }
+    rc.upload(r, img.value());
+    rc.atlas.replace_image(name, std::move(img).value());
   });
 }
 

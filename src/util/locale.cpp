@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
-#include <variant>
+#include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -20,7 +21,7 @@ namespace {
 // ---------------------------------------------------------------------------
 // [SECTION] Text helpers
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // The White_Space characters of Unicode.
 bool is_unicode_space(char32_t c) {
@@ -76,6 +77,13 @@ std::string display_name_of(const fs::path& folder, const std::string& fallback)
 
 // ---------------------------------------------------------------------------
 // [SECTION] Loading
+//
+// A load reads every file, weighs every text once (what it resolves to and
+// how large that is, without building it), keeps the files that fit the
+// language's budget in the order they were read, and only then builds the
+// texts of those files. Each text's resolution is remembered, so a text
+// reached from many others is resolved once: a load costs time linear in its
+// files and in what the kept texts build.
 
 using TextMap = std::unordered_map<std::string, std::string>;
 
@@ -97,14 +105,13 @@ void add_texts(const nlohmann::json& document, FileTexts& texts) {
   }
 }
 
-// The file's texts; none (with a line) for a file over the size cap.
-FileTexts load_file(const fs::path& file) {
+// The file's texts; nothing for a file over the size cap (its size goes to
+// `over_size`, for the load's one line about such files).
+FileTexts load_file(const fs::path& file, std::optional<uintmax_t>& over_size) {
   FileTexts texts;
   std::error_code ec;
   if (uintmax_t size = fs::file_size(file, ec); !ec && size > locale::max_file_bytes) {
-    TK_LOG("Skipping locale file {}: {} bytes, more than the {} a translation file may have; its texts show as "
-           "their keys",
-           file.string(), size, locale::max_file_bytes);
+    over_size = size;
     return texts;
   }
   std::string error;
@@ -114,9 +121,9 @@ FileTexts load_file(const fs::path& file) {
     TK_FATAL("Failed to read locale file: stream did not contain valid UTF-8 ({})", file.string());
   }
   std::string_view text = *bytes;
-  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
+  if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   // Only one mark is skipped; nlohmann would silently skip a second one.
-  if (text.starts_with(kByteOrderMark)) {
+  if (text.starts_with(byte_order_mark)) {
     TK_FATAL("Failed to parse locale JSON: unexpected byte-order mark at the start for file {}", file.string());
   }
   nlohmann::json document;
@@ -129,151 +136,470 @@ FileTexts load_file(const fs::path& file) {
   return texts;
 }
 
-// Text key -> raw text and the file (its index) that gave it.
-struct RawText {
-  std::string_view text;
-  size_t file = 0;
-};
-using RawMap = std::unordered_map<std::string_view, RawText>;
-
 // A text whose references keep producing references (a cycle, such as a text
 // that refers to itself, directly or through others) would grow without end.
 // Resolution gives up when a text is reached again while its own text is still
 // being read, after this many substitutions, or at this size; the text is then
 // kept exactly as written, so the cycle stays visible to whoever edits the
 // translation. Real texts stay far below both limits.
-constexpr int kMaxSubstitutions = 1000;
-constexpr size_t kMaxResolvedBytes = 64 * 1024;
+constexpr int max_substitutions = 1000;
+constexpr uint64_t max_text_bytes = 64 * 1024;
 
-struct Resolved {
-  enum Outcome {
-    Done,
-    KeptAsWritten,  // it does not end (see above)
-    OverBudget,     // it would take more than the bytes left to the language
+// Why a text is kept as written.
+enum class KeptReason : uint8_t { Cycle, Substitutions, Size };
+
+// What resolving one text gives, remembered per text so that it is worked out
+// once. A text resolves as if its references were replaced in place and the
+// whole text searched again from its start for the first "|(" each time (so a
+// "|" before a substituted text that starts with "(" forms a reference); the
+// resolver reads it once instead, keeping the texts it is inside on a stack.
+struct Resolution {
+  enum State : uint8_t { NotStarted, InProgress, Finished };
+  enum Outcome : uint8_t {
+    Done,      // every reference resolved
+    Stopped,   // the first reference that names no text stays, and all after it
+    OpenName,  // stopped inside a "|(" whose name runs to the end of the text
+    Kept,      // kept as written (see above)
   };
+  State state = NotStarted;
   Outcome outcome = Done;
-  std::string text;
+  KeptReason reason = KeptReason::Cycle;
+  // Read a "(" while nothing was built yet. After a "|" such a text reads
+  // differently (the "|" and the "(" make a reference), so it is then read
+  // again in place rather than taken from here.
+  bool paren_first = false;
+  // Built without reading any text in place: from its own raw text and texts
+  // that are themselves clean. Only such a text can be taken whole into
+  // another without checking which texts it went through.
+  bool clean = true;
+  int substitutions = 0;
+  // The largest size the text grew to at a substitution (built, still to be
+  // read, and the text brought in), or -1 when it made none: against the 64 KiB
+  // cap once the text is taken into another.
+  int64_t peak = -1;
+  uint64_t size = 0;      // of the result (the raw text when kept as written)
+  uint64_t trailing = 0;  // "|" characters that end the result
 };
 
-// Replaces "|(" + key + ")" by the key's raw text, always taking the first
-// reference left in the whole text (a "|" before a substituted text that
-// starts with "(" forms one), until no reference is left, a "|(" has no ")"
-// after it, or the first reference names no text (which then stays, with
-// everything after it).
-//
-// The text is never rebuilt: what is settled goes to `out` once, and what is
-// still to read is a stack of raw texts, each read from where it was left.
-// A text's cost is then bounded by the size limit, not by the size times the
-// number of substitutions; it stops as soon as it would pass `budget`.
-Resolved resolve(std::string_view key, std::string_view raw_text, const RawMap& raw, size_t longest_key,
-                 size_t budget) {
-  struct Pending {
-    std::string_view key;
+// The text built so far: always its size and how many "|" end it, the bytes
+// themselves only when building.
+struct Built {
+  bool building = false;
+  std::string text;
+  uint64_t size = 0;
+  uint64_t trailing = 0;
+
+  bool ends_in_bar() const { return trailing > 0; }
+  void append(std::string_view s, uint64_t s_trailing) {
+    size += s.size();
+    trailing = s_trailing == s.size() ? trailing + s_trailing : s_trailing;
+    if (building) text.append(s);
+  }
+  void append(std::string_view s) {
+    uint64_t t = 0;
+    while (t < s.size() && s[s.size() - 1 - t] == '|') ++t;
+    append(s, t);
+  }
+  void push_paren() {
+    ++size;
+    trailing = 0;
+    if (building) text.push_back('(');
+  }
+  void pop_bar() {
+    --size;
+    --trailing;
+    if (building) text.pop_back();
+  }
+};
+
+struct RawText {
+  std::string_view key;
+  std::string_view text;
+  size_t file = 0;  // the file that gave it (the last one to, when several did)
+};
+
+// Resolves texts of one raw map, weighing each once (`weigh`) and building the
+// texts asked for (`build`). Nothing is recursive: a text that needs another's
+// resolution first is set aside on `runs_` while that one is worked out, so a
+// chain of any length costs no call stack.
+class Resolver {
+ public:
+  Resolver(const std::vector<RawText>& raw, const std::unordered_map<std::string_view, uint32_t>& ids)
+      : raw_(raw),
+        ids_(ids),
+        resolutions_(raw.size()),
+        built_(raw.size()),
+        being_built_(raw.size(), false),
+        marks_(raw.size(), 0) {
+    for (const RawText& r : raw) longest_key_ = std::max(longest_key_, r.key.size());
+    // A text is under way at most twice at a time (weighed, then built), so a
+    // chain through every text fits without moving the runs set aside.
+    runs_.reserve(2 * raw.size() + 1);
+  }
+
+  const Resolution& weigh(uint32_t id) {
+    if (resolutions_[id].state == Resolution::NotStarted) run(id, false);
+    return resolutions_[id];
+  }
+
+  // The resolved text (weigh it first).
+  std::string build(uint32_t id) {
+    const Resolution& r = resolutions_[id];
+    if (r.outcome == Resolution::Kept) return std::string(raw_[id].text);
+    if (!built_[id]) run(id, true);
+    std::string text = std::move(*built_[id]);
+    built_[id].reset();
+    return text;
+  }
+
+ private:
+  struct Frame {
+    uint32_t id;
     std::string_view text;  // what is left to read
+    uint32_t saved_mark;
   };
+  // One text being worked out. Runs set aside stay in `runs_` below the one
+  // being read; their records are reused, so a long chain allocates little.
+  struct Run {
+    uint32_t id = 0;
+    bool building = false;
+    size_t bottom = 0;  // its first frame in frames_
+    uint64_t unread = 0;
+    Built out;
+    Resolution result;
+    // A substitution set aside until the text it brings in is worked out.
+    std::optional<uint32_t> waiting;
+    uint64_t waiting_base = 0;
+  };
+
+  // Works out `id` (its weight, or its text when building) and every text it
+  // needs first.
+  void run(uint32_t id, bool building) {
+    start(id, building);
+    while (depth_ > 0) {
+      std::optional<uint32_t> need = step(runs_[depth_ - 1]);
+      if (need) {
+        // A text not weighed yet is weighed; one weighed is built.
+        start(*need, resolutions_[*need].state == Resolution::Finished);
+        continue;
+      }
+      finish();
+    }
+  }
+
+  void start(uint32_t id, bool building) {
+    if (depth_ == runs_.size()) runs_.emplace_back();
+    Run& r = runs_[depth_++];
+    r.id = id;
+    r.building = building;
+    r.bottom = frames_.size();
+    r.unread = 0;
+    r.out.building = building;
+    r.out.text.clear();
+    r.out.size = 0;
+    r.out.trailing = 0;
+    r.result = Resolution{};
+    r.waiting.reset();
+    if (building) {
+      being_built_[id] = true;
+      // Weighed before it is built: the text takes one allocation of its
+      // size, rather than growing (and copying) at each piece brought in.
+      r.out.text.reserve(resolutions_[id].size);
+    } else {
+      resolutions_[id].state = Resolution::InProgress;
+    }
+    push(r, id);
+  }
+
+  // A text is on the stack of the run at depth d while its mark is d + 1.
+  uint32_t depth_mark() const { return uint32_t(depth_); }
+  void push(Run& r, uint32_t id) {
+    frames_.push_back({id, raw_[id].text, marks_[id]});
+    marks_[id] = depth_mark();
+    r.unread += raw_[id].text.size();
+  }
+  void pop() {
+    marks_[frames_.back().id] = frames_.back().saved_mark;
+    frames_.pop_back();
+  }
+  size_t frames(const Run& r) const { return frames_.size() - r.bottom; }
   // A text stays on the stack until read past its end, so a reference that
   // ends a text still counts as made from inside it.
-  std::vector<Pending> stack{{key, raw_text}};
-  size_t unread = raw_text.size();
-  std::string out;
-  auto next_char = [&](char& c) {
-    while (!stack.empty() && stack.back().text.empty()) stack.pop_back();
-    if (stack.empty()) return false;
-    c = stack.back().text.front();
-    stack.back().text.remove_prefix(1);
-    --unread;
-    return true;
-  };
-  auto kept_as_written = [&] {
-    if (raw_text.size() > budget) return Resolved{Resolved::OverBudget, {}};
-    return Resolved{Resolved::KeptAsWritten, std::string(raw_text)};
-  };
-  // The text as the reference at the end of `out` leaves it: unchanged.
-  auto as_written = [&](std::string_view reference) {
-    std::string text = out;
-    text.append(reference);
-    for (auto it = stack.rbegin(); it != stack.rend(); ++it) text.append(it->text);
-    return text;
-  };
-  int substitutions = 0;
-  for (char c = 0;;) {
-    // Everything up to the next "(" is settled as it stands: it goes over in
-    // one piece, so a large text costs a copy rather than a step per byte.
-    while (!stack.empty() && stack.back().text.empty()) stack.pop_back();
-    if (stack.empty()) break;
-    std::string_view& top = stack.back().text;
-    const size_t plain = std::min(top.find('('), top.size());
-    if (plain > 0) {
-      out.append(top.substr(0, plain));
-      top.remove_prefix(plain);
-      unread -= plain;
-      continue;
-    }
-    next_char(c);
-    if (out.empty() || out.back() != '|') {
-      out.push_back(c);
-      continue;
-    }
-    out.pop_back();
-    std::string name;
-    bool closed = false;
-    // A name longer than every key names no text; the search stops there.
-    while (name.size() <= longest_key && next_char(c)) {
-      if (c == ')') {
-        closed = true;
-        break;
-      }
-      name.push_back(c);
-    }
-    std::string reference = "|(" + name + (closed ? ")" : "");
-    auto target = closed ? raw.find(name) : raw.end();
-    if (target == raw.end()) {
-      std::string text = as_written(reference);
-      if (text.size() > budget) return {Resolved::OverBudget, {}};
-      return {Resolved::Done, std::move(text)};
-    }
-    const size_t grown = out.size() + unread + target->second.text.size();
-    if (substitutions == kMaxSubstitutions || grown > kMaxResolvedBytes) return kept_as_written();
-    for (const Pending& p : stack) {
-      if (p.key == name) return kept_as_written();
-    }
-    if (grown > budget) return {Resolved::OverBudget, {}};
-    ++substitutions;
-    stack.push_back({target->first, target->second.text});
-    unread += target->second.text.size();
+  void drop_read(Run& r) {
+    while (frames(r) > 0 && frames_.back().text.empty()) pop();
   }
-  if (out.size() > budget) return {Resolved::OverBudget, {}};
-  return {Resolved::Done, std::move(out)};
+
+  void finish() {
+    Run& r = runs_[depth_ - 1];
+    while (frames(r) > 0) pop();
+    if (r.building) {
+      built_[r.id] = std::move(r.out.text);
+      being_built_[r.id] = false;
+    } else {
+      r.result.state = Resolution::Finished;
+      resolutions_[r.id] = r.result;
+    }
+    --depth_;
+  }
+
+  // Ends the run with the text kept as written.
+  void keep(Run& r, KeptReason reason) {
+    r.result.outcome = Resolution::Kept;
+    r.result.reason = reason;
+    r.result.size = raw_[r.id].text.size();
+    r.unread = 0;
+  }
+  // Ends the run at a reference that stays: the text as it then stands, the
+  // reference and everything after it as written.
+  void stop(Run& r, std::string_view reference, Resolution::Outcome outcome) {
+    r.result.outcome = outcome;
+    r.result.size = r.out.size + reference.size() + r.unread;
+    if (r.building) {
+      r.out.text.append(reference);
+      for (size_t i = frames_.size(); i-- > r.bottom;) r.out.text.append(frames_[i].text);
+    }
+    r.unread = 0;
+  }
+
+  // Reads on until the run ends (the stack is then left for finish()) or a
+  // text it brings in has to be worked out first.
+  std::optional<uint32_t> step(Run& r) {
+    if (r.waiting) {
+      const uint32_t target = *r.waiting;
+      r.waiting.reset();
+      if (!substitute(r, target, r.waiting_base)) return std::nullopt;
+    }
+    auto next_char = [&](char& c) {
+      drop_read(r);
+      if (frames(r) == 0) return false;
+      c = frames_.back().text.front();
+      frames_.back().text.remove_prefix(1);
+      --r.unread;
+      return true;
+    };
+    for (char c = 0;;) {
+      drop_read(r);
+      if (frames(r) == 0) {
+        if (r.result.outcome == Resolution::Done) {
+          r.result.size = r.out.size;
+          r.result.trailing = r.out.trailing;
+        }
+        return std::nullopt;
+      }
+      // Everything up to the next "(" is settled as it stands: it goes over in
+      // one piece, so a large text costs a copy rather than a step per byte.
+      std::string_view& top = frames_.back().text;
+      const size_t plain = std::min(top.find('('), top.size());
+      if (plain > 0) {
+        r.out.append(top.substr(0, plain));
+        top.remove_prefix(plain);
+        r.unread -= plain;
+        continue;
+      }
+      next_char(c);
+      if (!r.out.ends_in_bar()) {
+        if (r.out.size == 0) r.result.paren_first = true;
+        r.out.push_paren();
+        continue;
+      }
+      r.out.pop_bar();
+      std::string name;
+      bool closed = false;
+      bool ran_out = false;
+      // A name longer than every key names no text; the search stops there.
+      while (name.size() <= longest_key_) {
+        if (!next_char(c)) {
+          ran_out = true;
+          break;
+        }
+        if (c == ')') {
+          closed = true;
+          break;
+        }
+        name.push_back(c);
+      }
+      std::string reference = "|(" + name + (closed ? ")" : "");
+      auto target = closed ? ids_.find(name) : ids_.end();
+      if (target == ids_.end()) {
+        stop(r, reference, ran_out ? Resolution::OpenName : Resolution::Stopped);
+        return std::nullopt;
+      }
+      const uint64_t base = r.out.size + r.unread;
+      const uint64_t grown = base + raw_[target->second].text.size();
+      r.result.peak = std::max<int64_t>(r.result.peak, int64_t(grown));
+      if (r.result.substitutions == max_substitutions) {
+        keep(r, KeptReason::Substitutions);
+        return std::nullopt;
+      }
+      if (grown > max_text_bytes) {
+        keep(r, KeptReason::Size);
+        return std::nullopt;
+      }
+      if (marks_[target->second] == depth_mark()) {
+        keep(r, KeptReason::Cycle);
+        return std::nullopt;
+      }
+      // The text brought in has to be weighed before it can be taken whole.
+      const Resolution& t = resolutions_[target->second];
+      if (t.state == Resolution::NotStarted) {
+        r.waiting = target->second;
+        r.waiting_base = base;
+        return target->second;
+      }
+      if (!substitute(r, target->second, base)) return std::nullopt;
+      if (r.waiting) return r.waiting;  // its text has to be built first
+    }
+  }
+
+  // Brings in the text `target` for the reference just read, whole when its
+  // remembered resolution gives exactly what reading it in place would, else
+  // by reading it in place. False when the run has ended.
+  //
+  // Read in place, a text goes the same way as on its own, but with the texts
+  // below it on the stack and the substitutions and size so far, which can
+  // only make it give up sooner. So a text kept as written makes this one kept
+  // too. A text that resolved is taken whole when this run's stack holds only
+  // its own text, which a clean text never went through: had it, it would
+  // have met this text still under way and read it in place. The limits are
+  // then checked from the text's count and its largest size.
+  bool substitute(Run& r, uint32_t target, uint64_t base) {
+    const Resolution& t = resolutions_[target];
+    const bool finished = t.state == Resolution::Finished;
+    // After a "|", a text that starts by reading "(" reads differently.
+    const bool same_reading = finished && !(r.out.ends_in_bar() && t.paren_first);
+    // Taken whole at the start, its first "(" is this text's first too.
+    if (same_reading && r.out.size == 0 && t.paren_first) r.result.paren_first = true;
+    if (same_reading && t.outcome == Resolution::Kept) {
+      // Read in place it would give up as well, or earlier: this text is kept,
+      // for the text's reason unless this one's count alone runs out first.
+      KeptReason reason = t.reason;
+      if (r.result.substitutions + 1 + t.substitutions > max_substitutions) {
+        reason = KeptReason::Substitutions;
+      } else if (t.peak >= 0 && base + uint64_t(t.peak) > max_text_bytes) {
+        reason = KeptReason::Size;
+      }
+      keep(r, reason);
+      return false;
+    }
+    // Whole only from a run that has read nothing in place so far: only then
+    // is this text alone on the stack, and a clean text never went through it.
+    const bool whole = same_reading && t.clean && t.outcome != Resolution::OpenName && frames(r) == 1 &&
+                       !being_built_[target];
+    ++r.result.substitutions;
+    if (!whole) {
+      r.result.clean = false;
+      push(r, target);
+      return true;
+    }
+    if (r.result.substitutions + t.substitutions > max_substitutions) {
+      keep(r, KeptReason::Substitutions);
+      return false;
+    }
+    if (t.peak >= 0 && base + uint64_t(t.peak) > max_text_bytes) {
+      keep(r, KeptReason::Size);
+      return false;
+    }
+    if (r.building && !built_[target]) {
+      // Set the substitution aside until the text is built; undo the count.
+      --r.result.substitutions;
+      r.waiting = target;
+      r.waiting_base = base;
+      return true;
+    }
+    if (t.peak >= 0) r.result.peak = std::max<int64_t>(r.result.peak, int64_t(base) + t.peak);
+    r.result.substitutions += t.substitutions;
+    const std::string& text = r.building ? *built_[target] : empty_;
+    if (r.building) {
+      r.out.append(text, t.trailing);
+    } else {
+      r.out.size += t.size;
+      r.out.trailing = t.trailing == t.size ? r.out.trailing + t.trailing : t.trailing;
+    }
+    if (t.outcome == Resolution::Stopped) {
+      // What the text stopped at stays, and everything after it as written.
+      r.result.outcome = Resolution::Stopped;
+      r.result.size = r.out.size + r.unread;
+      if (r.building) r.out.text.append(frames_.back().text);
+      r.unread = 0;
+      frames_.back().text = {};
+      return false;
+    }
+    return true;
+  }
+
+  const std::vector<RawText>& raw_;
+  const std::unordered_map<std::string_view, uint32_t>& ids_;
+  size_t longest_key_ = 0;
+  std::vector<Resolution> resolutions_;
+  std::vector<std::optional<std::string>> built_;
+  std::vector<bool> being_built_;
+  std::vector<uint32_t> marks_;
+  std::vector<Run> runs_;
+  size_t depth_ = 0;  // runs under way
+  std::vector<Frame> frames_;
+  const std::string empty_;
+};
+
+// The texts of the files taken, a later file's text replacing an earlier one's
+// of the same key, each weighed against those files only (a file not taken
+// takes no part: its texts neither show nor hide an earlier file's).
+struct Weighing {
+  std::vector<RawText> raw;
+  std::unordered_map<std::string_view, uint32_t> ids;
+  // Each file's keys (those it gave last) by name, the order in which they are
+  // weighed, built and logged.
+  std::vector<std::vector<uint32_t>> keys_of;
+  std::vector<uint64_t> file_total;  // what each file's texts resolve to
+  uint64_t total = 0;
+  std::optional<Resolver> resolver;
+};
+
+std::unique_ptr<Weighing> weigh_files(const std::vector<FileTexts>& file_texts, const std::vector<bool>& taken) {
+  auto w = std::make_unique<Weighing>();
+  for (size_t i = 0; i < file_texts.size(); ++i) {
+    if (!taken[i]) continue;  // it takes no part
+    for (const auto& [key, text] : file_texts[i]) {
+      auto [it, added] = w->ids.try_emplace(key, uint32_t(w->raw.size()));
+      if (added) {
+        w->raw.push_back({key, text, i});
+      } else {
+        w->raw[it->second] = {w->raw[it->second].key, text, i};
+      }
+    }
+  }
+  w->keys_of.resize(file_texts.size());
+  for (uint32_t id = 0; id < w->raw.size(); ++id) w->keys_of[w->raw[id].file].push_back(id);
+  for (std::vector<uint32_t>& keys : w->keys_of) {
+    std::sort(keys.begin(), keys.end(), [&](uint32_t a, uint32_t b) { return w->raw[a].key < w->raw[b].key; });
+  }
+  w->resolver.emplace(w->raw, w->ids);
+  w->file_total.assign(file_texts.size(), 0);
+  for (size_t i = 0; i < file_texts.size(); ++i) {
+    for (uint32_t id : w->keys_of[i]) w->file_total[i] += w->resolver->weigh(id).size;
+    w->total += w->file_total[i];
+  }
+  return w;
 }
 
-// Every text resolved within `budget` bytes in all, or the index of the file
-// whose text went past it. The texts are taken file by file in the order the
-// files are read (and by key within a file), so which file that is does not
-// depend on the map's order. Cyclic texts' keys go to `kept`.
-std::variant<TextMap, size_t> resolve_all(const RawMap& raw, std::vector<std::string_view>& kept, uint64_t budget) {
-  std::vector<std::pair<size_t, std::string_view>> order;
-  order.reserve(raw.size());
-  size_t longest_key = 0;
-  for (const auto& [key, text] : raw) {
-    order.emplace_back(text.file, key);
-    longest_key = std::max(longest_key, key.size());
+// The files of `taken` that one pass keeps: in the order they were read, each
+// whose texts fit beside those of the files kept before it.
+std::vector<bool> files_that_fit(const Weighing& w, const std::vector<bool>& taken) {
+  std::vector<bool> kept = taken;
+  uint64_t total = 0;
+  for (size_t i = 0; i < taken.size(); ++i) {
+    if (!taken[i]) continue;
+    if (w.file_total[i] > locale::max_resolved_bytes - total) {
+      kept[i] = false;
+    } else {
+      total += w.file_total[i];
+    }
   }
-  std::sort(order.begin(), order.end());
-  TextMap texts;
-  texts.reserve(raw.size());
-  kept.clear();
-  uint64_t left = budget;
-  // Each text is resolved from the raw texts alone, so the order in which keys
-  // are visited cannot change a result.
-  for (const auto& [file, key] : order) {
-    Resolved r = resolve(key, raw.at(key).text, raw, longest_key, left);
-    if (r.outcome == Resolved::OverBudget) return file;
-    if (r.outcome == Resolved::KeptAsWritten) kept.push_back(key);
-    left -= r.text.size();
-    texts.emplace(std::string(key), std::move(r.text));
-  }
-  return texts;
+  return kept;
 }
+
+// A load weighs its files at most this many times before falling back on the
+// longest run of its first files that fits (see Locale::load).
+constexpr int max_weighings = 3;
 
 }  // namespace
 
@@ -285,50 +611,139 @@ Locale Locale::load(const fs::path& folder) {
   Locale loaded;
   loaded.name = display_name_of(folder, folder_name(folder));
 
+  // Files over the size cap are not read: one line for all of them.
   std::vector<FileTexts> file_texts;
   file_texts.reserve(files.size());
-  for (const fs::path& file : files) file_texts.push_back(load_file(file));
+  size_t over_size = 0;
+  std::optional<std::pair<size_t, uintmax_t>> first_over_size;
+  for (size_t i = 0; i < files.size(); ++i) {
+    std::optional<uintmax_t> size;
+    file_texts.push_back(load_file(files[i], size));
+    if (!size) continue;
+    ++over_size;
+    if (!first_over_size) first_over_size = {{i, *size}};
+  }
+  if (over_size == 1) {
+    TK_LOG("Skipping locale file {}: {} bytes, more than the {} a translation file may have; its texts show as their "
+           "keys",
+           files[first_over_size->first].string(), first_over_size->second, locale::max_file_bytes);
+  } else if (over_size > 1) {
+    TK_LOG("Skipping {} locale files of {}, each more than the {} bytes a translation file may have (the first {}, {} "
+           "bytes); their texts show as their keys",
+           over_size, folder.string(), locale::max_file_bytes, files[first_over_size->first].string(),
+           first_over_size->second);
+  }
 
-  // A file whose texts take the language past its budget is left out as an
-  // over-size file is, and the rest resolved again without it (its texts may
-  // have been what others referred to). A try that fails has built up to the
-  // budget, so the tries together are held to locale::max_load_resolved_bytes:
-  // a language that needs more is left out whole, whatever the number of its
-  // files.
-  std::vector<bool> left_out(files.size(), false);
-  std::vector<size_t> skipped;
-  std::vector<std::string_view> kept;
-  uint64_t spent = 0;
-  for (;;) {
-    RawMap raw;
-    for (size_t i = 0; i < files.size(); ++i) {
-      if (left_out[i]) continue;
-      for (const auto& [key, text] : file_texts[i]) raw.insert_or_assign(key, RawText{text, i});
-    }
-    const uint64_t budget = std::min(locale::max_resolved_bytes, locale::max_load_resolved_bytes - spent);
-    std::variant<TextMap, size_t> resolved = resolve_all(raw, kept, budget);
-    if (const size_t* over = std::get_if<size_t>(&resolved)) {
-      spent += budget;
-      if (budget < locale::max_resolved_bytes || spent >= locale::max_load_resolved_bytes) {
-        // Reported alone: the files already left out belong to this language too.
-        TK_LOG("Skipping locale {}: its texts still resolve to more than the {} bytes a language's texts may take "
-               "after leaving out {} of its files; its texts show as their keys",
-               folder.string(), locale::max_resolved_bytes, skipped.size() + 1);
-        return loaded;
-      }
-      left_out[*over] = true;
-      skipped.push_back(*over);
+  // The files are weighed against each other, then kept in the order they
+  // were read: a file whose texts would take the language past its
+  // budget is left out (its texts show as their keys), and the files after it
+  // are still weighed. A file left out takes no part, so the texts of those
+  // kept are weighed again without it: a key it gave shows an earlier file's
+  // text again, and a reference it had answered reaches that text, which can
+  // take the kept files past the budget in turn. Each weighing either keeps
+  // every file it weighed, and the load is settled, or leaves out at least one
+  // more, so files only ever leave. After max_weighings, files that still do
+  // not settle are cut to the longest run of the first ones (in reading order)
+  // that fits when weighed on its own, found by halving: at most log2 of the
+  // files' count more weighings, and no files at all always fit. A weighing
+  // costs time linear in the files it takes, so whatever the files hold a load
+  // costs at most max_weighings + 2 + log2(files) of them, and a load that
+  // leaves nothing out one.
+  std::vector<bool> taken(files.size(), true);
+  std::unique_ptr<Weighing> w = weigh_files(file_texts, taken);
+  for (int weighings = 1;; ++weighings) {
+    std::vector<bool> kept = files_that_fit(*w, taken);
+    if (kept == taken) break;
+    taken = std::move(kept);
+    if (weighings < max_weighings) {
+      w = weigh_files(file_texts, taken);
       continue;
     }
-    loaded.texts = std::move(std::get<TextMap>(resolved));
+    std::vector<size_t> with_texts;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (taken[i] && !file_texts[i].empty()) with_texts.push_back(i);
+    }
+    auto first_ones = [&](size_t count) {
+      std::vector<bool> first = taken;
+      for (size_t j = count; j < with_texts.size(); ++j) first[with_texts[j]] = false;
+      return first;
+    };
+    // The first `fits` files with texts fit on their own; the first `passes`
+    // do not (checked next).
+    size_t fits = 0;
+    size_t passes = with_texts.size();
+    w = weigh_files(file_texts, taken);
+    if (w->total > locale::max_resolved_bytes) {
+      w = weigh_files(file_texts, first_ones(0));
+      while (passes - fits > 1) {
+        const size_t mid = fits + (passes - fits) / 2;
+        std::unique_ptr<Weighing> m = weigh_files(file_texts, first_ones(mid));
+        if (m->total <= locale::max_resolved_bytes) {
+          fits = mid;
+          w = std::move(m);
+        } else {
+          passes = mid;
+        }
+      }
+      taken = first_ones(fits);
+    }
     break;
   }
-  for (size_t file : skipped) {
+  const std::vector<RawText>& raw = w->raw;
+  Resolver& resolver = *w->resolver;
+  size_t left_out = 0;
+  std::optional<size_t> first_left_out;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (taken[i]) continue;
+    ++left_out;
+    if (!first_left_out) first_left_out = i;
+  }
+  if (left_out == 1) {
     TK_LOG("Skipping locale file {}: its texts resolve to more than the {} bytes a language's texts may take in "
            "all; its texts show as their keys",
-           files[file].string(), locale::max_resolved_bytes);
+           files[*first_left_out].string(), locale::max_resolved_bytes);
+  } else if (left_out > 1) {
+    TK_LOG("Skipping {} locale files of {}: with each, the texts would resolve to more than the {} bytes a language's "
+           "texts may take in all (the first {}); their texts show as their keys",
+           left_out, folder.string(), locale::max_resolved_bytes, files[*first_left_out].string());
   }
-  for (std::string_view key : kept) TK_LOG("Text {} refers to itself through its references; kept as written", key);
+
+  // The texts of the kept files, and one line for each reason a text is kept
+  // as written, naming the first such text and how many there are.
+  struct KeptCount {
+    size_t texts = 0;
+    std::optional<uint32_t> first;
+  };
+  KeptCount kept[3];
+  loaded.texts.reserve(raw.size());
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (uint32_t id : w->keys_of[i]) {
+      const Resolution& r = resolver.weigh(id);
+      if (r.outcome == Resolution::Kept) {
+        KeptCount& k = kept[size_t(r.reason)];
+        ++k.texts;
+        if (!k.first) k.first = id;
+      }
+      loaded.texts.emplace(std::string(raw[id].key), resolver.build(id));
+    }
+  }
+  // What a text kept for each reason does, said of one text and of several.
+  const std::pair<const char*, const char*> why[3] = {
+      {"refers to itself through its references", "refer to themselves through their references"},
+      {"needs more than 1000 substitutions", "need more than 1000 substitutions"},
+      {"builds more than the 65536 bytes a text may take", "build more than the 65536 bytes a text may take"},
+  };
+  for (size_t reason = 0; reason < 3; ++reason) {
+    const KeptCount& k = kept[reason];
+    if (!k.first) continue;
+    const RawText& first = raw[*k.first];
+    if (k.texts == 1) {
+      TK_LOG("Text {} {}; kept as written ({})", first.key, why[reason].first, files[first.file].string());
+    } else {
+      TK_LOG("{} texts {}, the first {} ({}); kept as written", k.texts, why[reason].second, first.key,
+             files[first.file].string());
+    }
+  }
   TK_LOG("Loaded locale: {}", loaded.name);
   return loaded;
 }

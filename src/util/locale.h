@@ -33,11 +33,14 @@ struct Locale {
   // an empty locale named after the folder. A folder that cannot be walked, a
   // translation file that cannot be read or is not UTF-8, or one that is not
   // valid JSON, is a fatal error naming the file. A file over
-  // locale::max_file_bytes, or whose texts take the language past
-  // locale::max_resolved_bytes, is skipped with a line naming it: its texts
-  // then show as their keys, as any missing text does. A language that would
-  // need more than locale::max_load_resolved_bytes to find such files is
-  // loaded without texts, with one line naming the folder.
+  // locale::max_file_bytes is not read. The files are then weighed in the order
+  // they were read: one whose texts would take the language past
+  // locale::max_resolved_bytes is left out, the others kept. A left-out file
+  // takes no part: its texts show as their keys, as any missing text does,
+  // unless an earlier file gave the same key, whose text then shows, and the
+  // kept texts resolve against the kept files only. One line tells of each
+  // kind of file left out, and one of each reason texts are kept as written,
+  // with how many and the first.
   static Locale load(const std::filesystem::path& folder);
 };
 
@@ -50,16 +53,10 @@ inline constexpr uint64_t max_file_bytes = uint64_t{4} << 20;
 
 // What all of a language's texts may take once their references are resolved.
 // English takes about 24 KB; without a cap, a 4 MB file of short texts that
-// each bring in a 60 KB one would resolve to gigabytes. A file whose texts go
-// past it is left out as an over-size file is.
+// each bring in a 60 KB one would resolve to gigabytes. Each text's resolved
+// size is known before it is built, so a file whose texts would go past it is
+// left out without building them.
 inline constexpr uint64_t max_resolved_bytes = uint64_t{64} << 20;
-
-// What the tries of one load may build together. Each file that takes the
-// language past max_resolved_bytes costs a try of up to that much before it is
-// left out, so without a bound the start would grow with the number of such
-// files; past this, the whole language is left out with one line and its texts
-// show as their keys.
-inline constexpr uint64_t max_load_resolved_bytes = 3 * max_resolved_bytes;
 
 // A "name.txt" longer than this is not read (the folder's name shows instead):
 // a display name is a few dozen bytes, and the language menu draws it every

@@ -13,15 +13,15 @@
 
 namespace tk::test {
 
-inline constexpr size_t kReferringTexts = 1100;
-inline constexpr size_t kReferredBytes = 60'000;
+inline constexpr size_t referring_texts = 1100;
+inline constexpr size_t referred_bytes = 60'000;
 
 // Writes files "f00.json" … into `folder`; file k's texts are "Big<k>_x" and
 // "T<k>_<i>_x".
 inline void write_referring_files(const std::filesystem::path& folder, size_t files) {
   for (size_t k = 0; k < files; ++k) {
-    std::string json = fmt::format(R"js({{"Big{}": {{"x": "{}"}})js", k, std::string(kReferredBytes, 'b'));
-    for (size_t i = 0; i < kReferringTexts; ++i) json += fmt::format(R"js(, "T{0}_{1}": {{"x": "|(Big{0}_x)"}})js", k, i);
+    std::string json = fmt::format(R"js({{"Big{}": {{"x": "{}"}})js", k, std::string(referred_bytes, 'b'));
+    for (size_t i = 0; i < referring_texts; ++i) json += fmt::format(R"js(, "T{0}_{1}": {{"x": "|(Big{0}_x)"}})js", k, i);
     write_file(folder / fmt::format("f{:02}.json", k), json + "}");
   }
 }
