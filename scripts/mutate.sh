@@ -83,7 +83,8 @@ for a in args:
     if a in ("-o", "-MT", "-MF"):
         skip = True
         continue
-    if a in ("-MD", "-c") or os.path.realpath(os.path.join(build, a)) == os.path.realpath(source):
+    # A mutant may leave a name unused: that is no reason to stop it.
+    if a in ("-MD", "-c", "-Werror") or os.path.realpath(os.path.join(build, a)) == os.path.realpath(source):
         continue
     out.append(a)
 # Quoted includes beside the original still resolve.
