@@ -28,17 +28,6 @@ namespace limit = save_encoding::limit;
 
 void write_bytes(const fs::path& p, const Bytes& b) { test::write_file(p, std::string(b.begin(), b.end())); }
 
-// The one file in the working folder whose name starts with `prefix`.
-std::optional<fs::path> only_file_starting(const std::string& prefix) {
-  std::optional<fs::path> found;
-  for (const auto& e : fs::directory_iterator(".")) {
-    if (!e.path().filename().string().starts_with(prefix)) continue;
-    if (found) return std::nullopt;
-    found = e.path();
-  }
-  return found;
-}
-
 std::string over_limit_text(std::string_view what, size_t count, size_t limit) {
   return fmt::format("count {} of {} is more than the {} the game ever makes", count, what, limit);
 }
@@ -94,7 +83,7 @@ TEST(BadFiles, ALevelListLongerThanTheGameMakesIsRefusedAndKept) {
     EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.limit + 1, c.limit)));
     // Moved aside before the new level's first save could replace it.
     EXPECT_FALSE(fs::exists(level::file_name));
-    std::optional<fs::path> backup = only_file_starting("level_backup_");
+    std::optional<fs::path> backup = test::only_file_starting("level_backup_");
     ASSERT_TRUE(backup);
     EXPECT_TRUE(capture.contains("The unusable level.dat is kept as " + backup->filename().string()));
     EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
@@ -154,7 +143,7 @@ TEST(BadFiles, AWholeLevelWithAListOverItsLimitIsRefusedAndKept) {
     EXPECT_EQ(Level::load(level::file_name), Level::create());
     EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.count, c.limit)));
     EXPECT_FALSE(fs::exists(level::file_name));
-    std::optional<fs::path> backup = only_file_starting("level_backup_");
+    std::optional<fs::path> backup = test::only_file_starting("level_backup_");
     ASSERT_TRUE(backup);
     EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
   }
@@ -242,7 +231,7 @@ TEST(BadFiles, AProgressMapLongerThanItsKeysIsRefusedAndKept) {
     EXPECT_EQ(Progress::load(), Progress{});
     EXPECT_TRUE(capture.contains(over_limit_text(c.what, c.limit + 1, c.limit)));
     EXPECT_FALSE(fs::exists(progress::file_name));
-    std::optional<fs::path> backup = only_file_starting("progress_backup_");
+    std::optional<fs::path> backup = test::only_file_starting("progress_backup_");
     ASSERT_TRUE(backup);
     EXPECT_TRUE(capture.contains("PROGRESS FILE IS CORRUPTED. Backup saved as " + backup->filename().string()));
     EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
@@ -341,7 +330,7 @@ TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
     }
     EXPECT_TRUE(capture.contains(c.log));
     EXPECT_FALSE(fs::exists(c.file));
-    std::optional<fs::path> backup = only_file_starting(c.backup_prefix);
+    std::optional<fs::path> backup = test::only_file_starting(c.backup_prefix);
     ASSERT_TRUE(backup);
     EXPECT_TRUE(capture.contains(backup->filename().string()));
     EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));

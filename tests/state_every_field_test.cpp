@@ -425,16 +425,6 @@ std::vector<std::string> wrapped(const Edit& edit, const Bytes& next) {
   return found;
 }
 
-std::optional<fs::path> only_file_starting(const std::string& prefix) {
-  std::optional<fs::path> found;
-  for (const auto& e : fs::directory_iterator(".")) {
-    if (!e.path().filename().string().starts_with(prefix)) continue;
-    if (found) return std::nullopt;
-    found = e.path();
-  }
-  return found;
-}
-
 void remove_backups(const std::string& prefix) {
   for (const auto& e : fs::directory_iterator(".")) {
     if (e.path().filename().string().starts_with(prefix)) fs::remove(e.path());
@@ -460,7 +450,7 @@ void expect_refused_and_kept(const log::LogCapture& capture, const std::string& 
   EXPECT_TRUE(reasons[0].find(name) != std::string::npos ||
               (!record.empty() && reasons[0].find(record) != std::string::npos))
       << "the line names the field: " << reasons[0];
-  std::optional<fs::path> backup = only_file_starting(backup_prefix);
+  std::optional<fs::path> backup = test::only_file_starting(backup_prefix);
   ASSERT_TRUE(backup);
   EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
   fs::remove(*backup);

@@ -33,4 +33,14 @@ void write_file(const std::filesystem::path& path, const std::string& contents) 
   out << contents;
 }
 
+std::optional<std::filesystem::path> only_file_starting(const std::string& prefix) {
+  std::optional<std::filesystem::path> found;
+  for (const auto& e : std::filesystem::directory_iterator(".")) {
+    if (!e.path().filename().string().starts_with(prefix)) continue;
+    if (found) return std::nullopt;
+    found = e.path();
+  }
+  return found;
+}
+
 }  // namespace tk::test

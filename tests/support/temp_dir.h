@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 namespace tk::test {
@@ -23,5 +24,9 @@ class TempCwd {
 
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& contents);
+
+// The one file in the working folder whose name starts with `prefix`; none
+// when there is none or more than one.
+std::optional<std::filesystem::path> only_file_starting(const std::string& prefix);
 
 }  // namespace tk::test
