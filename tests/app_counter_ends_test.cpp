@@ -250,28 +250,13 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
   }
 }
 
-// The buttons that spend are enabled only while the player has enough, so no
-// click reaches the bottom of a count; the spending itself stops there all
-// the same, whatever calls it.
-TEST(CounterEnds, SpendingStopsAtTheBottomOfTheRange) {
+// A kind bought by hand pays its price on placing; the build bar hands it
+// over only while the player has enough, and the payment itself stops at the
+// bottom of the count all the same, whatever calls it.
+TEST(CounterEnds, PlacingABoughtKindStopsAtTheBottomOfTheRange) {
   test::HeadlessGame h;
   h.setup().tutorial(false);
   Level& l = h->level;
-  l.gold = min + 2;
-  l.disp_gold = min + 1;
-  shop::pay(l, 5);
-  EXPECT_EQ(l.gold, min);
-  EXPECT_EQ(l.disp_gold, min);
-  shop::pay(l, max);
-  EXPECT_EQ(l.gold, min);
-
-  l.banish_credits = min;
-  l.disp_banish = min;
-  shop::spend_banish_credit(l);
-  EXPECT_EQ(l.banish_credits, min);
-  EXPECT_EQ(l.disp_banish, min);
-
-  // A kind bought by hand pays its price on placing.
   const EntityType house(EntityType::House);
   ASSERT_GT(house.build_cost(), 0);
   l.gold = min + 1;

@@ -10,7 +10,9 @@
 #include "sim/damage.h"
 #include "support/drawn_box.h"
 #include "support/headless_game.h"
+#include "ui/menu/list_menu_item.h"
 #include "ui/menu/menu_state.h"
+#include "ui/menu/transitions.h"
 #include "ui/warning.h"
 #include "util/log.h"
 
@@ -157,6 +159,50 @@ TEST(Defeat, ALostRunWhoseSaveStaysIsToldOnTheDefeatScreen) {
     }
     EXPECT_GT(rows, 0u) << "the Next row is drawn";
   }
+}
+
+// The reason a lost run stayed belongs to that defeat: after a restart, a
+// defeat whose save is removed says nothing on its screen, and one whose save
+// stays again says so afresh.
+TEST(Defeat, ASecondDefeatInOneSessionTellsOnlyItsOwnReason) {
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).tutorial(false);
+  // One defeat after another, each with its lost run saved; true when its
+  // screen tells that the save stayed.
+  auto lose = [&](SaveWriter::RemoveFn remove) {
+    h.setup().phase(GameState::Raid);
+    h->level.lives = 1;
+    h->level.save(level::file_name);
+    h->saves.set_file_remover_for_tests(remove);
+    {
+      SimContext ctx = h->sim_context();
+      process_damage::lose_lives(ctx, 1);
+    }
+    h->phase_started = h.seconds();
+    h.advance_seconds(2.0);
+    h.frame();
+    EXPECT_EQ(menu_state::top(h->menu_stack), MenuState::DefeatScreen);
+    h.texts().clear();
+    h.frame();
+    const std::vector<std::string>& drawn = h.texts().texts();
+    return std::any_of(drawn.begin(), drawn.end(),
+                       [](const std::string& t) { return t.find("not deleted") != std::string::npos; });
+  };
+  // From the end options, as the player restarts.
+  auto restart = [&] {
+    list_menu_item::activate(ListMenuItem::Kind::RestartYes, h.game());
+    for (int i = 0; i < 600 && (h->fade.state != FadeState::None || h->menu_stack.size() != 1); ++i) {
+      h.advance_seconds(1.0 / 60.0);
+      h.frame();
+    }
+    ASSERT_EQ(h->menu_stack, std::vector<MenuState>{MenuState::Game});
+  };
+  EXPECT_TRUE(lose(read_only_folder));
+  restart();
+  EXPECT_FALSE(lose(nullptr)) << "the first defeat's reason shows again";
+  EXPECT_FALSE(std::filesystem::exists(h.folder() / level::file_name));
+  restart();
+  EXPECT_TRUE(lose(disk_error));
 }
 
 }  // namespace

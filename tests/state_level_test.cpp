@@ -475,6 +475,9 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
     };
   };
   auto chunk_at = [](IVec2 pos) { return [pos](Level& l) { l.world.insert_chunk(pos, Chunk{}); }; };
+  auto coming_at = [](IVec2 pos) {
+    return [pos](Level& l) { l.coming_chunks.push_back(ComingChunk{pos, 100.0f, 1.0, Chunk{}, false}); };
+  };
   const Case cases[] = {
       {"enemy at x 20000", set_enemy(enemy_at({20000, 3})), no_change,
        "at IVec2 { x: 20000, y: 3 } (dir IVec2 { x: 1, y: 0 }, frame divisor"},
@@ -492,6 +495,9 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
       {"chunk past the range", chunk_at({3276, 0}), no_change,
        "chunk IVec2 { x: 3276, y: 0 } lies outside the map a save can hold"},
       {"chunk at the range's edges", chunk_at({-3276, 3275}), chunk_at({-3276, 3275}), nullptr},
+      {"coming chunk past the range", coming_at({0, -3277}), no_change,
+       "coming chunk IVec2 { x: 0, y: -3277 } lies outside the map a save can hold and is left out of the save"},
+      {"coming chunk at the range's edges", coming_at({3275, -3276}), coming_at({3275, -3276}), nullptr},
       {"tumkin facing nowhere", tumkin_facing({0, 0}), tumkin_facing({0, 1}),
        "a tumkin in chunk IVec2 { x: -9, y: -9 } faces IVec2 { x: 0, y: 0 }; it is saved facing down"},
   };

@@ -76,8 +76,11 @@ TEST(TopBar, IncomeTextRoundsToEvenWithAPlusAlways) {
     float income;
     const char* text;
   };
+  constexpr float inf = std::numeric_limits<float>::infinity();
   for (const Case& c : {Case{10.5f, "|cA8CA58FF+10"}, Case{11.5f, "|cA8CA58FF+12"}, Case{-2.5f, "|cA8CA58FF+-2"},
-                        Case{-0.4f, "|cA8CA58FF+0"}, Case{3.0f, "|cA8CA58FF+3"}}) {
+                        Case{-0.4f, "|cA8CA58FF+0"}, Case{3.0f, "|cA8CA58FF+3"},
+                        Case{std::numeric_limits<float>::quiet_NaN(), "|cA8CA58FF+0"},
+                        Case{inf, "|cA8CA58FF+9223372036854775807"}, Case{-inf, "|cA8CA58FF+-9223372036854775808"}}) {
     EXPECT_EQ(ui_main::income_text(c.income), c.text) << c.income;
   }
 }

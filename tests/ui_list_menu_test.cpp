@@ -408,6 +408,42 @@ TEST(ListMenus, ThirtyLanguagesAreEachReachable) {
   }
 }
 
+// Three pages of languages: each arrow of the page stepper, from the first
+// page and from the last, shows the neighbouring page (round from the last to
+// the first and back) with its first row selected.
+TEST(ListMenus, ThePageStepperStepsBothWaysRoundThreePages) {
+  test::HeadlessGame h(with_languages(50));
+  const Vec2 left_arrow{320 - 91, 80 + 20 * 12 + 9};
+  const Vec2 right_arrow{320 + 91, 80 + 20 * 12 + 9};
+  struct Case {
+    const char* what;
+    uint64_t selected;  // a row of the page shown first
+    Vec2 arrow;
+    const char* page;   // the page shown after the click
+    uint64_t selection;
+  };
+  const Case cases[] = {
+      {"first page, left", 0, left_arrow, "Page 3/3", 48},
+      {"first page, right", 23, right_arrow, "Page 2/3", 24},
+      {"last page, left", 48, left_arrow, "Page 2/3", 24},
+      {"last page, right", 49, right_arrow, "Page 1/3", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Locale});
+    h->menu_selection = c.selected;
+    h.move_to({5, 350});
+    h.frame();
+    h.click_at(c.arrow);
+    h.frame();
+    h.release_left();
+    h.texts().clear();
+    h.frame();
+    EXPECT_TRUE(h.texts().drew(c.page));
+    EXPECT_EQ(h->menu_selection, c.selection);
+  }
+}
+
 // Which rows a page of the two-column list shows: up to 26 on one page, past
 // that pages of 24 with the page the selection is on.
 TEST(ListMenus, TwoColumnPagesHoldTheSelection) {
@@ -861,15 +897,17 @@ TEST(ListMenuItems, NextShowsUnlocksOnlyForACountedRun) {
   struct Case {
     const char* what;
     bool unlocked_something;
-    bool cheated;
+    bool cheated;     // the level was played with cheats
+    bool cheat_mode;  // cheat mode is on as the run ends
     Stack after;
     bool shows_unlocks;
   };
   const std::vector<Case> cases = {
-      {"nothing unlocked", false, false, {MenuState::Game, MenuState::EndOptions}, false},
-      {"something unlocked", true, false,
+      {"nothing unlocked", false, false, false, {MenuState::Game, MenuState::EndOptions}, false},
+      {"something unlocked", true, false, false,
        {MenuState::Game, MenuState::EndOptions, MenuState::UnlockScreen}, true},
-      {"cheated run", true, true, {MenuState::Game, MenuState::EndOptions}, false},
+      {"cheated run", true, true, false, {MenuState::Game, MenuState::EndOptions}, false},
+      {"cheat mode on", true, false, true, {MenuState::Game, MenuState::EndOptions}, false},
   };
   for (const Case& c : cases) {
     test::HeadlessGame h;
@@ -877,11 +915,12 @@ TEST(ListMenuItems, NextShowsUnlocksOnlyForACountedRun) {
     h->level.progress_snapshot = h->progress;
     if (c.unlocked_something) h->progress.raise_day(17, Biome::Forest, Guild::Rogues);
     if (c.cheated) h->level.flags |= level_flag::cheated;
+    h->cheats = c.cheat_mode;
     h->newly_unlocked = {Unlockable{}};  // left by an earlier run
     list_menu_item::activate(Kind::Next, h.game());
     EXPECT_EQ(h->menu_stack, c.after) << c.what;
     EXPECT_EQ(!h->newly_unlocked.empty(), c.shows_unlocks) << c.what;
-    if (!c.cheated) {
+    if (!c.cheated && !c.cheat_mode) {
       EXPECT_EQ(h->level.progress_snapshot, h->progress) << c.what;
     }
   }

@@ -1,10 +1,13 @@
-// Resolving the references between texts: the loader remembers what each text
-// resolves to and takes it whole into the texts that refer to it. These tests
-// hold its results to a plain resolver that reads every text in place from
-// scratch (the one the loader replaced, kept here as the reference), and check
-// that a load of hostile files writes a few lines and keeps the shipped texts.
+// Resolving the references between texts: the resolver remembers what each
+// text resolves to and takes it whole into the texts that refer to it. These
+// tests hold its results to a plain resolver that reads every text in place
+// from scratch (the one it replaced, kept here as the reference), weighing and
+// building the texts in any order.
+#include "util/locale_resolve.h"
+
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <random>
 #include <string>
 #include <string_view>
@@ -14,14 +17,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
-#include "support/temp_dir.h"
-#include "util/locale.h"
-#include "util/log.h"
-
 namespace tk {
 namespace {
-
-namespace fs = std::filesystem;
 
 // ---------------------------------------------------------------------------
 // The reference: each text read from its start with a stack of the texts it is
@@ -81,23 +78,34 @@ std::string reference_resolve(const std::string& key, const RawMap& raw, size_t 
   return out;
 }
 
-// Writes the raw texts as one file (keys "E_f" as entry "E", field "f"), loads
-// it, and compares every text with the reference's.
-void expect_same_as_reference(const RawMap& raw) {
-  std::string json = "{";
-  for (const auto& [key, text] : raw) {
-    const size_t bar = key.find('_');
-    if (json.size() > 1) json += ", ";
-    json += fmt::format(R"js("{}": {{"{}": "{}"}})js", key.substr(0, bar), key.substr(bar + 1), text);
-  }
-  test::write_file("lang/texts.json", json + "}");
-  Locale l = Locale::load("lang");
+// Resolves every text with the resolver, weighing them in one random order and
+// building them in another, and compares each with the reference: the text,
+// the size its weight gave before it was built, and a text kept as written.
+void expect_same_as_reference(const RawMap& raw, std::mt19937& rng) {
+  std::vector<locale::RawText> texts;
+  std::unordered_map<std::string_view, uint32_t> ids;
   size_t longest_key = 0;
-  for (const auto& [key, text] : raw) longest_key = std::max(longest_key, key.size());
-  ASSERT_EQ(l.texts.size(), raw.size());
   for (const auto& [key, text] : raw) {
-    ASSERT_EQ(l.texts.at(key), reference_resolve(key, raw, longest_key))
+    ids.emplace(key, uint32_t(texts.size()));
+    texts.push_back({key, text});
+    longest_key = std::max(longest_key, key.size());
+  }
+  locale::Resolver resolver(texts, ids);
+  std::vector<uint32_t> order(texts.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::shuffle(order.begin(), order.end(), rng);
+  std::vector<locale::Weight> weights(texts.size());
+  for (uint32_t id : order) weights[id] = resolver.weigh(id);
+  std::shuffle(order.begin(), order.end(), rng);
+  for (uint32_t id : order) {
+    const std::string key(texts[id].key);
+    const std::string built = resolver.build(id);
+    ASSERT_EQ(built, reference_resolve(key, raw, longest_key))
         << key << " of " << testing::PrintToString(std::map<std::string, std::string>(raw.begin(), raw.end()));
+    ASSERT_EQ(weights[id].size, built.size()) << key;
+    if (weights[id].kept) {
+      ASSERT_EQ(built, texts[id].text) << key;
+    }
   }
 }
 
@@ -105,7 +113,6 @@ void expect_same_as_reference(const RawMap& raw) {
 // names running across the end of a text, "|" and "(" meeting across a seam,
 // cycles, empty texts.
 TEST(LocaleResolve, RandomTextsResolveAsTheReferenceDoes) {
-  test::TempCwd cwd;
   const char* const keys[] = {"A_x", "B_x", "C_x", "D_x", "E_x", "F_x", "G_x", "H_x"};
   std::vector<std::string> pieces = {"|",     "(",      ")",      "||",     "|(",    "a",   "A_x",   "B_x",  "_x",
                                      "|(Z_x)", "C_x)",  "|(C",    "|(D_",   "D_x)",  "()",  "|()"};
@@ -121,7 +128,7 @@ TEST(LocaleResolve, RandomTextsResolveAsTheReferenceDoes) {
       for (int i = 0; i < n; ++i) text += pieces[rng() % pieces.size()];
       raw[key] = text;
     }
-    expect_same_as_reference(raw);
+    expect_same_as_reference(raw, rng);
     if (HasFatalFailure()) return;
   }
 }
@@ -130,7 +137,6 @@ TEST(LocaleResolve, RandomTextsResolveAsTheReferenceDoes) {
 // now and then an earlier one, making cycles), with plain runs of up to 30 KB:
 // texts that pass the 1,000 substitutions or the 64 KiB in every way.
 TEST(LocaleResolve, RandomTextsNearTheLimitsResolveAsTheReferenceDoes) {
-  test::TempCwd cwd;
   std::mt19937 rng(7);
   for (int round = 0; round < 300; ++round) {
     RawMap raw;
@@ -150,7 +156,7 @@ TEST(LocaleResolve, RandomTextsNearTheLimitsResolveAsTheReferenceDoes) {
       }
       raw[fmt::format("K{}_x", k)] = text;
     }
-    expect_same_as_reference(raw);
+    expect_same_as_reference(raw, rng);
     if (HasFatalFailure()) return;
   }
 }
@@ -158,7 +164,7 @@ TEST(LocaleResolve, RandomTextsNearTheLimitsResolveAsTheReferenceDoes) {
 // The limits at their edges: chains of 999 to 1002 substitutions, through
 // texts taken whole and read in place, and texts that grow to the 64 KiB cap.
 TEST(LocaleResolve, LimitsCountAsTheReferenceDoes) {
-  test::TempCwd cwd;
+  std::mt19937 rng(3);
   struct Case {
     const char* what;
     int chain;       // texts C0 … each referring to the next
@@ -185,126 +191,34 @@ TEST(LocaleResolve, LimitsCountAsTheReferenceDoes) {
     // Texts that reach into the chain at a few places, and one that doubles.
     raw["Mid_x"] = fmt::format("<|(C{}_x)>", c.chain / 2);
     raw["Wide_x"] = fmt::format("|(C{0}_x)|(C{0}_x)", c.chain - 1);
-    expect_same_as_reference(raw);
+    expect_same_as_reference(raw, rng);
   }
 }
 
-// ---------------------------------------------------------------------------
-// Hostile files write a few lines, whatever they hold, and say why.
-
-std::vector<std::string> translation_lines(const log::LogCapture& capture) {
-  std::vector<std::string> lines;
-  for (const std::string& m : capture.messages()) {
-    if (!m.starts_with("Loaded locale")) lines.push_back(m);
-  }
-  return lines;
-}
-
-TEST(LocaleResolve, HostileFilesWriteOneLinePerReason) {
+// The substitution limit reached while reading in place: a text brought in
+// after a "|" that starts with "(" reads differently from its own resolution,
+// so it is read in place with the texts it brings in, each substitution
+// counted one by one, after a text taken whole or from the start.
+TEST(LocaleResolve, SubstitutionsCountedInPlaceStopAtTheLimit) {
+  std::mt19937 rng(5);
   struct Case {
-    const char* what;
-    std::string json;
-    const char* line;
-    size_t kept;  // texts kept as written
+    int whole;     // substitutions of a chain taken whole first (0: none)
+    int in_place;  // substitutions read in place after it
   };
-  std::string self = R"({"Big": {"x": "b"})";
-  for (int i = 0; i < 100'000; ++i) self += fmt::format(R"js(, "S{0}": {{"x": "|(S{0}_x)"}})js", i);
-  std::string wide = R"({"Big": {"x": ")" + std::string(40'000, 'b') + R"("})";
-  for (int i = 0; i < 60'000; ++i) wide += fmt::format(R"js(, "W{}": {{"x": "|(Big_x)|(Big_x)"}})js", i);
-  std::string cycle = R"({"Big": {"x": "b"})";
-  for (int i = 0; i < 1'000; ++i) cycle += fmt::format(R"js(, "C{}": {{"x": "c|(C{}_x)"}})js", i, (i + 1) % 1000);
-  const Case cases[] = {
-      {"100,000 texts that refer to themselves", self + "}",
-       "100000 texts refer to themselves through their references, the first S0_x (lang/texts.json); kept as "
-       "written",
-       100'000},
-      {"60,000 texts that build more than 64 KiB", wide + "}",
-       "60000 texts build more than the 65536 bytes a text may take, the first W0_x (lang/texts.json); kept as "
-       "written",
-       60'000},
-      {"one cycle of 1,000 texts", cycle + "}",
-       "1000 texts refer to themselves through their references, the first C0_x (lang/texts.json); kept as written",
-       1'000},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    test::TempCwd cwd;
-    test::write_file("lang/texts.json", c.json);
-    log::LogCapture capture;
-    Locale l = Locale::load("lang");
-    EXPECT_EQ(translation_lines(capture), std::vector<std::string>{c.line});
-    EXPECT_EQ(l.texts.size(), c.kept + 1);
-    EXPECT_TRUE(capture.contains("Loaded locale: lang"));
+  for (const Case& c : {Case{0, 999}, Case{0, 1000}, Case{0, 1001}, Case{400, 599}, Case{400, 600}, Case{400, 601}}) {
+    SCOPED_TRACE(testing::Message() << c.whole << " taken whole, then " << c.in_place << " in place");
+    RawMap raw;
+    // "||(B_x)" brings in B after a "|": its "(" makes the reference "|(D0_x)",
+    // and the chain D0 … goes on from there.
+    raw["A_x"] = (c.whole > 0 ? "|(E0_x)" : "") + std::string("||(B_x)");
+    raw["B_x"] = "(D0_x)";
+    const int chain = c.in_place - 2;  // B and D0 count too
+    for (int i = 0; i < chain; ++i) raw[fmt::format("D{}_x", i)] = fmt::format("|(D{}_x)", i + 1);
+    raw[fmt::format("D{}_x", chain)] = "d";
+    for (int i = 0; i + 1 < c.whole; ++i) raw[fmt::format("E{}_x", i)] = fmt::format("|(E{}_x)", i + 1);
+    if (c.whole > 0) raw[fmt::format("E{}_x", c.whole - 1)] = "e";
+    expect_same_as_reference(raw, rng);
   }
-}
-
-// Many files past their caps are told of in one line each kind.
-TEST(LocaleResolve, ManyFilesLeftOutWriteOneLine) {
-  test::TempCwd cwd;
-  test::write_file("lang/a.json", R"({"Big": {"x": ")" + std::string(60'000, 'b') + R"("}})");
-  for (int k = 0; k < 50; ++k) {
-    // 1,200 texts of 60,000 bytes: 72 MB, past the budget alone.
-    std::string refs = "{";
-    for (int i = 0; i < 1200; ++i) refs += fmt::format(R"js({}"R{}_{}": {{"x": "|(Big_x)"}})js", i ? ", " : "", k, i);
-    test::write_file(fmt::format("lang/b{:02}.json", k), refs + "}");
-    test::write_file(fmt::format("lang/c{:02}.json", k), "{}");
-    fs::resize_file(fmt::format("lang/c{:02}.json", k), locale::max_file_bytes + 1);
-  }
-  log::LogCapture capture;
-  Locale l = Locale::load("lang");
-  EXPECT_EQ(locale::text(l, "Big", "x").size(), 60'000u);
-  EXPECT_EQ(locale::text(l, "R0_0", "x"), "R0_0 x MISSING");
-  const std::vector<std::string> expected = {
-      fmt::format("Skipping 50 locale files of lang, each more than the {} bytes a translation file may have (the "
-                  "first lang/c00.json, {} bytes); their texts show as their keys",
-                  locale::max_file_bytes, locale::max_file_bytes + 1),
-      fmt::format("Skipping 50 locale files of lang: with each, the texts would resolve to more than the {} bytes a "
-                  "language's texts may take in all (the first lang/b00.json); their texts show as their keys",
-                  locale::max_resolved_bytes),
-  };
-  EXPECT_EQ(translation_lines(capture), expected);
-}
-
-// ---------------------------------------------------------------------------
-// The shipped texts stay when a player's files pass the budget together.
-
-// Copies the English translation into ./locale/en.
-void copy_english() {
-  fs::create_directories("locale");
-  fs::copy(fs::path(TK_SOURCE_DIR) / "locale/en", "locale/en", fs::copy_options::recursive);
-}
-
-// A player's file of about 77 KB: a 20,000-byte text and short texts that each
-// bring it in, resolving to 36 MB: inside the budget alone, past it with any
-// other such file.
-void write_player_file(const fs::path& path, int k) {
-  std::string json = fmt::format(R"js({{"Mod{}": {{"x": "{}"}})js", k, std::string(20'000, 'm'));
-  for (int i = 0; i < 1'800; ++i) json += fmt::format(R"js(, "Mod{0}_{1}": {{"x": "|(Mod{0}_x)"}})js", k, i);
-  test::write_file(path, json + "}");
-}
-
-TEST(LocaleResolve, ShippedTextsStayWhenPlayerFilesPassTheBudgetTogether) {
-  test::TempCwd cwd;
-  copy_english();
-  for (int k = 0; k < 4; ++k) write_player_file(fmt::format("locale/en/mod{}.json", k), k);
-  for (int k = 0; k < 4; ++k) {
-    const uintmax_t size = fs::file_size(fmt::format("locale/en/mod{}.json", k));
-    EXPECT_GT(size, 70'000u);
-    EXPECT_LT(size, 80'000u);
-  }
-  log::LogCapture capture;
-  Locale l = Locale::load("locale/en");
-  EXPECT_EQ(l.name, "English");
-  EXPECT_EQ(locale::text(l, "UI_Text_Options_Menu", "controls"), "Controls");
-  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "Back");
-  EXPECT_EQ(locale::text(l, "Mod0_1799", "x").size(), 20'000u);
-  EXPECT_EQ(locale::text(l, "Mod1_0", "x"), "Mod1_0 x MISSING");
-  EXPECT_EQ(locale::text(l, "Mod3", "x"), "Mod3 x MISSING");
-  EXPECT_EQ(translation_lines(capture),
-            std::vector<std::string>{fmt::format(
-                "Skipping 3 locale files of locale/en: with each, the texts would resolve to more than the {} bytes a "
-                "language's texts may take in all (the first locale/en/mod1.json); their texts show as their keys",
-                locale::max_resolved_bytes)});
 }
 
 }  // namespace

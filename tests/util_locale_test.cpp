@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <map>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -553,6 +555,13 @@ TEST(Locale, AFileLeftOutForTheBudgetTakesNoPart) {
         {"c.json", past_the_budget(1)}},
        {{"K1_x", big}, {"Big_x", big}, {"R0_x", ""}, {"Own_x", ""}},
        "Skipping 2 locale files of lang: with each, the texts would resolve to more than"},
+      {"a small file after the one whose removal brought the text back stays",
+       {{"a.json", file({{"Big", big}, {"K1", "|(Big_x)"}})},
+        {"b.json", file(referring("R", past - 1, "K1_x"))},
+        {"c.json", past_the_budget(1)},
+        {"d.json", file({{"Small", "small"}})}},
+       {{"K1_x", big}, {"R0_x", ""}, {"Own_x", ""}, {"Small_x", "small"}},
+       "Skipping 2 locale files of lang: with each, the texts would resolve to more than"},
       {"files that keep bringing texts back keep the first ones that fit",
        chain,
        {{"K1_x", big}, {"K4_x", big}, {"K5_x", ""}, {"R1_0_x", ""}, {"R3_0_x", ""}, {"R4_0_x", ""}, {"P0_x", ""}},
@@ -579,6 +588,132 @@ TEST(Locale, AFileLeftOutForTheBudgetTakesNoPart) {
     EXPECT_TRUE(capture.contains(c.skipped)) << testing::PrintToString(capture.messages());
     EXPECT_EQ(capture.messages().size(), 2u) << testing::PrintToString(capture.messages());
   }
+}
+
+}  // namespace
+}  // namespace tk
+
+namespace tk {
+namespace {
+
+namespace fs = std::filesystem;
+
+// ---------------------------------------------------------------------------
+// Hostile files write a few lines, whatever they hold, and say why.
+
+std::vector<std::string> translation_lines(const log::LogCapture& capture) {
+  std::vector<std::string> lines;
+  for (const std::string& m : capture.messages()) {
+    if (!m.starts_with("Loaded locale")) lines.push_back(m);
+  }
+  return lines;
+}
+
+TEST(Locale, HostileFilesWriteOneLinePerReason) {
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* line;
+    size_t kept;  // texts kept as written
+  };
+  std::string self = R"({"Big": {"x": "b"})";
+  for (int i = 0; i < 100'000; ++i) self += fmt::format(R"js(, "S{0}": {{"x": "|(S{0}_x)"}})js", i);
+  std::string wide = R"({"Big": {"x": ")" + std::string(40'000, 'b') + R"("})";
+  for (int i = 0; i < 60'000; ++i) wide += fmt::format(R"js(, "W{}": {{"x": "|(Big_x)|(Big_x)"}})js", i);
+  std::string cycle = R"({"Big": {"x": "b"})";
+  for (int i = 0; i < 1'000; ++i) cycle += fmt::format(R"js(, "C{}": {{"x": "c|(C{}_x)"}})js", i, (i + 1) % 1000);
+  const Case cases[] = {
+      {"100,000 texts that refer to themselves", self + "}",
+       "100000 texts refer to themselves through their references, the first S0_x (lang/texts.json); kept as "
+       "written",
+       100'000},
+      {"60,000 texts that build more than 64 KiB", wide + "}",
+       "60000 texts build more than the 65536 bytes a text may take, the first W0_x (lang/texts.json); kept as "
+       "written",
+       60'000},
+      {"one cycle of 1,000 texts", cycle + "}",
+       "1000 texts refer to themselves through their references, the first C0_x (lang/texts.json); kept as written",
+       1'000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    test::write_file("lang/texts.json", c.json);
+    log::LogCapture capture;
+    Locale l = Locale::load("lang");
+    EXPECT_EQ(translation_lines(capture), std::vector<std::string>{c.line});
+    EXPECT_EQ(l.texts.size(), c.kept + 1);
+    EXPECT_TRUE(capture.contains("Loaded locale: lang"));
+  }
+}
+
+// Many files past their caps are told of in one line each kind.
+TEST(Locale, ManyFilesLeftOutWriteOneLine) {
+  test::TempCwd cwd;
+  test::write_file("lang/a.json", R"({"Big": {"x": ")" + std::string(60'000, 'b') + R"("}})");
+  for (int k = 0; k < 50; ++k) {
+    // 1,200 texts of 60,000 bytes: 72 MB, past the budget alone.
+    std::string refs = "{";
+    for (int i = 0; i < 1200; ++i) refs += fmt::format(R"js({}"R{}_{}": {{"x": "|(Big_x)"}})js", i ? ", " : "", k, i);
+    test::write_file(fmt::format("lang/b{:02}.json", k), refs + "}");
+    test::write_file(fmt::format("lang/c{:02}.json", k), "{}");
+    fs::resize_file(fmt::format("lang/c{:02}.json", k), locale::max_file_bytes + 1);
+  }
+  log::LogCapture capture;
+  Locale l = Locale::load("lang");
+  EXPECT_EQ(locale::text(l, "Big", "x").size(), 60'000u);
+  EXPECT_EQ(locale::text(l, "R0_0", "x"), "R0_0 x MISSING");
+  const std::vector<std::string> expected = {
+      fmt::format("Skipping 50 locale files of lang, each more than the {} bytes a translation file may have (the "
+                  "first lang/c00.json, {} bytes); their texts show as their keys",
+                  locale::max_file_bytes, locale::max_file_bytes + 1),
+      fmt::format("Skipping 50 locale files of lang: with each, the texts would resolve to more than the {} bytes a "
+                  "language's texts may take in all (the first lang/b00.json); their texts show as their keys",
+                  locale::max_resolved_bytes),
+  };
+  EXPECT_EQ(translation_lines(capture), expected);
+}
+
+// ---------------------------------------------------------------------------
+// The shipped texts stay when a player's files pass the budget together.
+
+// Copies the English translation into ./locale/en.
+void copy_english() {
+  fs::create_directories("locale");
+  fs::copy(fs::path(TK_SOURCE_DIR) / "locale/en", "locale/en", fs::copy_options::recursive);
+}
+
+// A player's file of about 77 KB: a 20,000-byte text and short texts that each
+// bring it in, resolving to 36 MB: inside the budget alone, past it with any
+// other such file.
+void write_player_file(const fs::path& path, int k) {
+  std::string json = fmt::format(R"js({{"Mod{}": {{"x": "{}"}})js", k, std::string(20'000, 'm'));
+  for (int i = 0; i < 1'800; ++i) json += fmt::format(R"js(, "Mod{0}_{1}": {{"x": "|(Mod{0}_x)"}})js", k, i);
+  test::write_file(path, json + "}");
+}
+
+TEST(Locale, ShippedTextsStayWhenPlayerFilesPassTheBudgetTogether) {
+  test::TempCwd cwd;
+  copy_english();
+  for (int k = 0; k < 4; ++k) write_player_file(fmt::format("locale/en/mod{}.json", k), k);
+  for (int k = 0; k < 4; ++k) {
+    const uintmax_t size = fs::file_size(fmt::format("locale/en/mod{}.json", k));
+    EXPECT_GT(size, 70'000u);
+    EXPECT_LT(size, 80'000u);
+  }
+  log::LogCapture capture;
+  Locale l = Locale::load("locale/en");
+  EXPECT_EQ(l.name, "English");
+  EXPECT_EQ(locale::text(l, "UI_Text_Options_Menu", "controls"), "Controls");
+  EXPECT_EQ(locale::text(l, "UI_Text_Back", "text"), "Back");
+  EXPECT_EQ(locale::text(l, "Mod0_1799", "x").size(), 20'000u);
+  EXPECT_EQ(locale::text(l, "Mod1_0", "x"), "Mod1_0 x MISSING");
+  EXPECT_EQ(locale::text(l, "Mod3", "x"), "Mod3 x MISSING");
+  EXPECT_EQ(translation_lines(capture),
+            std::vector<std::string>{fmt::format(
+                "Skipping 3 locale files of locale/en: with each, the texts would resolve to more than the {} bytes a "
+                "language's texts may take in all (the first locale/en/mod1.json); their texts show as their keys",
+                locale::max_resolved_bytes)});
 }
 
 }  // namespace

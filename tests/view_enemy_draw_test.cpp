@@ -322,7 +322,7 @@ TEST(BossBar, TheSkullRowStopsAtItsLongestForAnyLevel) {
     int32_t level;
     int32_t skulls;
   };
-  const int32_t most = enemy::max_boss_skulls;
+  const int32_t most = enemy::max_skulls;
   for (const Case& c : {Case{0, 0}, Case{5, 5}, Case{most, most}, Case{most + 1, most}, Case{100'000, most},
                         Case{INT32_MAX, most}, Case{-1, 0}, Case{INT32_MIN, 0}}) {
     SCOPED_TRACE(c.level);

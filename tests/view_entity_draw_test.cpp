@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "state/entity.h"
+#include "view/enemy_draw.h"
 #include "view/entity_draw.h"
 #include "lib/lib.h"
 #include "util/log.h"
@@ -213,26 +214,35 @@ TEST(EntityDraw, BerserkerCritShowsAllFourFacingsThenTheOwnOne) {
   EXPECT_EQ(draw(e, {0, 0}).size(), 2u);
 }
 
+// The tier comes from the save unbounded: the row stops at the boss bar's
+// longest, so the strongest tent a file can hold draws as few sprites as one
+// at the limit.
 TEST(EntityDraw, TentShowsOneSkullPerTierCentredOverItsCell) {
   ArenaShelf16 atlas;
   atlas.alloc("skull", Image(7, 7));
   Entity tent = make_entity(EntityType::spawner(EnemyType::Recruit));
-  tent.level_tier = 3;
-  SpriteList s;
-  tent.draw({200, 100}, -0.1f, Colour{1, 1, 1, 1}, s, 0, false, false, {}, atlas);
-  std::vector<Sprite> skulls;
-  for (const Sprite& sp : s) {
-    if (sp.name == "skull") skulls.push_back(sp);
+  struct Case {
+    int32_t tier;
+    size_t skulls;
+  };
+  const size_t most = size_t(enemy::max_skulls);
+  for (const Case& c : {Case{3, 3}, Case{0, 0}, Case{-1, 0}, Case{INT32_MIN, 0}, Case{enemy::max_skulls, most},
+                        Case{enemy::max_skulls + 1, most}, Case{INT32_MAX, most}}) {
+    SCOPED_TRACE(c.tier);
+    tent.level_tier = c.tier;
+    SpriteList s;
+    tent.draw({200, 100}, -0.1f, Colour{1, 1, 1, 1}, s, 0, false, false, {}, atlas);
+    std::vector<Sprite> skulls;
+    for (const Sprite& sp : s) {
+      if (sp.name == "skull") skulls.push_back(sp);
+    }
+    ASSERT_EQ(skulls.size(), c.skulls);
+    EXPECT_EQ(s.size(), 2 + c.skulls) << "the body twice, then the skulls";
+    if (c.tier != 3) continue;
+    // Three 7-pixel icons overlapping by one: 19 wide, centred on x 208.
+    EXPECT_FLOAT_EQ(skulls[0].position.x, 208.0f - 19.0f / 2.0f);
+    EXPECT_FLOAT_EQ(skulls[0].depth, -0.2f);
   }
-  ASSERT_EQ(skulls.size(), 3u);
-  // Three 7-pixel icons overlapping by one: 19 wide, centred on x 208.
-  EXPECT_FLOAT_EQ(skulls[0].position.x, 208.0f - 19.0f / 2.0f);
-  EXPECT_FLOAT_EQ(skulls[0].depth, -0.2f);
-
-  tent.level_tier = 0;
-  SpriteList none;
-  tent.draw({200, 100}, -0.1f, Colour{1, 1, 1, 1}, none, 0, false, false, {}, atlas);
-  EXPECT_EQ(none.size(), 2u);
 }
 
 TEST(EntityDraw, KingTentMarkerBlinksOutsideTheRaidAndStaysOnScreen) {

@@ -271,4 +271,14 @@ struct Enemy {
 // then rising ever faster until it follows the day from day 39 on.
 int32_t day_tier(int32_t day);
 
+namespace enemy {
+
+// The most skulls shown for a strength level, one a level, over a tent and in
+// the boss bar's title alike. A level read from a save is unbounded: past this
+// the row spans most of the view and tells the player nothing more, and an
+// absurd level must not cost gigabytes of text.
+inline constexpr int32_t max_skulls = 64;
+
+}  // namespace enemy
+
 }  // namespace tk

@@ -16,53 +16,12 @@
 
 #include "util/log.h"
 #include "util/my_walk_dir.h"
+#include "util/per_reason_log.h"
 
 namespace tk::resource_loading {
 namespace fs = std::filesystem;
 
 namespace {
-
-// A player's folders can hold any number of pictures, so what a load skips or
-// replaces is logged once per reason for the whole folder: the first case's
-// line, and how many more there were.
-class PerReasonLog {
- public:
-  PerReasonLog() = default;
-  PerReasonLog(const PerReasonLog&) = delete;
-  PerReasonLog& operator=(const PerReasonLog&) = delete;
-  ~PerReasonLog() { flush(); }
-
-  // Writes a line for each reason counted so far.
-  void flush() {
-    for (const Entry& e : entries_) {
-      if (e.count == 1) {
-        TK_LOG("{}", e.first);
-      } else {
-        TK_LOG("{} (and {} more like it)", e.first, e.count - 1);
-      }
-    }
-    entries_.clear();
-  }
-
-  // Counts one case of `reason`; only the first is formatted.
-  template <typename... Args>
-  void add(std::string_view reason, fmt::format_string<Args...> format, Args&&... args) {
-    auto it = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.reason == reason; });
-    if (it != entries_.end()) {
-      ++it->count;
-      return;
-    }
-    entries_.push_back({reason, 1, fmt::format(format, std::forward<Args>(args)...)});
-  }
-
- private:
-  struct Entry {
-    std::string_view reason;  // a literal
-    size_t count = 0;
-    std::string first;
-  };
-  std::vector<Entry> entries_;  // in the order the reasons came up
-};
 
 // Reads a whole disk file into the buffer, reusing its memory: one size query and
 // reads straight into place, no intermediate chunks. The error is the system's text.

@@ -9,6 +9,7 @@
 #include "ui/menu/main_menu.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/per_reason_log.h"
 #include "util/utf8.h"
 
 namespace tk::credits {
@@ -129,8 +130,7 @@ std::vector<CreditsLine> split_lines(std::string_view text) {
   std::vector<CreditsLine> lines;
   lines.reserve(static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   // A damaged file can hold hundreds of thousands of them: one log line says so.
-  std::string_view first_unknown;
-  size_t unknown = 0;
+  PerReasonLog log;
   size_t start = 0;
   while (start < text.size()) {
     size_t nl = text.find('\n', start);
@@ -150,21 +150,17 @@ std::vector<CreditsLine> split_lines(std::string_view text) {
     } else if (line.starts_with("# ")) {
       lines.push_back({trim(line.substr(2)), 3});
     } else if (line.starts_with("#")) {
-      if (unknown++ == 0) first_unknown = line;
+      log.add("unknown", [&] {
+        std::string shown(utf8::cut(line, logged_bytes));
+        if (shown.size() < line.size()) shown += "...";
+        return PerReasonLog::first_and_more("unrecognized credits line: " + shown,
+                                            "lines starting with \"#\", all left out");
+      });
     } else {
       lines.push_back({std::string(line), 0});
     }
   }
-  if (unknown > 0) {
-    std::string shown(utf8::cut(first_unknown, logged_bytes));
-    if (shown.size() < first_unknown.size()) shown += "...";
-    if (unknown == 1) {
-      TK_LOG("unrecognized credits line: {}", shown);
-    } else {
-      TK_LOG("unrecognized credits line: {} (and {} more lines starting with \"#\", all left out)", shown,
-             unknown - 1);
-    }
-  }
+  log.flush();
   return lines;
 }
 

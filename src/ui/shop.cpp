@@ -103,15 +103,23 @@ int32_t reroll_price(bool free_reroll, int32_t reroll_cost) { return free_reroll
 // ---------------------------------------------------------------------------
 // [Rules]
 
+namespace {
+
+// Takes the gold from the real and the shown count, and a banish credit. The
+// buttons that call them are enabled only while the gold covers a price of 0
+// or more, or a credit is left, so neither count comes near its bottom (the
+// shown count trails the real one only by the coins still flying).
 void pay(Level& level, int32_t gold) {
-  level.gold = saturating_sub(level.gold, gold);
-  level.disp_gold = saturating_sub(level.disp_gold, gold);
+  level.gold -= gold;
+  level.disp_gold -= gold;
 }
 
 void spend_banish_credit(Level& level) {
-  level.banish_credits = saturating_sub(level.banish_credits, 1);
-  level.disp_banish = saturating_sub(level.disp_banish, 1);
+  level.banish_credits -= 1;
+  level.disp_banish -= 1;
 }
+
+}  // namespace
 
 void buy_offer(Game& game, size_t i) {
   Level& level = game.level;

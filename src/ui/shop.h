@@ -32,12 +32,6 @@ std::optional<int32_t> relic_slot_price(int32_t slots);
 int32_t reroll_price(bool free_reroll, int32_t reroll_cost);
 
 // [Rules]
-// Takes the gold from the real and the shown count, and a banish credit; each
-// stops at the bottom of its range. The buttons that call them are enabled
-// only while the player has what they take.
-void pay(Level& level, int32_t gold);
-void spend_banish_credit(Level& level);
-
 // Each is what a click on its enabled button does.
 // Buys the offer of slot i (refused with the Slots warning when its list is full).
 void buy_offer(Game& game, size_t i);

@@ -138,6 +138,12 @@ void draw_enemy(const Enemy& e, Vec2 offset, float depth, int32_t ticks_per_step
   }
 }
 
+std::string skull_row(int32_t level) {
+  std::string row;
+  for (int32_t i = 0; i < std::min(level, max_skulls); ++i) row += "|{skull}";
+  return row;
+}
+
 const Enemy* most_wounded_king(const Level& level) {
   const Enemy* pick = nullptr;
   for (const Enemy& e : level.enemies) {
@@ -157,11 +163,8 @@ void draw_boss_health_bar(const Level& level, bool game_on_top, const Locale& lo
   sprites.push_back(pixel(Vec2{160.0f, 52.0f}, Vec2{320.0f, 16.0f}, bar_back, -0.94f, true));
   sprites.push_back(pixel(Vec2{160.0f, 52.0f}, Vec2{320.0f * health_share(*king), 16.0f}, bar_fill, -0.941f, true));
 
-  // One skull per level. The level comes from the save unbounded: past
-  // `max_boss_skulls` the row spans most of the view and tells the player
-  // nothing more, and an absurd level must not cost gigabytes of text.
-  std::string title = locale::text(locale, EntityType::spawner(king->ty).locale_key(), "title") + " ";
-  for (int32_t i = 0; i < std::min(king->level, max_boss_skulls); ++i) title += "|{skull}";
+  const std::string title =
+      locale::text(locale, EntityType::spawner(king->ty).locale_key(), "title") + " " + skull_row(king->level);
   const std::string hp = fmt::format("{:.0f}/{:.0f}", king->hp, king->max_hp);
   auto centred = [&](std::string_view text, float y) {
     const float width = render_text::measure_text(text, atlas);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "content/enemy.h"
 #include "core/vec2.h"
@@ -45,12 +46,13 @@ void draw_enemy(const Enemy& e, Vec2 offset, float depth, int32_t ticks_per_step
 // unhurt. None without a king.
 const Enemy* most_wounded_king(const Level& level);
 
-// The most skulls the boss bar's title shows, whatever the king's level.
-inline constexpr int32_t max_boss_skulls = 64;
+// The text of a strength level's skulls: one "|{skull}" icon a level, at most
+// `max_skulls`; nothing at level 0 or below.
+std::string skull_row(int32_t level);
 
 // During a raid, with the game screen on top: the bar of the most wounded king
-// at the top of the screen, its title with a skull per level (at most
-// `max_boss_skulls`) and its hit points.
+// at the top of the screen, its title with the king's skull row and its hit
+// points.
 void draw_boss_health_bar(const Level& level, bool game_on_top, const Locale& locale, const ArenaShelf16& atlas,
                           SpriteList& sprites);
 

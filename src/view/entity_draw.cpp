@@ -8,6 +8,7 @@
 #include "content/attack_pattern.h"
 #include "render/render_text.h"
 #include "lib/lib.h"
+#include "view/enemy_draw.h"
 
 namespace tk {
 namespace entity {
@@ -303,13 +304,8 @@ void Entity::draw(Vec2 place, float depth, Colour colour, SpriteList& sprites, u
 
   if (ty.kind != EntityType::Spawner) return;
 
-  // One skull per level tier over the tent, centred on its cell. The tier
-  // comes from the save unbounded: past 64 skulls the row spans most of the
-  // view and tells the player nothing more, and an absurd tier must not cost
-  // gigabytes of text.
-  constexpr int32_t max_skulls = 64;
-  std::string skulls;
-  for (int32_t i = 0; i < std::min(level_tier, max_skulls); ++i) skulls += "|{skull}";
+  // The skull row of the tent's level tier, centred on its cell.
+  const std::string skulls = enemy::skull_row(level_tier);
   if (!skulls.empty()) {
     float width = render_text::measure_text(skulls, atlas);
     render_text::draw_text(sprites, skulls, place.x + 8.0f - width / 2.0f, place.y - 9.0f, depth - 0.1f, atlas,
