@@ -58,8 +58,9 @@ class Resolver {
   // What the text of `id` resolves to; worked out once, with every text it
   // brings in, and remembered.
   Weight weigh(uint32_t id);
-  // The resolved text of `id`, of exactly the size its weight gives. A text is
-  // built once: it is moved out to the caller.
+  // The resolved text of `id`, of exactly the size its weight gives. A text
+  // built along the way for another's sake is kept until it is asked for, and
+  // then handed over (asked for again, it is built again).
   std::string build(uint32_t id);
 
  private:
