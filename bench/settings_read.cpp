@@ -8,7 +8,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -23,21 +26,24 @@ namespace {
 
 double now_seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-// What the start does with the two files: read, parse, check.
-bool strict_read() {
+// What the start does with the two files: read, parse, check. The error of
+// the first that failed.
+std::optional<std::string> strict_read() {
   const Result<Settings> settings = Settings::load();
+  if (!settings) return settings.error();
   const Result<Keybinds> controls = Keybinds::load();
-  return settings && controls;
+  if (!controls) return controls.error();
+  return std::nullopt;
 }
 
 // The same bytes read and parsed into nlohmann's plain objects.
-bool plain_read() {
+std::optional<std::string> plain_read() {
   for (const char* name : {settings::file_name, "controls.json"}) {
     const Result<std::vector<uint8_t>> bytes = atomic_file::read(name);
-    if (!bytes) return false;
+    if (!bytes) return bytes.error();
     benchmark::DoNotOptimize(nlohmann::json::parse(bytes.value()).size());
   }
-  return true;
+  return std::nullopt;
 }
 
 void BM_ReadSettingsAndControlsOfManyKeys(benchmark::State& state) {
@@ -49,25 +55,28 @@ void BM_ReadSettingsAndControlsOfManyKeys(benchmark::State& state) {
     }
   }
   double many = 0, plain = 0, shipped = 0;
-  bool all_read = true;
+  std::optional<std::string> error;
   for (auto _ : state) {
     std::filesystem::current_path(folder.dir / "many");
     const double t0 = now_seconds();
-    all_read &= strict_read();
+    std::optional<std::string> many_error = strict_read();
     const double t1 = now_seconds();
-    all_read &= plain_read();
+    std::optional<std::string> plain_error = plain_read();
     const double t2 = now_seconds();
     std::filesystem::current_path(folder.dir / "shipped");
-    all_read &= strict_read();
+    std::optional<std::string> shipped_error = strict_read();
     const double t3 = now_seconds();
+    for (std::optional<std::string>* e : {&many_error, &plain_error, &shipped_error}) {
+      if (*e && !error) error = std::move(*e);
+    }
     many += t1 - t0;
     plain += t2 - t1;
     shipped += t3 - t2;
     state.SetIterationTime(t1 - t0);
   }
   std::filesystem::current_path(folder.dir);
-  if (!all_read) {
-    state.SkipWithError("a file was not read");
+  if (error) {
+    state.SkipWithError(error->c_str());
     return;
   }
   const double iterations = double(state.iterations());

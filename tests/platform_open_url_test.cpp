@@ -82,6 +82,7 @@ TEST(OpenUrl, AtMostOneOpenerRunsForAnAddressAndNoneIsWaitedFor) {
   auto count_end = [&](const std::optional<std::string>&) { ++ended; };
   const std::string folder = "file:///tmp/screenshots";
   ASSERT_EQ(openers.open(folder, count_end), std::nullopt);
+  EXPECT_EQ(opener.wait_opened(1), folder + "\n");
   for (int press = 0; press < 6; ++press) {
     const std::optional<std::string> again = openers.open(folder, count_end);
     ASSERT_TRUE(again.has_value());

@@ -15,9 +15,9 @@
 namespace tk::bench {
 
 // `text` (an object) with `count` members before its own, each named by its
-// number in base 36.
+// number in base 36 with capital letters, which no field of the game's uses.
 inline std::string with_unknown_keys(const std::string& text, int count) {
-  static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   std::string members;
   for (int i = 0; i < count; ++i) {
     std::string name;
