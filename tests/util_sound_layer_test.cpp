@@ -210,10 +210,10 @@ TEST(SoundMixer, SaturatesAtTheOutput) {
   EXPECT_EQ(render(m, 2), (std::vector<int16_t>{32767, 32767, 32767, 32767}));
 }
 
-// A settings file may hold any volume (2,147,483,647 % reaches the sound as a
-// VCA level of 21,474,836): at any volume on both VCAs, with a silent voice
-// playing beside a loud one, the output clips at full scale with the sound's
-// own sign and stays silent where the sound is.
+// A settings file may hold any volume: 2,000 % makes a VCA volume of about
+// 10^37, and two such on one path overflow a float. At any volume on both
+// VCAs, with a silent voice playing beside a loud one, the output clips at full
+// scale with the sound's own sign and stays silent where the sound is.
 TEST(SoundMixer, AbsurdVolumesClipAtFullScale) {
   const float volumes[] = {21'474'836.0f, 1e30f, 1e37f, std::numeric_limits<float>::max(), INFINITY};
   for (const float volume : volumes) {

@@ -1,6 +1,7 @@
 // The one process-wide log: "log/game_<local time>.log", one line per entry,
-// "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout.
-// Any thread may log; each entry is written whole under the logger's mutex.
+// "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout
+// (not in benchmarks). Any thread may log; each entry is written whole under
+// the logger's mutex, and each call site within a budget of a few a second.
 //
 // A message often carries text the game read from a file (a settings value, a
 // translation), so the logger keeps every entry one readable line whatever that
