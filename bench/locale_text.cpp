@@ -6,12 +6,9 @@
 // resolve past the language's budget must be found out for about what reading
 // it costs.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <fmt/format.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -70,12 +67,6 @@ void BM_LoadCyclesThroughALargeText(benchmark::State& state) {
       return;
     }
   }
-  // Every cycle is logged; the log's echo on standard output would bury the
-  // report, so it goes nowhere while the loads run.
-  std::fflush(stdout);
-  const int saved_stdout = ::dup(STDOUT_FILENO);
-  const int null = ::open("/dev/null", O_WRONLY);
-  ::dup2(null, STDOUT_FILENO);
   double cycling_seconds = 0;
   double once_seconds = 0;
   for (auto _ : state) {
@@ -90,9 +81,6 @@ void BM_LoadCyclesThroughALargeText(benchmark::State& state) {
     once_seconds += t2 - t1;
     state.SetIterationTime(t1 - t0);
   }
-  ::dup2(saved_stdout, STDOUT_FILENO);
-  ::close(saved_stdout);
-  ::close(null);
   const double iterations = double(state.iterations());
   state.counters["cycling_ms"] = cycling_seconds / iterations * 1e3;
   state.counters["once_ms"] = once_seconds / iterations * 1e3;

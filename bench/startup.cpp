@@ -9,7 +9,8 @@
 // whole game from its start to "Running game..." against the floor program
 // (an SDL window with an OpenGL 3.3 context, one shader linked, one swap),
 // both as fresh processes taking turns; and that whole start with a credits
-// file at its cap against the start with the shipped one.
+// file at its cap, or with settings and controls files of 100,000 unknown
+// members, against the start with the shipped files.
 #include <benchmark/benchmark.h>
 #include <spng.h>
 #include <fcntl.h>
@@ -25,13 +26,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gl.h"
 #include "platform/gl_window.h"
 #include "render/render_context.h"
 #include "render/resource_loading.h"
+#include "support/many_keys.h"
 
 namespace tk {
 namespace {
@@ -224,8 +228,10 @@ std::string log_text(const fs::path& folder) {
 
 // Seconds from starting the game, in a fresh run folder as a first start is,
 // to its log's "Running game...": the window shows and the first frame is next.
-// The credits are the shipped ones, or the file `credits` names.
-double game_seconds(const fs::path& folder, const fs::path& credits = fs::path(TK_RUN_DIR) / "credits.md") {
+// The credits are the shipped ones, or the file `credits` names; the settings
+// and controls those in `settings_from`, when given.
+double game_seconds(const fs::path& folder, const fs::path& credits = fs::path(TK_RUN_DIR) / "credits.md",
+                    const fs::path& settings_from = {}) {
   std::error_code ec;
   fs::remove_all(folder, ec);
   fs::create_directories(folder);
@@ -233,6 +239,9 @@ double game_seconds(const fs::path& folder, const fs::path& credits = fs::path(T
     fs::create_symlink(fs::path(TK_RUN_DIR) / name, folder / name, ec);
   }
   fs::create_symlink(credits, folder / "credits.md", ec);
+  if (!settings_from.empty()) {
+    for (const char* name : {"settings.json", "controls.json"}) fs::copy_file(settings_from / name, folder / name, ec);
+  }
   const auto t0 = Clock::now();
   auto [pid, out] = spawn(TK_GAME_BINARY, folder);
   double t = -1;
@@ -278,6 +287,20 @@ void BM_StartupVsFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_StartupVsFloor)->Iterations(7)->Unit(benchmark::kMillisecond);
 
+// The medians of starts with the shipped files and with others, taken in
+// turns, and their ratio; the benchmark fails when a start did not happen.
+void report_against_shipped(benchmark::State& state, const std::vector<double>& shipped, const char* other_name,
+                            const std::vector<double>& other) {
+  if (std::find(shipped.begin(), shipped.end(), -1.0) != shipped.end() ||
+      std::find(other.begin(), other.end(), -1.0) != other.end()) {
+    state.SkipWithError("the game did not start");
+    return;
+  }
+  state.counters["shipped_ms"] = median(shipped) * 1e3;
+  state.counters[other_name] = median(other) * 1e3;
+  state.counters["ratio"] = median(other) / median(shipped);
+}
+
 // The whole start with a credits file at its 1 MiB cap, all short lines (the
 // most rows a file can make), against the start with the shipped credits,
 // taking turns. The start reads the lines and sums their places; measuring
@@ -302,16 +325,37 @@ void BM_StartupWithCreditsAtTheCap(benchmark::State& state) {
   }
   std::error_code ec;
   fs::remove_all(folder, ec);
-  if (std::find(shipped.begin(), shipped.end(), -1.0) != shipped.end() ||
-      std::find(capped.begin(), capped.end(), -1.0) != capped.end()) {
-    state.SkipWithError("the game did not start");
-    return;
-  }
-  state.counters["shipped_ms"] = median(shipped) * 1e3;
-  state.counters["cap_ms"] = median(capped) * 1e3;
-  state.counters["ratio"] = median(capped) / median(shipped);
+  report_against_shipped(state, shipped, "cap_ms", capped);
 }
 BENCHMARK(BM_StartupWithCreditsAtTheCap)->Iterations(9)->Unit(benchmark::kMillisecond);
+
+// The whole start with a settings.json and a controls.json that each hold
+// 100,000 members the game does not know (about 0.9 MB each, under the 1 MiB
+// the reader takes) against the start with the files the game writes itself,
+// taking turns. Both files are read before the window opens.
+void BM_StartupWithSettingsOfManyKeys(benchmark::State& state) {
+  if (!std::getenv("DISPLAY")) {
+    state.SkipWithError("needs a display (DISPLAY unset)");
+    return;
+  }
+  const fs::path folder = fs::temp_directory_path() / ("tk_bench_startup_settings_" + std::to_string(::getpid()));
+  for (const auto& [name, keys] : {std::pair{"shipped", 0}, std::pair{"many", 100'000}}) {
+    if (std::optional<std::string> error = bench::write_settings_and_controls(folder / name, keys)) {
+      state.SkipWithError(error->c_str());
+      return;
+    }
+  }
+  const fs::path credits = fs::path(TK_RUN_DIR) / "credits.md";
+  std::vector<double> shipped, many;
+  for (auto _ : state) {
+    shipped.push_back(game_seconds(folder / "run", credits, folder / "shipped"));
+    many.push_back(game_seconds(folder / "run", credits, folder / "many"));
+  }
+  std::error_code ec;
+  fs::remove_all(folder, ec);
+  report_against_shipped(state, shipped, "many_ms", many);
+}
+BENCHMARK(BM_StartupWithSettingsOfManyKeys)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

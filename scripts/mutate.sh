@@ -19,6 +19,8 @@
 # unchanged first (checked once; MUTATE_SKIP_BASELINE=1 skips that check).
 # MUTATE_CTEST_ARGS narrows the run to some tests while writing a test (e.g.
 # "-R HandProperty"); only the whole suite says whether a change survives.
+# TEST_JOBS sets the tests ctest runs at once and BUILD_JOBS the jobs of the
+# test binary's builds (each default: one per core), as for scripts/test.sh.
 # Not run by CI: a change costs a compile, a link and a run of the suite.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,12 +31,16 @@ build=$(realpath "${BUILD:-build}")
 [ -f "$build/compile_commands.json" ] || { echo "mutate: $build is not configured (scripts/build.sh)" >&2; exit 1; }
 [ -x "$build/tumkins_tests" ] || { echo "mutate: $build/tumkins_tests is missing; build it first" >&2; exit 1; }
 
+build_jobs=${BUILD_JOBS:-$(nproc)}
+test_jobs=${TEST_JOBS:-$(nproc)}
+
 work=$(mktemp -d /tmp/tumkins-mutate.XXXXXX)
 xvfb_pid=""
 restore() {
   # The binary may hold a changed rule: link the real one again.
   rm -f "$build/tumkins_tests"
-  cmake --build "$build" --target tumkins_tests >/dev/null || echo "mutate: relinking $build/tumkins_tests failed" >&2
+  cmake --build "$build" --parallel "$build_jobs" --target tumkins_tests >/dev/null ||
+    echo "mutate: relinking $build/tumkins_tests failed" >&2
   if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -47,8 +53,8 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 # The link command of the test binary, as the build runs it (without the test
-cmake --build "$build" --target tumkins_tests >/dev/null
 # discovery afterwards, which the changed binary does not need).
+cmake --build "$build" --parallel "$build_jobs" --target tumkins_tests >/dev/null
 link_command=$(ninja -C "$build" -t commands tumkins_tests | tail -n 1)
 link_command=${link_command#: && }
 link_command=${link_command%% && *}
@@ -94,7 +100,7 @@ EOF
 }
 
 read -r -a ctest_args <<<"${MUTATE_CTEST_ARGS:-}"
-run_suite() { ctest --test-dir "$build" --parallel "$(nproc)" --stop-on-failure "${ctest_args[@]}" >"$work/ctest.log" 2>&1; }
+run_suite() { ctest --test-dir "$build" --parallel "$test_jobs" --stop-on-failure "${ctest_args[@]}" >"$work/ctest.log" 2>&1; }
 # The first test that failed, in the order they finished (the summary at the
 # end sorts them by number, and lists the ones the stop cut short too).
 first_failure() {
@@ -132,7 +138,7 @@ while IFS= read -r line || [ -n "$line" ]; do
   status=caught
   if run_suite; then
     status=SURVIVED
-  elif ctest --test-dir "$build" --rerun-failed >/dev/null 2>&1; then
+  elif ctest --test-dir "$build" --parallel "$test_jobs" --rerun-failed >/dev/null 2>&1; then
     # A test that fails only once in a while on a loaded machine says nothing
     # about the change: the suite decides again.
     echo "          ($(first_failure) failed, then passed again: running the suite once more)"

@@ -12,7 +12,9 @@
 # -fwrapv (both compilers drop the signed-overflow check under it), so a signed
 # overflow fails the run; wrapping the game means is written as unsigned.
 # Leaks inside the system's OpenGL driver are not ours: scripts/lsan.supp
-# lists them.
+# lists them. BUILD_JOBS sets the compile jobs (default: one per core) and
+# TEST_JOBS the tests ctest runs at once (default: one per core), as for
+# scripts/test.sh (SANITIZE_JOBS, the older name of BUILD_JOBS here, still works).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$(pwd)
@@ -42,7 +44,7 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1:dete
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export LSAN_OPTIONS="suppressions=$repo/scripts/lsan.supp:print_suppressions=0"
 
-cmake --build "$build" --parallel "${SANITIZE_JOBS:-$(nproc)}" --target tumkins_tests
+cmake --build "$build" --parallel "${BUILD_JOBS:-${SANITIZE_JOBS:-$(nproc)}}" --target tumkins_tests
 
 # Mesa unloads its driver when the last context goes, and SDL its EGL library
 # when the video subsystem stops; a leak inside an unloaded library cannot be
@@ -69,5 +71,5 @@ if [ "${1:-}" = "--one-process" ]; then
   shift
   bash scripts/check-clean-cwd.sh "$build/tumkins_tests" "$@"
 else
-  ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --test-dir "$build" --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "$@"
 fi

@@ -7,6 +7,7 @@
 #include <pthread.h>
 #include "support/regex.h"
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -57,6 +58,17 @@ std::string wait_for_log_text(const fs::path& dir, const std::string& text) {
 }
 
 constexpr const char* no_display = "no display to show the window on";
+
+size_t count_lines_with(const std::string& text, std::string_view part) {
+  size_t count = 0;
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (std::string_view(text).substr(start, end - start).find(part) != std::string_view::npos) ++count;
+    start = end + 1;
+  }
+  return count;
+}
 
 // Starts the game in the folder and waits for its event loop; returns the log
 // so far. The game refuses to start when its display does not answer, which
@@ -158,29 +170,45 @@ TEST(GameBinary, StartsLogsAndEndsCleanlyOnSigterm) {
 
   game->signal(SIGTERM);
   EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+  // The stop is told in one line.
+  const std::string text = test::read_file(log_files(cwd.path())[0]);
+  EXPECT_EQ(count_lines_with(text, "quitting"), 1u) << text;
+  EXPECT_TRUE(std::regex_search(
+      text, std::regex(R"(\n\[\d+\.\d{3}\] \[src/platform/platform_sdl\.cpp:\d+\] SIGTERM received, quitting\n)")))
+      << text;
   // Every log line went to standard output too.
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), test::read_file(log_files(cwd.path())[0]));
 }
 
-// A closed terminal or a logout ends the game as SIGTERM does: through the
-// quit event and the game object's destruction, with exit status 0. The
-// game is started from a test process that ignores SIGHUP, as under nohup:
-// the game itself starts with it at its default.
-TEST(GameBinary, EndsCleanlyOnSighupAsOnSigterm) {
+// A closed terminal or a logout (SIGHUP) and Ctrl+C (SIGINT) end the game as
+// SIGTERM does: through the quit event and the game object's destruction,
+// with exit status 0 and one line naming the signal. The game is started from
+// a test process that ignores SIGHUP, as under nohup: the game itself starts
+// with every signal at its default.
+TEST(GameBinary, EndsCleanlyOnSighupAndSigintAsOnSigterm) {
   TK_REQUIRE_GAME_DISPLAY();
-  test::TempCwd cwd;
-  test::prepare_run_folder(cwd.path(), {});
-  std::optional<test::ChildProcess> game;
-  std::string log;
-  {
-    const HangupIgnored as_under_nohup;
-    log = start_game(cwd.path(), game);
+  struct Case {
+    int signal;
+    const char* line;
+  };
+  for (const Case c : {Case{SIGHUP, "SIGHUP received, quitting"}, Case{SIGINT, "SIGINT (Ctrl+C) received, quitting"}}) {
+    SCOPED_TRACE(c.line);
+    test::TempCwd cwd;
+    test::prepare_run_folder(cwd.path(), {});
+    std::optional<test::ChildProcess> game;
+    std::string log;
+    {
+      const HangupIgnored as_under_nohup;
+      log = start_game(cwd.path(), game);
+    }
+    ASSERT_NE(log.find("Running game..."), std::string::npos)
+        << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
+    game->signal(c.signal);
+    EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
+    const std::string text = test::read_file(log_files(cwd.path())[0]);
+    EXPECT_EQ(count_lines_with(text, "quitting"), 1u) << text;
+    EXPECT_NE(text.find(c.line), std::string::npos) << text;
   }
-  ASSERT_NE(log.find("Running game..."), std::string::npos)
-      << "log so far:\n" << log << "\nstderr:\n" << test::read_file(cwd.path() / "stderr.txt");
-  game->signal(SIGHUP);
-  EXPECT_EQ(game->wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
-  EXPECT_NE(test::read_file(log_files(cwd.path())[0]).find("SIGHUP received, quitting"), std::string::npos);
 }
 
 TEST(GameBinary, MissingLocaleFolderEndsTheGameBeforeAnyWindow) {

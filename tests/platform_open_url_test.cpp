@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "support/fake_opener.h"
+#include "support/regex.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -71,17 +72,36 @@ TEST(OpenUrl, MissingAndFailingOpenersAreErrors) {
   }
 }
 
-TEST(OpenUrl, StartingNeverWaitsForTheOpener) {
-  test::FakeOpener opener(0);
+// Starting never waits for the opener; while it runs, asking again for the
+// same address starts no second one and says why; another address has its
+// own. Once it has ended the address can be opened again.
+TEST(OpenUrl, AtMostOneOpenerRunsForAnAddressAndNoneIsWaitedFor) {
+  test::FakeOpener opener = test::FakeOpener::never_returning();
   open_url::Openers openers;
   int ended = 0;
-  for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(openers.open("https://tumkins.example/wiki", [&](const std::optional<std::string>&) { ++ended; }),
-              std::nullopt);
+  auto count_end = [&](const std::optional<std::string>&) { ++ended; };
+  const std::string folder = "file:///tmp/screenshots";
+  ASSERT_EQ(openers.open(folder, count_end), std::nullopt);
+  EXPECT_EQ(opener.wait_opened(1), folder + "\n");
+  for (int press = 0; press < 6; ++press) {
+    const std::optional<std::string> again = openers.open(folder, count_end);
+    ASSERT_TRUE(again.has_value());
+    EXPECT_TRUE(std::regex_match(*again, std::regex(R"(xdg-open started \d+ s ago for the same address is still )"
+                                                    R"(running; not started again)")))
+        << *again;
   }
-  // Nothing is reaped before a poll, whatever the openers did meanwhile.
-  EXPECT_EQ(ended, 0);
-  EXPECT_EQ(openers.running(), 3u);
+  EXPECT_EQ(openers.running(), 1u);
+  ASSERT_EQ(openers.open("https://tumkins.example/wiki", count_end), std::nullopt);
+  EXPECT_EQ(openers.running(), 2u);
+  EXPECT_EQ(opener.wait_opened(2), folder + "\nhttps://tumkins.example/wiki\n");
+  openers.poll();
+  EXPECT_EQ(ended, 0) << "still running";
+
+  opener.release();
+  poll_until_reaped(openers);
+  EXPECT_EQ(ended, 2);
+  EXPECT_EQ(openers.open(folder, count_end), std::nullopt);
+  EXPECT_EQ(opener.wait_opened(3), folder + "\nhttps://tumkins.example/wiki\n" + folder + "\n");
   poll_until_reaped(openers);
   EXPECT_EQ(ended, 3);
 }

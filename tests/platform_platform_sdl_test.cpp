@@ -1,6 +1,9 @@
 #include "platform/platform_sdl.h"
 
+#include <csignal>
+#include <functional>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/scoped_env.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -246,6 +250,75 @@ TEST(PlatformSdl, RequestedQuitEndsTheLoopAfterTheFrame) {
     calls = handler->calls;
   }
   EXPECT_EQ(calls, (std::vector<std::string>{"frame", "frame"}));
+}
+
+// A handler whose first frame asks the game to stop the way `stop` does.
+class StoppingHandler : public RecordingHandler {
+ public:
+  explicit StoppingHandler(std::function<void()> stop) : stop_(std::move(stop)) {}
+  void frame() override {
+    RecordingHandler::frame();
+    if (calls.size() == 1) stop_();
+  }
+
+ private:
+  std::function<void()> stop_;
+};
+
+// SIGTERM, Ctrl+C and closing the window each end the loop with one log line
+// saying why, as a hangup does. The signal is sent to this process, which the
+// platform catches while it lives and leaves as it was after.
+TEST(PlatformSdl, EachStopIsToldInOneLogLine) {
+  test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  auto send_window_close = [] {
+    SDL_Event close = window(SDL_WINDOWEVENT_CLOSE);
+    SDL_PushEvent(&close);
+    SDL_Event quit = of_type(SDL_QUIT);  // as SDL follows the close of its last window
+    SDL_PushEvent(&quit);
+  };
+  struct Case {
+    const char* line;
+    int signal;  // 0: the window's close
+  };
+  for (const Case c : {Case{"SIGTERM received, quitting", SIGTERM}, Case{"SIGINT (Ctrl+C) received, quitting", SIGINT},
+                       Case{"SIGHUP received, quitting", SIGHUP}, Case{"Window closed, quitting", 0}}) {
+    SCOPED_TRACE(c.line);
+    struct sigaction before {};
+    if (c.signal != 0) {
+      sigaction(c.signal, nullptr, &before);
+      // Only a signal at its default is the game's to catch (not one ignored, as SIGHUP under nohup).
+      if (before.sa_handler != SIG_DFL) continue;
+    }
+    log::LogCapture capture;
+    std::vector<std::string> calls;
+    {
+      StoppingHandler* handler = nullptr;
+      PlatformSdl platform([&] {
+        auto h = std::make_unique<StoppingHandler>([&c, &send_window_close] {
+          if (c.signal != 0) {
+            std::raise(c.signal);
+          } else {
+            send_window_close();
+          }
+        });
+        handler = h.get();
+        return h;
+      });
+      platform.run();
+      calls = handler->calls;
+    }
+    EXPECT_EQ(calls, std::vector<std::string>{"frame"}) << "the loop ends before the next frame";
+    std::vector<std::string> stops;
+    for (const std::string& m : capture.messages()) {
+      if (m.find("quitting") != std::string::npos) stops.push_back(m);
+    }
+    EXPECT_EQ(stops, std::vector<std::string>{c.line});
+    if (c.signal != 0) {
+      struct sigaction after {};
+      sigaction(c.signal, nullptr, &after);
+      EXPECT_EQ(after.sa_handler, SIG_DFL) << "left at its default";
+    }
+  }
 }
 
 TEST(PlatformSdlDeathTest, SdlBelongsToTheFirstThreadThatInitialisedIt) {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "support/fake_log_clock.h"
 #include "support/gl_test_window.h"
 #include "util/log.h"
 
@@ -189,6 +190,30 @@ TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
   for (int k = 0; k < 4; ++k) {
     EXPECT_EQ(std::pair(v[size_t(k)].u, v[size_t(k)].v), std::pair(null_quad[size_t(k)].u, null_quad[size_t(k)].v));
   }
+}
+
+// A hundred thousand names the atlas lacks (slimes of as many generations)
+// are each looked up once, but the log gets a few of them a second and one
+// count of the rest.
+TEST(RenderContext, ManyMissingNamesWriteAFewLinesAndACount) {
+  RenderContext rc = RenderContext::headless();
+  rc.atlas.alloc("null_character", Image(7, 16));
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  std::vector<SpriteVertex> v;
+  std::vector<uint32_t> idx;
+  constexpr int names = 100'000;
+  for (int i = 0; i < names; ++i) {
+    const std::string name = fmt::format("slime{}", i);
+    rc.push_sprite_quad(v, idx, make(name, {0, 0}, {0, 0}, 0));
+  }
+  EXPECT_EQ(v.size(), 4u * names);
+  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
+  clock.seconds += 1.0;
+  TK_LOG("the next second");  // brings the count of the last one
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"slime0 not found", "slime1 not found", "slime2 not found", "slime3 not found",
+                                      log::left_out_message(names - 4), "the next second"}));
 }
 
 // The renderer keeps each name's rectangle between frames; whatever happens to

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -16,6 +17,7 @@
 #include "sim/enemy_list.h"
 #include "sim/pathfinding.h"
 #include "sim/wave_tick.h"
+#include "support/fake_log_clock.h"
 #include "support/raid_records.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
@@ -260,6 +262,36 @@ TEST(EnemyMove, AnEnemyThatLeavesTheWorldIsRemoved) {
     EXPECT_TRUE(r.effects_named("goblin_blood").empty());
     EXPECT_TRUE(r.effects.removed_enemies.empty()) << "the clean-up took them";
   }
+}
+
+// A hundred thousand enemies off the map (a saved raid can hold that many) are
+// all removed in one tick; the log gets a few lines a second of them and one
+// count of the rest, not a line each (before: 200,000 lines in that tick).
+TEST(EnemyMove, AHundredThousandEnemiesLeavingTheMapWriteAFewLinesAndACount) {
+  test::RaidRecords r({".....", ".....", ".....", ".....", "....."});
+  constexpr int count = 100'000;
+  for (int i = 0; i < count; ++i) {
+    const uint64_t k = r.add(E::Regular, {100 + i % 300, 100 + i / 300});
+    r.at(k).ticks_here = 1000;  // steps in this tick
+  }
+  test::FakeLogClock clock;
+  log::LogCapture logs;
+  r.file_positions();
+  SimContext ctx = r.ctx();
+  logic::tick(ctx);
+  clock.seconds += 1.0;
+  TK_LOG("the next second");  // brings the counts of the last one
+  const std::vector<std::string> lines = logs.messages();
+  EXPECT_TRUE(r.level.enemies.empty());
+  // Each enemy steps onto a cell without a tile, then is removed: two sites,
+  // each its budget and one count.
+  auto with = [&](std::string_view part) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.find(part) != m.npos; });
+  };
+  EXPECT_EQ(with("has left the map and is removed"), log::lines_per_second);
+  EXPECT_EQ(with("no tile at"), log::lines_per_second);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), log::left_out_message(count - log::lines_per_second)), 2);
+  EXPECT_EQ(lines.size(), 2u * log::lines_per_second + 3u) << "nothing else";
 }
 
 TEST(EnemyMove, OnIceTheWalkPausesButTheStepsKeepTime) {

@@ -1,9 +1,11 @@
 // Performing actions on the headless game: the state before and after, the
 // sounds played and the files written.
 #include <algorithm>
+#include <chrono>
 #include "support/regex.h"
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -11,6 +13,7 @@
 #include "view/full_map_screenshot.h"
 #include "app/screenshots.h"
 #include "app/game.h"
+#include "platform/open_url.h"
 #include "ui/action.h"
 #include "sim/shop_offers.h"
 #include "support/fake_opener.h"
@@ -486,6 +489,32 @@ TEST(Screenshots, FullMapOfOneChunkIs208SquareWithTheChunkAt64) {
   EXPECT_NE(shot.get_pixel(64, 64), (Colour{0, 0, 0, 1}));
   EXPECT_EQ(shot.get_pixel(63, 100), (Colour{0, 0, 0, 1}));
   EXPECT_EQ(shot.get_pixel(190, 120), (Colour{0, 0, 0, 1}));
+}
+
+// On a machine without a desktop the folder's opener may never return: the
+// key pressed again and again takes its pictures but starts no second opener,
+// never waits for the first, and the log says it is still running.
+TEST(Screenshots, AnOpenerThatNeverReturnsIsStartedOnceHoweverOftenTheKeyIsPressed) {
+  test::FakeOpener opener = test::FakeOpener::never_returning();
+  test::HeadlessGame h;
+  log::LogCapture logs;
+  for (int press = 0; press < 7; ++press) {
+    action::perform(Action(K::FullMapScreenshot), h.game());
+    h.frame();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator("screenshots"), fs::directory_iterator()), 7);
+  EXPECT_EQ(h->url_openers.running(), 1u);
+  EXPECT_TRUE(logs.contains("Error opening screenshots folder: xdg-open started "));
+  EXPECT_TRUE(logs.contains("for the same address is still running; not started again"));
+  EXPECT_FALSE(logs.contains("Opened screenshots folder"));
+
+  opener.release();
+  for (int i = 0; i < 500 && h->url_openers.running() > 0; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    h.frame();
+  }
+  EXPECT_TRUE(logs.contains("Opened screenshots folder"));
+  EXPECT_EQ(opener.opened(), open_url::file_url(fs::canonical("screenshots")) + "\n") << "started once";
 }
 
 TEST(Screenshots, ASpentSoundBudgetStillTakesThePictureWithoutItsSound) {

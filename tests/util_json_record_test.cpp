@@ -63,6 +63,34 @@ TEST(JsonRecord, NestingIsLimitedTo127Levels) {
   EXPECT_THROW(json_record::parse_strict(nested(1'000'000, "[", "]", "")), Error);
 }
 
+// Members stay in their written order, nested ones included, so a document
+// read and written again is the same text.
+TEST(JsonRecord, ReadingKeepsTheWrittenOrder) {
+  const std::string text = "{\n  \"z\": 1,\n  \"a\": {\n    \"y\": [\n      true,\n      null\n    ],\n    \"b\": \"t\"\n  },\n  \"m\": -2.5\n}";
+  const Json j = json_record::parse_strict(text);
+  std::vector<std::string> names;
+  for (const auto& [name, value] : j.items()) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"z", "a", "m"}));
+  EXPECT_EQ(json_record::write_pretty(j), text);
+}
+
+// A hand-made file of a hundred thousand members the game does not know:
+// read whole, its fields found, and a name repeated at its very end still
+// rejects it.
+TEST(JsonRecord, ManyUnknownMembersAreReadAndARepeatAmongThemIsFound) {
+  std::string body;
+  for (int i = 0; i < 100'000; ++i) body += fmt::format("\"unknown_{}\": {}, ", i, i);
+  const std::string_view names[] = {"a", "b"};
+  const Json j = json_record::parse_strict("{" + body + R"("b": 2, "a": 1})");
+  EXPECT_EQ(j.size(), 100'002u);
+  const std::vector<const Json*> fields = json_record::record_fields(j, names);
+  EXPECT_EQ(*fields[0], 1);
+  EXPECT_EQ(*fields[1], 2);
+  EXPECT_EQ(j.begin().key(), "unknown_0");
+  EXPECT_THROW(json_record::parse_strict("{" + body + R"("a": 1, "unknown_0": 0})"), Error);
+  EXPECT_THROW(json_record::parse_strict("{\"n\": {" + body + R"("unknown_99999": 0}})"), Error);
+}
+
 TEST(JsonRecord, RecordFieldsFromObjectOrArray) {
   const std::string_view names[] = {"a", "b"};
   {

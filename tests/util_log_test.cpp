@@ -8,8 +8,14 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include "lib/lib.h"
+#include "support/fake_log_clock.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -92,7 +98,7 @@ TEST(LogDeathTest, LinesOfDifferentThreadsNeverInterleave) {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
       threads.emplace_back([t] {
-        for (int i = 0; i < 250; ++i) TK_LOG("thread {} line {} of a longer message", t, i);
+        for (int i = 0; i < 250; ++i) TK_LOG_ALWAYS("thread {} line {} of a longer message", t, i);
       });
     }
     for (std::thread& t : threads) t.join();
@@ -117,8 +123,7 @@ TEST(LogDeathTest, LinesOfDifferentThreadsNeverInterleave) {
 }
 
 // A message carries text read from files: whatever it holds, the entry stays
-// one line of readable text of bounded length. The same through the limited
-// front end, whose budget a fresh capture refills.
+// one line of readable text of bounded length, with or without the budget.
 TEST(Log, MessagesAreEscapedAndCut) {
   const size_t max = log::max_message_bytes;
   const std::string mib(1 << 20, 'v');
@@ -150,7 +155,7 @@ TEST(Log, MessagesAreEscapedAndCut) {
     }
     {
       log::LogCapture capture;
-      TK_LOG_LIMITED("{}", c.message);
+      TK_LOG_ALWAYS("{}", c.message);
       ASSERT_EQ(capture.messages().size(), 1u);
       EXPECT_EQ(capture.messages()[0], c.entry);
     }
@@ -166,49 +171,126 @@ TEST(Log, AReportKeepsTheLineBreaksOfItsDetailOnly) {
             std::vector<std::string>{"PANIC: bad \"a\\nb\" at x.cpp:1\nstack backtrace:\n  0: f\\x01\n  1: g"});
 }
 
-// Drives the limiter's clock for one test.
-class FakeLimiterClock {
- public:
-  FakeLimiterClock() { log::set_fake_limiter_clock(&seconds); }
-  ~FakeLimiterClock() { log::set_fake_limiter_clock(nullptr); }
-  double seconds = 50.0;
-};
 
-// A line that repeats every tick writes a few entries a second, and the next
-// one written says how many were left out; another call site has its own count.
-TEST(Log, LimitedLinesWriteAFewASecondAndCountTheRest) {
-  static_assert(log::limited_lines_per_second == 4, "the expected lines below are written for 4");
-  FakeLimiterClock clock;
+// A line that repeats every tick writes a few entries a second; once its second
+// is over, one entry stamped with the same call site says how many were left
+// out, before anything else is written. Another call site has its own budget.
+TEST(Log, EachCallSiteWritesAFewLinesASecondAndCountsTheRest) {
+  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
+  test::FakeLogClock clock;
   log::LogCapture capture;
-  auto repeat = [](int i) { TK_LOG_LIMITED("repeated {}", i); };
+  auto repeat = [](int i) { TK_LOG("repeated {}", i); };
   for (int i = 0; i < 10; ++i) repeat(i);
-  TK_LOG_LIMITED("other site");
-  clock.seconds = 50.999;  // the same window
+  TK_LOG("other site");
+  clock.seconds = 50.999;  // the same second
   repeat(10);
   EXPECT_EQ(capture.messages(),
             (std::vector<std::string>{"repeated 0", "repeated 1", "repeated 2", "repeated 3", "other site"}));
 
-  // A second after the window opened the budget is full again, and the first
-  // line written reports what the last window left out.
+  // The next second: the count comes first, then the site's full budget.
   clock.seconds = 51.0;
   for (int i = 11; i < 16; ++i) repeat(i);
   clock.seconds = 60.0;
   repeat(16);
   const std::vector<std::string> all = capture.messages();
   EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
-            (std::vector<std::string>{"repeated 11 (7 more like this left out)", "repeated 12", "repeated 13",
-                                      "repeated 14", "repeated 16 (1 more like this left out)"}));
+            (std::vector<std::string>{log::left_out_message(7), "repeated 11", "repeated 12", "repeated 13",
+                                      "repeated 14", log::left_out_message(1), "repeated 16"}));
+  EXPECT_EQ(log::left_out_message(7), "7 more lines from this call site left out (it writes at most 4 a second)");
+  EXPECT_EQ(log::left_out_message(1), "1 more line from this call site left out (it writes at most 4 a second)");
+}
+
+// A site inside a loop over a hundred thousand items (enemies, tiles, names)
+// writes its budget and one count, whatever the loop's length; the count is
+// not lost when the site never writes again: the next entry of any other site
+// once the second is over brings it.
+TEST(Log, ALoopOfAHundredThousandCallsWritesItsBudgetAndOneCount) {
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  for (int i = 0; i < 100'000; ++i) TK_LOG("item {} skipped", i);
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"item 0 skipped", "item 1 skipped", "item 2 skipped", "item 3 skipped"}));
+  clock.seconds += 0.5;
+  TK_LOG("another site, within the second");
+  clock.seconds += 0.5;
+  TK_LOG("another site, after it");
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"item 0 skipped", "item 1 skipped", "item 2 skipped", "item 3 skipped",
+                                      "another site, within the second", log::left_out_message(99'996),
+                                      "another site, after it"}));
+}
+
+// The few lines that must appear each time say so, and every call writes.
+TEST(Log, TheEveryLineSpellingWritesEveryLine) {
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  for (int i = 0; i < 100; ++i) TK_LOG_ALWAYS("stop {}", i);
+  const std::vector<std::string> lines = capture.messages();
+  ASSERT_EQ(lines.size(), 100u);
+  EXPECT_EQ(lines.front(), "stop 0");
+  EXPECT_EQ(lines.back(), "stop 99");
 }
 
 // What code run earlier in the same process logged does not use up the budget
-// of a test that captures the log.
-TEST(Log, ACaptureStartsEveryLimitedSiteWithAFullBudget) {
-  FakeLimiterClock clock;
-  auto repeat = [] { TK_LOG_LIMITED("again"); };
+// of a test that captures the log; its count is written, outside the capture.
+TEST(Log, ACaptureStartsEveryCallSiteWithAFullBudget) {
+  test::FakeLogClock clock;
+  auto repeat = [] { TK_LOG("again"); };
   for (int i = 0; i < 10; ++i) repeat();
   log::LogCapture capture;
   repeat();
   EXPECT_EQ(capture.messages(), std::vector<std::string>{"again"});
+}
+
+// The counts still waiting when the process ends, normally or by a fatal
+// error, are written before it does; the fatal report itself is never held back.
+TEST(LogDeathTest, CountsStillWaitingAreWrittenWhenTheProcessEnds) {
+  EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    // Each end in a process of its own, one after the other, into one log.
+    for (const bool fatal : {false, true}) {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        for (int i = 0; i < 10; ++i) TK_LOG("{} flood {}", fatal ? "fatal" : "normal", i);
+        if (fatal) TK_FATAL("stopping");
+        std::exit(0);
+      }
+      int status = 0;
+      ::waitpid(child, &status, 0);
+      if (!WIFEXITED(status) || WEXITSTATUS(status) != (fatal ? 101 : 0)) return "unexpected end of a child";
+    }
+    std::string text;
+    for (const fs::path& file : log_files()) text += test::read_file(file);
+    const std::string site = R"(\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] )";
+    const std::regex normal(site + "normal flood 3\n" + site + "6 more lines from this call site left out");
+    const std::regex fatal(site + "fatal flood 3\n" + site + "6 more lines from this call site left out[^\n]*\n" +
+                           site + "PANIC: stopping");
+    if (!std::regex_search(text, normal)) return "no count at a normal end:\n" + text;
+    if (!std::regex_search(text, fatal)) return "no count before the fatal report:\n" + text;
+    return "";
+  });
+}
+
+// A benchmark's standard output holds its table alone: the entries still
+// reach the file.
+TEST(LogDeathTest, WithoutTheEchoEntriesGoToTheFileOnly) {
+  EXPECT_IN_FRESH_PROCESS([]() -> std::string {
+    TK_LOG("echoed");
+    std::fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    const int caught = ::open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(caught, STDOUT_FILENO);
+    ::close(caught);
+    log::set_echo_to_stdout(false);
+    TK_LOG("to the file only");
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    if (test::read_file("stdout.txt") != "") return "echoed: " + test::read_file("stdout.txt");
+    const std::string text = test::read_file(log_files().at(0));
+    if (text.find("] echoed\n") == std::string::npos || text.find("] to the file only\n") == std::string::npos) {
+      return "log file:\n" + text;
+    }
+    return "";
+  });
 }
 
 }  // namespace

@@ -13,10 +13,12 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "state/level.h"
 #include "support/child_process.h"
+#include "support/fake_log_clock.h"
 #include "support/save_fixtures.h"
 #include "support/temp_dir.h"
 #include "util/atomic_file.h"
@@ -31,13 +33,14 @@ std::vector<uint8_t> bytes_of(const std::string& s) { return std::vector<uint8_t
 
 TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
   test::TempCwd cwd;
+  test::FakeLogClock clock;  // every failure in one second of the log's budget
   log::LogCapture capture;
   {
     SaveWriter saves;
     // Writes into a missing folder fail, and their log lines show the order in
-    // which the thread wrote. No two saves in a row are of one file, so none
-    // gives way to a later one; the files that can be written end with the
-    // last content given.
+    // which the thread wrote (the first few; the count of the rest follows).
+    // No two saves in a row are of one file, so none gives way to a later
+    // one; the files that can be written end with the last content given.
     for (int i = 0; i < 300; ++i) {
       std::string name = i % 3 == 0 ? "a.dat" : i % 3 == 1 ? "b.dat" : "missing/c.dat";
       saves.write(name, bytes_of(name + std::to_string(i)), "save " + std::to_string(i));
@@ -47,17 +50,15 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
     EXPECT_EQ(test::read_file("a.dat"), "a.dat297");
     EXPECT_EQ(test::read_file("b.dat"), "b.dat298");
   }
+  clock.seconds += 1.0;
+  TK_LOG("the next second");  // brings the count of the failures left out
   std::vector<std::string> lines = capture.messages();
-  ASSERT_EQ(lines.size(), 100u) << "every save of the failing file is written";
-  int last = -1;
-  for (const std::string& line : lines) {
-    ASSERT_TRUE(line.starts_with("Error saving save ")) << line;
-    const int i = std::stoi(line.substr(std::string("Error saving save ").size()));
-    EXPECT_EQ(i % 3, 2) << line;
-    EXPECT_GT(i, last) << line;
-    last = i;
+  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
+  ASSERT_EQ(lines.size(), 6u);
+  for (size_t k = 0; k < 4; ++k) {
+    EXPECT_TRUE(lines[k].starts_with(fmt::format("Error saving save {}: ", 3 * k + 2))) << lines[k];
   }
-  EXPECT_EQ(last, 299) << "the last save of a file is never dropped";
+  EXPECT_EQ(lines[4], log::left_out_message(96)) << "every save of the failing file is written";
 }
 
 // Sees the files from inside the writer: the folder sync that ends a write

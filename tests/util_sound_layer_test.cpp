@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include "support/regex.h"
+#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -207,6 +208,27 @@ TEST(SoundMixer, SaturatesAtTheOutput) {
   m.start(0);
   m.start(0);
   EXPECT_EQ(render(m, 2), (std::vector<int16_t>{32767, 32767, 32767, 32767}));
+}
+
+// A settings file may hold any volume: 2,000 % makes a VCA volume of about
+// 10^37, and two such on one path overflow a float. At any volume on both
+// VCAs, with a silent voice playing beside a loud one, the output clips at full
+// scale with the sound's own sign and stays silent where the sound is.
+TEST(SoundMixer, AbsurdVolumesClipAtFullScale) {
+  const float volumes[] = {21'474'836.0f, 1e30f, 1e37f, std::numeric_limits<float>::max(), INFINITY};
+  for (const float volume : volumes) {
+    SCOPED_TRACE(volume);
+    sound_mixer::Mixer m(8);
+    auto bank = std::make_shared<ContentBank>(small_bank());
+    bank->sounds[0].samples = {16000, -1, 0};  // mono one-shot on the child bus
+    bank->sounds[1].samples = {0, 0, 0, 0};    // a silent stereo loop beside it
+    m.set_content(bank);
+    m.set_vca_volume(0, volume);
+    m.set_vca_volume(1, volume);
+    m.start(0);
+    m.start(1);
+    EXPECT_EQ(render(m, 4), (std::vector<int16_t>{32767, 32767, -32768, -32768, 0, 0, 0, 0}));
+  }
 }
 
 TEST(SoundMixer, OneShotsEndLoopsRepeatBusStopsFadeAndVcasScale) {

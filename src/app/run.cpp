@@ -8,7 +8,7 @@ namespace tk::lib {
 int run() {
   // Backtraces come from glibc's backtrace(), which needs no switch in the
   // environment to work.
-  TK_LOG("Starting game version {}", game_version);
+  TK_LOG_ALWAYS("Starting game version {}", game_version);
   install_fatal_error_handler();
   store_start_instant();
   {

@@ -91,6 +91,16 @@ bool closes_stray_descriptors() {
 }
 
 std::optional<std::string> Openers::open(const std::string& url, Done done) {
+  // One that has ended since the last frame is reaped first, so it does not
+  // count as running.
+  poll();
+  for (const Child& child : children_) {
+    if (child.url != url) continue;
+    const auto seconds =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - child.started).count();
+    return fmt::format("{} started {} s ago for the same address is still running; not started again", program,
+                       seconds);
+  }
   // The URL goes to the opener as one argument, never through a shell.
   std::string name = program;
   std::string arg = url;
@@ -102,7 +112,7 @@ std::optional<std::string> Openers::open(const std::string& url, Done done) {
   int err = spawn.set_up();
   if (err == 0) err = posix_spawnp(&pid, program, spawn.actions(), spawn.attr(), argv, environ);
   if (err != 0) return fmt::format("{}: {}", program, std::strerror(err));
-  children_.push_back(Child{pid, std::move(done)});
+  children_.push_back(Child{pid, url, std::chrono::steady_clock::now(), std::move(done)});
   return std::nullopt;
 }
 

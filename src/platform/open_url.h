@@ -9,6 +9,7 @@
 // Ctrl+C on the game leaves it and the browser it starts alone.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -26,14 +27,22 @@ using Done = std::function<void(const std::optional<std::string>& error)>;
 // `poll` (once a frame) reaps those that have ended and hands each its result.
 // One owner: the game object. Children still running when it is destroyed
 // are left to finish on their own.
+//
+// At most one opener runs for a URL at a time: on a machine without a desktop
+// an opener may never return (or return only when the browser it started
+// closes), and a key pressed again and again must not pile them up under the
+// game. The game opens five URLs (the screenshots folder and four pages), so
+// no more than five run at once.
 class Openers {
  public:
   // The program started for each URL, found on PATH.
   static constexpr const char* program = "xdg-open";
 
   // Starts the opener with the URL as its one argument. Returns the error
-  // text when it cannot be started (not found, not executable); then `done`
-  // is never called. Otherwise a later `poll` calls `done` once.
+  // text when it cannot be started (not found, not executable) or when the
+  // opener started for the same URL is still running (it is not waited for
+  // and no second one starts); then `done` is never called. Otherwise a later
+  // `poll` calls `done` once.
   std::optional<std::string> open(const std::string& url, Done done);
 
   // Reaps every opener that has ended, without waiting: an exit status other
@@ -46,6 +55,8 @@ class Openers {
  private:
   struct Child {
     pid_t pid;
+    std::string url;
+    std::chrono::steady_clock::time_point started;
     Done done;
   };
   std::vector<Child> children_;

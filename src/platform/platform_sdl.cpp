@@ -4,6 +4,7 @@
 #include <csignal>
 #include <mutex>
 #include <optional>
+#include <iterator>
 #include <thread>
 
 #include <SDL.h>
@@ -58,7 +59,9 @@ EventOutcome dispatch_event(const SDL_Event& event, KeyMods& mods, EventHandler&
           handler.on_focus_gained();
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST: handler.on_focus_lost(); break;
-        default: break;  // closing the window arrives as SDL_QUIT
+        // SDL's quit event follows (the game has one window).
+        case SDL_WINDOWEVENT_CLOSE: TK_LOG_ALWAYS("Window closed, quitting"); break;
+        default: break;
       }
       return EventOutcome::Continue;
     case SDL_KEYDOWN:
@@ -119,31 +122,49 @@ namespace {
 std::mutex sdl_thread_lock;
 std::optional<std::thread::id> sdl_thread;
 
-// SDL turns SIGTERM and SIGINT into its quit event but leaves SIGHUP (a closed
-// terminal, a session logout) to kill the process without the clean path. The
-// handler only sets a flag; the event loop turns it into the same quit event.
-volatile std::sig_atomic_t hangup_received = 0;
+// The signals that ask the game to stop: a closed terminal or a logout
+// (SIGHUP), Ctrl+C (SIGINT) and SIGTERM. SDL would turn the last two into its
+// quit event without a word and leave SIGHUP to kill the process without the
+// clean path; the handler instead only notes which came, and the event loop
+// logs it and turns it into the same quit event as closing the window.
+constexpr int stop_signals[] = {SIGHUP, SIGINT, SIGTERM};
 
-void on_hangup(int) { hangup_received = 1; }
+volatile std::sig_atomic_t stop_signal_received = 0;
 
-std::optional<struct sigaction> previous_hangup_action;
+void on_stop_signal(int signal) { stop_signal_received = signal; }
 
-// From start-up on, so a hangup while the game object is built waits for the
-// loop too. Not when SIGHUP is ignored (started under nohup), as SDL does for
-// its own signals.
-void catch_hangup() {
-  struct sigaction old {};
-  if (::sigaction(SIGHUP, nullptr, &old) != 0 || old.sa_handler != SIG_DFL) return;
-  struct sigaction action {};
-  action.sa_handler = on_hangup;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  if (::sigaction(SIGHUP, &action, nullptr) == 0) previous_hangup_action = old;
+// What each was before, for the ones caught.
+std::optional<struct sigaction> previous_stop_actions[std::size(stop_signals)];
+
+// From start-up on, so a stop asked for while the game object is built waits
+// for the loop too. Like SDL, a signal whose handling is not the default is
+// left alone (SIGHUP ignored under nohup, SIGINT in a background job). SDL
+// then finds ours in place and installs none of its own.
+void catch_stop_signals() {
+  for (size_t i = 0; i < std::size(stop_signals); ++i) {
+    struct sigaction old {};
+    if (::sigaction(stop_signals[i], nullptr, &old) != 0 || old.sa_handler != SIG_DFL) continue;
+    struct sigaction action {};
+    action.sa_handler = on_stop_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    if (::sigaction(stop_signals[i], &action, nullptr) == 0) previous_stop_actions[i] = old;
+  }
 }
 
-void release_hangup() {
-  if (previous_hangup_action) ::sigaction(SIGHUP, &*previous_hangup_action, nullptr);
-  previous_hangup_action.reset();
+void release_stop_signals() {
+  for (size_t i = 0; i < std::size(stop_signals); ++i) {
+    if (previous_stop_actions[i]) ::sigaction(stop_signals[i], &*previous_stop_actions[i], nullptr);
+    previous_stop_actions[i].reset();
+  }
+}
+
+const char* stop_signal_name(int signal) {
+  switch (signal) {
+    case SIGHUP: return "SIGHUP";
+    case SIGINT: return "SIGINT (Ctrl+C)";
+    default: return "SIGTERM";
+  }
 }
 
 }  // namespace
@@ -157,11 +178,11 @@ PlatformSdl::SdlContext::SdlContext() {
     }
   }
   if (SDL_Init(0) != 0) TK_FATAL("{}", SDL_GetError());
-  catch_hangup();
+  catch_stop_signals();
 }
 
 PlatformSdl::SdlContext::~SdlContext() {
-  release_hangup();
+  release_stop_signals();
   SDL_Quit();
 }
 
@@ -172,9 +193,9 @@ void PlatformSdl::run() {
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
   SDL_Event event;
   for (;;) {
-    if (hangup_received) {
-      hangup_received = 0;
-      TK_LOG("SIGHUP received, quitting");
+    if (const int signal = stop_signal_received) {
+      stop_signal_received = 0;
+      TK_LOG_ALWAYS("{} received, quitting", stop_signal_name(signal));
       SDL_Event quit{};
       quit.type = SDL_QUIT;
       SDL_PushEvent(&quit);

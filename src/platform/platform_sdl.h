@@ -45,9 +45,10 @@ class PlatformSdl {
   PlatformSdl(const PlatformSdl&) = delete;
   PlatformSdl& operator=(const PlatformSdl&) = delete;
 
-  // Logs "Running game...", then polls events until the quit event (window
-  // closed, or SIGTERM/SIGINT, which SDL turns into one, or SIGHUP, which the
-  // loop turns into one). Each time the queue is empty one frame runs.
+  // Logs "Running game...", then polls events until the quit event (the
+  // window closed, Quit, or SIGHUP, SIGINT or SIGTERM, which the loop turns
+  // into one). A stop other than Quit writes one line saying which. Each time
+  // the queue is empty one frame runs.
   void run();
 
   EventHandler& handler() { return *handler_; }

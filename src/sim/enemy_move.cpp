@@ -65,7 +65,7 @@ int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, ui
 
   Tile::Kind k = level.world.tile(e.pos.x, e.pos.y).kind;
   if (k == Tile::NoTile) {
-    TK_LOG_LIMITED("no tile at {}", to_debug_string(e.pos));
+    TK_LOG("no tile at {}", to_debug_string(e.pos));
     k = Tile::Grass;
   }
 

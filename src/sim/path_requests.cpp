@@ -70,7 +70,7 @@ void send_now(LevelStale& ls, const PathInputs& in) {
   PathRequest request = pathfinding::build_request(in.level, in.cursor, in.can_swap);
   request.number = ls.send_number;
   if (!ls.path_worker.send(std::move(request))) {
-    TK_LOG_LIMITED("failed to send pathing request");
+    TK_LOG("failed to send pathing request");
     ls.send_number = 0;
   }
 }

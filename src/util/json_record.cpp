@@ -2,6 +2,9 @@
 
 #include <limits>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -14,6 +17,95 @@ namespace {
 // otherwise overflow the stack instead of being rejected.
 constexpr int max_nesting = 127;
 
+// Builds the document from nlohmann's SAX events, checking the rules as it
+// goes. An object's members are appended in the written order without the
+// ordered object's own search for the name on every insert, which made a file
+// of n members cost n² (100,000 unknown keys took seconds); each object keeps
+// a sorted set of its names instead, so a repeated one is still found, in
+// n log n for the whole file.
+class StrictBuilder {
+ public:
+  using number_integer_t = Json::number_integer_t;
+  using number_unsigned_t = Json::number_unsigned_t;
+  using number_float_t = Json::number_float_t;
+  using string_t = Json::string_t;
+  using binary_t = Json::binary_t;
+
+  bool null() { return add(Json(nullptr)); }
+  bool boolean(bool value) { return add(Json(value)); }
+  bool number_integer(number_integer_t value) { return add(Json(value)); }
+  bool number_unsigned(number_unsigned_t value) { return add(Json(value)); }
+  bool number_float(number_float_t value, const string_t& /*text*/) { return add(Json(value)); }
+  bool string(string_t& value) { return add(Json(std::move(value))); }
+  bool binary(binary_t& value) { return add(Json::binary(std::move(value))); }
+
+  bool start_object(std::size_t /*size*/) {
+    open(Json::object());
+    names_.emplace_back();
+    return true;
+  }
+  bool key(string_t& name) {
+    if (!names_.back().insert(name).second) {
+      throw Error(fmt::format("the member \"{}\" appears twice in one object", name));
+    }
+    key_ = std::move(name);
+    return true;
+  }
+  bool end_object() {
+    names_.pop_back();
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t /*size*/) {
+    open(Json::array());
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const nlohmann::detail::exception& e) {
+    throw Error(e.what());
+  }
+
+  Json take() { return std::move(root_); }
+
+ private:
+  // Places a value in the innermost open container (or as the whole
+  // document) and returns where it now lives.
+  Json* place(Json&& value) {
+    if (open_.empty()) {
+      root_ = std::move(value);
+      return &root_;
+    }
+    Json& parent = *open_.back();
+    if (parent.is_array()) {
+      Json::array_t& items = parent.get_ref<Json::array_t&>();
+      items.push_back(std::move(value));
+      return &items.back();
+    }
+    // The names were checked in key(): append without the ordered map's search.
+    Json::object_t& members = parent.get_ref<Json::object_t&>();
+    members.Json::object_t::Container::emplace_back(std::move(key_), std::move(value));
+    return &members.back().second;
+  }
+  bool add(Json&& value) {
+    place(std::move(value));
+    return true;
+  }
+  // Containers are placed while open; only the innermost one grows, so the
+  // pointers to the ones around it stay valid.
+  void open(Json&& container) {
+    if (open_.size() >= size_t(max_nesting)) throw Error("the arrays and objects are nested too deeply");
+    open_.push_back(place(std::move(container)));
+  }
+
+  Json root_;
+  std::vector<Json*> open_;
+  std::vector<std::set<std::string, std::less<>>> names_;  // one per open object, innermost last
+  std::string key_;
+};
+
 }  // namespace
 
 Json parse_strict(std::string_view text) {
@@ -21,37 +113,15 @@ Json parse_strict(std::string_view text) {
   if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") {
     throw Error("the file starts with a byte-order mark");
   }
-  // One set of member names per object still open, innermost last.
-  std::vector<std::set<std::string, std::less<>>> open_objects;
-  auto watch = [&open_objects](int depth, Json::parse_event_t event, Json& parsed) {
-    switch (event) {
-      case Json::parse_event_t::array_start:
-        if (depth >= max_nesting) throw Error("the arrays and objects are nested too deeply");
-        break;
-      case Json::parse_event_t::object_start:
-        if (depth >= max_nesting) throw Error("the arrays and objects are nested too deeply");
-        open_objects.emplace_back();
-        break;
-      case Json::parse_event_t::key: {
-        const std::string& key = parsed.get_ref<const std::string&>();
-        if (!open_objects.back().insert(key).second) {
-          throw Error(fmt::format("the member \"{}\" appears twice in one object", key));
-        }
-        break;
-      }
-      case Json::parse_event_t::object_end:
-        open_objects.pop_back();
-        break;
-      default:
-        break;
-    }
-    return true;
-  };
+  StrictBuilder builder;
   try {
-    return Json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/true, /*ignore_comments=*/false);
+    // Strict: nothing but blanks may follow the value.
+    Json::sax_parse(text.begin(), text.end(), &builder, Json::input_format_t::json, /*strict=*/true,
+                    /*ignore_comments=*/false);
   } catch (const Json::exception& e) {
     throw Error(e.what());
   }
+  return builder.take();
 }
 
 std::vector<const Json*> record_fields(const Json& record, std::span<const std::string_view> names) {

@@ -14,6 +14,9 @@
 //   nothing, or an object with exactly one member, named after the variant,
 //   whose value is the payload.
 //
+// Reading keeps each object's members in their written order and takes time
+// n log n in the file's size, whatever the number of members.
+//
 // Every reader throws json_record::Error; a loader catches it and returns
 // what() as its error text. Values returned by pointer point into the parsed
 // document, which must outlive them.

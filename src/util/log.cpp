@@ -21,24 +21,53 @@
 namespace tk::log {
 namespace {
 
-// One call site's window of limited lines.
-struct LimitedSite {
+// One call site's budget: the second it counts in, and what it wrote and left
+// out in that second.
+struct Site {
+  std::string_view file;
+  int line = 0;
   double window_start = -1.0;
   int written = 0;        // entries written in the window
-  uint64_t left_out = 0;  // entries dropped since the last one written
+  uint64_t left_out = 0;  // entries counted instead, not yet reported
 };
+
+}  // namespace
 
 struct Logger {
   std::mutex lock;
   // By the call site's file text (a literal, so its address is stable) and line.
-  std::map<std::pair<const char*, int>, LimitedSite> limited;
+  std::map<std::pair<const char*, int>, Site> sites;
+  // The sites whose count of left-out entries is still to be written.
+  std::vector<Site*> waiting;
   std::FILE* file = nullptr;
+  bool echo = true;
   std::chrono::steady_clock::time_point start;
-  const double* fake_limiter_clock = nullptr;
+  const double* fake_budget_clock = nullptr;
   // Set when a thread failed while inside the logger; later calls are fatal.
   std::atomic<bool> poisoned{false};
   LogCapture* capture = nullptr;
+
+  Logger() = default;
+  Logger(const Logger&) = delete;
+  Logger& operator=(const Logger&) = delete;
+  // A process that ends normally still reports what its sites left out.
+  ~Logger();
+
+  double seconds_since_open() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  double budget_seconds() const { return fake_budget_clock ? *fake_budget_clock : seconds_since_open(); }
+
+  // The rest need the lock held.
+  void write_locked(std::string message, std::string_view at_file, int at_line);
+  // Writes the count of every waiting site whose second is over (of every
+  // waiting site with `all`).
+  void write_counts_locked(double now, bool all);
+  // Writes every waiting count, then starts every site afresh.
+  void reset_sites_locked();
 };
+
+namespace {
 
 Logger& logger() {
   static Logger instance;
@@ -110,6 +139,11 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
+std::string left_out_message(uint64_t count) {
+  return fmt::format("{} more {} from this call site left out (it writes at most {} a second)", count,
+                     count == 1 ? "line" : "lines", lines_per_second);
+}
+
 bool inside_logger() { return depth > 0; }
 
 std::string timestamp_text() {
@@ -143,25 +177,40 @@ void init_logger() {
   l.start = std::chrono::steady_clock::now();
 }
 
-namespace {
-
-double seconds_since_open(const Logger& l) {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - l.start).count();
-}
-
-double limiter_seconds(const Logger& l) {
-  return l.fake_limiter_clock ? *l.fake_limiter_clock : seconds_since_open(l);
-}
-
-// Writes one entry to the file and stdout; the caller holds the lock.
-void write_locked(Logger& l, double t, std::string_view message, std::string_view file, int line) {
-  std::string text = fmt::format("[{:.3f}] [{}:{}] {}\n", t, file, line, message);
-  if (std::fwrite(text.data(), 1, text.size(), l.file) != text.size() || std::fflush(l.file) != 0) {
-    l.poisoned = true;
+void Logger::write_locked(std::string message, std::string_view at_file, int at_line) {
+  std::string text = fmt::format("[{:.3f}] [{}:{}] {}\n", seconds_since_open(), at_file, at_line, message);
+  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
+    poisoned = true;
     TK_FATAL("Failed to write to the log file: {}", std::strerror(errno));
   }
-  write_stdout(text);
+  if (echo) write_stdout(text);
+  if (capture) capture->messages_.push_back(std::move(message));
 }
+
+void Logger::write_counts_locked(double now, bool all) {
+  // Most entries find nothing waiting; the list holds only sites that are.
+  std::erase_if(waiting, [&](Site* site) {
+    if (!all && now - site->window_start < 1.0) return false;
+    const uint64_t count = std::exchange(site->left_out, 0);
+    write_locked(left_out_message(count), site->file, site->line);
+    return true;
+  });
+}
+
+void Logger::reset_sites_locked() {
+  write_counts_locked(0.0, true);
+  sites.clear();
+}
+
+Logger::~Logger() {
+  // Only a logger that was opened has anything to report.
+  if (!file || poisoned) return;
+  InsideLogger inside;
+  std::lock_guard guard(lock);
+  write_counts_locked(0.0, true);
+}
+
+namespace {
 
 // The logger, opened on first use; fatal once an earlier write failed.
 Logger& ready_logger() {
@@ -174,12 +223,34 @@ Logger& ready_logger() {
 }  // namespace
 
 void write_line(std::string_view message, std::string_view file, int line) {
-  const std::string text = printable_message(message);
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  write_locked(l, seconds_since_open(l), text, file, line);
-  if (l.capture) l.capture->messages_.push_back(text);
+  const double now = l.budget_seconds();
+  // The count of this site's last second, when it is over, comes before the
+  // entry that opens its next one.
+  l.write_counts_locked(now, false);
+  Site& site = l.sites[{file.data(), line}];
+  if (site.window_start < 0.0 || now - site.window_start >= 1.0) {
+    site.file = file;
+    site.line = line;
+    site.window_start = now;
+    site.written = 0;
+  }
+  if (site.written >= lines_per_second) {
+    if (site.left_out++ == 0) l.waiting.push_back(&site);
+    return;
+  }
+  ++site.written;
+  l.write_locked(printable_message(message), file, line);
+}
+
+void write_every_line(std::string_view message, std::string_view file, int line) {
+  Logger& l = ready_logger();
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  l.write_counts_locked(l.budget_seconds(), false);
+  l.write_locked(printable_message(message), file, line);
 }
 
 void write_report(std::string_view message, std::string_view detail, std::string_view file, int line) {
@@ -195,45 +266,33 @@ void write_report(std::string_view message, std::string_view detail, std::string
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  write_locked(l, seconds_since_open(l), text, file, line);
-  if (l.capture) l.capture->messages_.push_back(std::move(text));
+  // The process ends after the report: nothing waits for a later entry.
+  l.write_counts_locked(0.0, true);
+  l.write_locked(std::move(text), file, line);
+}
+
+void set_echo_to_stdout(bool echo) {
+  Logger& l = logger();
+  std::lock_guard guard(l.lock);
+  l.echo = echo;
 }
 
 void set_fake_limiter_clock(const double* seconds) {
   Logger& l = ready_logger();
-  std::lock_guard guard(l.lock);
-  l.fake_limiter_clock = seconds;
-}
-
-void write_line_limited(std::string_view message, std::string_view file, int line) {
-  Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  const double now = limiter_seconds(l);
-  LimitedSite& site = l.limited[{file.data(), line}];
-  if (site.window_start < 0.0 || now - site.window_start >= 1.0) {
-    site.window_start = now;
-    site.written = 0;
-  }
-  if (site.written >= limited_lines_per_second) {
-    ++site.left_out;
-    return;
-  }
-  ++site.written;
-  std::string text = printable_message(message);
-  if (site.left_out > 0) {
-    text += fmt::format(" ({} more like this left out)", site.left_out);
-    site.left_out = 0;
-  }
-  write_locked(l, seconds_since_open(l), text, file, line);
-  if (l.capture) l.capture->messages_.push_back(std::move(text));
+  // The seconds counted so far belong to the other clock.
+  l.reset_sites_locked();
+  l.fake_budget_clock = seconds;
 }
 
 LogCapture::LogCapture() {
   std::call_once(init_once, init_logger);
-  std::lock_guard guard(logger().lock);
-  logger().capture = this;
-  logger().limited.clear();
+  Logger& l = logger();
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  l.reset_sites_locked();
+  l.capture = this;
 }
 
 LogCapture::~LogCapture() {

@@ -1,6 +1,7 @@
 // The one process-wide log: "log/game_<local time>.log", one line per entry,
-// "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout.
-// Any thread may log; each entry is written whole under the logger's mutex.
+// "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout
+// (not in benchmarks). Any thread may log; each entry is written whole under
+// the logger's mutex, and each call site within a budget of a few a second.
 //
 // A message often carries text the game read from a file (a settings value, a
 // translation), so the logger keeps every entry one readable line whatever that
@@ -8,6 +9,7 @@
 // longer than `max_message_bytes` is cut, saying how many bytes were left out.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,13 +18,26 @@
 
 namespace tk::log {
 
-// Writes one entry. Never fails visibly: a failure to write is a fatal error.
+// Every call site (file and line) writes at most `lines_per_second` entries a
+// second; the entries past that are counted, not written, and the count goes
+// out as one entry of its own, stamped with that call site, once its second
+// is over: with the next entry of any site, at a fatal report, or when the
+// process ends. So a line inside a loop over enemies, tiles, names or files
+// costs a few entries a second whatever the loop's length, and no count is
+// lost. A failure to write is a fatal error.
+inline constexpr int lines_per_second = 4;
 void write_line(std::string_view message, std::string_view file, int line);
+
+// The same without the budget, for the few lines a reader must find each time
+// they happen (the version line that opens a log, the line saying why the game
+// stops); each is written once in a run.
+void write_every_line(std::string_view message, std::string_view file, int line);
 
 // For the fatal-error report: `message` is written as write_line writes it,
 // then `detail` (a backtrace the game made itself) on the lines below, whole,
 // with its own line breaks; other control bytes in it are still escaped. An
-// empty `detail` adds no line.
+// empty `detail` adds no line. Never held back; the counts still waiting are
+// written first.
 void write_report(std::string_view message, std::string_view detail, std::string_view file, int line);
 
 // A message's bytes kept in one entry (after escaping); the rest is left out.
@@ -32,16 +47,17 @@ inline constexpr size_t max_message_bytes = 4096;
 // max_message_bytes with a note of the bytes left out.
 std::string printable_message(std::string_view message);
 
-// For a line that can repeat every tick for every enemy: each call site writes
-// at most `limited_lines_per_second` entries a second; the entries left out are
-// counted and the next entry written from that site says how many. A raid that
-// hits such a case for hours still logs a few lines a second.
-inline constexpr int limited_lines_per_second = 4;
-void write_line_limited(std::string_view message, std::string_view file, int line);
+// The entry that stands for what one call site left out in one second.
+std::string left_out_message(uint64_t count);
 
-// Tests only: while set, the limiter reads its seconds from here instead of the
-// steady clock, so a test can step through its windows without waiting.
-// nullptr goes back to the steady clock.
+// Benchmarks: entries go to the log file only, not to standard output, so a
+// run prints its figures alone. Takes effect for the entries written after it.
+void set_echo_to_stdout(bool echo);
+
+// Tests only: while set, the budget reads its seconds from here instead of the
+// steady clock, so a test can step through its seconds without waiting.
+// nullptr goes back to the steady clock. Either way the counts still waiting
+// are written and every call site starts afresh.
 void set_fake_limiter_clock(const double* seconds);
 
 // Local date and time as "%Y-%m-%dT%H-%M-%S", e.g. 2025-08-06T21-05-09.
@@ -55,9 +71,10 @@ void init_logger();
 bool inside_logger();
 
 // Keeps every message logged (any thread) while it lives, as the entries show
-// them, for tests that check log lines. One at a time. Starting one gives every
-// limited call site its full budget again, so what earlier code logged in the
-// same process does not hide the lines a test looks for.
+// them, for tests that check log lines. One at a time. Starting one writes the
+// counts still waiting (before it captures) and gives every call site its full
+// budget again, so what earlier code logged in the same process does not hide
+// the lines a test looks for.
 class LogCapture {
  public:
   LogCapture();
@@ -70,15 +87,14 @@ class LogCapture {
   bool contains(std::string_view text) const;
 
  private:
-  friend void write_line(std::string_view, std::string_view, int);
-  friend void write_line_limited(std::string_view, std::string_view, int);
-  friend void write_report(std::string_view, std::string_view, std::string_view, int);
+  friend struct Logger;
   std::vector<std::string> messages_;
 };
 
 }  // namespace tk::log
 
-// Formats with fmt and stamps the call site: TK_LOG("Loaded {} sprites", n);
+// Formats with fmt and stamps the call site, within the site's budget:
+// TK_LOG("Loaded {} sprites", n);
 #define TK_LOG(...) ::tk::log::write_line(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
-// The same, rate-limited per call site (see write_line_limited).
-#define TK_LOG_LIMITED(...) ::tk::log::write_line_limited(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)
+// The same for a line that must be written every time (see write_every_line).
+#define TK_LOG_ALWAYS(...) ::tk::log::write_every_line(::fmt::format(__VA_ARGS__), __FILE__, __LINE__)

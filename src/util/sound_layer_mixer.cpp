@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace tk::sound_mixer {
 
@@ -10,6 +11,20 @@ int16_t to_s16(float sample) {
   const float s = std::clamp(sample * 32768.0f, -32768.0f, 32767.0f);
   return static_cast<int16_t>(std::lround(s));
 }
+
+namespace {
+
+// Gains multiply along a voice's path (its event's volume, each VCA on each
+// bus up to the master). The product of absurd volumes stops at the largest
+// float, and nothing times 0 is 0: an infinite gain would make a silent sample
+// NaN (0 × ∞), and a NaN in the sum would silence every voice it meets
+// instead of letting them clip at the output.
+float gain_product(float a, float b) {
+  if (a == 0.0f || b == 0.0f) return 0.0f;
+  return std::min(a * b, std::numeric_limits<float>::max());
+}
+
+}  // namespace
 
 Mixer::Mixer(int max_voices) : max_voices_(static_cast<size_t>(std::max(1, max_voices))) {}
 
@@ -28,13 +43,13 @@ void Mixer::update_bus_gains() {
   }
   std::vector<float> own(bank_->buses.size(), 1.0f);
   for (size_t v = 0; v < bank_->vcas.size(); ++v) {
-    for (uint32_t b : bank_->vcas[v].buses) own[b] *= vca_volumes_[v];
+    for (uint32_t b : bank_->vcas[v].buses) own[b] = gain_product(own[b], vca_volumes_[v]);
   }
   // Parents come before their children, so one pass down the list suffices.
   bus_gains_.assign(own.size(), 1.0f);
   for (size_t b = 0; b < own.size(); ++b) {
     uint32_t parent = bank_->buses[b].parent;
-    bus_gains_[b] = own[b] * (parent == sound_bank::no_parent ? 1.0f : bus_gains_[parent]);
+    bus_gains_[b] = gain_product(own[b], parent == sound_bank::no_parent ? 1.0f : bus_gains_[parent]);
   }
 }
 
@@ -76,7 +91,7 @@ void Mixer::stop_bus(uint32_t bus_index, bool immediate) {
 void Mixer::set_vca_volume(uint32_t vca_index, float volume) {
   std::lock_guard guard(lock_);
   if (!bank_ || vca_index >= vca_volumes_.size()) return;
-  vca_volumes_[vca_index] = std::max(0.0f, volume);
+  vca_volumes_[vca_index] = std::isnan(volume) ? 0.0f : std::clamp(volume, 0.0f, std::numeric_limits<float>::max());
   update_bus_gains();
 }
 
@@ -94,7 +109,7 @@ void Mixer::render(std::span<int16_t> out) {
       const sound_bank::EventDef& e = bank_->events[v.event];
       const sound_bank::SoundData& s = bank_->sounds[e.sound];
       const uint32_t length = s.frames();
-      const float gain = e.volume * bus_gains_[e.bus] * (1.0f / 32768.0f);
+      const float gain = gain_product(e.volume, bus_gains_[e.bus]) * (1.0f / 32768.0f);
       for (size_t f = 0; f < frames; ++f) {
         if (v.position >= length) {
           if (!e.looping) break;

@@ -4,7 +4,9 @@
 // the output instead of wrapping around.
 //
 // A voice's gain is its event's volume times, for every bus from the event's
-// bus up to the master bus, the product of the VCA volumes on that bus. A
+// bus up to the master bus, the product of the VCA volumes on that bus; a
+// product past the largest float stops there, so however absurd the volumes
+// the output clips at full scale and a silent sample stays silent. A
 // one-shot voice ends with its sound; a looping voice starts its sound again
 // until its bus (or a bus above it) is stopped, after which it fades out
 // linearly over its event's fade-out.
@@ -42,7 +44,8 @@ class Mixer {
   // Fades out every voice routed through the bus (index) or a bus below it;
   // `immediate` cuts them at once.
   void stop_bus(uint32_t bus_index, bool immediate);
-  // Sets the volume of a VCA (index), ≥ 0.
+  // Sets the volume of a VCA (index): negative and NaN count as 0, infinity as
+  // the largest float.
   void set_vca_volume(uint32_t vca_index, float volume);
 
   // Mixes the next frames into `out` (stereo, interleaved; size even).

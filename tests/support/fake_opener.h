@@ -3,7 +3,9 @@
 // status, so tests never start a real file manager. FakeOpener::missing()
 // leaves PATH with only an empty folder, so no opener can be found;
 // FakeOpener::script(text) puts a script of the test's own there (it finds its
-// folder, dir(), as "${0%/*}").
+// folder, dir(), as "${0%/*}"). FakeOpener::never_returning() records the URL
+// and then runs on, as an opener may on a machine without a desktop, until
+// release() lets every one of it end.
 #pragma once
 
 #include <algorithm>
@@ -29,10 +31,19 @@ class FakeOpener {
   static FakeOpener missing() { return FakeOpener(Missing{}); }
   // The opener is this script (its whole text, "#!" line included).
   static FakeOpener script(std::string text) { return FakeOpener(Script{std::move(text)}); }
+  static FakeOpener never_returning() {
+    return script(
+        "#!/bin/sh\n"
+        "printf '%s\\n' \"$1\" >> \"${0%/*}/opened\"\n"
+        "while [ ! -e \"${0%/*}/release\" ]; do sleep 0.05; done\n");
+  }
+  // Lets the openers of never_returning() end.
+  void release() const { write_file(dir_ / "release", ""); }
   // Waits (up to five seconds) for the openers still running its script, so
   // none is left to find the folder gone, then removes the folder.
   ~FakeOpener() {
     setenv("PATH", old_path_.c_str(), 1);
+    release();
     for (int i = 0; i < 500 && script_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
