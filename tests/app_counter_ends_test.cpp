@@ -16,9 +16,9 @@
 #include "sim/wave_tick.h"
 #include "support/entities.h"
 #include "support/headless_game.h"
+#include "support/shop_buttons.h"
 #include "ui/action.h"
 #include "ui/build.h"
-#include "ui/shop.h"
 #include "util/locale.h"
 
 namespace tk {
@@ -70,6 +70,16 @@ void earn(test::HeadlessGame& h, Coin::Kind kind) {
   EXPECT_TRUE(h->effects.coins.empty());
 }
 
+// The shop opened on the level as it stands, its panel in place, and one of
+// its buttons clicked.
+void click_in_open_shop(test::HeadlessGame& h, Vec2 button) {
+  h.setup().phase(GameState::ShopOpen);
+  h->phase_started = h.seconds();
+  h.move_to({600, 200});
+  h.frame();
+  test::click(h, button);
+}
+
 std::string day_shown(const Game& g, int32_t day) {
   std::string text = locale::text(g.locale, "UI_Text_Day", "text");
   locale::replace_all(text, "#day_number#", std::to_string(day));
@@ -103,7 +113,8 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
        },
        "-2.14B"},
       // Nothing is affordable: the reroll neither pays nor takes.
-      {"gold at the bottom, a paid reroll", [](Level& l) { l.gold = min; }, [](auto& h) { shop::reroll(h.game()); },
+      {"gold at the bottom, a paid reroll", [](Level& l) { l.gold = min; },
+       [](auto& h) { click_in_open_shop(h, test::reroll_button); },
        [](Level& l) {
          EXPECT_EQ(l.gold, min);
          EXPECT_EQ(l.reroll_cost, 3);
@@ -155,7 +166,7 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
        },
        "2.14B"},
       {"banish credits at the bottom, a banish", [](Level& l) { l.banish_credits = min; },
-       [](auto& h) { shop::banish_offer(h.game(), 0); },
+       [](auto& h) { click_in_open_shop(h, test::banish_button(0)); },
        [](Level& l) {
          EXPECT_EQ(l.banish_credits, min);
          EXPECT_EQ(l.disp_banish, min);
@@ -166,7 +177,7 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          l.gold = max;
          l.reroll_cost = max;
        },
-       [](auto& h) { shop::reroll(h.game()); },
+       [](auto& h) { click_in_open_shop(h, test::reroll_button); },
        [](Level& l) {
          EXPECT_EQ(l.gold, 0);
          EXPECT_EQ(l.disp_gold, 0);
@@ -202,7 +213,7 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          l.choices_upgrade[0] = ShopEntry{Upgrade::relic(Relic::PotOfGold), 0, false};
        },
        [](auto& h) {
-         shop::buy_offer(h.game(), 0);
+         click_in_open_shop(h, test::buy_button(0));
          EXPECT_NE(h->level.flags & level_flag::used_shop, 0u) << "bought";
        },
        [](Level& l) {
@@ -270,11 +281,15 @@ TEST(CounterEnds, PlacingABoughtKindStopsAtTheBottomOfTheRange) {
 // level hold one all the same, it is no price the player can pay.
 TEST(CounterEnds, ANegativeRerollPriceBuysNothing) {
   test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).tutorial(false);
   h->level.reroll_cost = -5;
   h->level.free_reroll = false;
   const Level before = h->level.clone();
-  shop::reroll(h.game());
-  EXPECT_TRUE(h->level == before);
+  click_in_open_shop(h, test::reroll_button);
+  EXPECT_EQ(h->level.gold, before.gold);
+  EXPECT_EQ(h->level.reroll_cost, -5);
+  EXPECT_TRUE(h->level.choices_upgrade == before.choices_upgrade);
+  EXPECT_EQ(h.sound_count("event:/Events/UpgradeReroll"), 0u);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@
 #include "sim/spreading.h"
 #include "sim/tumkin_attack.h"
 #include "support/headless_game.h"
+#include "support/shop_buttons.h"
 #include "ui/build.h"
-#include "ui/shop.h"
 #include "ui/menu/transitions.h"
 
 namespace tk {
@@ -89,16 +89,22 @@ TEST(FrameFigures, FollowEveryWayTheWorldChanges) {
       {"a relic", [&] { g.level.relics.push_back(Relic::BunkBed); }},
       {"another relic", [&] { g.level.relics.push_back(Relic::FruitBasket); }},
       {"buying a relic that pays", [&] {
-         const uint64_t revision = g.level.world.revision();
          g.level.choices_upgrade[0] = ShopEntry{Upgrade::relic(Relic::GoldNugget), 1};
-         shop::buy_offer(g, 0);
+         h.setup().phase(GameState::ShopOpen).tutorial(false);
+         g.phase_started = h.seconds();
+         h.move_to({600.0f, 200.0f});
+         h.frame();
+         const uint64_t revision = g.level.world.revision();
+         test::click(h, test::buy_button(0));
          ASSERT_TRUE(relic::is_owned(g.level.relics, Relic::GoldNugget));
          EXPECT_EQ(g.level.world.revision(), revision) << "the map stays as it was";
        }},
       {"banishing it", [&] {
          const uint64_t revision = g.level.world.revision();
          const auto at_slot = std::find(g.level.relics.begin(), g.level.relics.end(), Relic::GoldNugget);
-         shop::banish_relic(g, size_t(at_slot - g.level.relics.begin()));
+         g.level.banish_credits = 1;
+         test::click(h, test::relic_banish_button(size_t(at_slot - g.level.relics.begin())));
+         h.setup().phase(GameState::Build);
          ASSERT_FALSE(relic::is_owned(g.level.relics, Relic::GoldNugget));
          EXPECT_EQ(g.level.world.revision(), revision) << "the map stays as it was";
        }},

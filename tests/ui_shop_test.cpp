@@ -14,6 +14,7 @@
 #include "sim/relic_acquire.h"
 #include "sim/shop_offers.h"
 #include "support/headless_game.h"
+#include "support/shop_buttons.h"
 
 namespace tk {
 namespace {
@@ -35,18 +36,11 @@ void open_shop(test::HeadlessGame& h, std::vector<std::optional<ShopEntry>> offe
   h.frame();
 }
 
-void click(test::HeadlessGame& h, Vec2 at) {
-  h.move_to(at);
-  h.press_left();
-  h.frame();
-  h.release_left();
-}
-
-// Offer slot i of four: its Buy, Banish and Lock buttons.
-Vec2 buy_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 32.0f + 9.0f}; }
-Vec2 banish_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 54.0f + 9.0f}; }
-Vec2 lock_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f) + 0.5f, 80.0f + 22.0f}; }
-constexpr Vec2 reroll_button{320.0f, 279.0f + 9.0f};
+using test::banish_button;
+using test::buy_button;
+using test::click;
+using test::lock_button;
+using test::reroll_button;
 
 void fill_undo(test::HeadlessGame& h, int n) {
   for (int i = 0; i < n; ++i) h->undo_history.push(h->level);
@@ -335,19 +329,19 @@ TEST(ShopRules, BanishingFromTheBuildBarAndTheRelicRow) {
       .relics({Relic::BoneChimes, Relic::Poverty, Relic::Mirror, Relic::Dice});
   fill_undo(h, 2);
   h.frame();
-  click(h, {131.0f + 42.0f, 352.0f});
+  click(h, test::build_bar_banish_button(1));
   EXPECT_EQ(h->level.build_menu, (std::vector<EntityType>{EntityType(K::House), EntityType(K::Wheat)}));
   EXPECT_EQ(h->level.banished, (std::vector<Upgrade>{sunflower}));
   EXPECT_EQ(h->level.gold, 102) << "BoneChimes";
 
-  click(h, {24.0f * 2 + 15.0f, 44.0f});  // Mirror: removed, not recorded
+  click(h, test::relic_banish_button(2));  // Mirror: removed, not recorded
   EXPECT_EQ(h->level.relics, (std::vector<Relic>{Relic::BoneChimes, Relic::Poverty, Relic::Dice}));
   EXPECT_EQ(h->level.banished.size(), 1u);
 
-  click(h, {24.0f * 1 + 15.0f, 44.0f});  // Poverty: a curse has no button
+  click(h, test::relic_banish_button(1));  // Poverty: a curse has no button
   EXPECT_EQ(h->level.relics.size(), 3u);
 
-  click(h, {24.0f * 0 + 15.0f, 44.0f});  // BoneChimes itself: no second copy pays
+  click(h, test::relic_banish_button(0));  // BoneChimes itself: no second copy pays
   EXPECT_EQ(h->level.relics, (std::vector<Relic>{Relic::Poverty, Relic::Dice}));
   EXPECT_EQ(h->level.banished.back(), Upgrade::relic(Relic::BoneChimes));
   EXPECT_EQ(h->level.gold, 104) << "two BoneChimes coins for the Mirror, none for itself";
@@ -355,7 +349,7 @@ TEST(ShopRules, BanishingFromTheBuildBarAndTheRelicRow) {
   EXPECT_EQ(h->undo_history.count(), 2u) << "these banishes keep the undo history";
   EXPECT_EQ(h.sound_count("event:/Events/UpgradeBanish"), 3u);
 
-  click(h, {131.0f, 352.0f});  // out of credits
+  click(h, test::build_bar_banish_button(0));  // out of credits
   EXPECT_EQ(h->level.build_menu.size(), 2u);
 }
 
@@ -368,8 +362,8 @@ TEST(ShopRules, BanishingAnItemAlreadyBanishedListsItOnce) {
   const std::vector<Upgrade> banished = {sunflower, Upgrade::relic(Relic::Dice)};
   h->level.banished = banished;
   h.frame();
-  click(h, {131.0f + 42.0f, 352.0f});  // Sunflower off the build bar
-  click(h, {24.0f * 0 + 15.0f, 44.0f});  // Dice off the relic row
+  click(h, test::build_bar_banish_button(1));  // Sunflower off the build bar
+  click(h, test::relic_banish_button(0));  // Dice off the relic row
   EXPECT_EQ(h->level.build_menu, std::vector<EntityType>{EntityType(K::House)});
   EXPECT_TRUE(h->level.relics.empty());
   EXPECT_EQ(h->level.banish_credits, 1);

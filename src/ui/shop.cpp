@@ -119,8 +119,8 @@ void spend_banish_credit(Level& level) {
   level.disp_banish -= 1;
 }
 
-}  // namespace
-
+// Each of these is what a click on its enabled button does.
+// Buys the offer of slot i (refused with the Slots warning when its list is full).
 void buy_offer(Game& game, size_t i) {
   Level& level = game.level;
   if (i >= level.choices_upgrade.size() || !level.choices_upgrade[i]) return;
@@ -241,6 +241,8 @@ void buy_relic_slot(Game& game) {
   level.relic_slots += 1;
   game.play_sound("event:/Events/BuyRelicSlot");
 }
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // [Panel]

@@ -4,8 +4,8 @@
 // relic row, and the purchase of one more relic slot. Immediate mode: the
 // panel keeps nothing between frames; all it shows and changes is the level's.
 //
-// Sections: [Layout] places and prices, [Rules] what each button does,
-// [Panel] one frame.
+// Sections: [Layout] places and prices, [Panel] one frame (what each button
+// does lies beside it, reached by its click).
 #pragma once
 
 #include <cstddef>
@@ -18,7 +18,6 @@
 namespace tk {
 
 struct Game;
-struct Level;
 
 namespace shop {
 
@@ -30,17 +29,6 @@ float offer_slot_x(size_t n, size_t i, float dx);
 std::optional<int32_t> relic_slot_price(int32_t slots);
 // What the next reroll costs: nothing while a free one is granted.
 int32_t reroll_price(bool free_reroll, int32_t reroll_cost);
-
-// [Rules]
-// Each is what a click on its enabled button does.
-// Buys the offer of slot i (refused with the Slots warning when its list is full).
-void buy_offer(Game& game, size_t i);
-void banish_offer(Game& game, size_t i);
-void toggle_lock(Game& game, size_t i);
-void banish_build_menu_entry(Game& game, size_t i);
-void banish_relic(Game& game, size_t j);
-void reroll(Game& game);
-void buy_relic_slot(Game& game);
 
 // [Panel]
 // `offset` displaces the panel, its offers and the reroll; `t` is the slide's
