@@ -71,6 +71,10 @@ struct Range {
   }
 };
 
+// The unsigned integer of a number's width, which holds its bytes.
+template <typename T>
+using BitsOf = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+
 // Every value of the type: for a float, NaN and both infinities too.
 template <typename T>
 constexpr Range<T> whole() {
@@ -151,19 +155,29 @@ void refuse_out_of_range(T v, const Range<T>& r, const FieldPath& path, std::str
   throw EncodeError(range_fault(v, r, path.text(), field));
 }
 
+// The number operations of the passes that write (or size) a record, each
+// handing its value to the pass's `number`.
+template <typename Pass>
+class WritesNumbers {
+ public:
+  void u8(uint8_t v, Range<uint8_t> r, std::string_view field) { pass().number(v, r, field); }
+  void u32(uint32_t v, Range<uint32_t> r, std::string_view field) { pass().number(v, r, field); }
+  void i32(int32_t v, Range<int32_t> r, std::string_view field) { pass().number(v, r, field); }
+  void u64(uint64_t v, Range<uint64_t> r, std::string_view field) { pass().number(v, r, field); }
+  void f32(float v, Range<float> r, std::string_view field) { pass().number(v, r, field); }
+  void f64(double v, Range<double> r, std::string_view field) { pass().number(v, r, field); }
+
+ private:
+  Pass& pass() { return static_cast<Pass&>(*this); }
+};
+
 // [Sizer] --------------------------------------------------------------------
 
-class Sizer {
+class Sizer : public WritesNumbers<Sizer> {
  public:
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = false;  // the order does not change the size
 
-  void u8(uint8_t v, Range<uint8_t> r, std::string_view field) { number(v, r, field); }
-  void u32(uint32_t v, Range<uint32_t> r, std::string_view field) { number(v, r, field); }
-  void i32(int32_t v, Range<int32_t> r, std::string_view field) { number(v, r, field); }
-  void u64(uint64_t v, Range<uint64_t> r, std::string_view field) { number(v, r, field); }
-  void f32(float v, Range<float> r, std::string_view field) { number(v, r, field); }
-  void f64(double v, Range<double> r, std::string_view field) { number(v, r, field); }
   void boolean(bool, std::string_view = {}) { size_ += 1; }
   void text(std::string_view s, std::string_view = {}) { size_ += 8 + s.size(); }
   void text(std::string_view s, size_t limit, std::string_view what = {}) {
@@ -189,6 +203,7 @@ class Sizer {
   size_t size() const { return size_; }
 
  private:
+  friend WritesNumbers<Sizer>;
   template <typename T>
   void number(T v, const Range<T>& r, std::string_view field) {
     refuse_out_of_range(v, r, path_, field);
@@ -203,37 +218,13 @@ class Sizer {
 
 // Writes into a buffer sized beforehand by a Sizer pass; running past its end
 // means the two passes disagree, which is a fatal error, not a file problem.
-class Writer {
+class Writer : public WritesNumbers<Writer> {
  public:
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = true;
 
   explicit Writer(std::span<uint8_t> out) : out_(out) {}
 
-  void u8(uint8_t v, Range<uint8_t> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put(&v, 1);
-  }
-  void u32(uint32_t v, Range<uint32_t> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put_le(v);
-  }
-  void i32(int32_t v, Range<int32_t> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put_le(static_cast<uint32_t>(v));
-  }
-  void u64(uint64_t v, Range<uint64_t> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put_le(v);
-  }
-  void f32(float v, Range<float> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put_le(std::bit_cast<uint32_t>(v));
-  }
-  void f64(double v, Range<double> r, std::string_view field) {
-    refuse_out_of_range(v, r, path_, field);
-    put_le(std::bit_cast<uint64_t>(v));
-  }
   void boolean(bool v, std::string_view = {}) { put_byte(v ? 1 : 0); }
   void text(std::string_view s, std::string_view = {}) {
     put_le(uint64_t{s.size()});
@@ -262,6 +253,12 @@ class Writer {
   size_t position() const { return pos_; }
 
  private:
+  friend WritesNumbers<Writer>;
+  template <typename T>
+  void number(T v, const Range<T>& r, std::string_view field) {
+    refuse_out_of_range(v, r, path_, field);
+    put_le(std::bit_cast<BitsOf<T>>(v));
+  }
   void put_byte(uint8_t b) { put(&b, 1); }
   template <typename U>
   void put_le(U v) {
@@ -286,36 +283,12 @@ class Reader {
   explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
   // A number outside its range is refused where it begins.
-  void u8(uint8_t& v, Range<uint8_t> r, std::string_view field) {
-    const size_t at = pos_;
-    v = take(1, "a byte")[0];
-    check(at, v, r, field);
-  }
-  void u32(uint32_t& v, Range<uint32_t> r, std::string_view field) {
-    const size_t at = pos_;
-    v = get_le<uint32_t>("a u32");
-    check(at, v, r, field);
-  }
-  void i32(int32_t& v, Range<int32_t> r, std::string_view field) {
-    const size_t at = pos_;
-    v = static_cast<int32_t>(get_le<uint32_t>("an i32"));
-    check(at, v, r, field);
-  }
-  void u64(uint64_t& v, Range<uint64_t> r, std::string_view field) {
-    const size_t at = pos_;
-    v = get_le<uint64_t>("a u64");
-    check(at, v, r, field);
-  }
-  void f32(float& v, Range<float> r, std::string_view field) {
-    const size_t at = pos_;
-    v = std::bit_cast<float>(get_le<uint32_t>("an f32"));
-    check(at, v, r, field);
-  }
-  void f64(double& v, Range<double> r, std::string_view field) {
-    const size_t at = pos_;
-    v = std::bit_cast<double>(get_le<uint64_t>("an f64"));
-    check(at, v, r, field);
-  }
+  void u8(uint8_t& v, Range<uint8_t> r, std::string_view field) { number(v, r, field, "a byte"); }
+  void u32(uint32_t& v, Range<uint32_t> r, std::string_view field) { number(v, r, field, "a u32"); }
+  void i32(int32_t& v, Range<int32_t> r, std::string_view field) { number(v, r, field, "an i32"); }
+  void u64(uint64_t& v, Range<uint64_t> r, std::string_view field) { number(v, r, field, "a u64"); }
+  void f32(float& v, Range<float> r, std::string_view field) { number(v, r, field, "an f32"); }
+  void f64(double& v, Range<double> r, std::string_view field) { number(v, r, field, "an f64"); }
   void boolean(bool& v, std::string_view = {});
   void text(std::string& s, std::string_view what = {}) { text(s, SIZE_MAX, what); }
   // A text of more than `limit` bytes is refused before its bytes are read.
@@ -338,7 +311,9 @@ class Reader {
 
  private:
   template <typename T>
-  void check(size_t at, T v, const Range<T>& r, std::string_view field) const {
+  void number(T& v, const Range<T>& r, std::string_view field, std::string_view what) {
+    const size_t at = pos_;
+    v = std::bit_cast<T>(get_le<BitsOf<T>>(what));
     if (!r.contains(v)) fail_at(at, range_fault(v, r, path_.text(), field));
   }
   std::span<const uint8_t> take(size_t n, std::string_view what);
