@@ -400,22 +400,23 @@ struct Figures {
 };
 
 // Many times what the save as the game wrote it needs, with room for what a
-// value at the end of its range may rightly bring: a tent's whole range of
-// enemies one wait apart, an enemy at the slowest step and the longest stun
-// on a long road, a skull row, the coins of many relics, a line per enemy of
-// the save taken out of the raid. A save may be twice the file read.
+// value a run can hold may rightly bring: a skull row, the coins of many
+// relics, a line per enemy of the save taken out of the raid, and for the
+// raid a tent's two score enemies a minute's wait apart, or an enemy at the
+// slowest step a save holds on the longest road, or one walking off a map
+// spread as far as a save's chunks lie (some 15,000 ticks in all). These are
+// counted here, not taken from the ranges, so a range too wide is caught.
+// A save may be twice the file read.
 struct Bounds {
   Figures most;
   uint64_t raid_ticks = 0;
   size_t log_lines = 0;
 
   static Bounds from(const Figures& real) {
-    constexpr uint64_t tent = uint64_t{range::tent_spawns.highest + 1} * range::spawn_wait.highest;
-    constexpr uint64_t slow_enemy = 200 * uint64_t{range::step_ticks.highest} + range::stun.highest;
     Bounds b;
     b.most = Figures{4 * real.sprites + 2'000, 4 * real.text_bytes + 1'024, 4 * real.enemies + 1'024,
                      4 * real.coins + 2'048, 2 * real.save_bytes + 65'536};
-    b.raid_ticks = 4 * real.raid_ticks + tent + slow_enemy;
+    b.raid_ticks = 4 * real.raid_ticks + 15'000;
     b.log_lines = 4 * real.log_lines + 256;
     return b;
   }
