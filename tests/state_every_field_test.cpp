@@ -875,21 +875,41 @@ TEST(EveryList, OfHeldItemsAtTheLimitPlaysToTheRaidsEndAndStaysSaveable) {
 }
 
 // Fuzz seeds that are saves a run wrote (not the edited ones), and the save
-// above in both formats: each loads, plays and saves.
-TEST(EveryField, TheFuzzSeedsARunWroteLoad) {
+// above in both formats: each loads and saves again the same bytes (a file of
+// the previous format as the current format's save, which reads back to the
+// same).
+TEST(EveryField, TheFuzzSeedsARunWroteLoadAndSaveUnchanged) {
   const fs::path corpus = fs::path(TK_SOURCE_DIR) / "fuzz" / "corpus";
-  for (const char* name : {"fuzz_level/mid_raid.dat", "fuzz_level/new.dat", "fuzz_level/rich.dat",
-                           "fuzz_level_frame/rich_old.dat", "fuzz_level_prev/mid_raid_old.dat",
-                           "fuzz_level_prev/new_old.dat", "fuzz_level_prev/rich_old.dat",
-                           "fuzz_level_frame/mid_raid_king_at_the_top.dat"}) {
+  const struct {
+    const char* name;
+    bool previous_format;
+  } levels[] = {
+      {"fuzz_level/mid_raid.dat", false},          {"fuzz_level/new.dat", false},
+      {"fuzz_level/rich.dat", false},              {"fuzz_level_frame/mid_raid_king_at_the_top.dat", false},
+      {"fuzz_level_frame/rich_old.dat", true},     {"fuzz_level_prev/mid_raid_old.dat", true},
+      {"fuzz_level_prev/new_old.dat", true},       {"fuzz_level_prev/rich_old.dat", true},
+  };
+  for (const auto& [name, previous_format] : levels) {
     SCOPED_TRACE(name);
+    const std::string file = test::read_file(corpus / name);
     Result<Level> level = Level::read_file(corpus / name);
-    EXPECT_TRUE(level) << level.error();
+    ASSERT_TRUE(level) << level.error();
+    const Result<Bytes> saved = level.value().encode();
+    ASSERT_TRUE(saved) << saved.error();
+    if (previous_format) {
+      const Result<Level> back = Level::decode(saved.value());
+      ASSERT_TRUE(back) << back.error();
+      EXPECT_EQ(back.value().encode().value(), saved.value());
+    } else {
+      EXPECT_EQ(std::string(saved.value().begin(), saved.value().end()), file);
+    }
   }
   for (const char* name : {"fuzz_progress/empty.dat", "fuzz_progress/mid_raid.dat", "fuzz_progress/sample.dat"}) {
     SCOPED_TRACE(name);
     Result<Progress> progress = Progress::read_file(corpus / name);
-    EXPECT_TRUE(progress) << progress.error();
+    ASSERT_TRUE(progress) << progress.error();
+    const Bytes saved = progress.value().encode();
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), test::read_file(corpus / name));
   }
 }
 
