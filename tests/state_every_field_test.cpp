@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,7 @@ using Bytes = std::vector<uint8_t>;
 // One number of an encoded file, with the raw values (of its width) at the
 // ends of its range and one step outside it.
 struct Field {
+  size_t index = 0;  // among the numbers, in the order the writer passes them
   size_t offset = 0;
   uint8_t width = 0;  // bytes: 1, 4 or 8
   char type = 'u';    // 'u' unsigned, 'i' signed, 'f' float
@@ -127,6 +129,7 @@ class FieldLocator {
   template <typename T>
   void note(T, const bincode::Range<T>& r, std::string_view name) {
     Field f;
+    f.index = fields_.size();
     f.offset = at_;
     f.width = sizeof(T);
     f.type = std::is_floating_point_v<T> ? 'f' : std::is_signed_v<T> ? 'i' : 'u';
@@ -175,6 +178,52 @@ std::vector<Field> fields_of(const Record& record, size_t encoded_size) {
   EXPECT_EQ(locator.size(), encoded_size) << "the locator walks the bytes the writer writes";
   return locator.fields();
 }
+
+// The save format's writer, given one raw value in place of the record's
+// number at one place of the walk (a field's index): how the writer meets a
+// value the reader would refuse.
+class WriterGiven {
+ public:
+  static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = true;
+
+  WriterGiven(std::span<uint8_t> out, size_t index, uint64_t raw) : w_(out), index_(index), raw_(raw) {}
+
+  void u8(uint8_t v, bincode::Range<uint8_t> r, std::string_view name) { w_.u8(given(v), r, name); }
+  void u32(uint32_t v, bincode::Range<uint32_t> r, std::string_view name) { w_.u32(given(v), r, name); }
+  void i32(int32_t v, bincode::Range<int32_t> r, std::string_view name) { w_.i32(given(v), r, name); }
+  void u64(uint64_t v, bincode::Range<uint64_t> r, std::string_view name) { w_.u64(given(v), r, name); }
+  void f32(float v, bincode::Range<float> r, std::string_view name) { w_.f32(given(v), r, name); }
+  void f64(double v, bincode::Range<double> r, std::string_view name) { w_.f64(given(v), r, name); }
+  void boolean(bool v, std::string_view name = {}) { w_.boolean(v, name); }
+  void text(std::string_view s, std::string_view name = {}) { w_.text(s, name); }
+  void text(std::string_view s, size_t limit, std::string_view name = {}) { w_.text(s, limit, name); }
+  size_t count(size_t n, size_t limit, std::string_view name = {}) { return w_.count(n, limit, name); }
+  uint32_t tag(uint32_t code, uint32_t variants, std::string_view name = {}) {
+    return w_.tag(code, variants, name);
+  }
+  bool option_tag(bool present, std::string_view name = {}) { return w_.option_tag(present, name); }
+  void enter(std::string_view name) { w_.enter(name); }
+  void leave() { w_.leave(); }
+
+ private:
+  template <typename T>
+  T given(T v) {
+    if (at_++ != index_) return v;
+    if constexpr (std::is_same_v<T, float>) {
+      return std::bit_cast<float>(uint32_t(raw_));
+    } else if constexpr (std::is_same_v<T, double>) {
+      return std::bit_cast<double>(raw_);
+    } else {
+      return static_cast<T>(static_cast<std::make_unsigned_t<T>>(raw_));
+    }
+  }
+
+  bincode::Writer w_;
+  size_t index_;
+  uint64_t raw_;
+  size_t at_ = 0;
+};
 
 uint64_t read_raw(const Bytes& b, const Field& f) {
   uint64_t v = 0;
@@ -547,6 +596,26 @@ void expect_refused_and_kept(const log::LogCapture& capture, const std::string& 
   fs::remove(*backup);
 }
 
+// The writer, given each value of the edit in place of the record's, refuses
+// to write it, naming the field and the value: the game never writes a file
+// its reader refuses.
+template <typename Record>
+void expect_writer_refuses(const Record& record, size_t encoded_size, const Edit& edit) {
+  for (const auto& [field, value] : edit.changes) {
+    Bytes out(encoded_size);
+    WriterGiven io(out, field.index, value);
+    std::string refusal;
+    try {
+      save_encoding::visit(io, record);
+    } catch (const bincode::EncodeError& e) {
+      refusal = e.what();
+    }
+    const std::string name = field.key.substr(field.key.rfind(' ') + 1);
+    EXPECT_NE(refusal.find(name + " " + shown(field, value) + " "), std::string::npos)
+        << "the writer refuses " << name << " " << shown(field, value) << ": \"" << refusal << "\"";
+  }
+}
+
 // A value inside its range may still be refused by the one check that is not
 // a range: a tumkin's or an enemy's facing is one of the four unit vectors.
 bool refused_only_for_facing(const log::LogCapture& capture) {
@@ -559,7 +628,7 @@ bool refused_only_for_facing(const log::LogCapture& capture) {
 // raid needs, then each case's file.
 class LevelCases {
  public:
-  explicit LevelCases(const Bytes& base) : base_(base) {
+  explicit LevelCases(const Bytes& base) : base_(base), base_record_(Level::decode(base).value()) {
     test::write_file(level::file_name, std::string(base.begin(), base.end()));
     log::LogCapture capture;
     player_.start_run(Level::load(level::file_name));
@@ -592,6 +661,7 @@ class LevelCases {
         ADD_FAILURE() << "a file inside every range is refused";
       }
       expect_refused_and_kept(capture, "failed to load level.dat", edit, bytes, "level_backup_");
+      if (!edit.inside) expect_writer_refuses(base_record_, base_.size(), edit);
       return;
     }
     EXPECT_TRUE(edit.inside) << "a value outside its range is loaded";
@@ -607,6 +677,7 @@ class LevelCases {
 
  private:
   Bytes base_;
+  Level base_record_;
   Player player_;
   Bounds bounds_;
 };
@@ -693,6 +764,7 @@ TEST(EveryField, OfTheProgressAtEitherEndOfItsRangePlaysAndOneStepOutsideIsRefus
       if (!edit.inside) {
         EXPECT_EQ(progress, Progress{});
         expect_refused_and_kept(capture, "progress.dat failed to decode", edit, bytes, "progress_backup_");
+        expect_writer_refuses(base_progress.value(), save.progress.size(), edit);
         continue;
       }
       EXPECT_EQ(progress, Progress::decode(bytes).value());
