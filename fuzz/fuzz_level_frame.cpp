@@ -1,13 +1,13 @@
 // The whole way of a saved run into play: the input as "level.dat" read as the
 // game reads it at start-up (the current format, else the previous one, then
-// the load changes and the held entity put back), then one frame of play with
-// the level on screen: ticks of the rules, path search, drawing of the map,
-// entities and interface. Any level the decoder accepts must survive that.
+// the load changes), resumed as start-up resumes it (the held entities put
+// back, the path maps asked for), then one frame of play with the level on
+// screen: ticks of the rules, path search, drawing of the map, entities and
+// interface. Any level the decoder accepts must survive that.
 //
 // One headless game object serves every input, started once in a scratch
 // folder with the tree's translations and a single placeholder sprite (every
-// other name then draws as that one, after one log line per name). Each input
-// replaces what a start-up would have built from the file.
+// other name then draws as that one, after one log line per name).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,8 +21,7 @@
 #include "support/fuzz_support.h"
 #include "lib/lib.h"
 #include "state/level.h"
-#include "ui/build.h"
-#include "ui/tutorial.h"
+#include "ui/menu/transitions.h"
 #include "util/image.h"
 #include "util/sound_context_recorder.h"
 
@@ -86,28 +85,11 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   tk::fuzz::write_file("level.dat", std::span(data, size));
   tk::Game& g = *game;
-  g.level = tk::Level::load("level.dat");
-  if (!g.level.loaded) return 0;  // refused: the game starts a new run, nothing of the input is left
-
-  // What start-up builds around a loaded level: nothing of the previous
-  // input's run may survive into this one.
-  g.undo_history = tk::new_undo_history();
-  g.effects = tk::Effects{};
-  g.effects.enemy_positions = {};
-  g.effects.explosions.clear();
-  g.remembered_selection.clear();
-  g.tooltip_requests.clear();
-  g.warnings.clear();
-  g.tutorial_stages = tk::tutorial::all_stages(true);
-  // A fresh path state: answers still queued for the last input's world carry
-  // older change numbers and are dropped when taken.
-  tk::level_stale::poll_path_result(g.level_stale, g.level);
-  g.level_stale.pathing.reset();
-  g.level_stale.pathing_prev.reset();
-  g.level_stale.preview.reset();
-  g.level_stale.preview_prev.reset();
-  tk::level_stale::mark_stale(g.level_stale);
-  tk::build::return_held_entity(g);
+  tk::Level level = tk::Level::load("level.dat");
+  if (!level.loaded) return 0;  // refused: the game starts a new run, nothing of the input is left
+  // As start-up resumes a saved run: nothing of the previous input's run
+  // survives into this one.
+  tk::transitions::resume_loaded_run(g, std::move(level));
 
   // "Continue" from the main menu: the run on screen, drawn once. The frame
   // is as long as the slowest step so it runs one tick and one fake tick

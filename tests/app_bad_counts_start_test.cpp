@@ -65,7 +65,7 @@ TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
        [] {
          Level l = Level::create();
          l.reroll_cost = INT32_MIN;
-         return l.encode().value();
+         return test::encode_unchecked(l);
        }(),
        "reroll_cost -2147483648 is below 0", "level_backup_"},
   };

@@ -184,12 +184,12 @@ TEST(CounterEnds, EachCounterStopsAtTheEndOfItsRange) {
          EXPECT_EQ(l.reroll_cost, max);
        },
        ""},
-      {"the day at the top, the end of the day", [](Level& l) { l.day_n = max; },
+      {"the day at the top, the end of the day", [](Level& l) { l.day_n = level::max_day; },
        [](auto& h) {
          SimContext ctx = h->sim_context();
          logic::end_day(ctx);
        },
-       [](Level& l) { EXPECT_EQ(l.day_n, max); }, "day"},
+       [](Level& l) { EXPECT_EQ(l.day_n, level::max_day); }, "day"},
       {"a tumkin's animation at the top, a fake tick",
        [](Level& l) {
          const IVec2 c = free_cell(l.world);

@@ -55,8 +55,12 @@ TEST(EndOfDayGame, CheatedDaysReachTheFinalRoundAndTheVictory) {
   EXPECT_TRUE(has(h.sounds().bus_stops, "bus:/Ambience"));
   EXPECT_TRUE(has(h.sounds().bus_stops, "bus:/Music"));
   Result<Level> level = Level::read_file(h.folder() / level::file_name);
-  ASSERT_TRUE(level.has_value());
+  ASSERT_TRUE(level.has_value()) << level.error();
   EXPECT_EQ(level.value().day_n, 17);
+  // The sixteen days' save saves again the same.
+  const Result<std::vector<uint8_t>> again = level.value().encode();
+  ASSERT_TRUE(again) << again.error();
+  EXPECT_EQ(std::string(again.value().begin(), again.value().end()), saved);
   // A run with cheats never counts towards the long-term record.
   EXPECT_FALSE(std::filesystem::exists(h.folder() / progress::file_name));
 }

@@ -156,7 +156,8 @@ TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {
   test::HeadlessOptions options;
   options.prepare = [](const std::filesystem::path& dir) {
     Level level = Level::create();
-    level.hand = Hand::Building{};
+    uint32_t rng = 0;
+    level.hand = Hand::Building{Entity::make(EntityType(EntityType::House), rng, Locale{}), 0};
     ASSERT_FALSE(level.write_file(dir / "level.dat").has_value());
   };
   test::HeadlessGame h(options);

@@ -383,7 +383,8 @@ TEST(ComingChunks, NoPlaceDropsTheGroup) {
 // Endless play, day by day with the real wave groups and landing rule, with
 // the four relics that add or double groups: the map reaches the path
 // search's box near day 94 (without them, near day 135), then fills it and
-// stops. Every raid still gets its path maps, every day's level still encodes.
+// stops. Every raid still gets its path maps, every day's level still encodes,
+// and reads back to save the same bytes again.
 TEST(ComingChunks, AnEndlessRunStaysInsideThePathSearchBox) {
   log::LogCapture capture;
   Bench b;
@@ -399,6 +400,12 @@ TEST(ComingChunks, AnEndlessRunStaysInsideThePathSearchBox) {
     ASSERT_LE(pathfinding::world_box(b.level.world).cell_count(), pathfinding::max_box_cells) << day;
     const Result<std::vector<uint8_t>> bytes = b.level.encode();
     ASSERT_TRUE(bytes.has_value()) << day << ": " << bytes.error();
+    // The save reads back, and saves again the same.
+    if (day % 50 == 0) {
+      const Result<Level> back = Level::decode(bytes.value());
+      ASSERT_TRUE(back) << day << ": " << back.error();
+      EXPECT_EQ(back.value().encode().value(), bytes.value()) << day;
+    }
   }
   // The box is full, or nearly: a box one chunk short of 100 on one side may
   // be wider on the other.

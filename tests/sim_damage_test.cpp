@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "state/save_encoding.h"
+
 #include <cmath>
 #include <limits>
 #include <string>
@@ -219,14 +221,19 @@ TEST(ApplyDamage, FlailStunsTwelveTicksAndIsImmuneForTwentyFour) {
 
 // A save may hold a stun and a tumkin's kill counts at their top: a stun that
 // takes hold, and a kill, leave them there.
+// A stun stops at the longest a save holds (a stun read from a file may be
+// near it); the kill counts at their type's top.
 TEST(ApplyDamage, StunAndKillCountsStopAtTheTop) {
   Records r(open5);
   r.put({2, 3}, EntityType::tumkin(TumkinKind::FlailTumkin));
-  const uint64_t i = r.enemy({2, 2});
-  r.level.enemies[i].ticks_stun = INT32_MAX - 3;
-  r.hit(DamageEvent{i, 1, 2, 3, 1.0f, 1.0f, true, false});
-  EXPECT_EQ(r.level.enemies[i].ticks_stun, INT32_MAX);
-  EXPECT_EQ(r.level.enemies[i].ticks_stun_immunity, 24);
+  const int32_t top = save_encoding::range::stun.highest;
+  for (int32_t before : {top - 3, INT32_MAX - 3}) {
+    const uint64_t i = r.enemy({2, 2});
+    r.level.enemies[i].ticks_stun = before;
+    r.hit(DamageEvent{i, 1, 2, 3, 1.0f, 1.0f, true, false});
+    EXPECT_EQ(r.level.enemies[i].ticks_stun, top) << before;
+    EXPECT_EQ(r.level.enemies[i].ticks_stun_immunity, 24);
+  }
 
   r.at({2, 3}).kills = UINT32_MAX;
   r.at({2, 3}).spawn_count = UINT32_MAX;

@@ -54,6 +54,20 @@ TEST(EndDay, FirstDayCountsNothingAndWildBambooWaits) {
   EXPECT_EQ(r.count(K::WildBamboo), 3);
 }
 
+// The day counts up to the last one a save holds and stays there, so the run
+// stays saveable.
+TEST(EndDay, TheDayStopsAtTheLastDayASaveHolds) {
+  test::TempCwd cwd;
+  DayRecords r(open5);
+  r.level.day_n = level::max_day - 1;
+  for (int i = 0; i < 2; ++i) {
+    SimContext ctx = r.ctx();
+    logic::end_day(ctx);
+    EXPECT_EQ(r.level.day_n, level::max_day);
+    EXPECT_TRUE(r.level.encode());
+  }
+}
+
 TEST(EndDay, FinalRoundSoundsFirstAndWarnsLastOnDaySixteenOnly) {
   for (int32_t from : {14, 15, 16, 17}) {
     test::TempCwd cwd;

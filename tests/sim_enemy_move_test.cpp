@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include "state/save_encoding.h"
+
 #include <climits>
 #include <algorithm>
 #include <cstdlib>
@@ -326,6 +328,22 @@ TEST(EnemyMove, StunFreezesTheCountButNotAStepAlreadyDue) {
   EXPECT_EQ(r.at(i).ticks_stunned, 2);
   EXPECT_EQ(r.at(i).pos, (IVec2{6, 5}));
   EXPECT_EQ(r.at(i).ticks_here, 0);
+}
+
+// The ticks of a stun count up to the longest stun a save holds and stop
+// there, whatever a file's stun still to wait.
+TEST(EnemyMove, TheStunsCountStopsAtTheLongestStunASaveHolds) {
+  test::RaidRecords r(open10);
+  const uint64_t i = r.add(E::Regular, {5, 5}, {1, 0});
+  const int32_t top = save_encoding::range::stun.highest;
+  r.at(i).ticks_stun = top;
+  r.at(i).ticks_stunned = top - 1;
+  move(r);
+  EXPECT_EQ(r.at(i).ticks_stunned, top);
+  move(r);
+  EXPECT_EQ(r.at(i).ticks_stunned, top);
+  EXPECT_EQ(r.at(i).ticks_stun, top - 2);
+  EXPECT_TRUE(r.level.encode()) << "the raid is saved";
 }
 
 TEST(EnemyMove, DirectionComesFromTheCurrentElsePreviousMaps) {

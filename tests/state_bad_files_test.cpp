@@ -37,6 +37,9 @@ struct LevelList {
   size_t limit;
   // Gives the level `n` entries in the list (distinct keys for a map).
   std::function<void(Level&, size_t)> fill;
+  // The most entries a file can hold that every reader check takes: fewer
+  // than the limit where the list's keys run out first.
+  size_t most = SIZE_MAX;
 };
 
 std::vector<LevelList> level_lists() {
@@ -53,13 +56,18 @@ std::vector<LevelList> level_lists() {
       {"coming_chunks", limit::coming_chunks, [](Level& l, size_t n) { l.coming_chunks.assign(n, ComingChunk{}); }},
       {"held items", limit::held_items,
        [rock](Level& l, size_t n) { l.hand = HandMoving{std::vector<HeldItem>(n, HeldItem{rock, {1, 2}})}; }},
+      // Past the keys a file can hold, slimes of generations none has (the
+      // writer and the reader refuse the count before any of them).
       {"stats", limit::stats,
        [](Level& l, size_t n) {
          l.stats.clear();
+         const std::vector<StatKey> keys = test::every_stat_key();
          for (size_t i = 0; i < n; ++i) {
-           l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(uint32_t(i))))] = 1;
+           const StatKey past{StatKey::EntityType, EntityType::spawner(EnemyType::slime(uint32_t(100 + i)))};
+           l.stats[i < keys.size() ? keys[i] : past] = 1;
          }
-       }},
+       },
+       test::every_stat_key().size()},
       {"build_menu", limit::build_menu,
        [](Level& l, size_t n) { l.build_menu.assign(n, EntityType(EntityType::Wheat)); }},
       {"relics", limit::relics, [](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }},
@@ -118,9 +126,7 @@ TEST(BadFiles, AWholeLevelWithAListOverItsLimitIsRefusedAndKept) {
        }},
       {"banished", 1'025, limit::banished,
        [](Level& l) {
-         for (uint32_t i = 0; i < 1'025; ++i) {
-           l.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(i))));
-         }
+         for (uint32_t i = 0; i < 1'025; ++i) l.banished.push_back(Upgrade::relic(static_cast<Relic>(i % 125)));
        }},
       {"world", 10'001, limit::chunks,
        [](Level& l) {
@@ -188,7 +194,7 @@ TEST(BadFiles, TheWriterRefusesWhatTheReaderWouldRefuse) {
     EXPECT_EQ(test::read_file(level::file_name), before) << "the last good save stays";
 
     // At the limit the writer writes, and the reader takes what it wrote.
-    c.fill(level, c.limit);
+    c.fill(level, std::min(c.limit, c.most));
     Result<std::vector<uint8_t>> bytes = level.encode();
     ASSERT_TRUE(bytes) << bytes.error();
     Result<Level> back = Level::decode(bytes.value());
@@ -245,9 +251,8 @@ TEST(BadFiles, AProgressMapLongerThanItsKeysIsRefusedAndKept) {
 
 // Counters whose range a rule relies on, at a value no run makes: a negative
 // reroll price would pay the player, a negative day is read as a day four
-// billion on, a best day past the largest signed one would be lowered by the
-// next day recorded, relic slots past the last one sold let relics outgrow
-// their list. Each file is refused at the field and kept; the last
+// billion on, a best day past the last day a run reaches was never reached,
+// relic slots past the last one sold let relics outgrow their list. Each file is refused at the field and kept; the last
 // value a run can hold still loads.
 TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
   struct Case {
@@ -261,14 +266,14 @@ TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
     return [edit](bool past) {
       Level l = Level::create();
       edit(l, past);
-      return l.encode().value();
+      return test::encode_unchecked(l);
     };
   };
   const auto progress_with = [](std::function<void(Progress&, uint32_t)> edit) {
     return [edit](bool past) {
       Progress p;
-      edit(p, past ? uint32_t{INT32_MAX} + 1 : uint32_t{INT32_MAX});
-      return p.encode();
+      edit(p, past ? uint32_t{level::max_day} + 1 : uint32_t{level::max_day});
+      return test::encode_unchecked(p);
     };
   };
   const Case cases[] = {
@@ -291,18 +296,18 @@ TEST(BadFiles, ACounterNoRunHoldsIsRefusedAndKept) {
        "relic_slots -2147483648 is below 0", "level_backup_"},
       {"the progress snapshot of a level", level::file_name,
        level_with([](Level& l, bool past) {
-         l.progress_snapshot.maps_day_survived[Biome::Forest] = past ? uint32_t{INT32_MAX} + 1 : INT32_MAX;
+         l.progress_snapshot.maps_day_survived[Biome::Forest] = past ? uint32_t{level::max_day} + 1 : level::max_day;
        }),
-       "day 2147483648 is above 2147483647", "level_backup_"},
+       "progress_snapshot/maps_day_survived day 1001 is above 1000", "level_backup_"},
       {"maps_day_survived", progress::file_name,
        progress_with([](Progress& p, uint32_t day) { p.maps_day_survived[Biome::Swamp] = day; }),
-       "day 2147483648 is above 2147483647 (at byte 12)", "progress_backup_"},
+       "maps_day_survived day 1001 is above 1000 (at byte 12)", "progress_backup_"},
       {"guilds_day_survived", progress::file_name,
-       progress_with([](Progress& p, uint32_t day) { p.guilds_day_survived[Guild::Rangers] = day > uint32_t{INT32_MAX} ? UINT32_MAX : day; }),
-       "day 4294967295 is above 2147483647 (at byte 20)", "progress_backup_"},
+       progress_with([](Progress& p, uint32_t day) { p.guilds_day_survived[Guild::Rangers] = day > uint32_t{level::max_day} ? UINT32_MAX : day; }),
+       "guilds_day_survived day 4294967295 is above 1000 (at byte 20)", "progress_backup_"},
       {"map_guilds_day_survived", progress::file_name,
        progress_with([](Progress& p, uint32_t day) { p.map_guilds_day_survived[{Biome::Desert, Guild::Wizards}] = day; }),
-       "day 2147483648 is above 2147483647 (at byte 32)", "progress_backup_"},
+       "map_guilds_day_survived day 1001 is above 1000 (at byte 32)", "progress_backup_"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -1,24 +1,37 @@
-// Every integer a save holds, set alone to either end of its type and to -1,
-// 0 and 1 in a real save taken in the middle of a raid. The fields are found
-// by walking the save format itself (the same `visit` the writer and reader
-// use), so a field added later is tried without changing this file.
+// Every number a save holds, tried against the range the save format declares
+// for it, in a real save taken in the middle of a raid. The fields and their
+// ranges are found by walking the save format itself (the same `visit` the
+// writer and reader use), so a field added later is tried without changing
+// this file.
 //
-// Each edited file is loaded as the game loads it at start-up. A refused file
-// is refused with one line naming the field and kept as its backup. A file
-// that loads is played: raid ticks until the raid ends or a fixed number of
-// ticks, the end of the day, one frame with the shop open, one save. Every
-// step stays within bounds a real run's step meets many times over, counted
-// (sprites, text, enemies, coins, bytes), and the next save decodes. A signed
-// counter found at the other end of its range after play has wrapped.
+// Each field at either end of its range loads and plays; one step outside it
+// is refused with one line naming the field, the file kept as its backup. The
+// fields of each record kind go to the top of their ranges together, and to
+// the bottom together; each list holds as many entries as its reader takes.
+//
+// A file that loads is played as the game plays a resumed run: until its raid
+// ends, within a bound counted from the raid of the save as the game wrote it
+// (a raid that does not end within it fails the case), then through the end
+// of the day, and saved; the save must be one its reader accepts. Every frame
+// stays within bounds a real run's frame meets many times over, counted
+// (sprites, text, enemies, coins, bytes), and so do the case's log lines.
+//
+// Sections: [Walking the format] [The save taken mid-raid] [Playing a file]
+//           [Cases] [The tests]
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,48 +40,68 @@
 
 #include "app/game.h"
 #include "sim/coming_chunks.h"
-#include "sim/end_of_day.h"
 #include "sim/path_requests.h"
+#include "sim/pathfinding.h"
 #include "state/save_encoding.h"
+#include "support/bad_counts.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
-#include "ui/build.h"
-#include "ui/tutorial.h"
+#include "ui/menu/transitions.h"
 #include "util/log.h"
 
 namespace tk {
 namespace {
 
 namespace fs = std::filesystem;
+namespace range = save_encoding::range;
+namespace limit = save_encoding::limit;
 using Bytes = std::vector<uint8_t>;
 
 // [Walking the format] -----------------------------------------------------------
 
-// One integer field of an encoded file.
-struct IntField {
+// One number of an encoded file, with the raw values (of its width) at the
+// ends of its range and one step outside it.
+struct Field {
+  size_t index = 0;  // among the numbers, in the order the writer passes them
   size_t offset = 0;
   uint8_t width = 0;  // bytes: 1, 4 or 8
-  bool is_signed = false;
-  // The field's place in the format: the lists and records it lies in, its
-  // name, and for a map entity or tile the kind it belongs to (a tent's
-  // counters mean other things than a tumkin's).
+  char type = 'u';    // 'u' unsigned, 'i' signed, 'f' float
+  // Where it lies: the lists and records around it, then its name; for a map
+  // entity or tile the kind it belongs to (a tent's counters mean other things
+  // than a tumkin's, and have other ranges).
+  std::string record;
   std::string key;
+  uint64_t lowest = 0;
+  uint64_t highest = 0;
+  std::vector<uint64_t> ends;     // inside the range
+  std::vector<uint64_t> outside;  // one step past each end the type has room for
 };
+
+template <typename T>
+uint64_t raw_of(T v) {
+  if constexpr (std::is_same_v<T, float>) {
+    return std::bit_cast<uint32_t>(v);
+  } else if constexpr (std::is_same_v<T, double>) {
+    return std::bit_cast<uint64_t>(v);
+  } else {
+    return static_cast<uint64_t>(static_cast<std::make_unsigned_t<T>>(v));
+  }
+}
 
 // An IO of the save format that writes nothing: it follows the byte offsets
 // exactly as the writer does (map entries in the writer's order) and notes
-// every integer field it passes.
+// every number it passes, with its range.
 class FieldLocator {
  public:
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = true;
 
-  void u8(uint8_t, std::string_view name = {}) { note(1, false, name); }
-  void u32(uint32_t, std::string_view name = {}) { note(4, false, name); }
-  void i32(int32_t, std::string_view name = {}) { note(4, true, name); }
-  void u64(uint64_t, std::string_view name = {}) { note(8, false, name); }
-  void f32(float, std::string_view = {}) { at_ += 4; }
-  void f64(double, std::string_view = {}) { at_ += 8; }
+  void u8(uint8_t v, bincode::Range<uint8_t> r, std::string_view name) { note(v, r, name); }
+  void u32(uint32_t v, bincode::Range<uint32_t> r, std::string_view name) { note(v, r, name); }
+  void i32(int32_t v, bincode::Range<int32_t> r, std::string_view name) { note(v, r, name); }
+  void u64(uint64_t v, bincode::Range<uint64_t> r, std::string_view name) { note(v, r, name); }
+  void f32(float v, bincode::Range<float> r, std::string_view name) { note(v, r, name); }
+  void f64(double v, bincode::Range<double> r, std::string_view name) { note(v, r, name); }
   void boolean(bool, std::string_view = {}) { at_ += 1; }
   void text(std::string_view s, std::string_view = {}) { at_ += 8 + s.size(); }
   void text(std::string_view s, size_t, std::string_view = {}) { text(s); }
@@ -89,85 +122,155 @@ class FieldLocator {
   void enter(std::string_view what) { path_.emplace_back(what); }
   void leave() { path_.pop_back(); }
 
-  const std::vector<IntField>& fields() const { return fields_; }
+  const std::vector<Field>& fields() const { return fields_; }
   size_t size() const { return at_; }
 
  private:
-  void note(uint8_t width, bool is_signed, std::string_view name) {
-    std::string key;
+  template <typename T>
+  void note(T, const bincode::Range<T>& r, std::string_view name) {
+    Field f;
+    f.index = fields_.size();
+    f.offset = at_;
+    f.width = sizeof(T);
+    f.type = std::is_floating_point_v<T> ? 'f' : std::is_signed_v<T> ? 'i' : 'u';
     bool entity = false;
     bool tile = false;
     for (const std::string& p : path_) {
-      key += p + "/";
-      entity = entity || p == "entities" || p == "held items";
+      f.record += p + "/";
+      entity = entity || p == "entities" || p == "held items" || p == "offer";
       tile = tile || p == "tiles";
     }
-    key += name;
     if (tile) {
-      key += fmt::format(" (tile kind {})", tile_kind_);
+      f.record += fmt::format("(tile kind {})", tile_kind_);
     } else if (entity) {
-      key += fmt::format(" (entity kind {})", entity_kind_);
+      f.record += fmt::format("(entity kind {})", entity_kind_);
     }
-    fields_.push_back(IntField{at_, width, is_signed, std::move(key)});
-    at_ += width;
+    f.key = f.record + " " + std::string(name);
+    f.lowest = raw_of(r.lowest);
+    f.highest = raw_of(r.highest);
+    f.ends = {f.lowest};
+    if (f.highest != f.lowest) f.ends.push_back(f.highest);
+    if constexpr (std::is_floating_point_v<T>) {
+      constexpr T inf = std::numeric_limits<T>::infinity();
+      if (r.nan) f.ends.push_back(raw_of(std::numeric_limits<T>::quiet_NaN()));
+      if (!r.nan) f.outside.push_back(raw_of(std::numeric_limits<T>::quiet_NaN()));
+      if (r.lowest > -inf) f.outside.push_back(raw_of(std::nextafter(r.lowest, -inf)));
+      if (r.highest < inf) f.outside.push_back(raw_of(std::nextafter(r.highest, inf)));
+    } else {
+      if (r.lowest > std::numeric_limits<T>::lowest()) f.outside.push_back(raw_of(T(r.lowest - 1)));
+      if (r.highest < std::numeric_limits<T>::max()) f.outside.push_back(raw_of(T(r.highest + 1)));
+    }
+    fields_.push_back(std::move(f));
+    at_ += sizeof(T);
   }
 
   size_t at_ = 0;
   std::vector<std::string> path_;
   uint32_t entity_kind_ = 0;
   uint32_t tile_kind_ = 0;
-  std::vector<IntField> fields_;
+  std::vector<Field> fields_;
 };
 
 template <typename Record>
-std::vector<IntField> int_fields(const Record& record, size_t encoded_size) {
+std::vector<Field> fields_of(const Record& record, size_t encoded_size) {
   FieldLocator locator;
   save_encoding::visit(locator, record);
   EXPECT_EQ(locator.size(), encoded_size) << "the locator walks the bytes the writer writes";
   return locator.fields();
 }
 
-uint64_t read_raw(const Bytes& b, const IntField& f) {
+// The save format's writer, given one raw value in place of the record's
+// number at one place of the walk (a field's index): how the writer meets a
+// value the reader would refuse.
+class WriterGiven {
+ public:
+  static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = true;
+
+  WriterGiven(std::span<uint8_t> out, size_t index, uint64_t raw) : w_(out), index_(index), raw_(raw) {}
+
+  void u8(uint8_t v, bincode::Range<uint8_t> r, std::string_view name) { w_.u8(given(v), r, name); }
+  void u32(uint32_t v, bincode::Range<uint32_t> r, std::string_view name) { w_.u32(given(v), r, name); }
+  void i32(int32_t v, bincode::Range<int32_t> r, std::string_view name) { w_.i32(given(v), r, name); }
+  void u64(uint64_t v, bincode::Range<uint64_t> r, std::string_view name) { w_.u64(given(v), r, name); }
+  void f32(float v, bincode::Range<float> r, std::string_view name) { w_.f32(given(v), r, name); }
+  void f64(double v, bincode::Range<double> r, std::string_view name) { w_.f64(given(v), r, name); }
+  void boolean(bool v, std::string_view name = {}) { w_.boolean(v, name); }
+  void text(std::string_view s, std::string_view name = {}) { w_.text(s, name); }
+  void text(std::string_view s, size_t limit, std::string_view name = {}) { w_.text(s, limit, name); }
+  size_t count(size_t n, size_t limit, std::string_view name = {}) { return w_.count(n, limit, name); }
+  uint32_t tag(uint32_t code, uint32_t variants, std::string_view name = {}) {
+    return w_.tag(code, variants, name);
+  }
+  bool option_tag(bool present, std::string_view name = {}) { return w_.option_tag(present, name); }
+  void enter(std::string_view name) { w_.enter(name); }
+  void leave() { w_.leave(); }
+
+ private:
+  template <typename T>
+  T given(T v) {
+    if (at_++ != index_) return v;
+    if constexpr (std::is_same_v<T, float>) {
+      return std::bit_cast<float>(uint32_t(raw_));
+    } else if constexpr (std::is_same_v<T, double>) {
+      return std::bit_cast<double>(raw_);
+    } else {
+      return static_cast<T>(static_cast<std::make_unsigned_t<T>>(raw_));
+    }
+  }
+
+  bincode::Writer w_;
+  size_t index_;
+  uint64_t raw_;
+  size_t at_ = 0;
+};
+
+uint64_t read_raw(const Bytes& b, const Field& f) {
   uint64_t v = 0;
   for (size_t i = 0; i < f.width; ++i) v |= uint64_t{b[f.offset + i]} << (8 * i);
   return v;
 }
 
-void write_raw(Bytes& b, const IntField& f, uint64_t v) {
+void write_raw(Bytes& b, const Field& f, uint64_t v) {
   for (size_t i = 0; i < f.width; ++i) b[f.offset + i] = uint8_t(v >> (8 * i));
 }
 
-int64_t as_signed(uint64_t raw, uint8_t width) {
-  const int bits = 8 * width;
-  if (bits == 64) return static_cast<int64_t>(raw);
-  const uint64_t sign = uint64_t{1} << (bits - 1);
-  return static_cast<int64_t>(raw ^ sign) - static_cast<int64_t>(sign);
+std::string shown(const Field& f, uint64_t raw) {
+  switch (f.type) {
+    case 'f':
+      return f.width == 4 ? fmt::format("{}", std::bit_cast<float>(uint32_t(raw)))
+                          : fmt::format("{}", std::bit_cast<double>(raw));
+    case 'i': {
+      const int bits = 8 * f.width;
+      const uint64_t sign = uint64_t{1} << (bits - 1);
+      return fmt::format("{}", bits == 64 ? int64_t(raw) : int64_t(raw ^ sign) - int64_t(sign));
+    }
+    default: return fmt::format("{}", raw);
+  }
 }
 
-// The values tried, as raw bytes of the field's width: both ends of the type,
-// -1, 0 and 1 (for an unsigned field -1 is its top).
-std::vector<uint64_t> values_for(const IntField& f) {
-  const uint64_t all = f.width == 8 ? ~uint64_t{0} : (uint64_t{1} << (8 * f.width)) - 1;
-  if (!f.is_signed) return {0, 1, all};
-  const uint64_t min = uint64_t{1} << (8 * f.width - 1);
-  return {min, min - 1, all, 0, 1};
-}
-
+// Changes to a file, all inside the fields' ranges or one of them outside.
 struct Edit {
-  IntField field;
-  uint64_t value = 0;
-  std::string name() const {
-    const int64_t shown = field.is_signed ? as_signed(value, field.width) : 0;
-    return field.is_signed ? fmt::format("{} at byte {} = {}", field.key, field.offset, shown)
-                           : fmt::format("{} at byte {} = {}", field.key, field.offset, value);
+  std::string name;
+  std::vector<std::pair<Field, uint64_t>> changes;
+  bool inside = true;
+
+  Bytes applied(const Bytes& base) const {
+    Bytes b = base;
+    for (const auto& [f, v] : changes) write_raw(b, f, v);
+    return b;
   }
 };
 
-// One edit per value of each field, at the field's first or last place in
-// the file: every key is a field of one kind of record, and its first and
-// last records differ (the king leads the enemies, stunned; the last walks).
+Edit single(const Field& f, uint64_t v, bool inside) {
+  return Edit{fmt::format("{} at byte {} = {}", f.key, f.offset, shown(f, v)), {{f, v}}, inside};
+}
+
+// Each field's ends at its first or last place in the file: every key is a
+// field of one kind of record, and its first and last records differ (the
+// king leads the enemies, stunned; the last walks).
 enum class Place { First, Last };
-std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fields, Place place) {
+std::vector<Edit> ends_of_each_field(const Bytes& bytes, const std::vector<Field>& fields, Place place) {
   std::map<std::string, std::pair<size_t, size_t>> places;  // key -> first, last index
   for (size_t i = 0; i < fields.size(); ++i) {
     auto [it, added] = places.try_emplace(fields[i].key, i, i);
@@ -177,9 +280,39 @@ std::vector<Edit> every_edit(const Bytes& bytes, const std::vector<IntField>& fi
   for (size_t i = 0; i < fields.size(); ++i) {
     const auto [first, last] = places.at(fields[i].key);
     if (place == Place::First ? i != first : (i != last || last == first)) continue;
-    for (uint64_t v : values_for(fields[i])) {
-      if (v != read_raw(bytes, fields[i])) edits.push_back(Edit{fields[i], v});
+    for (uint64_t v : fields[i].ends) {
+      if (v != read_raw(bytes, fields[i])) edits.push_back(single(fields[i], v, true));
     }
+  }
+  return edits;
+}
+
+// One step outside each field's range, at its first place.
+std::vector<Edit> outside_each_field(const std::vector<Field>& fields) {
+  std::set<std::string> seen;
+  std::vector<Edit> edits;
+  for (const Field& f : fields) {
+    if (!seen.insert(f.key).second) continue;
+    for (uint64_t v : f.outside) edits.push_back(single(f, v, false));
+  }
+  return edits;
+}
+
+// Every field of every record of a kind at the top of its range together, and
+// at the bottom together.
+std::vector<Edit> each_record_kind_at_its_ends(const std::vector<Field>& fields) {
+  std::map<std::string, std::vector<const Field*>> kinds;
+  for (const Field& f : fields) kinds[f.record].push_back(&f);
+  std::vector<Edit> edits;
+  for (const auto& [record, members] : kinds) {
+    Edit top{fmt::format("every {} at the top", record.empty() ? "level field" : record), {}, true};
+    Edit bottom{fmt::format("every {} at the bottom", record.empty() ? "level field" : record), {}, true};
+    for (const Field* f : members) {
+      top.changes.emplace_back(*f, f->highest);
+      bottom.changes.emplace_back(*f, f->lowest);
+    }
+    edits.push_back(std::move(top));
+    edits.push_back(std::move(bottom));
   }
   return edits;
 }
@@ -264,7 +397,7 @@ MidRaid mid_raid_save() {
   std::stable_partition(saved.enemies.begin(), saved.enemies.end(),
                         [](const Enemy& e) { return e.ty.kind == EnemyType::King; });
   // Caught by a long stun two ticks ago, so its stun counters run through
-  // every raid tick the play gives it.
+  // the raid ticks the play gives it.
   saved.enemies.front().ticks_stun = 18;
   saved.enemies.front().ticks_stunned = 2;
   saved.enemies.front().ticks_stun_immunity = 38;
@@ -295,14 +428,16 @@ const MidRaid& the_mid_raid_save() {
 
 // [Playing a file] -----------------------------------------------------------------
 
-// The largest figures of a step of play: what one frame drew, what the run
-// holds after it, what the save writes.
+// The largest figures of a frame of play (what it drew, what the run holds
+// after it, what a save writes), the raid's ticks and the log lines of a case.
 struct Figures {
   size_t sprites = 0;
   size_t text_bytes = 0;
   size_t enemies = 0;
   size_t coins = 0;
   size_t save_bytes = 0;
+  uint64_t raid_ticks = 0;
+  size_t log_lines = 0;
 
   void take(const Figures& o) {
     sprites = std::max(sprites, o.sprites);
@@ -311,16 +446,44 @@ struct Figures {
     coins = std::max(coins, o.coins);
     save_bytes = std::max(save_bytes, o.save_bytes);
   }
-  // Many times what a real run's step needs, with room for the few more a
-  // single value may rightly bring (a skull row, a coin per relic).
-  Figures bounds() const {
-    return Figures{4 * sprites + 2'000, 4 * text_bytes + 1'024, 4 * enemies + 256, 4 * coins + 256,
-                   2 * save_bytes + 65'536};
+};
+
+// Many times what the save as the game wrote it needs, with room for what a
+// value a run can hold may rightly bring: a skull row, the coins of many
+// relics, a line per enemy of the save taken out of the raid, and for the
+// raid a tent's two score enemies a minute's wait apart, or an enemy at the
+// slowest step a save holds on the longest road, or one walking off a map
+// spread as far as a save's chunks lie (some 15,000 ticks in all). These are
+// counted here, not taken from the ranges, so a range too wide is caught.
+// A save may be twice the file read.
+struct Bounds {
+  Figures most;
+  uint64_t raid_ticks = 0;
+  size_t log_lines = 0;
+
+  static Bounds from(const Figures& real) {
+    Bounds b;
+    b.most = Figures{4 * real.sprites + 2'000, 4 * real.text_bytes + 1'024, 4 * real.enemies + 1'024,
+                     4 * real.coins + 2'048, 2 * real.save_bytes + 65'536};
+    b.raid_ticks = 4 * real.raid_ticks + 15'000;
+    b.log_lines = 4 * real.log_lines + 256;
+    return b;
+  }
+
+  Bounds for_file(size_t file_bytes) const {
+    Bounds b = *this;
+    b.most.save_bytes = std::max(b.most.save_bytes, 2 * file_bytes + 65'536);
+    return b;
   }
 };
 
-constexpr int raid_ticks = 16;
-constexpr int end_of_day_frames = 24;
+// Frames of play: 80 wave ticks and fake ticks each, at the fastest speed,
+// the clock half a second on.
+constexpr double frame_seconds = 0.5;
+constexpr int ticks_per_frame = 80;
+constexpr int end_of_day_frames = 40;
+
+bool in_raid(GameState s) { return s == GameState::PreRaid || s == GameState::Raid; }
 
 class Player {
  public:
@@ -328,70 +491,53 @@ class Player {
 
   test::HeadlessGame& game() { return h_; }
 
-  // As the game's start-up takes a level read from its file.
-  void start_run(Level level) {
-    Game& g = h_.game();
-    g.level = std::move(level);
-    g.undo_history = new_undo_history();
-    g.effects = Effects{};
-    g.remembered_selection.clear();
-    g.tooltip_requests.clear();
-    g.warnings.clear();
-    g.defeat_under_way = false;
-    g.tutorial_stages = tutorial::all_stages(true);
-    level_stale::poll_path_result(g.level_stale, g.level);
-    g.level_stale.pathing.reset();
-    g.level_stale.pathing_prev.reset();
-    g.level_stale.preview.reset();
-    g.level_stale.preview_prev.reset();
-    level_stale::mark_stale(g.level_stale);
-    build::return_loaded_hand(g);
-    level_stale::request_maps_at_load(g.level_stale, build::path_inputs(g));
-  }
+  // As the game resumes the run it reads at start-up.
+  void start_run(Level level) { transitions::resume_loaded_run(h_.game(), std::move(level)); }
 
-  // Raid ticks, the end of the day, a frame with the shop open, a save. The
-  // figures of the largest step; the level as the raid left it and the save's
-  // bytes.
-  Figures play(Bytes& after_raid, Bytes& saved) {
+  // Frames until the raid ends (or the run is lost), at most `raid_bound`
+  // ticks; then the end of the day, a frame with the shop open and a save.
+  // The figures of the largest frame and the ticks the raid took; `saved` is
+  // the last save's bytes.
+  Figures play(uint64_t raid_bound, Bytes& saved) {
     Game& g = h_.game();
     Figures most;
-    for (int i = 0; i < raid_ticks && g.level.game_state == GameState::Raid; ++i) most.take(frame());
-    Result<Bytes> raid_bytes = g.level.encode();
-    EXPECT_TRUE(raid_bytes) << "the raid cannot be saved: " << raid_bytes.error();
-    if (raid_bytes) after_raid = raid_bytes.value();
-    if (g.level.game_state == GameState::Raid || g.level.game_state == GameState::RaidOver ||
-        g.level.game_state == GameState::TentsRetiring) {
-      SimContext ctx = g.sim_context();
-      logic::end_day(ctx);
+    most.take(frame());
+    // Saved a moment into the raid, as Save and quit would.
+    expect_saved_and_read("a frame into the raid", nullptr);
+    uint64_t ticks = ticks_per_frame;
+    while (in_raid(g.level.game_state) && !g.defeat_under_way && ticks <= raid_bound) {
+      most.take(frame());
+      ticks += ticks_per_frame;
     }
-    // The evening's timed waits pass, the coming chunks land, the next day's
-    // build phase begins.
-    for (int i = 0; i < end_of_day_frames && g.level.game_state != GameState::Build; ++i) {
-      h_.advance_seconds(0.5);
+    most.raid_ticks = ticks;
+    if (in_raid(g.level.game_state) && !g.defeat_under_way) {
+      ADD_FAILURE() << "the raid did not end within " << raid_bound << " ticks; " << g.level.enemies.size()
+                    << " enemies are out";
+      return most;
+    }
+    if (!g.defeat_under_way) {
+      // The evening's timed waits pass, the coming chunks land, the next
+      // day's build phase begins.
+      for (int i = 0; i < end_of_day_frames && g.level.game_state != GameState::Build; ++i) most.take(frame());
+      EXPECT_EQ(g.level.game_state, GameState::Build) << "the day ends";
+      g.level.game_state = GameState::ShopOpen;
       most.take(frame());
     }
-    g.level.game_state = GameState::ShopOpen;
-    most.take(frame());
-
-    Result<Bytes> bytes = g.level.encode();
-    EXPECT_TRUE(bytes) << "the save is refused: " << bytes.error();
-    if (bytes) {
-      saved = bytes.value();
-      most.save_bytes = saved.size();
-    }
+    most.save_bytes = expect_saved_and_read("after the day's end", &saved);
     return most;
   }
 
  private:
-  // One frame of one wave tick and one fake tick, the run on screen.
+  // One frame of the run on screen.
   Figures frame() {
     Game& g = h_.game();
     g.menu_stack = {MenuState::Game};
     g.paused = false;
-    g.speed = 4;
+    g.speed = 7;
     g.tick_accumulator = {};
     g.fake_tick_accumulator = {};
-    g.frame_dt = event_handler_impl::duration_from_seconds(g.step_interval());
+    g.frame_dt = event_handler_impl::duration_from_seconds(frame_seconds);
+    h_.advance_seconds(frame_seconds);
     h_.texts().clear();
     h_.frame();
     Figures f;
@@ -402,27 +548,27 @@ class Player {
     return f;
   }
 
+  // The run as it stands is saved, and the save reads back; its size.
+  size_t expect_saved_and_read(const char* when, Bytes* out) {
+    Result<Bytes> bytes = h_->level.encode();
+    EXPECT_TRUE(bytes) << "the save " << when << " is refused: " << bytes.error();
+    if (!bytes) return 0;
+    Result<Level> back = Level::decode(bytes.value());
+    EXPECT_TRUE(back) << "the save " << when << " does not read back: " << back.error();
+    if (out != nullptr) *out = bytes.value();
+    return bytes.value().size();
+  }
+
   test::HeadlessGame h_;
 };
 
-// The fields of the next save that hold the edited key near the other end of
-// its range from the value written: a gain or loss that wrapped.
-std::vector<std::string> wrapped(const Edit& edit, const Bytes& next) {
-  if (!edit.field.is_signed || edit.field.width != 4) return {};
-  const int64_t v = as_signed(edit.value, 4);
-  if (v != INT32_MAX && v != INT32_MIN) return {};
-  Result<Level> level = Level::decode(next);
-  if (!level) return {};
-  constexpr int64_t near = 1 << 20;
-  std::vector<std::string> found;
-  for (const IntField& f : int_fields(level.value(), next.size())) {
-    if (f.key != edit.field.key) continue;
-    const int64_t now = as_signed(read_raw(next, f), 4);
-    if ((v == INT32_MAX && now < INT32_MIN + near) || (v == INT32_MIN && now > INT32_MAX - near)) {
-      found.push_back(fmt::format("{} became {}", f.key, now));
-    }
-  }
-  return found;
+void expect_within(const Figures& f, const Bounds& bound) {
+  EXPECT_LE(f.sprites, bound.most.sprites) << "sprites of one frame";
+  EXPECT_LE(f.text_bytes, bound.most.text_bytes) << "bytes of one text drawn";
+  EXPECT_LE(f.enemies, bound.most.enemies) << "enemies in the raid";
+  EXPECT_LE(f.coins, bound.most.coins) << "coins in flight";
+  EXPECT_LE(f.save_bytes, bound.most.save_bytes) << "bytes of the save";
+  EXPECT_LE(f.log_lines, bound.log_lines) << "log lines";
 }
 
 void remove_backups(const std::string& prefix) {
@@ -431,8 +577,8 @@ void remove_backups(const std::string& prefix) {
   }
 }
 
-// A refused file: one line gives the reason and names the field (or the
-// record it lies in), and the file is kept, byte for byte, as its backup.
+// A refused file: one line gives the reason and names the field, and the file
+// is kept, byte for byte, as its backup.
 void expect_refused_and_kept(const log::LogCapture& capture, const std::string& reason_prefix, const Edit& edit,
                              const Bytes& bytes, const std::string& backup_prefix) {
   std::vector<std::string> reasons;
@@ -440,131 +586,407 @@ void expect_refused_and_kept(const log::LogCapture& capture, const std::string& 
     if (m.find(reason_prefix) != std::string::npos) reasons.push_back(m);
   }
   ASSERT_EQ(reasons.size(), 1u) << "one line says why";
-  const std::string_view key = edit.field.key;
-  const std::string name(key.substr(key.rfind('/') + 1, key.find(" (") - key.rfind('/') - 1));
-  std::string record;
-  if (size_t slash = key.rfind('/'); slash != std::string_view::npos) {
-    const std::string_view before = key.substr(0, slash);
-    record = std::string(before.substr(before.rfind('/') + 1));
+  for (const auto& [field, value] : edit.changes) {
+    const std::string name = field.key.substr(field.key.rfind(' ') + 1);
+    EXPECT_NE(reasons[0].find(" " + name + " "), std::string::npos) << "the line names the field: " << reasons[0];
   }
-  EXPECT_TRUE(reasons[0].find(name) != std::string::npos ||
-              (!record.empty() && reasons[0].find(record) != std::string::npos))
-      << "the line names the field: " << reasons[0];
   std::optional<fs::path> backup = test::only_file_starting(backup_prefix);
   ASSERT_TRUE(backup);
   EXPECT_EQ(test::read_file(*backup), std::string(bytes.begin(), bytes.end()));
   fs::remove(*backup);
 }
 
-void expect_within(const Figures& f, const Figures& bound) {
-  EXPECT_LE(f.sprites, bound.sprites) << "sprites of one frame";
-  EXPECT_LE(f.text_bytes, bound.text_bytes) << "bytes of one text drawn";
-  EXPECT_LE(f.enemies, bound.enemies) << "enemies in the raid";
-  EXPECT_LE(f.coins, bound.coins) << "coins in flight";
-  EXPECT_LE(f.save_bytes, bound.save_bytes) << "bytes of the save";
+// The writer, given each value of the edit in place of the record's, refuses
+// to write it, naming the field and the value: the game never writes a file
+// its reader refuses.
+template <typename Record>
+void expect_writer_refuses(const Record& record, size_t encoded_size, const Edit& edit) {
+  for (const auto& [field, value] : edit.changes) {
+    Bytes out(encoded_size);
+    WriterGiven io(out, field.index, value);
+    std::string refusal;
+    try {
+      save_encoding::visit(io, record);
+    } catch (const bincode::EncodeError& e) {
+      refusal = e.what();
+    }
+    const std::string name = field.key.substr(field.key.rfind(' ') + 1);
+    EXPECT_NE(refusal.find(name + " " + shown(field, value) + " "), std::string::npos)
+        << "the writer refuses " << name << " " << shown(field, value) << ": \"" << refusal << "\"";
+  }
 }
 
-// [The tests] ---------------------------------------------------------------------
+// A value inside its range may still be refused by the one check that is not
+// a range: a tumkin's or an enemy's facing is one of the four unit vectors.
+bool refused_only_for_facing(const log::LogCapture& capture) {
+  return capture.contains("is not a unit axis vector");
+}
 
-void walk_level(Place place) {
-  const Bytes& base = the_mid_raid_save().level;
-  ASSERT_FALSE(base.empty());
-  Result<Level> base_level = Level::decode(base);
-  ASSERT_TRUE(base_level) << base_level.error();
-  const std::vector<IntField> fields = int_fields(base_level.value(), base.size());
-  const std::vector<Edit> edits = every_edit(base, fields, place);
-  ASSERT_FALSE(edits.empty());
+// [Cases] ---------------------------------------------------------------------------
 
-  Player player;
-  // What the file as the game wrote it needs.
-  Bytes after_raid;
-  Bytes next;
-  Figures real;
-  {
+// Plays level files: the save as the game wrote it once, to count what its
+// raid needs, then each case's file.
+class LevelCases {
+ public:
+  explicit LevelCases(const Bytes& base) : base_(base), base_record_(Level::decode(base).value()) {
     test::write_file(level::file_name, std::string(base.begin(), base.end()));
-    player.start_run(Level::load(level::file_name));
-    real = player.play(after_raid, next);
+    log::LogCapture capture;
+    player_.start_run(Level::load(level::file_name));
+    Bytes saved;
+    Figures real = player_.play(UINT64_MAX, saved);
+    real.log_lines = capture.messages().size();
+    EXPECT_GT(real.enemies, 0u);
+    bounds_ = Bounds::from(real);
   }
-  ASSERT_GT(real.enemies, 0u);
-  const Figures bound = real.bounds();
 
-  for (const Edit& edit : edits) {
-    SCOPED_TRACE(edit.name());
-    Bytes bytes = base;
-    write_raw(bytes, edit.field, edit.value);
+  Player& player() { return player_; }
+
+  // A file inside every range loads and plays within the bounds; one with a
+  // value outside is refused and kept.
+  void run(const Edit& edit) {
+    SCOPED_TRACE(edit.name);
+    run(edit.applied(base_), edit);
+  }
+
+  void run(const Bytes& bytes, const Edit& edit) {
     test::write_file(level::file_name, std::string(bytes.begin(), bytes.end()));
     log::LogCapture capture;
     Level level = Level::load(level::file_name);
     if (!level.loaded) {
+      if (edit.inside) {
+        if (refused_only_for_facing(capture)) {
+          remove_backups("level_backup_");
+          return;
+        }
+        ADD_FAILURE() << "a file inside every range is refused";
+      }
       expect_refused_and_kept(capture, "failed to load level.dat", edit, bytes, "level_backup_");
-      continue;
+      if (!edit.inside) expect_writer_refuses(base_record_, base_.size(), edit);
+      return;
     }
-    player.start_run(std::move(level));
-    const Figures played = player.play(after_raid, next);
-    expect_within(played, bound);
-    Result<Level> again = Level::decode(next);
-    EXPECT_TRUE(again) << "the next save decodes: " << again.error();
-    for (const Bytes* b : {&after_raid, &next}) {
-      for (const std::string& w : wrapped(edit, *b)) ADD_FAILURE() << w;
-    }
+    EXPECT_TRUE(edit.inside) << "a value outside its range is loaded";
+    player_.start_run(std::move(level));
+    Bytes saved;
+    const Bounds bounds = bounds_.for_file(bytes.size());
+    Figures played = player_.play(bounds.raid_ticks, saved);
+    played.log_lines = capture.messages().size();
+    expect_within(played, bounds);
+    // The saves the game made on its way (the day's end) were written.
+    EXPECT_FALSE(capture.contains("Error saving level")) << "a save of the run was refused";
+  }
+
+ private:
+  Bytes base_;
+  Level base_record_;
+  Player player_;
+  Bounds bounds_;
+};
+
+// The save above with lives enough for its raid's two hundred enemies and
+// its king (who costs 999,999): the raid is played to its end, not to the
+// defeat.
+Bytes walk_base() {
+  Result<Level> level = Level::decode(the_mid_raid_save().level);
+  EXPECT_TRUE(level) << level.error();
+  if (!level) return {};
+  level.value().lives = 1'000'000'000;
+  return level.value().encode().value();
+}
+
+const Bytes& base_level() {
+  static const Bytes b = walk_base();
+  EXPECT_FALSE(b.empty());
+  return b;
+}
+
+std::vector<Field> level_fields() {
+  Result<Level> level = Level::decode(base_level());
+  EXPECT_TRUE(level) << level.error();
+  return level ? fields_of(level.value(), base_level().size()) : std::vector<Field>{};
+}
+
+void run_all(LevelCases& cases, const std::vector<Edit>& edits) {
+  ASSERT_FALSE(edits.empty());
+  for (const Edit& edit : edits) {
+    cases.run(edit);
     if (testing::Test::HasFailure()) break;
   }
   remove_backups("level_backup_");
 }
 
-// In two halves, each well within a test's time under the sanitizers.
-TEST(EveryField, OfALevelsFirstRecordsAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) { walk_level(Place::First); }
-TEST(EveryField, OfALevelsLastRecordsAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) { walk_level(Place::Last); }
+// [The tests] ---------------------------------------------------------------------
 
-TEST(EveryField, OfTheProgressAtEitherEndIsRefusedAndKeptOrPlaysWithinBounds) {
+// In parts, each well within a test's time under the sanitizers.
+TEST(EveryField, OfALevelsFirstRecordsAtEitherEndOfItsRangePlays) {
+  LevelCases cases(base_level());
+  run_all(cases, ends_of_each_field(base_level(), level_fields(), Place::First));
+}
+
+TEST(EveryField, OfALevelsLastRecordsAtEitherEndOfItsRangePlays) {
+  LevelCases cases(base_level());
+  run_all(cases, ends_of_each_field(base_level(), level_fields(), Place::Last));
+}
+
+TEST(EveryField, OfALevelOneStepOutsideItsRangeIsRefusedAndKept) {
+  LevelCases cases(base_level());
+  run_all(cases, outside_each_field(level_fields()));
+}
+
+TEST(EveryField, OfEachRecordKindAtTheTopOrTheBottomOfItsRangeTogetherPlays) {
+  LevelCases cases(base_level());
+  run_all(cases, each_record_kind_at_its_ends(level_fields()));
+}
+
+TEST(EveryField, OfTheProgressAtEitherEndOfItsRangePlaysAndOneStepOutsideIsRefused) {
   const MidRaid& save = the_mid_raid_save();
   ASSERT_FALSE(save.level.empty());
   Result<Progress> base_progress = Progress::decode(save.progress);
   ASSERT_TRUE(base_progress) << base_progress.error();
-  const std::vector<IntField> fields = int_fields(base_progress.value(), save.progress.size());
+  const std::vector<Field> fields = fields_of(base_progress.value(), save.progress.size());
   ASSERT_FALSE(fields.empty());
-  std::vector<Edit> edits = every_edit(save.progress, fields, Place::First);
-  for (const Edit& e : every_edit(save.progress, fields, Place::Last)) edits.push_back(e);
+  std::vector<Edit> edits = ends_of_each_field(save.progress, fields, Place::First);
+  for (Edit& e : ends_of_each_field(save.progress, fields, Place::Last)) edits.push_back(std::move(e));
+  for (Edit& e : outside_each_field(fields)) edits.push_back(std::move(e));
+  for (Edit& e : each_record_kind_at_its_ends(fields)) edits.push_back(std::move(e));
 
-  Player player;
+  LevelCases cases(base_level());
   // The game looks for the sibling editions' files beside its folder: there are none.
   fs::create_directory("game");
   const fs::path home = fs::current_path();
   fs::current_path("game");
-  Bytes after_raid;
-  Bytes next;
-  test::write_file(level::file_name, std::string(save.level.begin(), save.level.end()));
-  player.start_run(Level::load(level::file_name));
-  const Figures bound = player.play(after_raid, next).bounds();
-
-  for (const Edit& edit : edits) {
-    SCOPED_TRACE(edit.name());
-    Bytes bytes = save.progress;
-    write_raw(bytes, edit.field, edit.value);
-    test::write_file(progress::file_name, std::string(bytes.begin(), bytes.end()));
-    log::LogCapture capture;
-    Result<Progress> read = Progress::decode(bytes);
-    Progress progress = Progress::load();
-    if (!read) {
-      EXPECT_EQ(progress, Progress{});
-      expect_refused_and_kept(capture, "progress.dat failed to decode", edit, bytes, "progress_backup_");
-      continue;
+  {
+    for (const Edit& edit : edits) {
+      SCOPED_TRACE(edit.name);
+      const Bytes bytes = edit.applied(save.progress);
+      test::write_file(progress::file_name, std::string(bytes.begin(), bytes.end()));
+      log::LogCapture capture;
+      Progress progress = Progress::load();
+      if (!edit.inside) {
+        EXPECT_EQ(progress, Progress{});
+        expect_refused_and_kept(capture, "progress.dat failed to decode", edit, bytes, "progress_backup_");
+        expect_writer_refuses(base_progress.value(), save.progress.size(), edit);
+        continue;
+      }
+      EXPECT_EQ(progress, Progress::decode(bytes).value());
+      cases.player().game()->progress = std::move(progress);
+      cases.run(base_level(), Edit{"the level as saved", {}, true});
+      Result<Progress> again = Progress::decode(cases.player().game()->progress.encode());
+      EXPECT_TRUE(again) << "the next save decodes: " << again.error();
+      if (testing::Test::HasFailure()) break;
     }
-    EXPECT_EQ(progress, read.value());
-    player.game()->progress = std::move(progress);
-    player.start_run(Level::load(level::file_name));
-    const Figures played = player.play(after_raid, next);
-    expect_within(played, bound);
-    Result<Progress> again = Progress::decode(player.game()->progress.encode());
-    EXPECT_TRUE(again) << "the next save decodes: " << again.error();
-    if (testing::Test::HasFailure()) break;
-    test::write_file(level::file_name, std::string(save.level.begin(), save.level.end()));
   }
   fs::current_path(home);
 }
 
-// Not a test: writes the save above, and copies of it with the values that
-// once froze or wrapped a run, as seeds of the fuzz targets that read saves.
+// [Lists at their limits] Each list of the level as long as its reader takes,
+// from the entries the save holds or makes; a list the game appends to in play
+// must stay within its limit, so that the run stays saveable.
+
+// Copies of `v`'s entries, in turn, until it holds `n`.
+template <typename T>
+void fill_with_copies(std::vector<T>& v, size_t n) {
+  const size_t have = v.size();
+  ASSERT_GT(have, 0u) << "a list to copy from";
+  for (size_t i = 0; v.size() < n; ++i) v.push_back(v[i % have]);
+}
+
+struct ListCase {
+  const char* what;
+  std::function<void(Level&)> fill;
+};
+
+void run_list_case(LevelCases& cases, const ListCase& c) {
+  SCOPED_TRACE(c.what);
+  Result<Level> base = Level::decode(base_level());
+  ASSERT_TRUE(base) << base.error();
+  Level level = std::move(base).value();
+  c.fill(level);
+  Result<Bytes> bytes = level.encode();
+  ASSERT_TRUE(bytes) << "a list at its limit is written: " << bytes.error();
+  cases.run(bytes.value(), Edit{c.what, {}, true});
+}
+
+void run_list_case(const ListCase& c) {
+  LevelCases cases(base_level());
+  run_list_case(cases, c);
+}
+
+TEST(EveryList, OfALevelAtItsLimitLoadsPlaysAndStaysSaveable) {
+  const ListCase list_cases[] = {
+      {"offer slots",
+       [](Level& l) {
+         std::vector<std::optional<ShopEntry>> offers;
+         for (const auto& o : l.choices_upgrade) {
+           if (o) offers.push_back(o);
+         }
+         fill_with_copies(offers, limit::offer_slots);
+         l.choices_upgrade = std::move(offers);
+       }},
+      {"build bar",
+       [](Level& l) {
+         l.build_menu.insert(l.build_menu.end(), {EntityType(EntityType::House), EntityType(EntityType::Wheat)});
+         fill_with_copies(l.build_menu, limit::build_menu);
+       }},
+      {"relics",
+       [](Level& l) {
+         l.relics.clear();
+         for (uint32_t r = 0; l.relics.size() < limit::relics; ++r) l.relics.push_back(static_cast<Relic>(r));
+       }},
+      {"banished",
+       [](Level& l) {
+         for (uint32_t r = 0; l.banished.size() < limit::banished; ++r) {
+           l.banished.push_back(Upgrade::relic(static_cast<Relic>(r % save_encoding::relic_count)));
+         }
+       }},
+      // Fewer keys exist than the reader takes: every one.
+      {"stats",
+       [](Level& l) {
+         for (const StatKey& k : test::every_stat_key()) l.stats.emplace(k, 1u);
+         EXPECT_LE(l.stats.size(), limit::stats);
+       }},
+  };
+  LevelCases cases(base_level());
+  for (const ListCase& c : list_cases) run_list_case(cases, c);
+  remove_backups("level_backup_");
+}
+
+// The shop's sightings at the reader's limit: the day's end counts the new
+// offers' sightings, and the run must stay saveable.
+TEST(EveryList, OfSightingsAtTheLimitStaysSaveableThroughTheDaysEnd) {
+  run_list_case({"sightings", [](Level& l) {
+                   for (uint64_t n = 0; l.upgrade_sightings.size() < limit::sightings; ++n) {
+                     l.upgrade_sightings[SightingKey{SlotMarker{n % 2 ? Rarity::Rare : Rarity::Uncommon, n}}] = 1;
+                   }
+                 }});
+}
+
+// The next day's chunks at the reader's limit, beside the map within the path
+// search's box: the day's end makes the next ones while these wait to land.
+TEST(EveryList, OfComingChunksAtTheLimitStaysSaveableThroughTheDaysEnd) {
+  run_list_case({"coming chunks", [](Level& l) {
+                   const std::vector<ComingChunk> made = l.coming_chunks;
+                   l.coming_chunks.clear();
+                   const pathfinding::PathBox box = pathfinding::world_box(l.world);
+                   const int32_t left = box.max_x / Chunk::size + 1;
+                   const int32_t top = box.min_y / Chunk::size;
+                   for (size_t i = 0; l.coming_chunks.size() < limit::coming_chunks; ++i) {
+                     ComingChunk c = made[i % made.size()];
+                     c.pos = {left + int32_t(i % 64), top + int32_t(i / 64)};
+                     l.coming_chunks.push_back(std::move(c));
+                   }
+                 }});
+}
+
+// The progress with every biome, guild and pair of them (its maps' limits),
+// at the best day a run reaches.
+TEST(EveryList, OfTheProgressAtItsLimitLoadsAndPlays) {
+  Progress full;
+  for (uint32_t b = 0; b < biome::count; ++b) {
+    full.maps_day_survived[static_cast<Biome>(b)] = uint32_t{level::max_day};
+    for (uint32_t g = 0; g < guild::count; ++g) {
+      full.map_guilds_day_survived[{static_cast<Biome>(b), static_cast<Guild>(g)}] = uint32_t{level::max_day};
+    }
+  }
+  for (uint32_t g = 0; g < guild::count; ++g) full.guilds_day_survived[static_cast<Guild>(g)] = uint32_t{level::max_day};
+  ASSERT_EQ(full.map_guilds_day_survived.size(), limit::progress_pairs);
+  const Bytes bytes = full.encode();
+  LevelCases cases(base_level());
+  fs::create_directory("game");
+  const fs::path home = fs::current_path();
+  fs::current_path("game");
+  {
+    test::write_file(progress::file_name, std::string(bytes.begin(), bytes.end()));
+    Progress read = Progress::load();
+    EXPECT_EQ(read, full);
+    cases.player().game()->progress = std::move(read);
+    cases.run(base_level(), Edit{"the level as saved", {}, true});
+    EXPECT_TRUE(Progress::decode(cases.player().game()->progress.encode()));
+  }
+  fs::current_path(home);
+}
+
+// The enemies of a file at the reader's limit: the raid's own, and copies of
+// its last walker off the map, each taken out of the raid at its first step.
+// The tents still to send wait while the raid holds the most a file may hold.
+TEST(EveryList, OfEnemiesAtTheLimitPlaysToTheRaidsEndAndStaysSaveable) {
+  run_list_case({"enemies", [](Level& l) {
+                   const pathfinding::PathBox box = pathfinding::world_box(l.world);
+                   Enemy walker = l.enemies.back();
+                   walker.pos = {box.max_x + 64, box.min_y};
+                   walker.dir = {1, 0};
+                   walker.ticks_stun = 0;
+                   walker.ticks_here = range::step_ticks.highest;
+                   l.enemies.resize(limit::enemies, walker);
+                 }});
+}
+
+// The world's chunks at the reader's limit: grass filling the path search's
+// box around the map.
+TEST(EveryList, OfChunksAtTheLimitPlaysToTheRaidsEndAndStaysSaveable) {
+  run_list_case({"world", [](Level& l) {
+                   const pathfinding::PathBox box = pathfinding::world_box(l.world);
+                   const IVec2 middle{(box.min_x + box.max_x) / 2 / Chunk::size,
+                                      (box.min_y + box.max_y) / 2 / Chunk::size};
+                   const IVec2 corner = middle - IVec2{50, 50};
+                   for (int32_t i = 0; l.world.chunk_count() < limit::chunks && i < 100 * 100; ++i) {
+                     const IVec2 pos = corner + IVec2{i % 100, i / 100};
+                     if (l.world.chunk(pos) == nullptr) l.world.insert_chunk(pos, Chunk{});
+                   }
+                   EXPECT_EQ(l.world.chunk_count(), limit::chunks);
+                 }});
+}
+
+// A hand holding as many entities as a file may: put back at start as far as
+// the bounded search finds free cells.
+TEST(EveryList, OfHeldItemsAtTheLimitPlaysToTheRaidsEndAndStaysSaveable) {
+  run_list_case({"held items", [](Level& l) {
+                   auto* moving = std::get_if<HandMoving>(&l.hand);
+                   ASSERT_NE(moving, nullptr);
+                   fill_with_copies(moving->items, limit::held_items);
+                 }});
+}
+
+// Fuzz seeds that are saves a run wrote (not the edited ones), and the save
+// above in both formats: each loads and saves again the same bytes (a file of
+// the previous format as the current format's save, which reads back to the
+// same).
+TEST(EveryField, TheFuzzSeedsARunWroteLoadAndSaveUnchanged) {
+  const fs::path corpus = fs::path(TK_SOURCE_DIR) / "fuzz" / "corpus";
+  const struct {
+    const char* name;
+    bool previous_format;
+  } levels[] = {
+      {"fuzz_level/mid_raid.dat", false},          {"fuzz_level/new.dat", false},
+      {"fuzz_level/rich.dat", false},              {"fuzz_level_frame/mid_raid_king_at_the_top.dat", false},
+      {"fuzz_level_frame/rich_old.dat", true},     {"fuzz_level_prev/mid_raid_old.dat", true},
+      {"fuzz_level_prev/new_old.dat", true},       {"fuzz_level_prev/rich_old.dat", true},
+  };
+  for (const auto& [name, previous_format] : levels) {
+    SCOPED_TRACE(name);
+    const std::string file = test::read_file(corpus / name);
+    Result<Level> level = Level::read_file(corpus / name);
+    ASSERT_TRUE(level) << level.error();
+    const Result<Bytes> saved = level.value().encode();
+    ASSERT_TRUE(saved) << saved.error();
+    if (previous_format) {
+      const Result<Level> back = Level::decode(saved.value());
+      ASSERT_TRUE(back) << back.error();
+      EXPECT_EQ(back.value().encode().value(), saved.value());
+    } else {
+      EXPECT_EQ(std::string(saved.value().begin(), saved.value().end()), file);
+    }
+  }
+  for (const char* name : {"fuzz_progress/empty.dat", "fuzz_progress/mid_raid.dat", "fuzz_progress/sample.dat"}) {
+    SCOPED_TRACE(name);
+    Result<Progress> progress = Progress::read_file(corpus / name);
+    ASSERT_TRUE(progress) << progress.error();
+    const Bytes saved = progress.value().encode();
+    EXPECT_EQ(std::string(saved.begin(), saved.end()), test::read_file(corpus / name));
+  }
+}
+
+// Not a test: writes the save above, and a copy of it with the king's counters
+// at the top of their ranges, as seeds of the fuzz targets that read saves.
 //   build/tumkins_tests --gtest_also_run_disabled_tests --gtest_filter='EveryField.DISABLED_*'
 TEST(EveryField, DISABLED_WriteFuzzSeeds) {
   const MidRaid& save = the_mid_raid_save();
@@ -583,10 +1005,10 @@ TEST(EveryField, DISABLED_WriteFuzzSeeds) {
       bincode::encode(old, [](auto& io, auto& l) { save_encoding::visit(io, l); }).value());
   // The first enemy is the king.
   Level top = level.clone();
-  top.enemies.front().level = INT32_MAX;
-  top.enemies.front().ticks_here = INT32_MAX;
+  top.enemies.front().level = range::strength.highest;
+  top.enemies.front().ticks_here = range::step_ticks.highest;
   top.enemies.front().frame = INT32_MAX;
-  top.enemies.front().ticks_stunned = INT32_MAX;
+  top.enemies.front().ticks_stunned = range::stun.highest;
   put("fuzz_level_frame", "mid_raid_king_at_the_top.dat", top.encode().value());
 }
 

@@ -330,12 +330,12 @@ TEST(Level, TheUndoHistoryKeepsTheNewest1024Snapshots) {
   UndoHistory history = new_undo_history();
   EXPECT_EQ(history.capacity(), 1024u);
   Level l;
-  for (int day = 0; day < 1030; ++day) {
-    l.day_n = day;
+  for (int32_t gold = 0; gold < 1030; ++gold) {
+    l.gold = gold;
     history.push(l.clone());
   }
   EXPECT_EQ(history.count(), 1024u);
-  EXPECT_EQ(history.pop()->day_n, 1029);
+  EXPECT_EQ(history.pop()->gold, 1029);
 }
 
 // Build steps of every size between snapshots: counters, one cell, a removed
@@ -349,8 +349,7 @@ void random_build_step(Level& l, uint32_t& rng) {
   switch (next() % 5) {
     case 0:
       l.gold = static_cast<int32_t>(next() % 500);
-      slot = Entity{};
-      slot->ty = EntityType(EntityType::House);
+      slot = test::entity(EntityType(EntityType::House));
       slot->seed = next();
       break;
     case 1: slot.reset(); break;
@@ -439,10 +438,7 @@ TEST(LevelFiles, TheReadLimitHoldsTheLargestMapWithRoomToSpare) {
   Level one;
   Chunk full;
   for (std::optional<Entity>& slot : full.entities) {
-    slot = Entity{};
-    slot->ty = EntityType(EntityType::Tumkin);
-    slot->dir = {0, 1};
-    slot->name = std::string(32, 'n');
+    slot = test::entity(EntityType(EntityType::Tumkin), std::string(32, 'n'));
   }
   for (Tile& t : full.tiles) t = Tile{Tile::Fertile, 0};
   const size_t empty_size = one.encode().value().size();
@@ -468,8 +464,7 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
   auto tumkin_facing = [](IVec2 dir) {
     return [dir](Level& l) {
       Chunk c;
-      c.entities[0] = Entity{};
-      c.entities[0]->ty = EntityType(EntityType::Tumkin);
+      c.entities[0] = test::entity(EntityType(EntityType::Tumkin));
       c.entities[0]->dir = dir;
       l.world.insert_chunk({-9, -9}, c);
     };
@@ -478,12 +473,21 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
   auto coming_at = [](IVec2 pos) {
     return [pos](Level& l) { l.coming_chunks.push_back(ComingChunk{pos, 100.0f, 1.0, Chunk{}, false}); };
   };
+  namespace range = save_encoding::range;
+  const IVec2 below{0, range::cell.lowest - 1};
+  const IVec2 corner{range::cell.highest, range::cell.lowest};
+  const IVec2 chunk_past{range::chunk.highest + 1, 0};
+  const IVec2 chunk_edges{range::chunk.lowest, range::chunk.highest};
+  const std::string below_log = fmt::format("at {}", to_debug_string(below));
+  const std::string chunk_log = fmt::format("chunk {} lies outside the map a save can hold", to_debug_string(chunk_past));
+  const IVec2 coming_past{0, range::chunk.lowest - 1};
+  const std::string coming_log = fmt::format(
+      "coming chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(coming_past));
   const Case cases[] = {
       {"enemy at x 20000", set_enemy(enemy_at({20000, 3})), no_change,
        "at IVec2 { x: 20000, y: 3 } (dir IVec2 { x: 1, y: 0 }, frame divisor"},
-      {"enemy below the range", set_enemy(enemy_at({0, -16385})), no_change, "at IVec2 { x: 0, y: -16385 }"},
-      {"enemy at the range's corners", set_enemy(enemy_at({16383, -16384})), set_enemy(enemy_at({16383, -16384})),
-       nullptr},
+      {"enemy below the range", set_enemy(enemy_at(below)), no_change, below_log.c_str()},
+      {"enemy at the range's corners", set_enemy(enemy_at(corner)), set_enemy(enemy_at(corner)), nullptr},
       {"enemy facing nowhere", set_enemy(enemy_at({1, 1}, {0, 0})), no_change, "dir IVec2 { x: 0, y: 0 }"},
       {"enemy frame divisor 0",
        [&](Level& l) {
@@ -492,12 +496,10 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
          set_enemy(e)(l);
        },
        no_change, "frame divisor 0) cannot be saved"},
-      {"chunk past the range", chunk_at({3276, 0}), no_change,
-       "chunk IVec2 { x: 3276, y: 0 } lies outside the map a save can hold"},
-      {"chunk at the range's edges", chunk_at({-3276, 3275}), chunk_at({-3276, 3275}), nullptr},
-      {"coming chunk past the range", coming_at({0, -3277}), no_change,
-       "coming chunk IVec2 { x: 0, y: -3277 } lies outside the map a save can hold and is left out of the save"},
-      {"coming chunk at the range's edges", coming_at({3275, -3276}), coming_at({3275, -3276}), nullptr},
+      {"chunk past the range", chunk_at(chunk_past), no_change, chunk_log.c_str()},
+      {"chunk at the range's edges", chunk_at(chunk_edges), chunk_at(chunk_edges), nullptr},
+      {"coming chunk past the range", coming_at(coming_past), no_change, coming_log.c_str()},
+      {"coming chunk at the range's edges", coming_at(chunk_edges), coming_at(chunk_edges), nullptr},
       {"tumkin facing nowhere", tumkin_facing({0, 0}), tumkin_facing({0, 1}),
        "a tumkin in chunk IVec2 { x: -9, y: -9 } faces IVec2 { x: 0, y: 0 }; it is saved facing down"},
   };

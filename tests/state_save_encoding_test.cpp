@@ -5,7 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "sim/biome_map.h"
+#include "sim/coming_chunks.h"
+#include "sim/enemy_move.h"
+#include "sim/spawner.h"
+#include "sim/tumkin_stats.h"
+#include "support/bad_counts.h"
 #include "support/save_fixtures.h"
+#include "support/sim_records.h"
 #include "util/locale.h"
 
 namespace tk {
@@ -34,8 +40,13 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 
 Bytes text(std::string_view s) { return cat({le64(s.size()), Bytes(s.begin(), s.end())}); }
 
+Bytes cell_bytes(IVec2 c) { return cat({le32(uint32_t(c.x)), le32(uint32_t(c.y))}); }
+
 TEST(SaveEncoding, GoldenBytesOfSmallRecords) {
-  EXPECT_EQ(bytes_of(IVec2{3, -1}), (Bytes{0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
+  EXPECT_EQ(bincode::encode(IVec2{3, -1},
+                            [](auto& io, auto& v) { save_encoding::visit(io, v, save_encoding::range::cell, "v"); })
+                .value(),
+            (Bytes{0x03, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}));
   EXPECT_EQ(bytes_of(RunType{RunCampaign{Biome::Forest, Guild::Rogues}}), cat({le32(0), le32(1), le32(0)}));
   using namespace std::chrono;
   EXPECT_EQ(bytes_of(RunType{RunDaily{year(2025) / August / day(6)}}), cat({le32(1), text("2025-08-06")}));
@@ -171,17 +182,28 @@ TEST(SaveEncoding, EveryRecordRoundTrips) {
   EXPECT_EQ(back.value().encode().value(), bytes);
 }
 
-TEST(SaveEncoding, ANewEnemyOfEveryKindRoundTrips) {
+// Every enemy kind: kings by biome, slimes of every generation a save holds.
+std::vector<EnemyType> every_enemy_kind() {
+  namespace range = save_encoding::range;
   std::vector<EnemyType> kinds;
-  for (uint32_t k = 0; k < EnemyType::kind_count; ++k) kinds.emplace_back(static_cast<EnemyType::Kind>(k));
+  for (uint32_t k = 0; k < EnemyType::kind_count; ++k) {
+    if (k != EnemyType::King && k != EnemyType::Slime && k != EnemyType::LavaSlime) {
+      kinds.emplace_back(static_cast<EnemyType::Kind>(k));
+    }
+  }
   for (uint32_t b = 0; b < biome::count; ++b) kinds.push_back(EnemyType::king(static_cast<Biome>(b)));
-  for (uint32_t g : {0u, 1u, 5u, 12u, 0xFFFFFFFFu}) {
+  for (uint32_t g = range::slime_generation.lowest; g <= range::slime_generation.highest; ++g) {
     kinds.push_back(EnemyType::slime(g));
     kinds.push_back(EnemyType::lava_slime(g));
   }
-  for (const EnemyType& kind : kinds) {
+  return kinds;
+}
+
+TEST(SaveEncoding, ANewEnemyOfEveryKindRoundTrips) {
+  for (const EnemyType& kind : every_enemy_kind()) {
     SCOPED_TRACE(kind.fmt_debug());
-    const Enemy e = Enemy::make(kind, 3, {-16384, 16383}, {-1, 0});
+    const Enemy e = Enemy::make(kind, 3, {save_encoding::range::cell.lowest, save_encoding::range::cell.highest},
+                                {-1, 0});
     Result<Enemy> back = decode_as<Enemy>(bytes_of(e));
     ASSERT_TRUE(back) << back.error();
     EXPECT_EQ(back.value(), e);
@@ -202,15 +224,15 @@ TEST(SaveEncoding, EnemiesAndTumkinsTheSimulationCannotRunAreRefused) {
       {with([](Enemy&) {}), ""},
       {with([](Enemy& e) { e.dir = {0, 0}; }), "enemy dir (0, 0) is not a unit axis vector"},
       {with([](Enemy& e) { e.dir = {1, 1}; }), "enemy dir (1, 1) is not a unit axis vector"},
-      {with([](Enemy& e) { e.dir = {0, 2}; }), "enemy dir (0, 2) is not a unit axis vector"},
-      {with([](Enemy& e) { e.dir = {INT32_MIN, 0}; }), "enemy dir"},
-      {with([](Enemy& e) { e.frame_divisor = 0; }), "enemy frame_divisor is 0"},
-      {with([](Enemy& e) { e.pos = {-16384, 16383}; }), ""},
-      {with([](Enemy& e) { e.pos = {16384, 0}; }), "enemy pos (16384, 0) is outside -16384 ... 16383"},
-      {with([](Enemy& e) { e.pos = {0, -16385}; }), "enemy pos (0, -16385) is outside"},
+      {with([](Enemy& e) { e.dir = {0, 2}; }), "dir y 2 is above 1"},
+      {with([](Enemy& e) { e.dir = {INT32_MIN, 0}; }), "dir x -2147483648 is below -1"},
+      {with([](Enemy& e) { e.frame_divisor = 0; }), "frame_divisor 0 is below 1"},
+      {with([](Enemy& e) { e.pos = {-1100, 1099}; }), ""},
+      {with([](Enemy& e) { e.pos = {1100, 0}; }), "pos x 1100 is above 1099"},
+      {with([](Enemy& e) { e.pos = {0, -1101}; }), "pos y -1101 is below -1100"},
   };
   for (const Case& c : cases) {
-    Result<Enemy> r = decode_as<Enemy>(bytes_of(c.enemy));
+    Result<Enemy> r = decode_as<Enemy>(test::encode_unchecked(c.enemy));
     if (c.error.empty()) {
       EXPECT_TRUE(r) << r.error();
     } else {
@@ -293,12 +315,12 @@ class Probe : public bincode::Sizer {
   // The writer's order of map entries, so offsets inside maps match the file.
   static constexpr bool orders_map_entries = true;
   std::multimap<std::string, size_t> at;
-  void u8(uint8_t v, std::string_view n = {}) { mark(n), Sizer::u8(v); }
-  void u32(uint32_t v, std::string_view n = {}) { mark(n), Sizer::u32(v); }
-  void i32(int32_t v, std::string_view n = {}) { mark(n), Sizer::i32(v); }
-  void u64(uint64_t v, std::string_view n = {}) { mark(n), Sizer::u64(v); }
-  void f32(float v, std::string_view n = {}) { mark(n), Sizer::f32(v); }
-  void f64(double v, std::string_view n = {}) { mark(n), Sizer::f64(v); }
+  void u8(uint8_t v, bincode::Range<uint8_t> r, std::string_view n) { mark(n), Sizer::u8(v, r, n); }
+  void u32(uint32_t v, bincode::Range<uint32_t> r, std::string_view n) { mark(n), Sizer::u32(v, r, n); }
+  void i32(int32_t v, bincode::Range<int32_t> r, std::string_view n) { mark(n), Sizer::i32(v, r, n); }
+  void u64(uint64_t v, bincode::Range<uint64_t> r, std::string_view n) { mark(n), Sizer::u64(v, r, n); }
+  void f32(float v, bincode::Range<float> r, std::string_view n) { mark(n), Sizer::f32(v, r, n); }
+  void f64(double v, bincode::Range<double> r, std::string_view n) { mark(n), Sizer::f64(v, r, n); }
   void boolean(bool v, std::string_view n = {}) { mark(n), Sizer::boolean(v); }
   void text(std::string_view s, std::string_view n = {}) { mark(n), Sizer::text(s); }
   void text(std::string_view s, size_t l, std::string_view n = {}) { mark(n), Sizer::text(s, l, n); }
@@ -473,7 +495,7 @@ TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
   a.tiles[0] = {Tile::Sand, 0};
   Chunk b{};
   b.tiles[0] = {Tile::Snow, 0};
-  auto entry = [](IVec2 pos, const Chunk& c) { return cat({bytes_of(pos), bytes_of(c)}); };
+  auto entry = [](IVec2 pos, const Chunk& c) { return cat({cell_bytes(pos), bytes_of(c)}); };
   Bytes bytes = cat({le64(4), entry({5, 2}, a), entry({-1, 0}, a), entry({5, 2}, b), entry({0, -3}, b)});
   Result<World> w = decode_as<World>(bytes);
   ASSERT_TRUE(w) << w.error();
@@ -483,21 +505,21 @@ TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
             (std::vector<IVec2>{{0, -3}, {-1, 0}, {5, 2}}));
 }
 
-TEST(SaveEncoding, ChunksWhoseCellsLeaveThePackedRangeAreRefused) {
-  // Chunk x covers cells 5x ... 5x + 4, which must stay within -16384 ... 16383.
+// A map grows from its home chunk and stays within the path search's box:
+// chunks 200 or more from home are refused.
+TEST(SaveEncoding, ChunksFarFromHomeAreRefused) {
   struct Case {
     IVec2 pos;
     bool accepted;
   };
-  for (Case c : {Case{{-3276, 3275}, true}, Case{{3275, -3276}, true}, Case{{3276, 0}, false},
-                 Case{{0, -3277}, false}, Case{{0, 3276}, false}, Case{{-3277, 0}, false},
-                 Case{{INT32_MIN, 0}, false}}) {
+  for (Case c : {Case{{-200, 199}, true}, Case{{199, -200}, true}, Case{{200, 0}, false}, Case{{0, -201}, false},
+                 Case{{0, 200}, false}, Case{{-201, 0}, false}, Case{{INT32_MIN, 0}, false}}) {
     SCOPED_TRACE(testing::Message() << c.pos.x << "," << c.pos.y);
-    Bytes bytes = cat({le64(1), bytes_of(c.pos), bytes_of(Chunk{})});
+    Bytes bytes = cat({le64(1), cell_bytes(c.pos), bytes_of(Chunk{})});
     Result<World> w = decode_as<World>(bytes);
     EXPECT_EQ(bool(w), c.accepted);
     if (!w) {
-      EXPECT_NE(w.error().find("world chunk pos"), std::string::npos) << w.error();
+      EXPECT_NE(w.error().find("world/pos "), std::string::npos) << w.error();
     }
   }
 }
@@ -506,6 +528,80 @@ TEST(SaveEncoding, TilesWithoutPayloadReadBackWithPayloadZero) {
   Result<Tile> t = decode_as<Tile>(le32(Tile::Sand));
   ASSERT_TRUE(t);
   EXPECT_EQ(t.value(), (Tile{Tile::Sand, 0}));
+}
+
+// [Ranges] What the rules make lies inside the ranges the save declares: a
+// file the game writes is one it reads back.
+
+namespace range = save_encoding::range;
+
+template <typename T>
+Result<Bytes> encoded(const T& record) {
+  return bincode::encode(record, [](auto& io, auto& r) { save_encoding::visit(io, r); });
+}
+
+TEST(SaveRanges, HoldEveryTentAndEnemyTheRulesMakeOnAnyDay) {
+  for (const EnemyType& kind : every_enemy_kind()) {
+    for (int32_t day : {0, 1, 16, 17, 22, 24, 38, 39, 95, 250, level::max_day}) {
+      SCOPED_TRACE(testing::Message() << kind.fmt_debug() << " on day " << day);
+      uint32_t rng = 7 + uint32_t(day);
+      const Entity tent = spawner::make_spawn_entity(kind, day, rng);
+      Result<Bytes> t = encoded(tent);
+      EXPECT_TRUE(t) << t.error();
+      // Its enemies, and the tumkin-made, raised and split ones, at its tier.
+      Result<Bytes> e = encoded(Enemy::make(kind, tent.level_tier, {0, 0}, {0, 1}));
+      EXPECT_TRUE(e) << e.error();
+    }
+  }
+}
+
+TEST(SaveRanges, HoldTheLongestStunAndTheSlowestStep) {
+  const std::vector<Relic> stun_relics = {Relic::Sapphire, Relic::SleepingPotion};
+  for (uint32_t k = 0; k < tumkin::kind_count; ++k) {
+    const int32_t stun = tumkin::stun_ticks(static_cast<TumkinKind>(k), stun_relics);
+    EXPECT_LE(stun, range::stun.highest) << k;
+    EXPECT_LE(2 * stun, range::stun_immunity.highest) << k;
+  }
+
+  // The slowest enemy a save holds on swamp, with every cell around it of
+  // the 5x5 square holding hops and Galaxy Hops owned.
+  Chunk chunk{};
+  for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+    chunk.tiles[i] = Tile{Tile::Swamp, 0};
+    if (i != 12) chunk.entities[i] = test::entity(EntityType::Hops);
+  }
+  Level level;
+  level.world = World::make(chunk);
+  level.relics = {Relic::GalaxyHops};
+  Enemy slowest = Enemy::make(EnemyType::Regular, 0, {2, 2}, {0, 1});
+  slowest.speed = range::speed.highest;
+  level.enemies = {slowest};
+  const int32_t ticks = enemy::ticks_per_step(level, {}, 0);
+  EXPECT_LE(ticks, range::step_ticks.highest);
+  EXPECT_GT(ticks, 8 * range::speed.highest) << "the square is as slow as it gets";
+}
+
+// The last day's groups, with every relic that adds or doubles them, on a map
+// whose rim has a landing place for each (a checkerboard filling the path
+// search's box): two days of them fit the list.
+TEST(SaveRanges, TwoDaysOfTheLastDaysChunksFitTheComingChunks) {
+  Level level = Level::create();
+  for (int32_t y = 0; y < 100; ++y) {
+    for (int32_t x = y % 2; x < 100; x += 2) level.world.insert_chunk({x - 50, y - 50}, Chunk{});
+  }
+  level.day_n = level::max_day;
+  level.relics = {Relic::Map, Relic::VikingRaid, Relic::WolfDefense, Relic::Deathcap};
+  test::SimRecords r(std::move(level));
+  size_t first_day = 0;
+  for (int day = 0; day < 2; ++day) {
+    SimContext ctx = r.ctx();
+    coming_chunk::create_coming_chunks(ctx);
+    if (day == 0) first_day = r.level.coming_chunks.size();
+  }
+  EXPECT_EQ(r.level.coming_chunks.size(), 2 * first_day) << "every group found a place";
+  EXPECT_LE(r.level.coming_chunks.size(), save_encoding::limit::coming_chunks);
+  Result<Bytes> bytes = r.level.encode();
+  EXPECT_TRUE(bytes) << bytes.error();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The fade and the changes of screen behind it: the start of a run, the
-// replay, Continue, the way back to the main menu, the daily-run screen and
-// the end of a run with its daily score.
+// replay, Continue, a run resumed from its file, the way back to the main
+// menu, the daily-run screen and the end of a run with its daily score.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -347,6 +347,52 @@ TEST(Transitions, AReplayWithoutTheEndOfDayFileGoesOnWithAFreshLevel) {
   EXPECT_EQ(h->menu_stack, (std::vector<MenuState>{M::Game}));
   EXPECT_EQ(h->level.day_n, 0);
   EXPECT_GT(h->level.world.chunk_count(), 0u) << "a playable map";
+}
+
+// A run read from its file takes the place of the run in play (the walk of
+// the save format and the level fuzz target resume each file so, as start-up
+// does): nothing of the old run stays, not even the last lift a return would
+// put back, the file's hand goes back on the map, and the tutorial is over.
+TEST(Transitions, AResumedRunLeavesNothingOfTheRunItReplaces) {
+  test::HeadlessGame h;
+  h.setup().stack({M::Game}).phase(GameState::Build).tutorial(true);
+  h.frames(2);
+  ASSERT_NE(level_stale::maps(h->level_stale), nullptr);
+  h->undo_history.push(h->level);
+  h->defeat_under_way = true;
+  h->effects.coins.push_back(Coin{{10.0f, 10.0f}, 0.0, 1, Coin::Gold});
+  h->warnings.push_back(Warning{WarningKind::FinalRound, h.now()});
+  h->tooltip_requests.push_back(TooltipRequest{});
+  uint32_t rng = 3;
+  const Entity old_lift = Entity::make(EntityType::tumkin(TumkinKind::AxeTumkin), rng, h->locale);
+  h->return_list = {HeldItem{old_lift, {1, 1}}};
+
+  // The file's hand holds one lifted house, as the old run's lift held one
+  // tumkin: the house goes back to its cell.
+  Level saved = h->level.clone();
+  saved.world.slot_mut(1, 1)->reset();
+  const Entity house = Entity::make(EntityType(EntityType::House), rng, h->locale);
+  saved.hand = HandMoving{{HeldItem{house, {1, 1}}}};
+  saved.save(level::file_name);
+  const uint64_t stale_before = h->level_stale.clear_number;
+  transitions::resume_loaded_run(h.game(), Level::load(level::file_name));
+
+  EXPECT_TRUE(h->level.loaded);
+  EXPECT_TRUE(h->level.hand.is_empty());
+  EXPECT_TRUE(h->return_list.empty());
+  ASSERT_NE(h->level.world.entity(1, 1), nullptr);
+  EXPECT_EQ(*h->level.world.entity(1, 1), house) << "the file's item, not the old run's lift";
+  EXPECT_EQ(world::count_kind(h->level.world, EntityType::Tumkin), world::count_kind(saved.world, EntityType::Tumkin));
+  EXPECT_TRUE(h->undo_history.is_empty());
+  EXPECT_FALSE(h->defeat_under_way);
+  EXPECT_TRUE(h->effects.coins.empty());
+  EXPECT_TRUE(h->warnings.empty());
+  EXPECT_TRUE(h->tooltip_requests.empty());
+  EXPECT_TRUE(all_done(h->tutorial_stages));
+  // The old world's maps are dropped; the new ones are on their way.
+  EXPECT_GT(h->level_stale.clear_number, stale_before);
+  h.frames(2);
+  EXPECT_NE(level_stale::maps(h->level_stale), nullptr);
 }
 
 TEST(Transitions, ReturningToTheMainMenuEmptiesTheStackAndPlaysTheMenuMusic) {

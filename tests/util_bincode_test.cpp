@@ -2,9 +2,14 @@
 
 #include "util/utf8.h"
 
+#include <bit>
+#include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include <gtest/gtest.h>
+
+#include <fmt/format.h>
 
 namespace tk {
 namespace {
@@ -30,20 +35,24 @@ struct Sample {
   friend bool operator==(const Sample&, const Sample&) = default;
 };
 
+template <typename T>
+constexpr bincode::Range<T> any = bincode::whole<T>();
+
 template <typename IO, typename S>
 void visit(IO& io, S& s) {
-  io.i32(s.a, "a");
-  io.u64(s.b, "b");
-  io.f32(s.f, "f");
-  io.f64(s.d, "d");
+  io.i32(s.a, any<int32_t>, "a");
+  io.u64(s.b, any<uint64_t>, "b");
+  io.f32(s.f, any<float>, "f");
+  io.f64(s.d, any<double>, "d");
   io.boolean(s.flag, "flag");
   io.text(s.name, "name");
   bincode::unit_enum(io, s.colour, 3, "Colour");
-  bincode::option(io, s.maybe, [](auto& sub, auto& v) { sub.u32(v); }, "maybe");
-  bincode::list(io, s.list, SIZE_MAX, [](auto& sub, auto& v) { sub.i32(v); }, "list");
+  bincode::option(io, s.maybe, [](auto& sub, auto& v) { sub.u32(v, any<uint32_t>, "maybe"); }, "maybe");
+  bincode::list(io, s.list, SIZE_MAX, [](auto& sub, auto& v) { sub.i32(v, any<int32_t>, "element"); }, "list");
   bincode::map(
-      io, s.table, SIZE_MAX, [](auto& sub, auto& k) { sub.u32(k); }, [](auto& sub, auto& v) { sub.u32(v); }, "table");
-  io.u8(s.byte, "byte");
+      io, s.table, SIZE_MAX, [](auto& sub, auto& k) { sub.u32(k, any<uint32_t>, "key"); },
+      [](auto& sub, auto& v) { sub.u32(v, any<uint32_t>, "value"); }, "table");
+  io.u8(s.byte, any<uint8_t>, "byte");
 }
 
 auto visitor = [](auto& io, auto& s) { visit(io, s); };
@@ -148,6 +157,110 @@ TEST(Bincode, EveryRejectionNamesItsCause) {
   }
 }
 
+// A record of one number of each width, each with a narrow range, inside a
+// named list so a refusal names where the field lies.
+struct Ranged {
+  uint8_t byte = 0;
+  int32_t i = 0;
+  uint32_t u = 0;
+  uint64_t wide = 0;
+  float f = 0.0f;
+  double d = 0.0;
+  friend bool operator==(const Ranged&, const Ranged&) = default;
+};
+constexpr bincode::Range<uint8_t> byte_range{1, 9};
+constexpr bincode::Range<int32_t> i_range{-3, 5};
+constexpr bincode::Range<uint32_t> u_range{2, 7};
+constexpr bincode::Range<uint64_t> wide_range{0, 1'000};
+constexpr bincode::Range<float> f_range{-1.0f, std::numeric_limits<float>::infinity()};
+constexpr bincode::Range<double> d_range{0.0, 2.0, true};
+
+auto ranged_visitor = [](auto& io, auto& r) {
+  io.enter("outer");
+  io.enter("inner");
+  io.u8(r.byte, byte_range, "byte");
+  io.i32(r.i, i_range, "i");
+  io.leave();
+  io.u32(r.u, u_range, "u");
+  io.u64(r.wide, wide_range, "wide");
+  io.f32(r.f, f_range, "f");
+  io.f64(r.d, d_range, "d");
+  io.leave();
+};
+
+TEST(Bincode, ANumberIsReadAndWrittenOnlyWithinItsRange) {
+  constexpr float inf = std::numeric_limits<float>::infinity();
+  constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+  const Ranged lowest{1, -3, 2, 0, -1.0f, 0.0};
+  const Ranged highest{9, 5, 7, 1'000, inf, 2.0};
+  const Ranged with_nan{1, -3, 2, 0, -1.0f, std::numeric_limits<double>::quiet_NaN()};
+  for (const Ranged& r : {lowest, highest, with_nan}) {
+    Result<Bytes> bytes = bincode::encode(r, ranged_visitor);
+    ASSERT_TRUE(bytes) << bytes.error();
+    Result<Ranged> back = bincode::decode<Ranged>(bytes.value(), ranged_visitor);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(bincode::encode(back.value(), ranged_visitor).value(), bytes.value()) << "read back as it was";
+  }
+
+  // One field a step outside its range: the writer refuses it and the reader,
+  // given the bytes, refuses it at the field, naming where it lies.
+  struct Case {
+    const char* what;
+    void (*edit)(Ranged&);
+    const char* error;
+    size_t at;
+  };
+  const Case cases[] = {
+      {"byte below", [](Ranged& r) { r.byte = 0; }, "outer/inner byte 0 is below 1", 0},
+      {"byte above", [](Ranged& r) { r.byte = 10; }, "outer/inner byte 10 is above 9", 0},
+      {"i32 below", [](Ranged& r) { r.i = -4; }, "outer/inner i -4 is below -3", 1},
+      {"i32 above", [](Ranged& r) { r.i = 6; }, "outer/inner i 6 is above 5", 1},
+      {"i32 at the bottom of its type", [](Ranged& r) { r.i = INT32_MIN; }, "outer/inner i -2147483648 is below -3", 1},
+      {"u32 below", [](Ranged& r) { r.u = 1; }, "outer u 1 is below 2", 5},
+      {"u32 at the top of its type", [](Ranged& r) { r.u = UINT32_MAX; }, "outer u 4294967295 is above 7", 5},
+      {"u64 above", [](Ranged& r) { r.wide = 1'001; }, "outer wide 1001 is above 1000", 9},
+      {"f32 below", [](Ranged& r) { r.f = std::nextafter(-1.0f, -2.0f); }, "outer f -1.0000001 is below -1", 17},
+      {"f32 not a number", [](Ranged& r) { r.f = nan; }, "outer f nan is not a number", 17},
+      {"f32 at minus infinity", [](Ranged& r) { r.f = -inf; }, "outer f -inf is below -1", 17},
+      {"f64 above", [](Ranged& r) { r.d = 2.5; }, "outer d 2.5 is above 2", 21},
+      {"f64 at infinity", [](Ranged& r) { r.d = std::numeric_limits<double>::infinity(); }, "outer d inf is above 2",
+       21},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Ranged r = lowest;
+    c.edit(r);
+    Result<Bytes> refused = bincode::encode(r, ranged_visitor);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), c.error);
+
+    // The same bytes from a writer that takes any value.
+    auto unchecked = [](auto& io, auto& rec) {
+      io.u8(rec.byte, any<uint8_t>, "byte");
+      io.i32(rec.i, any<int32_t>, "i");
+      io.u32(rec.u, any<uint32_t>, "u");
+      io.u64(rec.wide, any<uint64_t>, "wide");
+      io.f32(rec.f, any<float>, "f");
+      io.f64(rec.d, any<double>, "d");
+    };
+    Result<Ranged> read = bincode::decode<Ranged>(bincode::encode(r, unchecked).value(), ranged_visitor);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error(), fmt::format("{} (at byte {})", c.error, c.at));
+  }
+}
+
+TEST(Bincode, TheWholeRangeOfATypeHoldsEveryValue) {
+  EXPECT_TRUE(bincode::whole<int32_t>().contains(INT32_MIN));
+  EXPECT_TRUE(bincode::whole<int32_t>().contains(INT32_MAX));
+  EXPECT_TRUE(bincode::whole<uint64_t>().contains(UINT64_MAX));
+  EXPECT_TRUE(bincode::whole<uint8_t>().contains(0));
+  for (float f : {-std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(),
+                  -std::numeric_limits<float>::max(), std::bit_cast<float>(0x7FC00123u)}) {
+    EXPECT_TRUE(bincode::whole<float>().contains(f)) << f;
+  }
+  EXPECT_TRUE(bincode::whole<double>().contains(std::numeric_limits<double>::quiet_NaN()));
+}
+
 TEST(Bincode, EveryTruncationFails) {
   Bytes bytes = encode(small_sample());
   for (size_t n = 0; n < bytes.size(); ++n) {
@@ -190,7 +303,7 @@ struct Short {
   std::vector<uint8_t> v;
 };
 auto short_visitor = [](auto& io, auto& s) {
-  bincode::list(io, s.v, 3, [](auto& sub, auto& b) { sub.u8(b); }, "v");
+  bincode::list(io, s.v, 3, [](auto& sub, auto& b) { sub.u8(b, any<uint8_t>, "b"); }, "v");
 };
 
 TEST(Bincode, ACountOverItsLimitIsNeitherReadNorWritten) {
@@ -221,7 +334,7 @@ TEST(Bincode, AnAllocationFailureWhileDecodingIsAnError) {
   const Bytes bytes = {1, 2, 3};
   auto bad_alloc = [](auto& io, Short&) {
     uint8_t b = 0;
-    io.u8(b);
+    io.u8(b, any<uint8_t>, "b");
     throw std::bad_alloc();
   };
   Result<Short> r = bincode::decode<Short>(bytes, bad_alloc);
@@ -229,8 +342,8 @@ TEST(Bincode, AnAllocationFailureWhileDecodingIsAnError) {
   EXPECT_EQ(r.error(), "out of memory for what the file holds (at byte 1)");
   auto too_long = [](auto& io, Short& s) {
     uint8_t b = 0;
-    io.u8(b);
-    io.u8(b);
+    io.u8(b, any<uint8_t>, "b");
+    io.u8(b, any<uint8_t>, "b");
     s.v.reserve(s.v.max_size() + 1);  // std::length_error
   };
   r = bincode::decode<Short>(bytes, too_long);

@@ -27,6 +27,7 @@
 #include "app/screenshots.h"
 #include "ui/build.h"
 #include "ui/hud.h"
+#include "ui/menu/transitions.h"
 #include "ui/menu/victory.h"
 #include "ui/ui_main.h"
 #include "ui/camera.h"
@@ -184,13 +185,10 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
       std::move(level), std::move(effects), last_click, anim_start, std::move(progress), std::move(level_stale),
       today, std::move(keybinds), splash_start, flash_start, last_frame, std::move(credits)}));
 
-  // A run resumes with an empty hand: anything held goes back on the map.
-  build::return_loaded_hand(*game);
-  // A run saved during a raid has its path maps computed while the menus show,
-  // so that its first wave tick does not wait for them.
-  level_stale::request_maps_at_load(game->level_stale, build::path_inputs(*game));
-  // A saved run never shows the tutorial again.
-  if (game->level.loaded) game->tutorial_stages = tutorial::all_stages(true);
+  // The run read from "level.dat" (or the new one) resumes: its hand goes back
+  // on the map, its path maps are computed while the menus show.
+  Level loaded = std::move(game->level);
+  transitions::resume_loaded_run(*game, std::move(loaded));
   settings::apply(game->settings, game->window ? &*game->window : nullptr, game->render_context, &game->sound);
   if (game->window) {
     game->window->show();

@@ -27,6 +27,7 @@
 #include "sim/spreading.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
+#include "state/save_encoding.h"
 #include "util/hash_rng.h"
 
 namespace tk {
@@ -197,7 +198,8 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
   e.hp -= d;
   stats::increment(level.stats, StatKey::Damage, static_cast<uint32_t>(saturating_cast<int32_t>(d)));
   if (stun > 0 && e.hp > 0.0f && e.ticks_stun_immunity == 0) {
-    e.ticks_stun = saturating_add(e.ticks_stun, stun);
+    // No rule stuns longer; a stun read from a file stops there too.
+    e.ticks_stun = std::min(saturating_add(e.ticks_stun, stun), save_encoding::range::stun.highest);
     e.ticks_stun_immunity += 2 * stun;
   }
   if (d > 0.0f) {

@@ -106,7 +106,8 @@ void advance_day_counter(SimContext& ctx) {
     return;
   }
   stats::increment(level.stats, StatKey::Days, 1);
-  level.day_n = saturating_add(level.day_n, 1);
+  // The save holds no later day.
+  level.day_n = std::min(saturating_add(level.day_n, 1), tk::level::max_day);
   if (level.day_n == 16) ctx.sound.play_one_shot("event:/Events/FinalRound");
   if (level.day_n == 17) {
     ctx.sound.play_one_shot("event:/Events/GameOverWin");

@@ -22,6 +22,7 @@
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
+#include "state/save_encoding.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
 
@@ -405,10 +406,11 @@ void move_enemies(SimContext& ctx) {
     Enemy& e = level.enemies[i];
     // The counters come from the save as they are: each stops at its top
     // rather than wrap to the bottom (an enemy whose step count wrapped would
-    // never step again, and its raid never end).
+    // never step again, and its raid never end); the stun's count at the top
+    // of the range a save holds.
     if (e.ticks_stun > 0) {
       e.ticks_stun -= 1;
-      e.ticks_stunned = saturating_add(e.ticks_stunned, 1);
+      e.ticks_stunned = std::min(saturating_add(e.ticks_stunned, 1), save_encoding::range::stun.highest);
     } else {
       // The walk animation pauses on ice.
       if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::Ice) e.frame = saturating_add(e.frame, 1);

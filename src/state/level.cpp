@@ -49,7 +49,8 @@ void drop_out_of_invariant_sightings(Level& level) {
 // reader takes, one log line each. Nothing when every record can be stored.
 std::optional<Level> storable_copy(const Level& level) {
   auto enemy_storable = [](const Enemy& e) {
-    return save_encoding::cell_in_range(e.pos) && save_encoding::is_unit_axis(e.dir) && e.frame_divisor != 0;
+    return save_encoding::cell_in_range(e.pos) && save_encoding::is_unit_axis(e.dir) &&
+           save_encoding::range::frame_divisor.contains(e.frame_divisor);
   };
   auto facing_storable = [](const Entity& e) {
     return e.ty.kind != EntityType::Tumkin || save_encoding::is_unit_axis(e.dir);

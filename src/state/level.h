@@ -167,6 +167,12 @@ void write_unit_variant(std::vector<uint8_t>& buffer, uint32_t code);
 inline constexpr const char* file_name = "level.dat";
 // The shop sells relic slots while the run has fewer than this.
 inline constexpr int32_t max_relic_slots = 22;
+// The day stops counting here. A day's wave groups grow with it, each landing
+// as a chunk (about 2 x (day - 8) with the relics that add and double them):
+// two days' worth of this day's chunks still fit the coming chunks a save
+// holds. An endless day is a raid of a minute or more, so a run gets here only
+// after days of play; each later day is this one again.
+inline constexpr int32_t max_day = 1'000;
 // Snapshots the undo history keeps.
 inline constexpr size_t undo_capacity = 1024;
 inline constexpr const char* endturn_file_name = "level_endturn.dat";

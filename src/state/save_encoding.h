@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,17 +81,117 @@ inline constexpr size_t asset_name = 64;
 inline constexpr size_t entity_name = tumkin::max_name_bytes;
 }  // namespace limit
 
-// Path states pack cells into 15 bits: an enemy or a chunk's cells beyond this
-// range could never be searched, and the reader refuses them.
-inline constexpr int32_t cell_min = -16384;
-inline constexpr int32_t cell_max = 16383;
-inline constexpr bool cell_in_range(IVec2 c) {
-  return c.x >= cell_min && c.x <= cell_max && c.y >= cell_min && c.y <= cell_max;
-}
+// The values a run can give each number the files hold, with room to spare
+// as the list limits have. The reader refuses a value outside its field's
+// range and the writer does not write one, so a file the game writes is one it
+// reads back. Narrow where a value outside would freeze, flood or hold a raid
+// open (a tent's counters, an enemy's step and stun counters, the day); the
+// whole type where no rule reads the number by its size (gold, the clocks, a
+// random state). A counter the game adds to stops at its range's end.
+namespace range {
+using bincode::Range;
+
+// Any value: gains stop at the type's ends, and no rule takes the number as
+// a count, a size or a wait.
+template <typename T>
+inline constexpr Range<T> any = bincode::whole<T>();
+// A counter that starts at 0, grows and stops at the type's top, or goes back
+// to 0.
+template <typename T>
+inline constexpr Range<T> counter{0, std::numeric_limits<T>::max()};
+
+// A map grows from its home chunk (0, 0) and never past the path search's box
+// of 100 x 100 chunks (`limit::chunks`), so no chunk lies 100 or more from
+// home. A chunk far beyond would widen the box past the search, and the raid's
+// enemies would walk for hours before they left it.
+inline constexpr Range<int32_t> chunk{-200, 199};
+// The cells of those chunks, and the 40 beyond the map's box of chunks an
+// enemy walks before it is taken out of the raid (sim/enemy_move). A lifted
+// entity's cell is a map cell too. Well within the 15 bits path states pack a
+// cell into.
+inline constexpr Range<int32_t> cell{chunk.lowest * Chunk::size - 100, (chunk.highest + 1) * Chunk::size - 1 + 100};
+// Each axis of a facing or a step; the simulation moves and faces along the
+// four unit vectors only (checked besides for tumkins and enemies).
+inline constexpr Range<int32_t> axis{-1, 1};
+
+// The day counts up from 0 and stops at `level::max_day`; the best days of
+// the progress are days a run reached.
+inline constexpr Range<int32_t> day{0, level::max_day};
+inline constexpr Range<uint32_t> best_day{0, uint32_t{level::max_day}};
+// A run has 6 slots and buys up to `level::max_relic_slots`; past it relics
+// could outgrow their list.
+inline constexpr Range<int32_t> relic_slots{0, level::max_relic_slots};
+// The build bar's slot a kind was taken from: an index of its list.
+inline constexpr Range<uint64_t> build_slot{0, limit::build_menu - 1};
+
+// [Tents] A tent made on a day sends the day's count (at most 12, from day 22
+// on), twice that for the swarms (`EnemyType::tent_spawn_count`): 24. In
+// every other entity `spawn_count` counts the day's kills (`day_kills`), and
+// `spawns_left` is 0.
+inline constexpr Range<uint32_t> tent_spawns{0, 48};
+// Ticks between two releases: 5 (swarms) to 30 by kind
+// (`EnemyType::spawn_interval`); every other entity holds 1. The wait before
+// the first release is less than this, and this after each.
+inline constexpr Range<uint32_t> spawn_wait{1, 60};
+inline constexpr Range<uint32_t> spawn_phase{0, spawn_wait.highest};
+// A tent is made for one raid (`spawner::make_spawn_entity`) and goes when
+// none is left; every other entity holds 1.
+inline constexpr Range<uint32_t> raids{0, 8};
+// The kills of the day of a tumkin or of thorns, in the tent's field.
+inline constexpr Range<uint32_t> day_kills = counter<uint32_t>;
+// A tent's enemies are as strong as its day's tier (`day_tier`), never more
+// than the day; raised, reborn and split enemies keep their parent's.
+inline constexpr Range<int32_t> strength{0, level::max_day};
+
+// [Enemies] Wave ticks per step before tiles and relics: at most 13 by kind
+// (the Mech, the Desert king), 2g + 4 for a slime of generation g from 6 on.
+inline constexpr Range<int32_t> speed{1, 32};
+// Ticks since the last step: fewer than a step's ticks, which tiles and relics
+// make at most 1.5 (swamp) x 5.8 (24 hops with Galaxy Hops) times the speed.
+inline constexpr Range<int32_t> step_ticks{0, 9 * speed.highest};
+// Stun ticks still to wait and those waited: the longest stun is a Flail's 12
+// with the Sapphire's 2, doubled by the Sleeping Potion: 28. A new stun takes
+// hold only once the immunity of the last, twice its length, has run out.
+inline constexpr Range<int32_t> stun{0, 64};
+inline constexpr Range<int32_t> stun_immunity{0, 2 * stun.highest};
+// Counter ticks per walk frame: 1 to 4 by kind; the frame is the counter
+// divided by it.
+inline constexpr Range<int32_t> frame_divisor{1, 16};
+// A slime's generation: its tent gives 1 to 3, lava raises one to 4, a
+// Wasteland or Portal king splits into two of 5. A slime leaves 2^(g-1)
+// slimes in all, each split halving its generation's number.
+inline constexpr Range<uint32_t> slime_generation{1, 8};
+// Pixels: 8, 16 or 24 by kind.
+inline constexpr Range<float> height{0.0f, 64.0f};
+// Hit points grow without bound with the level (a king's are infinite from
+// level 64); a hit with an infinite multiplier makes them NaN, which the
+// clean-up removes. The most never is NaN.
+inline constexpr Range<float> max_hp{0.0f, std::numeric_limits<float>::infinity()};
+inline constexpr Range<float> hp = any<float>;
+
+// [Entities] Experience only grows, by what kills give times a rate of 0 or
+// more; damage dealt grows by every hit's damage, which an infinite
+// multiplier makes NaN.
+inline constexpr Range<float> xp{0.0f, std::numeric_limits<float>::infinity()};
+inline constexpr Range<float> damage_dealt{0.0f, std::numeric_limits<float>::infinity(), true};
+// The pop-in's strength: 1 as placed, -1 as lifted or hovered.
+inline constexpr Range<float> pop{-1.0f, 1.0f};
+
+// Seconds on the game's clock (its start is 0; -5 stands for long ago); a
+// saved one comes from an earlier run of the program. NaN would size a
+// sprite NaN.
+inline constexpr Range<double> clock{-std::numeric_limits<double>::infinity(),
+                                     std::numeric_limits<double>::infinity()};
+// A distance or time of an animation, never NaN.
+inline constexpr Range<float> drop_distance{0.0f, std::numeric_limits<float>::infinity()};
+inline constexpr Range<float> animation_time{-std::numeric_limits<float>::infinity(),
+                                             std::numeric_limits<float>::infinity()};
+}  // namespace range
+
+inline constexpr bool cell_in_range(IVec2 c) { return range::cell.contains(c.x) && range::cell.contains(c.y); }
 // Every cell of the chunk in range.
 inline constexpr bool chunk_in_range(IVec2 chunk_pos) {
-  return chunk_pos.x >= cell_min / Chunk::size && chunk_pos.x <= cell_max / Chunk::size - 1 &&
-         chunk_pos.y >= cell_min / Chunk::size && chunk_pos.y <= cell_max / Chunk::size - 1;
+  return range::chunk.contains(chunk_pos.x) && range::chunk.contains(chunk_pos.y);
 }
 
 // A variant of a std::variant for the visit: on reading it is made afresh,
@@ -133,10 +234,15 @@ void visit(IO& io, T& e) requires(unit_enum_info<std::remove_const_t<T>>.variant
   bincode::unit_enum(io, e, info.variants, info.name);
 }
 
+// A cell, point or facing: x, then y, each within `r`.
 template <typename IO, typename T>
-void visit(IO& io, T& v) requires std::same_as<std::remove_const_t<T>, IVec2> {
-  io.i32(v.x, "x");
-  io.i32(v.y, "y");
+void visit(IO& io, T& v, const bincode::Range<int32_t>& r, std::string_view name)
+  requires std::same_as<std::remove_const_t<T>, IVec2>
+{
+  io.enter(name);
+  io.i32(v.x, r, "x");
+  io.i32(v.y, r, "y");
+  io.leave();
 }
 
 // King carries its biome, the two slimes their generation.
@@ -145,7 +251,9 @@ void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, EnemyType
   uint32_t code = io.tag(IO::reading ? 0 : e.code(), EnemyType::kind_count, "EnemyType");
   if constexpr (IO::reading) e = EnemyType(static_cast<EnemyType::Kind>(code));
   if (code == EnemyType::King) visit(io, e.king_biome);
-  if (code == EnemyType::Slime || code == EnemyType::LavaSlime) io.u32(e.generation, "generation");
+  if (code == EnemyType::Slime || code == EnemyType::LavaSlime) {
+    io.u32(e.generation, range::slime_generation, "generation");
+  }
 }
 
 // Tumkin carries its tumkin kind, Spawner its enemy type, Ruins its biome.
@@ -182,7 +290,7 @@ void visit(IO& io, T& tile) requires std::same_as<std::remove_const_t<T>, Tile> 
     tile.kind = static_cast<Tile::Kind>(code);
     tile.payload = 0;
   }
-  if (Tile::has_payload(static_cast<Tile::Kind>(code))) io.u32(tile.payload, "payload");
+  if (Tile::has_payload(static_cast<Tile::Kind>(code))) io.u32(tile.payload, range::any<uint32_t>, "payload");
 }
 
 // The simulation steps and faces along these four only; the game writes no
@@ -206,51 +314,31 @@ void refuse_unless_unit_axis(IO& io, size_t at, IVec2 v, std::string_view field)
   if (!is_unit_axis(v)) io.fail_at(at, fmt::format("{} ({}, {}) is not a unit axis vector", field, v.x, v.y));
 }
 
-// A number a rule relies on to lie within what a run holds, refused outside it
-// at reading: a negative price would pay the player, a count of slots past the
-// last one the shop sells would let relics outgrow their list.
-template <typename IO, typename Int>
-void i32_within(IO& io, Int& v, std::string_view field, int32_t lowest, int32_t highest) {
-  const size_t at = read_position(io);
-  io.i32(v, field);
-  if constexpr (IO::reading) {
-    if (v < lowest) io.fail_at(at, fmt::format("{} {} is below {}", field, v, lowest));
-    if (v > highest) io.fail_at(at, fmt::format("{} {} is above {}", field, v, highest));
-  }
-}
-
-// A counter no run takes below 0 and a rule would read the wrong way round if
-// it were.
-template <typename IO, typename Int>
-void i32_not_negative(IO& io, Int& v, std::string_view field) {
-  i32_within(io, v, field, 0, INT32_MAX);
-}
-
+// The tent's counters mean other things for other kinds: `spawn_count` is a
+// tumkin's kills of the day.
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Entity> {
   visit(io, e.ty);
-  io.enter("dir");
   const size_t dir_at = read_position(io);
-  visit(io, e.dir);
+  visit(io, e.dir, range::axis, "dir");
   if constexpr (IO::reading) {
     if (e.ty.kind == EntityType::Tumkin) refuse_unless_unit_axis(io, dir_at, e.dir, "tumkin dir");
   }
-  io.leave();
-  io.i32(e.cooldown, "cooldown");
+  io.i32(e.cooldown, range::counter<int32_t>, "cooldown");
   io.boolean(e.attacking, "attacking");
-  io.i32(e.anim, "anim");
-  io.f32(e.xp, "xp");
-  io.u32(e.seed, "seed");
-  io.f64(e.t_placed, "t_placed");
-  io.f32(e.pop, "pop");
-  io.u32(e.spawn_interval, "spawn_interval");
-  io.u32(e.spawn_phase, "spawn_phase");
-  io.u32(e.spawn_count, "spawn_count");
-  io.u32(e.spawns_left, "spawns_left");
-  io.u32(e.raids_left, "raids_left");
-  io.i32(e.level_tier, "level_tier");
-  io.u32(e.kills, "kills");
-  io.f32(e.damage_dealt, "damage_dealt");
+  io.i32(e.anim, range::counter<int32_t>, "anim");
+  io.f32(e.xp, range::xp, "xp");
+  io.u32(e.seed, range::any<uint32_t>, "seed");
+  io.f64(e.t_placed, range::clock, "t_placed");
+  io.f32(e.pop, range::pop, "pop");
+  io.u32(e.spawn_interval, range::spawn_wait, "spawn_interval");
+  io.u32(e.spawn_phase, range::spawn_phase, "spawn_phase");
+  io.u32(e.spawn_count, e.ty.kind == EntityType::Spawner ? range::tent_spawns : range::day_kills, "spawn_count");
+  io.u32(e.spawns_left, range::tent_spawns, "spawns_left");
+  io.u32(e.raids_left, range::raids, "raids_left");
+  io.i32(e.level_tier, range::strength, "level_tier");
+  io.u32(e.kills, range::counter<uint32_t>, "kills");
+  io.f32(e.damage_dealt, range::damage_dealt, "damage_dealt");
   io.text(e.name, limit::entity_name, "name");
   io.boolean(e.crit, "crit");
   io.boolean(e.kill_coin_taken, "kill_coin_taken");
@@ -284,13 +372,7 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
     read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
     for (size_t i = 0; i < n; ++i) {
       auto& [pos, chunk] = read.emplace_back();
-      const size_t at = io.position();
-      visit(io, pos);
-      // Path states pack cells into 15 bits; a chunk beyond that range could
-      // never be searched, and the game never makes one.
-      if (!chunk_in_range(pos)) {
-        io.fail_at(at, fmt::format("world chunk pos ({}, {}) has cells outside -16384 ... 16383", pos.x, pos.y));
-      }
+      visit(io, pos, range::chunk, "pos");
       visit(io, chunk);
     }
     std::vector<size_t> order(read.size());
@@ -304,7 +386,7 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
     for (size_t i : order) world.insert_chunk(read[i].first, std::move(read[i].second));
   } else {
     for (IVec2 pos : world.chunk_order()) {
-      visit(io, pos);
+      visit(io, pos, range::chunk, "pos");
       visit(io, *world.chunk(pos));
     }
   }
@@ -315,63 +397,40 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
 
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
-  io.enter("dir");
   const size_t dir_at = read_position(io);
-  visit(io, e.dir);
+  visit(io, e.dir, range::axis, "dir");
   if constexpr (IO::reading) refuse_unless_unit_axis(io, dir_at, e.dir, "enemy dir");
-  io.leave();
-  io.enter("pos");
-  const size_t pos_at = read_position(io);
-  visit(io, e.pos);
-  if constexpr (IO::reading) {
-    if (!cell_in_range(e.pos)) {
-      io.fail_at(pos_at, fmt::format("enemy pos ({}, {}) is outside -16384 ... 16383", e.pos.x, e.pos.y));
-    }
-  }
-  io.leave();
+  visit(io, e.pos, range::cell, "pos");
   io.text(e.asset_name, limit::asset_name, "asset_name");
-  io.i32(e.speed, "speed");
-  io.i32(e.ticks_here, "ticks_here");
-  io.i32(e.ticks_stun, "ticks_stun");
-  io.i32(e.ticks_stunned, "ticks_stunned");
-  io.i32(e.ticks_stun_immunity, "ticks_stun_immunity");
-  io.f32(e.max_hp, "max_hp");
-  io.f32(e.hp, "hp");
+  io.i32(e.speed, range::speed, "speed");
+  io.i32(e.ticks_here, range::step_ticks, "ticks_here");
+  io.i32(e.ticks_stun, range::stun, "ticks_stun");
+  io.i32(e.ticks_stunned, range::stun, "ticks_stunned");
+  io.i32(e.ticks_stun_immunity, range::stun_immunity, "ticks_stun_immunity");
+  io.f32(e.max_hp, range::max_hp, "max_hp");
+  io.f32(e.hp, range::hp, "hp");
   io.boolean(e.damaged, "damaged");
-  io.i32(e.frame, "frame");
-  const size_t divisor_at = read_position(io);
-  io.i32(e.frame_divisor, "frame_divisor");
-  // The walk frame is the counter divided by it.
-  if constexpr (IO::reading) {
-    if (e.frame_divisor == 0) io.fail_at(divisor_at, "enemy frame_divisor is 0");
-  }
+  io.i32(e.frame, range::counter<int32_t>, "frame");
+  io.i32(e.frame_divisor, range::frame_divisor, "frame_divisor");
   visit(io, e.pathing);
   io.boolean(e.needs_blood, "needs_blood");
   io.boolean(e.explodes, "explodes");
-  io.u8(e.generations, "generations");
-  io.u32(e.life_damage, "life_damage");
-  io.f32(e.height, "height");
+  // Lava growths of a slime's line; the rule stops counting at 255 itself.
+  io.u8(e.generations, range::any<uint8_t>, "generations");
+  io.u32(e.life_damage, range::any<uint32_t>, "life_damage");
+  io.f32(e.height, range::height, "height");
   visit(io, e.ty);
-  io.i32(e.level, "level");
-  io.f64(e.t_squish, "t_squish");
+  io.i32(e.level, range::strength, "level");
+  io.f64(e.t_squish, range::clock, "t_squish");
   io.boolean(e.need_effect, "need_effect");
 }
 
+// It lands in the world, where the same range holds as for its chunks.
 template <typename IO, typename T>
 void visit(IO& io, T& c) requires std::same_as<std::remove_const_t<T>, ComingChunk> {
-  io.enter("pos");
-  const size_t pos_at = read_position(io);
-  visit(io, c.pos);
-  // It lands in the world, where the same range holds as for its chunks.
-  if constexpr (IO::reading) {
-    if (!chunk_in_range(c.pos)) {
-      io.fail_at(pos_at,
-                 fmt::format("coming chunk pos ({}, {}) has cells outside -16384 ... 16383", c.pos.x, c.pos.y));
-    }
-  }
-  io.leave();
-  io.f32(c.d_start, "d_start");
-  io.f64(c.t_start, "t_start");
+  visit(io, c.pos, range::chunk, "pos");
+  io.f32(c.d_start, range::drop_distance, "d_start");
+  io.f64(c.t_start, range::clock, "t_start");
   io.enter("chunk");
   visit(io, c.chunk);
   io.leave();
@@ -391,7 +450,8 @@ void visit(IO& io, T& u) requires std::same_as<std::remove_const_t<T>, Upgrade> 
 template <typename IO, typename T>
 void visit(IO& io, T& s) requires std::same_as<std::remove_const_t<T>, ShopEntry> {
   visit(io, s.item);
-  io.u32(s.price, "price");
+  // Weighed against the gold; a price no gold reaches buys nothing.
+  io.u32(s.price, range::any<uint32_t>, "price");
   io.boolean(s.locked, "locked");
 }
 
@@ -403,7 +463,7 @@ void visit(IO& io, T& k) requires std::same_as<std::remove_const_t<T>, SightingK
   if (code == 1) {
     auto& marker = alternative<SlotMarker, IO>(k.key);
     visit(io, marker.rarity);
-    io.u64(marker.number, "number");
+    io.u64(marker.number, range::any<uint64_t>, "number");
   }
 }
 
@@ -427,9 +487,7 @@ void visit(IO& io, T& k) requires std::same_as<std::remove_const_t<T>, StatKey> 
 template <typename IO, typename T>
 void visit(IO& io, T& item) requires std::same_as<std::remove_const_t<T>, HeldItem> {
   visit(io, item.entity);
-  io.enter("cell");
-  visit(io, item.cell);
-  io.leave();
+  visit(io, item.cell, range::cell, "cell");
 }
 
 template <typename IO, typename T>
@@ -444,18 +502,20 @@ void visit(IO& io, T& hand) requires std::same_as<std::remove_const_t<T>, Hand> 
     case 2: {
       auto& b = alternative<HandBuilding, IO>(hand);
       visit(io, b.entity);
-      io.u64(b.slot, "slot");
+      io.u64(b.slot, range::build_slot, "slot");
       break;
     }
     case 3: {
       auto& b = alternative<HandBuildingImmediateDrag, IO>(hand);
       visit(io, b.entity);
-      io.u64(b.slot, "slot");
+      io.u64(b.slot, range::build_slot, "slot");
       break;
     }
-    case 4: visit(io, alternative<HandStartBox, IO>(hand).point); break;
+    // A point of the map in pixels under the pointer, which the camera takes
+    // anywhere; the box's cells are clipped to the map.
+    case 4: visit(io, alternative<HandStartBox, IO>(hand).point, range::any<int32_t>, "point"); break;
     case 5: alternative<HandCopyReady, IO>(hand); break;
-    case 6: visit(io, alternative<HandStartBoxCopy, IO>(hand).point); break;
+    case 6: visit(io, alternative<HandStartBoxCopy, IO>(hand).point, range::any<int32_t>, "point"); break;
     case 7: items(io, alternative<HandBuildingMultiple, IO>(hand).items); break;
   }
 }
@@ -489,7 +549,7 @@ void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType
       break;
     }
     case 1: visit_date(io, alternative<RunDaily, IO>(run).date, "date"); break;
-    case 2: io.u32(alternative<RunRandom, IO>(run).seed, "seed"); break;
+    case 2: io.u32(alternative<RunRandom, IO>(run).seed, range::any<uint32_t>, "seed"); break;
   }
 }
 
@@ -498,15 +558,8 @@ void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType
 template <typename IO, typename T>
 void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress> {
   // A best day is raised by comparing it with the day reached as signed
-  // numbers, and no run reaches a day past the largest signed one: a larger
-  // value would count as below 0, and the next day recorded would lower it.
-  auto day = [](auto& sub, auto& v) {
-    const size_t at = read_position(sub);
-    sub.u32(v, "day");
-    if constexpr (std::remove_reference_t<decltype(sub)>::reading) {
-      if (v > uint32_t{INT32_MAX}) sub.fail_at(at, fmt::format("day {} is above {}", v, INT32_MAX));
-    }
-  };
+  // numbers: one past the largest signed number would count as below 0.
+  auto day = [](auto& sub, auto& v) { sub.u32(v, range::best_day, "day"); };
   bincode::map(
       io, p.maps_day_survived, limit::progress_biomes, [](auto& sub, auto& b) { visit(sub, b); }, day,
       "maps_day_survived");
@@ -527,19 +580,22 @@ void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress>
 // Fields 1 to 34, shared by the current and the previous level format.
 template <typename IO, typename T>
 void visit_common_fields(IO& io, T& l) {
-  io.i32(l.gold, "gold");
-  io.i32(l.lives, "lives");
-  io.i32(l.banish_credits, "banish_credits");
-  io.i32(l.disp_gold, "disp_gold");
-  io.i32(l.disp_lives, "disp_lives");
-  io.i32(l.disp_banish, "disp_banish");
-  io.u32(l.tick, "tick");
-  io.u32(l.fake_tick, "fake_tick");
+  // Gold, lives and banish credits load at any value: every gain stops at the
+  // type's top and every loss at its bottom, and a negative price or negative
+  // gold buys nothing. The shown ones are set from them at loading.
+  io.i32(l.gold, range::any<int32_t>, "gold");
+  io.i32(l.lives, range::any<int32_t>, "lives");
+  io.i32(l.banish_credits, range::any<int32_t>, "banish_credits");
+  io.i32(l.disp_gold, range::any<int32_t>, "disp_gold");
+  io.i32(l.disp_lives, range::any<int32_t>, "disp_lives");
+  io.i32(l.disp_banish, range::any<int32_t>, "disp_banish");
+  io.u32(l.tick, range::any<uint32_t>, "tick");
+  io.u32(l.fake_tick, range::any<uint32_t>, "fake_tick");
   // The price of the next reroll, weighed against the gold and paid.
-  i32_not_negative(io, l.reroll_cost, "reroll_cost");
-  // The day counts up from 0; the day's chunks take it as an unsigned number.
-  i32_not_negative(io, l.day_n, "day_n");
-  io.f32(l.t, "t");
+  io.i32(l.reroll_cost, range::counter<int32_t>, "reroll_cost");
+  // The day's chunks take the day as an unsigned number.
+  io.i32(l.day_n, range::day, "day_n");
+  io.f32(l.t, range::animation_time, "t");
   visit(io, l.biome);
   visit(io, l.guild);
   visit(io, l.world);
@@ -550,17 +606,17 @@ void visit_common_fields(IO& io, T& l) {
       "choices_upgrade");
   bincode::list(io, l.coming_chunks, limit::coming_chunks, [](auto& sub, auto& c) { visit(sub, c); },
                 "coming_chunks");
-  io.enter("last_hover_tile");
-  visit(io, l.last_hover_tile);
-  io.leave();
+  // The cell under the pointer, which the camera takes anywhere; only
+  // compared with the next one.
+  visit(io, l.last_hover_tile, range::any<int32_t>, "last_hover_tile");
   visit(io, l.hand);
   io.boolean(l.same_square_flag, "same_square_flag");
   io.boolean(l.has_clicked_flag, "has_clicked_flag");
   io.boolean(l.upgrades_in, "upgrades_in");
-  io.u64(l.n_selected, "n_selected");
+  io.u64(l.n_selected, range::any<uint64_t>, "n_selected");
   bincode::map(
       io, l.stats, limit::stats, [](auto& sub, auto& k) { visit(sub, k); },
-      [](auto& sub, auto& v) { sub.u32(v, "count"); }, "stats");
+      [](auto& sub, auto& v) { sub.u32(v, range::counter<uint32_t>, "count"); }, "stats");
   bincode::list(io, l.build_menu, limit::build_menu, [](auto& sub, auto& t) { visit(sub, t); }, "build_menu");
   bincode::list(io, l.relics, limit::relics, [](auto& sub, auto& r) { visit(sub, r); }, "relics");
   bincode::list(io, l.banished, limit::banished, [](auto& sub, auto& u) { visit(sub, u); }, "banished");
@@ -572,21 +628,20 @@ void visit_common_fields(IO& io, T& l) {
   visit(io, l.game_state);
   bincode::map(
       io, l.upgrade_sightings, limit::sightings, [](auto& sub, auto& k) { visit(sub, k); },
-      [](auto& sub, auto& v) { sub.u32(v, "count"); }, "upgrade_sightings");
+      [](auto& sub, auto& v) { sub.u32(v, range::counter<uint32_t>, "count"); }, "upgrade_sightings");
   io.boolean(l.free_reroll, "free_reroll");
-  // A run has 6 slots and buys up to `level::max_relic_slots`; the shop's
-  // price doubles per slot from the sixth.
-  i32_within(io, l.relic_slots, "relic_slots", 0, level::max_relic_slots);
+  io.i32(l.relic_slots, range::relic_slots, "relic_slots");
 }
 
 template <typename IO, typename T>
 void visit(IO& io, T& l) requires std::same_as<std::remove_const_t<T>, Level> {
   visit_common_fields(io, l);
-  io.u64(l.flags, "flags");
+  // Unknown bits are carried along.
+  io.u64(l.flags, range::any<uint64_t>, "flags");
   visit(io, l.run_type);
-  io.u32(l.rng_shop, "rng_shop");
-  io.u32(l.rng_world, "rng_world");
-  io.u32(l.rng_other, "rng_other");
+  io.u32(l.rng_shop, range::any<uint32_t>, "rng_shop");
+  io.u32(l.rng_world, range::any<uint32_t>, "rng_world");
+  io.u32(l.rng_other, range::any<uint32_t>, "rng_other");
 }
 
 // [Previous level format] ----------------------------------------------------------

@@ -49,8 +49,7 @@ void Reader::boolean(bool& v, std::string_view what) {
 
 void Reader::text(std::string& s, size_t limit, std::string_view what) {
   size_t at = pos_;
-  uint64_t n = 0;
-  u64(n, what);
+  const uint64_t n = get_le<uint64_t>("a u64");
   if (n > limit) {
     fail_at(at, fmt::format("text{}{} of {} bytes is longer than the {} the game ever makes", what.empty() ? "" : " ",
                             what, n, limit));
@@ -74,8 +73,7 @@ void Reader::text(std::string& s, size_t limit, std::string_view what) {
 
 size_t Reader::count(size_t, size_t limit, std::string_view what) {
   size_t at = pos_;
-  uint64_t n = 0;
-  u64(n, what);
+  const uint64_t n = get_le<uint64_t>("a u64");
   if (n > limit) {
     fail_at(at, fmt::format("count {}{}{} is more than the {} the game ever makes", n, what.empty() ? "" : " of ", what,
                             limit));
@@ -89,8 +87,7 @@ size_t Reader::count(size_t, size_t limit, std::string_view what) {
 
 uint32_t Reader::tag(uint32_t, uint32_t variants, std::string_view what) {
   size_t at = pos_;
-  uint32_t code = 0;
-  u32(code, what);
+  const uint32_t code = get_le<uint32_t>("a u32");
   if (code >= variants) {
     fail_at(at, fmt::format("unknown {} code {}, expected one of {} variants", what.empty() ? "variant" : what, code,
                             variants));

@@ -19,17 +19,25 @@
 // allocate). Writer and Sizer accept const records; Reader fills the record it
 // is given.
 //
-// Every operation takes an optional field name; the codec ignores it, the
-// save-file dump tool prints it.
+// Every number is read and written with the range of values a run can give
+// its field (`Range`), a required argument: a field cannot be described
+// without one. The reader refuses a value outside it, the writer refuses to
+// write one (the file would be refused on the next start). Each number also
+// takes its field's name, which the refusals give and the save-file dump tool
+// prints; `enter`/`leave` name the record or list the fields lie in.
 //
-// Sections: [Errors] [Sizer] [Writer] [Reader] [Combinators] [Entry points]
+// Sections: [Ranges] [Errors] [Sizer] [Writer] [Reader] [Combinators]
+//           [Entry points]
 #pragma once
 
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
+#include <concepts>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <optional>
 #include <span>
@@ -43,6 +51,76 @@
 #include "util/result.h"
 
 namespace tk::bincode {
+
+// [Ranges] -------------------------------------------------------------------
+
+// The values a field may hold, both ends included. For a float, `nan` says
+// whether NaN is one of them (it lies at neither end); the ends may be
+// infinite.
+template <typename T>
+struct Range {
+  T lowest;
+  T highest;
+  bool nan = false;
+
+  constexpr bool contains(T v) const {
+    if constexpr (std::floating_point<T>) {
+      if (v != v) return nan;
+    }
+    return lowest <= v && v <= highest;
+  }
+};
+
+// The unsigned integer of a number's width, which holds its bytes.
+template <typename T>
+using BitsOf = std::conditional_t<sizeof(T) == 1, uint8_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>;
+
+// Every value of the type: for a float, NaN and both infinities too.
+template <typename T>
+constexpr Range<T> whole() {
+  if constexpr (std::floating_point<T>) {
+    return Range<T>{-std::numeric_limits<T>::infinity(), std::numeric_limits<T>::infinity(), true};
+  } else {
+    return Range<T>{std::numeric_limits<T>::lowest(), std::numeric_limits<T>::max()};
+  }
+}
+
+// Why `v` lies outside the range, naming the field: "relic_slots 23 is above
+// 22", "enemies/pos x -16385 is below -16384", "enemies height nan is not a
+// number"; empty when it lies inside. `where` names the records and lists the
+// field lies in.
+template <typename T>
+std::string range_fault(T v, const Range<T>& r, std::string_view where, std::string_view field) {
+  if (r.contains(v)) return {};
+  using Shown = std::conditional_t<sizeof(T) == 1, int, T>;  // a byte as a number
+  const std::string name = where.empty() ? std::string(field) : fmt::format("{} {}", where, field);
+  if constexpr (std::floating_point<T>) {
+    if (v != v) return fmt::format("{} nan is not a number", name);
+  }
+  if (v < r.lowest) return fmt::format("{} {} is below {}", name, Shown(v), Shown(r.lowest));
+  return fmt::format("{} {} is above {}", name, Shown(v), Shown(r.highest));
+}
+
+// The names of the records and lists an IO is inside, outermost first; a
+// refusal gives them before the field ("world/entities spawns_left …").
+class FieldPath {
+ public:
+  void enter(std::string_view name) { names_.push_back(name); }
+  void leave() { names_.pop_back(); }
+  // The names joined by "/", empty at the top.
+  std::string text() const {
+    std::string out;
+    for (std::string_view n : names_) {
+      if (n.empty()) continue;
+      if (!out.empty()) out += '/';
+      out += n;
+    }
+    return out;
+  }
+
+ private:
+  std::vector<std::string_view> names_;
+};
 
 // [Errors] -------------------------------------------------------------------
 
@@ -70,20 +148,36 @@ constexpr size_t prealloc_cap(size_t count) {
 void refuse_over_limit(size_t n, size_t limit, std::string_view what);
 // The same for a text of `n` bytes.
 void refuse_long_text(size_t n, size_t limit, std::string_view what);
+// The same for a number outside its field's range.
+template <typename T>
+void refuse_out_of_range(T v, const Range<T>& r, const FieldPath& path, std::string_view field) {
+  if (r.contains(v)) return;
+  throw EncodeError(range_fault(v, r, path.text(), field));
+}
+
+// The number operations of the passes that write (or size) a record, each
+// handing its value to the pass's `number`.
+template <typename Pass>
+class WritesNumbers {
+ public:
+  void u8(uint8_t v, Range<uint8_t> r, std::string_view field) { pass().number(v, r, field); }
+  void u32(uint32_t v, Range<uint32_t> r, std::string_view field) { pass().number(v, r, field); }
+  void i32(int32_t v, Range<int32_t> r, std::string_view field) { pass().number(v, r, field); }
+  void u64(uint64_t v, Range<uint64_t> r, std::string_view field) { pass().number(v, r, field); }
+  void f32(float v, Range<float> r, std::string_view field) { pass().number(v, r, field); }
+  void f64(double v, Range<double> r, std::string_view field) { pass().number(v, r, field); }
+
+ private:
+  Pass& pass() { return static_cast<Pass&>(*this); }
+};
 
 // [Sizer] --------------------------------------------------------------------
 
-class Sizer {
+class Sizer : public WritesNumbers<Sizer> {
  public:
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = false;  // the order does not change the size
 
-  void u8(uint8_t, std::string_view = {}) { size_ += 1; }
-  void u32(uint32_t, std::string_view = {}) { size_ += 4; }
-  void i32(int32_t, std::string_view = {}) { size_ += 4; }
-  void u64(uint64_t, std::string_view = {}) { size_ += 8; }
-  void f32(float, std::string_view = {}) { size_ += 4; }
-  void f64(double, std::string_view = {}) { size_ += 8; }
   void boolean(bool, std::string_view = {}) { size_ += 1; }
   void text(std::string_view s, std::string_view = {}) { size_ += 8 + s.size(); }
   void text(std::string_view s, size_t limit, std::string_view what = {}) {
@@ -103,35 +197,37 @@ class Sizer {
     size_ += 1;
     return present;
   }
-  void enter(std::string_view) {}
-  void leave() {}
+  void enter(std::string_view name) { path_.enter(name); }
+  void leave() { path_.leave(); }
 
   size_t size() const { return size_; }
 
  private:
+  friend WritesNumbers<Sizer>;
+  template <typename T>
+  void number(T v, const Range<T>& r, std::string_view field) {
+    refuse_out_of_range(v, r, path_, field);
+    size_ += sizeof(T);
+  }
+
   size_t size_ = 0;
+  FieldPath path_;
 };
 
 // [Writer] -------------------------------------------------------------------
 
 // Writes into a buffer sized beforehand by a Sizer pass; running past its end
 // means the two passes disagree, which is a fatal error, not a file problem.
-class Writer {
+class Writer : public WritesNumbers<Writer> {
  public:
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = true;
 
   explicit Writer(std::span<uint8_t> out) : out_(out) {}
 
-  void u8(uint8_t v, std::string_view = {}) { put(&v, 1); }
-  void u32(uint32_t v, std::string_view = {}) { put_le(v); }
-  void i32(int32_t v, std::string_view = {}) { put_le(static_cast<uint32_t>(v)); }
-  void u64(uint64_t v, std::string_view = {}) { put_le(v); }
-  void f32(float v, std::string_view = {}) { put_le(std::bit_cast<uint32_t>(v)); }
-  void f64(double v, std::string_view = {}) { put_le(std::bit_cast<uint64_t>(v)); }
-  void boolean(bool v, std::string_view = {}) { u8(v ? 1 : 0); }
+  void boolean(bool v, std::string_view = {}) { put_byte(v ? 1 : 0); }
   void text(std::string_view s, std::string_view = {}) {
-    u64(s.size());
+    put_le(uint64_t{s.size()});
     put(s.data(), s.size());
   }
   void text(std::string_view s, size_t limit, std::string_view what = {}) {
@@ -140,23 +236,30 @@ class Writer {
   }
   size_t count(size_t n, size_t limit, std::string_view what = {}) {
     refuse_over_limit(n, limit, what);
-    u64(n);
+    put_le(uint64_t{n});
     return n;
   }
   uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) {
-    u32(code);
+    put_le(code);
     return code;
   }
   bool option_tag(bool present, std::string_view = {}) {
-    u8(present ? 1 : 0);
+    put_byte(present ? 1 : 0);
     return present;
   }
-  void enter(std::string_view) {}
-  void leave() {}
+  void enter(std::string_view name) { path_.enter(name); }
+  void leave() { path_.leave(); }
 
   size_t position() const { return pos_; }
 
  private:
+  friend WritesNumbers<Writer>;
+  template <typename T>
+  void number(T v, const Range<T>& r, std::string_view field) {
+    refuse_out_of_range(v, r, path_, field);
+    put_le(std::bit_cast<BitsOf<T>>(v));
+  }
+  void put_byte(uint8_t b) { put(&b, 1); }
   template <typename U>
   void put_le(U v) {
     uint8_t b[sizeof(U)];
@@ -167,6 +270,7 @@ class Writer {
 
   std::span<uint8_t> out_;
   size_t pos_ = 0;
+  FieldPath path_;
 };
 
 // [Reader] -------------------------------------------------------------------
@@ -178,12 +282,13 @@ class Reader {
 
   explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
 
-  void u8(uint8_t& v, std::string_view = {}) { v = take(1, "a byte")[0]; }
-  void u32(uint32_t& v, std::string_view = {}) { v = get_le<uint32_t>("a u32"); }
-  void i32(int32_t& v, std::string_view = {}) { v = static_cast<int32_t>(get_le<uint32_t>("an i32")); }
-  void u64(uint64_t& v, std::string_view = {}) { v = get_le<uint64_t>("a u64"); }
-  void f32(float& v, std::string_view = {}) { v = std::bit_cast<float>(get_le<uint32_t>("an f32")); }
-  void f64(double& v, std::string_view = {}) { v = std::bit_cast<double>(get_le<uint64_t>("an f64")); }
+  // A number outside its range is refused where it begins.
+  void u8(uint8_t& v, Range<uint8_t> r, std::string_view field) { number(v, r, field, "a byte"); }
+  void u32(uint32_t& v, Range<uint32_t> r, std::string_view field) { number(v, r, field, "a u32"); }
+  void i32(int32_t& v, Range<int32_t> r, std::string_view field) { number(v, r, field, "an i32"); }
+  void u64(uint64_t& v, Range<uint64_t> r, std::string_view field) { number(v, r, field, "a u64"); }
+  void f32(float& v, Range<float> r, std::string_view field) { number(v, r, field, "an f32"); }
+  void f64(double& v, Range<double> r, std::string_view field) { number(v, r, field, "an f64"); }
   void boolean(bool& v, std::string_view = {});
   void text(std::string& s, std::string_view what = {}) { text(s, SIZE_MAX, what); }
   // A text of more than `limit` bytes is refused before its bytes are read.
@@ -195,8 +300,8 @@ class Reader {
   // A variant code, checked against the number of variants.
   uint32_t tag(uint32_t ignored, uint32_t variants, std::string_view what = {});
   bool option_tag(bool ignored, std::string_view what = {});
-  void enter(std::string_view) {}
-  void leave() {}
+  void enter(std::string_view name) { path_.enter(name); }
+  void leave() { path_.leave(); }
 
   size_t position() const { return pos_; }
   size_t remaining() const { return bytes_.size() - pos_; }
@@ -205,6 +310,12 @@ class Reader {
   [[noreturn]] void fail_at(size_t offset, const std::string& message) const;
 
  private:
+  template <typename T>
+  void number(T& v, const Range<T>& r, std::string_view field, std::string_view what) {
+    const size_t at = pos_;
+    v = std::bit_cast<T>(get_le<BitsOf<T>>(what));
+    if (!r.contains(v)) fail_at(at, range_fault(v, r, path_.text(), field));
+  }
   std::span<const uint8_t> take(size_t n, std::string_view what);
   template <typename U>
   U get_le(std::string_view what) {
@@ -216,6 +327,7 @@ class Reader {
 
   std::span<const uint8_t> bytes_;
   size_t pos_ = 0;
+  FieldPath path_;
 };
 
 // [Combinators] ----------------------------------------------------------------

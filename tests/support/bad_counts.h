@@ -1,7 +1,7 @@
 // Level and progress files whose one list claims more entries than the reader
 // takes: a valid file with that list's count replaced, and little else; or a
 // whole file of such a level, every element present, as a writer without the
-// limits would write it.
+// limits would write it; or a record with a value outside its field's range.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +25,15 @@ std::vector<uint8_t> progress_with_count(const std::function<void(Progress&, siz
 
 // The level's encoding with no list limit on writing: its lists whole.
 std::vector<uint8_t> level_without_limits(const Level& level);
+// Every stat key a file can hold: the keys without payload, and those of each
+// entity kind (tumkins, tents and ruins by their payload), relic, guild and
+// biome. Fewer than the stats' limit.
+std::vector<StatKey> every_stat_key();
+
+// A record's encoding with no list or text limit and no range on writing:
+// every value as it stands (a Level, Progress, Enemy or Entity).
+template <typename T>
+std::vector<uint8_t> encode_unchecked(const T& record);
 // What a reader without the list limits (but every other check) reads.
 Result<Level> decode_without_limits(std::span<const uint8_t> bytes);
 

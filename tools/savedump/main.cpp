@@ -71,12 +71,13 @@ class Printer : public bincode::Reader {
  public:
   using Reader::Reader;
 
-  void u8(uint8_t& v, std::string_view name = {}) { show([&] { Reader::u8(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void u32(uint32_t& v, std::string_view name = {}) { show([&] { Reader::u32(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void i32(int32_t& v, std::string_view name = {}) { show([&] { Reader::i32(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void u64(uint64_t& v, std::string_view name = {}) { show([&] { Reader::u64(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void f32(float& v, std::string_view name = {}) { show([&] { Reader::f32(v, name); }, name, [&] { return fmt::format("{}", v); }); }
-  void f64(double& v, std::string_view name = {}) { show([&] { Reader::f64(v, name); }, name, [&] { return fmt::format("{}", v); }); }
+  // A value outside its field's range prints up to the refusal, as any fault.
+  void u8(uint8_t& v, bincode::Range<uint8_t> r, std::string_view name) { number(v, r, name, &Reader::u8); }
+  void u32(uint32_t& v, bincode::Range<uint32_t> r, std::string_view name) { number(v, r, name, &Reader::u32); }
+  void i32(int32_t& v, bincode::Range<int32_t> r, std::string_view name) { number(v, r, name, &Reader::i32); }
+  void u64(uint64_t& v, bincode::Range<uint64_t> r, std::string_view name) { number(v, r, name, &Reader::u64); }
+  void f32(float& v, bincode::Range<float> r, std::string_view name) { number(v, r, name, &Reader::f32); }
+  void f64(double& v, bincode::Range<double> r, std::string_view name) { number(v, r, name, &Reader::f64); }
   void boolean(bool& v, std::string_view name = {}) { show([&] { Reader::boolean(v, name); }, name, [&] { return fmt::format("{}", v); }); }
   void text(std::string& s, std::string_view name = {}) { text(s, SIZE_MAX, name); }
   void text(std::string& s, size_t limit, std::string_view name = {}) { show([&] { Reader::text(s, limit, name); }, name, [&] { return fmt::format("\"{}\"", s); }); }
@@ -100,14 +101,28 @@ class Printer : public bincode::Reader {
     return present;
   }
   void enter(std::string_view name) {
+    Reader::enter(name);
     if (!name.empty() && !list_names_.contains(std::string(name))) {
       std::fputs(fmt::format("{:>8}  {:{}}{}:\n", position(), "", 2 * depth_, name).c_str(), stdout);
     }
     ++depth_;
   }
-  void leave() { --depth_; }
+  void leave() {
+    Reader::leave();
+    --depth_;
+  }
 
  private:
+  template <typename T>
+  void number(T& v, bincode::Range<T> r, std::string_view name, void (Reader::*read)(T&, bincode::Range<T>, std::string_view)) {
+    show([&] { (this->*read)(v, r, name); }, name, [&] {
+      if constexpr (sizeof(T) == 1) {
+        return fmt::format("{}", int{v});
+      } else {
+        return fmt::format("{}", v);
+      }
+    });
+  }
   template <typename Read, typename Text>
   void show(Read read, std::string_view name, Text text) {
     size_t at = position();

@@ -10,6 +10,7 @@
 #include "app/game.h"
 #include "sim/biome_map.h"
 #include "sim/daily_run.h"
+#include "ui/build.h"
 #include "ui/menu/victory.h"
 #include "util/locale.h"
 #include "util/log.h"
@@ -107,6 +108,25 @@ void replace_level(Game& game, Level level) {
   game.effects.achievements_sent = std::move(sent);
   game.warnings.clear();
   game.remembered_selection.clear();
+}
+
+void resume_loaded_run(Game& game, Level level) {
+  game.undo_history.clear();
+  replace_level(game, std::move(level));
+  game.tooltip_requests.clear();
+  // The last lift of the old run: a return must not put its entities here.
+  game.return_list.clear();
+  // Answers still on their way for the old world carry older change numbers
+  // and are dropped when taken; no map of it is kept.
+  level_stale::poll_path_result(game.level_stale, game.level);
+  game.level_stale.pathing.reset();
+  game.level_stale.pathing_prev.reset();
+  game.level_stale.preview.reset();
+  game.level_stale.preview_prev.reset();
+  // Putting the hand back marks the maps stale whatever it held.
+  build::return_loaded_hand(game);
+  level_stale::request_maps_at_load(game.level_stale, build::path_inputs(game));
+  if (game.level.loaded) game.tutorial_stages = tutorial::all_stages(true);
 }
 
 void start_run(Game& game) {

@@ -83,6 +83,13 @@ void return_to_main_menu(Game& game);
 // to the old run: effects in flight (the achievements already sent stay),
 // warnings, the remembered selection and the defeat under way.
 void replace_level(Game& game, Level level);
+// A run read from its file becomes the run in play, as the game resumes its
+// saved run at start-up: `replace_level`, with the undo steps, the tooltips
+// and the old world's path maps dropped too; whatever the file's hand held
+// goes back on the map, the new path maps are asked for at once (a run saved
+// during a raid finds them ready at its first tick), and a saved run does not
+// show the tutorial again.
+void resume_loaded_run(Game& game, Level level);
 
 // ---------------------------------------------------------------------------
 // [Immediate]
