@@ -92,6 +92,7 @@ TEST(WorldDraw, TentsOffTheViewDrawOnlyWhatCanReachIt) {
       {"a row beside, but below the view", {-40, 60}, EnemyType(EnemyType::Regular), GameState::Raid, false},
       {"a king far off while building", {-300, 200}, EnemyType::king(Biome::Forest), GameState::Build, true},
       {"a king far off in a raid", {-300, 200}, EnemyType::king(Biome::Forest), GameState::Raid, false},
+      {"another tent far off while building", {-300, 200}, EnemyType(EnemyType::Regular), GameState::Build, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
