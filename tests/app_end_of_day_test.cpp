@@ -100,31 +100,45 @@ TEST(EndOfDayGame, OnlyACleanDailyRunOfItsDateSubmitsItsScore) {
 }
 
 // A run whose lists a file filled to its reader's limits, as no run fills
-// them: a raid already holding the most enemies (dead, about to be cleared)
-// with a tent still to send, a full statistics map lacking every counted key,
-// full banished and sightings lists of items the shop never sells, the most
-// coming chunks. It plays its raid, its day's end (offers drawn, chunks
-// coming) and a cheat that banishes a whole rarity, and every save it writes
-// is one its reader takes.
+// them: a full statistics map lacking every counted key, full banished and
+// sightings lists of items the shop never sells, the most coming chunks. It
+// loads; its raid, begun holding the most enemies (dead, about to be cleared)
+// with a tent still to send, plays to its end, then its day's end (offers
+// drawn, chunks coming) and a cheat that banishes a whole rarity; every save
+// it writes is one its reader takes.
 TEST(EndOfDayGame, ARunWithEveryListAtItsLimitStaysSaveable) {
   namespace limit = save_encoding::limit;
-  test::HeadlessGame h;
-  ASSERT_NO_FATAL_FAILURE(test::one_tent_level(h, 17, 3));
+  std::string saved;
+  {
+    test::HeadlessGame made;
+    ASSERT_NO_FATAL_FAILURE(test::one_tent_level(made, 17, 3));
+    Level& level = made->level;
+    for (uint32_t g = 0; level.stats.size() < limit::stats; ++g) {
+      level.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
+    }
+    for (uint32_t g = 0; level.banished.size() < limit::banished; ++g) {
+      level.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))));
+    }
+    for (uint32_t g = 0; level.upgrade_sightings.size() < limit::sightings; ++g) {
+      level.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 0;
+    }
+    // Copies of the shed's chunk, landing on it.
+    level.coming_chunks.assign(limit::coming_chunks,
+                               ComingChunk{{0, 0}, 0.0f, 0.0, *level.world.chunk({0, 0}), true});
+    Result<std::vector<uint8_t>> bytes = level.encode();
+    ASSERT_TRUE(bytes.has_value()) << bytes.error();
+    saved.assign(bytes.value().begin(), bytes.value().end());
+  }
+  test::HeadlessOptions options;
+  options.files = {{level::file_name, saved}};
+  test::HeadlessGame h(options);
   Level& level = h->level;
+  ASSERT_TRUE(level.loaded);
+  ASSERT_EQ(level.stats.size(), limit::stats);
+  ASSERT_EQ(level.coming_chunks.size(), limit::coming_chunks);
   Enemy dead = Enemy::make(EnemyType(EnemyType::Regular), 0, {10, 3}, {1, 0});
   dead.hp = 0.0f;
   level.enemies.assign(limit::enemies, dead);
-  for (uint32_t g = 0; level.stats.size() < limit::stats; ++g) {
-    level.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
-  }
-  for (uint32_t g = 0; level.banished.size() < limit::banished; ++g) {
-    level.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))));
-  }
-  for (uint32_t g = 0; level.upgrade_sightings.size() < limit::sightings; ++g) {
-    level.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 0;
-  }
-  // Copies of the shed's chunk, landing on it.
-  level.coming_chunks.assign(limit::coming_chunks, ComingChunk{{0, 0}, 0.0f, 0.0, *level.world.chunk({0, 0}), true});
   const int32_t day = level.day_n;
 
   log::LogCapture log;
