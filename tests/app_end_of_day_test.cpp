@@ -6,9 +6,12 @@
 #include <vector>
 
 #include "app/game.h"
+#include "state/save_encoding.h"
 #include "support/headless_game.h"
+#include "support/one_tent_level.h"
 #include "support/temp_dir.h"
 #include "ui/menu/victory.h"
+#include "util/log.h"
 
 namespace tk {
 namespace {
@@ -98,6 +101,78 @@ TEST(EndOfDayGame, OnlyACleanDailyRunOfItsDateSubmitsItsScore) {
     h->level.flags = c.flags;
     EXPECT_EQ(transitions::daily_score_counts(h.game()), c.counts) << c.name;
   }
+}
+
+// A run whose lists a file filled to its reader's limits, as no run fills
+// them: a full statistics map lacking every counted key, full banished and
+// sightings lists of items the shop never sells, the most coming chunks. It
+// loads; its raid, begun holding the most enemies (dead, about to be cleared)
+// with a tent still to send, plays to its end, then its day's end (offers
+// drawn, chunks coming) and a cheat that banishes a whole rarity; every save
+// it writes is one its reader takes.
+TEST(EndOfDayGame, ARunWithEveryListAtItsLimitStaysSaveable) {
+  namespace limit = save_encoding::limit;
+  std::string saved;
+  {
+    test::HeadlessGame made;
+    ASSERT_NO_FATAL_FAILURE(test::one_tent_level(made, 17, 3));
+    Level& level = made->level;
+    for (uint32_t g = 0; level.stats.size() < limit::stats; ++g) {
+      level.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
+    }
+    for (uint32_t g = 0; level.banished.size() < limit::banished; ++g) {
+      level.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))));
+    }
+    for (uint32_t g = 0; level.upgrade_sightings.size() < limit::sightings; ++g) {
+      level.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 0;
+    }
+    // Copies of the shed's chunk, landing on it.
+    level.coming_chunks.assign(limit::coming_chunks,
+                               ComingChunk{{0, 0}, 0.0f, 0.0, *level.world.chunk({0, 0}), true});
+    Result<std::vector<uint8_t>> bytes = level.encode();
+    ASSERT_TRUE(bytes.has_value()) << bytes.error();
+    saved.assign(bytes.value().begin(), bytes.value().end());
+  }
+  test::HeadlessOptions options;
+  options.files = {{level::file_name, saved}};
+  test::HeadlessGame h(options);
+  Level& level = h->level;
+  ASSERT_TRUE(level.loaded);
+  ASSERT_EQ(level.stats.size(), limit::stats);
+  ASSERT_EQ(level.coming_chunks.size(), limit::coming_chunks);
+  Enemy dead = Enemy::make(EnemyType(EnemyType::Regular), 0, {10, 3}, {1, 0});
+  dead.hp = 0.0f;
+  level.enemies.assign(limit::enemies, dead);
+  const int32_t day = level.day_n;
+
+  log::LogCapture log;
+  h->input.actions_pressed = {Action::Kind::EndTurn};
+  size_t most_enemies = 0;
+  for (int i = 0; i < 3000 && !(level.day_n > day && level.game_state == GameState::Build); ++i) {
+    h.frame();
+    most_enemies = std::max(most_enemies, level.enemies.size());
+  }
+  ASSERT_GT(level.day_n, day);
+  ASSERT_EQ(level.game_state, GameState::Build);
+  EXPECT_LE(most_enemies, limit::enemies);
+  EXPECT_EQ(h->level.lives, 10 - 3) << "the tent sent its three in the end";
+
+  h->cheats = true;
+  h->input.actions_pressed = {Action::Kind::CheatBanishCommon};
+  h.frame();
+  EXPECT_EQ(level.stats.size(), limit::stats);
+  EXPECT_EQ(level.banished.size(), limit::banished);
+  EXPECT_EQ(level.upgrade_sightings.size(), limit::sightings);
+
+  // The end of day's save, and one now.
+  level.save(h->saves, level::file_name);
+  for (const char* file : {level::endturn_file_name, level::file_name}) {
+    SCOPED_TRACE(file);
+    Result<Level> read = Level::read_file(h.folder() / file);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read.value().day_n, day + 1);
+  }
+  EXPECT_FALSE(log.contains("Error saving"));
 }
 
 }  // namespace

@@ -117,9 +117,61 @@ TEST(RunSteps, AStallCostsExactlyOneStepAndDropsTheBacklog) {
   EXPECT_EQ(run_steps(acc, base, [] {}), 1);
   EXPECT_EQ(acc, Duration::zero());
 
-  // Just below the limit after a step: everything is worked off.
+  // Just below the limit after a step: the frame's most steps run, and the
+  // rest owed is dropped.
   acc = 500ms + 33'333'335ns;
-  EXPECT_EQ(run_steps(acc, base, [] {}), 15);
+  EXPECT_EQ(run_steps(acc, base, [] {}), event_handler_impl::max_steps_per_frame);
+  EXPECT_EQ(acc, Duration::zero());
+}
+
+// However far behind the clock is, however short the interval and however
+// many records each step goes through, a frame runs at most its most steps,
+// and stops at the step that brings its records to their most; what it owes
+// beyond is dropped, and a part of a step is kept. The fastest raid at the
+// lowest frame cap needs all its steps.
+TEST(RunSteps, AFrameRunsAtMostItsMostStepsAndRecords) {
+  using namespace std::chrono_literals;
+  const int most = event_handler_impl::max_steps_per_frame;
+  const uint64_t most_records = event_handler_impl::max_step_records_per_frame;
+  struct Case {
+    const char* what;
+    Duration owed;
+    float interval;
+    uint64_t records;  // each step's
+    int steps;
+    Duration left;
+  };
+  const Duration fastest_step = event_handler_impl::duration_from_seconds(base / 8.0f);
+  const Case cases[] = {
+      {"the fastest raid at 30 frames a second", 8 * fastest_step + 1ms, base / 8.0f, 0, most, 1ms},
+      {"one step more than a frame runs", 9 * fastest_step + 1ms, base / 8.0f, 0, most, Duration::zero()},
+      {"the backlog's worth of the fastest steps", 450ms, base / 8.0f, 0, most, Duration::zero()},
+      {"a backlog of normal steps", 450ms, base, 0, most, Duration::zero()},
+      {"a raid late in endless play", 450ms, base / 8.0f, 10'000, most, Duration::zero()},
+      {"steps just short of half the records", 450ms, base / 8.0f, most_records / 2 - 1, 3, Duration::zero()},
+      {"steps of half the records", 450ms, base / 8.0f, most_records / 2, 2, Duration::zero()},
+      {"steps past the records", 450ms, base / 8.0f, 4 * most_records, 1, Duration::zero()},
+      {"one step owed and a part", fastest_step + 1ms, base / 8.0f, 4 * most_records, 1, 1ms},
+  };
+  for (const Case& c : cases) {
+    Duration acc = c.owed;
+    int ran = 0;
+    EXPECT_EQ(run_steps(acc, c.interval,
+                        [&] {
+                          ++ran;
+                          return c.records;
+                        }),
+              c.steps)
+        << c.what;
+    EXPECT_EQ(ran, c.steps) << c.what;
+    EXPECT_EQ(acc, c.left) << c.what;
+  }
+  // At 30 frames a second the fastest raid keeps its speed: 8 steps a frame.
+  Duration acc{};
+  const std::vector<int> steps = steps_per_frame(33'333'333ns, 60, base / 8.0f, acc);
+  int total = 0;
+  for (int n : steps) total += n;
+  EXPECT_GE(total, 479);
 }
 
 TEST(RunSteps, AnAccumulatorThatRoundsUpToTheIntervalStopsAtZero) {

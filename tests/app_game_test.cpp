@@ -517,6 +517,39 @@ TEST(GameFrame, AStallCostsOneStep) {
   EXPECT_EQ(g.level.fake_tick - before, 1u);
 }
 
+// At 30 frames a second the fastest raid owes 8 ticks a frame, and 8 fake
+// ticks: a frame runs them all while its steps go through few records, and
+// fewer when each goes through many (a raid holding 100,000 enemies: 2), so
+// the frame stays short whatever the file held.
+TEST(GameFrame, AFrameRunsFewerStepsWhenEachGoesThroughManyRecords) {
+  struct Case {
+    const char* what;
+    size_t enemies;
+    uint32_t steps;
+  };
+  const Case cases[] = {{"a raid of 1,000 enemies", 1'000, 8}, {"a raid of 100,000 enemies", 100'000, 2}};
+  for (const Case& c : cases) {
+    test::HeadlessGame h;
+    Game& g = h.game();
+    g.settings.vsync = false;
+    g.settings.fps_cap = 30;
+    h.frames(2);
+    g.level.game_state = GameState::Raid;
+    g.speed = 7;
+    g.menu_stack = {MenuState::Game};
+    g.level.world.insert_chunk({-20, -20}, Chunk{});  // a corner of its own, far from any tumkin
+    Enemy still = Enemy::make(EnemyType(EnemyType::Regular), 0, {-100, -100}, {1, 0});
+    still.ticks_stun = 1 << 20;
+    g.level.enemies.assign(c.enemies, still);
+    h.frames(2);
+    const uint32_t ticks = g.level.tick;
+    const uint32_t fake_ticks = g.level.fake_tick;
+    h.frames(3);
+    EXPECT_EQ(g.level.tick - ticks, 3 * c.steps) << c.what;
+    EXPECT_EQ(g.level.fake_tick - fake_ticks, 3 * c.steps) << c.what;
+  }
+}
+
 TEST(GameFrame, PacingTargetsFollowEachOtherByTheCapsInterval) {
   test::HeadlessGame h;
   Game& g = h.game();

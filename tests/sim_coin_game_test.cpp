@@ -62,6 +62,43 @@ TEST(CoinGame, GoldCoinCountsAtOnceAndShowsWhenItLands) {
   EXPECT_FALSE(again.contains("HAVE_1000_GOLD"));
 }
 
+// However many coins a map pays at once, no more fly than the screen can use:
+// the rest land at once, without a sound, so the shown counters still come
+// level with the real ones.
+TEST(CoinGame, PastTheCoinsInFlightACoinLandsAtOnceAndSilently) {
+  struct Case {
+    Coin::Kind kind;
+    void (*spawn)(SimContext&, Vec2);
+    int32_t Level::*real;
+    int32_t Level::*shown;
+    const char* landing;
+  };
+  const Case cases[] = {
+      {Coin::Gold, coin::spawn_gold_coin, &Level::gold, &Level::disp_gold, "event:/Events/GoldCoins"},
+      {Coin::Life, coin::spawn_life_coin, &Level::lives, &Level::disp_lives, "event:/Events/Healing"},
+      {Coin::Banish, coin::spawn_banish_coin, &Level::banish_credits, &Level::disp_banish,
+       "event:/Events/BanishBell"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Coin::asset_name(c.kind));
+    test::HeadlessGame h;
+    h.setup().phase(GameState::Build);  // nothing else pays
+    Level& level = h->level;
+    level.*c.real = level.*c.shown = 0;
+    const int32_t paid = int32_t(Effects::pool_capacity) + 3;
+    SimContext ctx = h->sim_context();
+    for (int32_t k = 0; k < paid; ++k) c.spawn(ctx, {300, 200});
+    EXPECT_EQ(h->effects.coins.size(), Effects::pool_capacity);
+    EXPECT_EQ(level.*c.real, paid);
+    EXPECT_EQ(level.*c.shown, 3);
+    EXPECT_EQ(count(h.sounds().events, c.landing), 0u);
+    h.advance(3s);
+    h.frame();
+    EXPECT_TRUE(h->effects.coins.empty());
+    EXPECT_EQ(level.*c.shown, paid);
+  }
+}
+
 TEST(CoinGame, AchievementsOnlyFromCleanCampaignRuns) {
   {
     test::HeadlessGame h;

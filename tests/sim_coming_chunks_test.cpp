@@ -17,6 +17,7 @@
 #include "sim/pathfinding.h"
 #include "support/sim_records.h"
 #include "sim/waves.h"
+#include "state/save_encoding.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
 #include "util/log.h"
@@ -378,6 +379,21 @@ TEST(ComingChunks, NoPlaceDropsTheGroup) {
   coming_chunk::create_coming_chunks(ctx);
   EXPECT_TRUE(b.level.coming_chunks.empty());
   EXPECT_EQ(b.level.rng_world, after(start, 1)) << "only Portal's borrowed biome";
+}
+
+// Coming chunks already waiting (a file's, or days a cheat reset) count: the
+// day's groups stop at the most a save may hold, the rest staying away.
+TEST(ComingChunks, NoGroupComesPastTheComingChunksASaveMayHold) {
+  for (size_t room : {0u, 1u, 2u}) {
+    SCOPED_TRACE(room);
+    Bench b;
+    b.level.day_n = 30;  // some twenty groups
+    // Waiting on the map's own home chunk: they take no landing place.
+    b.level.coming_chunks.assign(save_encoding::limit::coming_chunks - room, ComingChunk{{0, 0}, 0.0f, 0.0, {}, true});
+    SimContext ctx = b.ctx();
+    coming_chunk::create_coming_chunks(ctx);
+    EXPECT_EQ(b.level.coming_chunks.size(), save_encoding::limit::coming_chunks);
+  }
 }
 
 // Endless play, day by day with the real wave groups and landing rule, with

@@ -46,9 +46,9 @@ struct Records : test::SimRecords {
     level.enemies.push_back(e);
     return level.enemies.size() - 1;
   }
-  void hit(DamageEvent ev) {
+  bool hit(DamageEvent ev) {
     SimContext c = ctx();
-    process_damage::apply_damage(c, ev);
+    return process_damage::apply_damage(c, ev);
   }
   size_t count_effects(std::string_view name) const {
     size_t n = 0;
@@ -196,6 +196,33 @@ TEST(ApplyDamage, HitOnADeadEnemyIsAKillAgainEvenWhenBlocked) {
       EXPECT_EQ(r.at({2, 3}).spawn_count, uint32_t(n));
       EXPECT_FLOAT_EQ(r.at({2, 3}).xp, float(n) * kill_xp);
     }
+  }
+}
+
+// The hit answers whether it killed, whoever dealt it and whatever the
+// attacker's kill count can still show.
+TEST(ApplyDamage, TheHitTellsWhetherItKilled) {
+  struct Case {
+    const char* what;
+    float hp;
+    int32_t source;
+    bool removed;
+    bool killed;
+  };
+  const Case cases[] = {
+      {"survives", 50.0f, 1, false, false},
+      {"killed by a tumkin", 1.0f, 1, false, true},
+      {"killed by a tile or blast", 1.0f, 0, false, true},
+      {"already at 0: a kill again", 0.0f, 1, false, true},
+      {"taken out of the raid", 1.0f, 1, true, false},
+  };
+  for (const Case& c : cases) {
+    Records r(open5);
+    r.put({2, 3}, EntityType::tumkin(TumkinKind::KnifeTumkin));
+    r.at({2, 3}).kills = UINT32_MAX;
+    const uint64_t i = r.enemy({2, 2}, EnemyType::Regular, c.hp);
+    if (c.removed) enemy::remove_enemy(r.effects.removed_enemies, i);
+    EXPECT_EQ(r.hit(DamageEvent{i, c.source, 2, 3, 1.0f, 1.0f, true, false}), c.killed) << c.what;
   }
 }
 

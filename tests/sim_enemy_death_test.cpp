@@ -13,6 +13,7 @@
 #include "sim/enemy_move.h"
 #include "sim/explosion.h"
 #include "sim/wave_tick.h"
+#include "state/save_encoding.h"
 #include "support/raid_records.h"
 #include "util/hash_rng.h"
 
@@ -284,6 +285,21 @@ TEST(EnemyDeath, LavaSlimesSplitLessTheMoreTheyGrew) {
       EXPECT_EQ(r.at(k).generations, c.generations) << "children carry the count";
     }
     EXPECT_EQ(r.count_event("event:/Events/SlimeSquish"), 1u) << "also when no child was made";
+  }
+}
+
+// A raid holds at most the enemies a save may hold: a split's children that
+// would pass it are not born, though the squish still sounds.
+TEST(EnemyDeath, SplitsMakeNoMoreThanTheEnemyListMayHold) {
+  for (size_t room : {0u, 1u, 2u}) {
+    SCOPED_TRACE(room);
+    test::RaidRecords r(open10);
+    add_dead(r, E::slime(3), {5, 5});
+    r.fill_until(save_encoding::limit::enemies - room, {9, 9});
+    death_check(r);
+    EXPECT_EQ(r.level.enemies.size(), save_encoding::limit::enemies);
+    EXPECT_EQ(r.level.enemies.back().ty, room > 0 ? E::slime(2) : E(E::Regular));
+    EXPECT_EQ(r.count_event("event:/Events/SlimeSquish"), 1u);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "sim/enemy_list.h"
 #include "sim/pathfinding.h"
 #include "sim/wave_tick.h"
+#include "state/save_encoding.h"
 #include "support/fake_log_clock.h"
 #include "support/raid_records.h"
 #include "util/hash_rng.h"
@@ -398,6 +399,20 @@ TEST(EnemyMove, NecromancerBesideThreeTombstonesRaisesThreeSkeletons) {
   plain.at(plain.add(E::Regular, {4, 5}, {1, 0})).ticks_here = 5;
   move(plain);
   EXPECT_EQ(plain.level.enemies.size(), 1u);
+}
+
+// A raid holds at most the enemies a save may hold: the raises stop there.
+TEST(EnemyMove, TombstonesRaiseNoMoreThanTheEnemyListMayHold) {
+  for (size_t room : {0u, 1u, 3u}) {
+    SCOPED_TRACE(room);
+    test::RaidRecords r(open10);
+    r.at(r.add(E::Necromancer, {4, 5}, {1, 0})).ticks_here = 5;
+    for (IVec2 c : {IVec2{6, 5}, IVec2{5, 4}, IVec2{5, 6}}) r.put(c, EntityType(K::Tombstone));
+    r.fill_until(save_encoding::limit::enemies - room, {9, 9});
+    move(r);
+    EXPECT_EQ(r.level.enemies.size(), save_encoding::limit::enemies);
+    EXPECT_EQ(r.count_event("event:/Events/RaiseSkeleton"), room);
+  }
 }
 
 TEST(EnemyMove, GraveyardKingRaisesNecromancers) {

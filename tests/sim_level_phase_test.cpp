@@ -115,6 +115,29 @@ TEST(LevelPhases, EndOfDayWaitsForTheChunksAndCommitsThem) {
   EXPECT_EQ(h->phase_started, 50.06);
 }
 
+// A file's coming chunks may lie anywhere: those that would take the map past
+// the chunks a save may hold do not land; one landing on a chunk of the map
+// replaces it, as always.
+TEST(LevelPhases, NoChunkLandsPastTheChunksASaveMayHold) {
+  test::HeadlessGame h;
+  Level& level = h->level;
+  level.world = World();
+  for (int32_t i = 0; level.world.chunk_count() < save_encoding::limit::chunks; ++i) {
+    level.world.insert_chunk({i % 100, i / 100}, Chunk{});
+  }
+  Chunk dropped;
+  dropped.entities[0] = tent(2, 2, 3);
+  level.coming_chunks = {ComingChunk{{500, 500}, 0.0f, 0.0, dropped, true},
+                         ComingChunk{{3, 4}, 0.0f, 0.0, dropped, true}};
+  level.game_state = GameState::EndOfDay;
+  SimContext ctx = h->sim_context();
+  level::set_game_state(ctx, GameState::Build);
+  EXPECT_EQ(level.world.chunk_count(), save_encoding::limit::chunks);
+  EXPECT_FALSE(level.world.has_chunk({500, 500}));
+  EXPECT_EQ(*level.world.chunk({3, 4}), dropped);
+  EXPECT_TRUE(level.coming_chunks.empty());
+}
+
 TEST(LevelPhases, EndTurnKeyStartsTheRaidAfterItsDelay) {
   test::HeadlessGame h;
   sixty_frames_a_second(h);

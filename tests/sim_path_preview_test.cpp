@@ -147,6 +147,37 @@ TEST(PathPreviewCompute, StepsKeepTheSmallestCountOfAnyRoute) {
   EXPECT_TRUE(p.hovered.empty());
 }
 
+// A map of tents on every cell (a file's; a run's holds a few hundred) would
+// take minutes and gigabytes to trace whole: the preview traces the tents in
+// world order until their routes hold its most visits.
+TEST(PathPreviewCompute, RoutesStopAtTheMostVisitsAPreviewTraces) {
+  std::vector<std::string> rows(10, std::string(500, 'T'));
+  rows[0][0] = 'S';
+  const World world = world_from_picture(std::vector<std::string_view>(rows.begin(), rows.end()));
+  const PathPreview p = preview_of(world);
+  std::vector<IVec2> tents;  // in world order
+  for (IVec2 c : world.chunk_order()) {
+    for (int32_t i = 0; i < Chunk::cell_count; ++i) {
+      const std::optional<Entity>& e = world.chunk(c)->entities[size_t(i)];
+      if (e && e->ty.kind == EntityType::Spawner) tents.push_back(chunk::cell_of(c, i));
+    }
+  }
+  ASSERT_LT(p.routes.size(), tents.size());
+  for (size_t k = 0; k < tents.size(); ++k) {
+    ASSERT_EQ(p.routes.contains(tents[k]), k < p.routes.size()) << "the first tents in world order";
+  }
+  auto visits_of = [](const PathRoute& route) {
+    size_t n = 0;
+    for (const auto& [cell, vs] : route.cells) n += vs.size();
+    return n;
+  };
+  size_t visits = 0;
+  for (const auto& [tent, route] : p.routes) visits += visits_of(route);
+  // The last tent traced took the routes to the most; without it they were short of it.
+  EXPECT_GE(visits, path_preview::max_visits);
+  EXPECT_LT(visits - visits_of(p.routes.at(tents[p.routes.size() - 1])), path_preview::max_visits);
+}
+
 TEST(PathPreviewCompute, BlockedCellsAreMarkedEntitiesOnGroundRoutes) {
   struct Case {
     const char* name;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sim/shop_offers.h"
+#include "state/save_encoding.h"
 #include "support/sim_records.h"
 #include "util/hash_rng.h"
 
@@ -128,6 +129,21 @@ TEST(RelicAcquire, MirrorReturnsTheBanishedAtOneBelowTheirTiersTopAndSkipsCurses
   EXPECT_FALSE(r.level.upgrade_sightings.contains(item_key(curse)));
   // The restored table still serves a draw (a curse key would stop it).
   EXPECT_TRUE(upgrade::generate_offer(r.level, OfferPool::All, {}).has_value());
+}
+
+// A table holding the most keys a save may hold takes none of the returned
+// items; the banished list is emptied all the same.
+TEST(RelicAcquire, MirrorIntoAFullSightingsTableAddsNoKey) {
+  SimRecords r(open5);
+  for (uint32_t g = 0; r.level.upgrade_sightings.size() < save_encoding::limit::sightings; ++g) {
+    r.level.upgrade_sightings[item_key(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))))] = 0;
+  }
+  const SightingsTable before = r.level.upgrade_sightings;
+  r.level.banished = {Upgrade::entity(EntityType(K::Sunflower)), Upgrade::relic(Relic::Palantir)};
+  SimContext ctx = r.ctx();
+  relic::on_acquire(ctx, Relic::Mirror, {0, 0});
+  EXPECT_TRUE(r.level.banished.empty());
+  EXPECT_EQ(r.level.upgrade_sightings, before);
 }
 
 TEST(RelicAcquire, MirrorWithNothingBanishedChangesNothing) {

@@ -13,6 +13,7 @@
 #include "app/game.h"
 #include "core/saturate.h"
 #include "state/level.h"
+#include "state/save_encoding.h"
 #include "support/headless_game.h"
 #include "support/random_step.h"
 #include "support/world_builder.h"
@@ -338,6 +339,41 @@ TEST(OfferDraw, AFailedRareStepKeepsItsCountsAndFallsBackToAll) {
   EXPECT_FALSE(upgrade::generate_offer(level, OfferPool::All, {}).has_value());
   EXPECT_EQ((level.upgrade_sightings[SightingKey{SlotMarker{Rarity::Uncommon, 0}}]), 1u);
   EXPECT_EQ((level.upgrade_sightings[SightingKey{SlotMarker{Rarity::Rare, 0}}]), 1u);
+}
+
+// A table holding the most keys a save may hold (a file's; a run's holds some
+// two hundred) takes no new key: the draw goes on, the table stays saveable.
+TEST(OfferDraw, ASightingsTableAtItsLimitTakesNoNewKey) {
+  for (size_t room : {0u, 1u}) {
+    SCOPED_TRACE(room);
+    Level level = plain_level(9);
+    for (uint32_t g = 0; level.upgrade_sightings.size() < save_encoding::limit::sightings - room; ++g) {
+      level.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 0;
+    }
+    const SightingsTable before = level.upgrade_sightings;
+    ASSERT_TRUE(upgrade::generate_offer(level, OfferPool::All, {}).has_value());
+    EXPECT_EQ(level.upgrade_sightings.size(), save_encoding::limit::sightings);
+    for (const auto& [key, count] : before) EXPECT_EQ(level.upgrade_sightings.at(key), count);
+  }
+}
+
+// Each item is kept once, and a list holding the most a save may hold (a
+// file's; the shop has some 160 items) takes no more.
+TEST(Banished, EachItemOnceAndNonePastTheLimit) {
+  const Upgrade sunflower = item("Sunflower");
+  std::vector<Upgrade> banished;
+  upgrade::add_banished(banished, sunflower);
+  upgrade::add_banished(banished, sunflower);
+  EXPECT_EQ(banished, std::vector<Upgrade>{sunflower});
+  for (uint32_t g = 0; banished.size() < save_encoding::limit::banished - 1; ++g) {
+    banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))));
+  }
+  upgrade::add_banished(banished, item("Wheat"));
+  EXPECT_EQ(banished.size(), save_encoding::limit::banished);
+  EXPECT_EQ(banished.back(), item("Wheat"));
+  upgrade::add_banished(banished, item("Rice"));
+  EXPECT_EQ(banished.size(), save_encoding::limit::banished);
+  EXPECT_FALSE(item("Rice").is_in_list(banished));
 }
 
 TEST(OfferDraw, DeathcapIsFreeAndTakesNoPriceDraw) {

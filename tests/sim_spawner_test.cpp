@@ -10,6 +10,7 @@
 #include "sim/pathfinding.h"
 #include "sim/sim_context.h"
 #include "sim/wave_tick.h"
+#include "state/save_encoding.h"
 #include "support/headless_game.h"
 #include "support/world_builder.h"
 #include "util/hash_rng.h"
@@ -90,6 +91,30 @@ TEST(Spawner, ReleasesOnTheMaxOfPhaseAndOneThenEveryInterval) {
     EXPECT_EQ(releases, (std::vector<int>{first, first + 6, first + 12}));
     EXPECT_EQ(t.tent().spawns_left, 0u);
     EXPECT_EQ(t.tent().spawn_count, 10u);  // the raid's count stays for the next raid
+  }
+}
+
+// A raid holds at most the enemies a save may hold: a tent due to send then
+// waits at phase 0 with its count, and sends at the first tick with room. A
+// tent still counting down goes on counting.
+TEST(Spawner, ATentWaitsWithItsCountWhileTheRaidHoldsTheMostEnemiesASaveMay) {
+  for (uint32_t phase : {1u, 3u}) {
+    SCOPED_TRACE(phase);
+    OneTent t(EnemyType::Regular, phase, 6, 3);
+    const Enemy far = Enemy::make(EnemyType::Regular, 0, {4, 4}, {1, 0});
+    t.h->level.enemies.assign(save_encoding::limit::enemies, far);
+    for (uint32_t tick = 1; tick <= phase + 2; ++tick) t.spawn();
+    EXPECT_EQ(t.h->level.enemies.size(), save_encoding::limit::enemies);
+    EXPECT_EQ(t.tent().spawns_left, 3u);
+    EXPECT_EQ(t.tent().spawn_phase, 0u);
+    EXPECT_EQ(t.h.sound_count("event:/Events/GoblinSpawn"), 0u);
+
+    t.h->level.enemies.pop_back();  // one leaves the raid
+    t.spawn();
+    EXPECT_EQ(t.h->level.enemies.size(), save_encoding::limit::enemies);
+    EXPECT_EQ(t.h->level.enemies.back().pos, (IVec2{2, 1}));
+    EXPECT_EQ(t.tent().spawns_left, 2u);
+    EXPECT_EQ(t.tent().spawn_phase, 6u);
   }
 }
 

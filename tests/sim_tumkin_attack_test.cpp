@@ -71,7 +71,10 @@ struct Field : test::SimRecords {
   // Runs the step, recording every hit instead of applying it.
   void attack() {
     SimContext c = ctx();
-    tumkin::attack(c, [this](SimContext&, const DamageEvent& e) { hits.push_back(e); });
+    tumkin::attack(c, [this](SimContext&, const DamageEvent& e) {
+      hits.push_back(e);
+      return false;
+    });
   }
   size_t played(std::string_view event) const {
     return static_cast<size_t>(std::count(sounds->events.begin(), sounds->events.end(), event));
@@ -206,7 +209,10 @@ TEST(TumkinAttack, TheTickAfterAChangeCountsEveryTumkinDown) {
     f.enemy({4, 5}, 1e9f);
     const int32_t full = f.cooldown_at({4, 4});
     SimContext c = f.ctx();
-    tumkin::attack(c, [](SimContext& ctx, const DamageEvent&) { level_stale::mark_stale(ctx.paths); });
+    tumkin::attack(c, [](SimContext& ctx, const DamageEvent&) {
+      level_stale::mark_stale(ctx.paths);
+      return false;
+    });
     EXPECT_FALSE(f.paths.cooling.has_value());
     f.attack();
     EXPECT_EQ(f.level.world.entity(4, 4)->cooldown, full - 1);
@@ -215,23 +221,29 @@ TEST(TumkinAttack, TheTickAfterAChangeCountsEveryTumkinDown) {
 }
 
 // The hood's shorter wait after a kill must survive the strike's own reset,
-// so the hits go through the real damage rule here.
+// so the hits go through the real damage rule here. The kill is the hit's,
+// whatever the tumkin's kill count, which stops at its top.
 TEST(TumkinAttack, ExecutionersHoodShortensTheWaitAfterAKillingStrike) {
   struct Case {
     const char* what;
     bool hood;
     float enemy_hp;
+    uint32_t kills;
     bool shortened;
   };
   const Case cases[] = {
-      {"hood, the strike kills", true, 1.0f, true},
-      {"hood, the enemy survives", true, 500.0f, false},
-      {"no hood, the strike kills", false, 1.0f, false},
+      {"hood, the strike kills", true, 1.0f, 0, true},
+      {"hood, the strike kills, 5 kills before", true, 1.0f, 5, true},
+      {"hood, the strike kills, one below the top", true, 1.0f, UINT32_MAX - 1, true},
+      {"hood, the strike kills, kills at the top", true, 1.0f, UINT32_MAX, true},
+      {"hood, the enemy survives", true, 500.0f, 0, false},
+      {"hood, the enemy survives, kills at the top", true, 500.0f, UINT32_MAX, false},
+      {"no hood, the strike kills", false, 1.0f, 0, false},
   };
   for (const Case& c : cases) {
     Field f;
     if (c.hood) f.level.relics = {Relic::ExecutionersHood};
-    f.tumkin({4, 4}, TK::KnifeTumkin);
+    f.tumkin({4, 4}, TK::KnifeTumkin).kills = c.kills;
     const uint64_t i = f.enemy({4, 5}, c.enemy_hp);
     const int32_t full = f.cooldown_at({4, 4});
     SimContext ctx = f.ctx();
@@ -290,6 +302,7 @@ TEST(TumkinAttack, ReadyListIsFixedBeforeTheFirstStrike) {
     ctx.level.enemies[e.enemy].hp = 0.0f;
     strikers.push_back({e.x, e.y});
     EXPECT_EQ(e.enemy, target);
+    return true;
   });
   EXPECT_EQ(strikers, (std::vector<IVec2>{{7, 4}, {6, 5}, {7, 6}}));
 }

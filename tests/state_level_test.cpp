@@ -447,6 +447,73 @@ TEST(LevelFiles, TheReadLimitHoldsTheLargestMapWithRoomToSpare) {
   EXPECT_LE(2 * 20000 * per_chunk, level::max_file_bytes) << per_chunk << " bytes a chunk";
 }
 
+// Every list at its reader's limit, each entry as large as the format lets it
+// be, still encodes within the bytes the reader takes: play, which grows no
+// list past its limit, can never make a run too large to save.
+TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
+  namespace limit = save_encoding::limit;
+  Entity big{};
+  big.ty = EntityType::spawner(EnemyType::slime(7));  // the longest kind: two codes and a generation
+  big.dir = {0, 1};
+  big.name = std::string(limit::entity_name, 'n');
+  Chunk full;
+  for (Tile& t : full.tiles) t = Tile{Tile::ToxicWaste, 1};  // a kind with a payload
+  for (std::optional<Entity>& slot : full.entities) slot = big;
+  Enemy enemy = Enemy::make(EnemyType::slime(7), 0, {0, 0}, {1, 0});
+  enemy.asset_name = std::string(limit::asset_name, 'a');
+  const Upgrade item = Upgrade::entity(big.ty);
+  auto encoded = [](const std::function<void(Level&)>& fill) {
+    Level level = Level::create();
+    level.choices_upgrade.clear();
+    fill(level);
+    return uint64_t(level.encoded_size());
+  };
+  // What one more entry adds: the list's count and variant tags are paid once.
+  auto per_entry = [&](const std::function<void(Level&, size_t)>& fill) {
+    return encoded([&](Level& l) { fill(l, 2); }) - encoded([&](Level& l) { fill(l, 1); });
+  };
+  struct List {
+    const char* what;
+    size_t limit;
+    std::function<void(Level&, size_t)> fill;
+  };
+  const List lists[] = {
+      {"world", limit::chunks,
+       [&](Level& l, size_t n) {
+         for (size_t i = 0; i < n; ++i) l.world.insert_chunk({int32_t(i), 0}, full);
+       }},
+      {"enemies", limit::enemies, [&](Level& l, size_t n) { l.enemies.assign(n, enemy); }},
+      {"offers", limit::offer_slots,
+       [&](Level& l, size_t n) { l.choices_upgrade.assign(n, ShopEntry{item, UINT32_MAX, true}); }},
+      {"coming chunks", limit::coming_chunks,
+       [&](Level& l, size_t n) { l.coming_chunks.assign(n, ComingChunk{{0, 0}, 0.0f, 0.0, full, true}); }},
+      {"held items", limit::held_items,
+       [&](Level& l, size_t n) { l.hand = HandMoving{std::vector<HeldItem>(n, HeldItem{big, {0, 0}})}; }},
+      {"stats", limit::stats,
+       [&](Level& l, size_t n) {
+         for (uint32_t g = 0; g < n; ++g) l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
+       }},
+      {"build bar", limit::build_menu, [&](Level& l, size_t n) { l.build_menu.assign(n, big.ty); }},
+      {"relics", limit::relics, [](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }},
+      {"banished", limit::banished, [&](Level& l, size_t n) { l.banished.assign(n, item); }},
+      {"sightings", limit::sightings,
+       [](Level& l, size_t n) {
+         for (uint32_t g = 0; g < n; ++g) {
+           l.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 1;
+         }
+       }},
+  };
+  uint64_t total = encoded([](Level&) {});
+  std::string sums;
+  for (const List& list : lists) {
+    const uint64_t each = per_entry(list.fill);
+    EXPECT_GT(each, 0u) << list.what;
+    total += list.limit * each;
+    sums += fmt::format("{} {} x {} bytes; ", list.what, list.limit, each);
+  }
+  EXPECT_LE(total, level::max_file_bytes) << total << " bytes: " << sums;
+}
+
 // Every record the writer writes is one the reader takes: what the reader
 // would refuse (the game should never make it) is left out or set right with
 // a line, and the rest of the run loads as saved.

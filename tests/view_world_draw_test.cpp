@@ -41,7 +41,7 @@ Chunks block(IVec2 lo, IVec2 hi) {
   return out;
 }
 
-TEST(WorldDraw, TheViewDrawsTheChunksItTouchesWithAMarginAndEveryTent) {
+TEST(WorldDraw, TheViewDrawsTheChunksItTouchesWithAMargin) {
   World world = block_of_chunks({-20, -20}, 40, 40);
   struct Case {
     const char* what;
@@ -65,13 +65,50 @@ TEST(WorldDraw, TheViewDrawsTheChunksItTouchesWithAMarginAndEveryTent) {
   // A picture of the whole map draws every chunk.
   const Chunks every(world.chunk_order().begin(), world.chunk_order().end());
   EXPECT_EQ(world::chunks_drawn(world, world::WorldView{.offset = {100000, 0}, .whole_map = true}), every);
-  // A tent's chunk is drawn wherever it is, in world order among the others.
+  // Tents far off add no chunk: draw_entities draws what of them reaches in.
   *world.slot_mut(-100, 90) = test::placed_entity(EntityType::spawner(EnemyType(EnemyType::King)));
   *world.slot_mut(95, -100) = test::placed_entity(EntityType::spawner(EnemyType(EnemyType::Regular)));
-  Chunks with_tents = block({-6, -5}, {5, 4});
-  with_tents.insert(with_tents.begin(), IVec2{19, -20});
-  with_tents.push_back({-20, 18});
-  EXPECT_EQ(world::chunks_drawn(world, world::WorldView{}), with_tents);
+  EXPECT_EQ(world::chunks_drawn(world, world::WorldView{}), block({-6, -5}, {5, 4}));
+}
+
+// Off the chunks drawn, a tent is drawn only for what of it can show: a skull
+// row within its widest reach beside the view, a king's marker while
+// building. A map of tents draws what the view shows, not every tent.
+TEST(WorldDraw, TentsOffTheViewDrawOnlyWhatCanReachIt) {
+  struct Case {
+    const char* what;
+    IVec2 cell;
+    EnemyType kind;
+    GameState phase;
+    bool drawn;
+  };
+  // The start camera's chunks reach cells -30 .. 29 across and -25 .. 24 down;
+  // a 64-skull row of 7-pixel glyphs (the empty atlas's) is 385 pixels wide,
+  // reaching 12 cells beside its tent.
+  const Case cases[] = {
+      {"a row beside the view", {-40, 0}, EnemyType(EnemyType::Regular), GameState::Raid, true},
+      {"a row on the other side", {42, -3}, EnemyType(EnemyType::Regular), GameState::Raid, true},
+      {"a row too far to reach", {-80, 0}, EnemyType(EnemyType::Regular), GameState::Raid, false},
+      {"a row beside, but below the view", {-40, 60}, EnemyType(EnemyType::Regular), GameState::Raid, false},
+      {"a king far off while building", {-300, 200}, EnemyType::king(Biome::Forest), GameState::Build, true},
+      {"a king far off in a raid", {-300, 200}, EnemyType::king(Biome::Forest), GameState::Raid, false},
+      {"another tent far off while building", {-300, 200}, EnemyType(EnemyType::Regular), GameState::Build, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Level level = Level::create();
+    level.game_state = c.phase;
+    level.world = block_of_chunks({-6, -5}, 12, 10);
+    level.world.insert_chunk(chunk::chunk_of(c.cell.x, c.cell.y), Chunk{});
+    SpriteList without;
+    world::draw_entities(level, world::WorldView{}, without, ArenaShelf16{});
+    Entity tent = test::placed_entity(EntityType::spawner(c.kind));
+    tent.level_tier = 64;
+    *level.world.slot_mut(c.cell.x, c.cell.y) = tent;
+    SpriteList with;
+    world::draw_entities(level, world::WorldView{}, with, ArenaShelf16{});
+    EXPECT_EQ(with.size() > without.size(), c.drawn);
+  }
 }
 
 // ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -42,6 +43,19 @@ inline constexpr float base_step_seconds = 0.033333335f;
 inline constexpr Duration first_frame_dt{16'666'001};
 // A backlog above this is dropped: a stall costs one step, not a burst of them.
 inline constexpr Duration backlog_limit{500'000'000};
+// The most steps of one clock a frame runs: the fastest raid needs 8 a frame
+// at 30 frames a second, the lowest frame cap. What a frame owes beyond them
+// is dropped, as a stall's backlog is, so dear steps slow the raid down
+// instead of making each frame dearer than the last; the frame stays short
+// enough for the window's close and SIGTERM, which are seen between frames.
+inline constexpr int max_steps_per_frame = 8;
+// The records (enemies, tents, tumkins: logic::records_stepped) the steps of
+// one clock may go through in a frame; the step that reaches it is the
+// frame's last, and what the frame owes beyond it is dropped likewise. A raid
+// late in endless play (some 10,000 enemies and a few hundred tents and
+// tumkins) runs its 8 steps far below it; a file's map with every list at its
+// limit (some 350,000 records a step) runs one.
+inline constexpr uint64_t max_step_records_per_frame = 200'000;
 // The defeat slow-down brings the simulation to a stop over this many seconds.
 inline constexpr float defeat_slowdown_seconds = 1.9f;
 
@@ -57,7 +71,10 @@ float step_interval(int32_t phase, int32_t speed, MenuState top, double now, dou
 
 // Runs `step` while the accumulator holds at least one interval, taking one
 // interval off each time; when more than backlog_limit would remain after a
-// step, that step is the last and the rest is dropped. Returns the steps run.
+// step, that step is the last and the rest is dropped. A step may return the
+// records it went through; the max_steps_per_frame-th step, or the one that
+// brings the records to max_step_records_per_frame, is the last too, and
+// whole steps still owed are dropped. Returns the steps run.
 template <typename Step>
 int run_steps(Duration& accumulator, float interval, Step&& step);
 
@@ -202,13 +219,21 @@ int event_handler_impl::run_steps(Duration& accumulator, float interval, Step&& 
   if (!(interval > 0.0f) || !(interval <= seconds_f32(accumulator))) return 0;
   Duration one = duration_from_seconds(interval);
   int steps = 0;
+  uint64_t records = 0;
   do {
-    step();
+    if constexpr (std::is_void_v<std::invoke_result_t<Step>>) {
+      step();
+    } else {
+      records += step();
+    }
     ++steps;
     // The accumulator may read as a whole interval in single precision while
     // holding a few nanoseconds less: it stops at zero rather than going negative.
     accumulator = accumulator > one ? accumulator - one : Duration::zero();
     if (accumulator > backlog_limit) accumulator = Duration::zero();
+    // Steps owed past the frame's last are dropped; a part of one is kept.
+    const bool last = steps == max_steps_per_frame || records >= max_step_records_per_frame;
+    if (last && seconds_f32(accumulator) >= interval) accumulator = Duration::zero();
   } while (seconds_f32(accumulator) >= interval);
   return steps;
 }

@@ -266,8 +266,14 @@ void Game::frame() {
   fake_tick_accumulator += frame_dt;
   // All of a frame's ticks come before all of its fake ticks; the interval is
   // taken again in between, since a tick may change the phase or the screen.
-  run_steps(tick_accumulator, step_interval(), [this] { tick(); });
-  run_steps(fake_tick_accumulator, step_interval(), [this] { fake_tick(); });
+  run_steps(tick_accumulator, step_interval(), [this] {
+    tick();
+    return logic::records_stepped(level);
+  });
+  run_steps(fake_tick_accumulator, step_interval(), [this] {
+    fake_tick();
+    return logic::records_stepped(level);
+  });
 
   profiler.mark("Frame");
   draw(event_handler_impl::seconds_f32(frame_dt));

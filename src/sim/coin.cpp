@@ -72,6 +72,24 @@ Sprite coin_sprite(const Coin& c, double elapsed, float duration) {
 }
 
 // [Landing]
+void land(SimContext& ctx, Coin::Kind kind) {
+  Level& level = ctx.level;
+  switch (kind) {
+    case Coin::Gold:
+      level.disp_gold = saturating_add(level.disp_gold, 1);
+      break;
+    case Coin::Life:
+      level.disp_lives = saturating_add(level.disp_lives, 1);
+      if (ctx.sound.present()) {
+        ctx.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
+      }
+      break;
+    case Coin::Banish:
+      level.disp_banish = saturating_add(level.disp_banish, 1);
+      break;
+  }
+}
+
 void update_coins(SimContext& ctx, SpriteList& sprites) {
   std::vector<Coin>& coins = ctx.effects.coins;
   double now = ctx.now;
@@ -81,21 +99,7 @@ void update_coins(SimContext& ctx, SpriteList& sprites) {
     float duration = Coin::flight_time(c.kind, c.pos);
     double elapsed = now - c.t_start;
     if (duration < static_cast<float>(elapsed)) {
-      Level& level = ctx.level;
-      switch (c.kind) {
-        case Coin::Gold:
-          level.disp_gold = saturating_add(level.disp_gold, 1);
-          break;
-        case Coin::Life:
-          level.disp_lives = saturating_add(level.disp_lives, 1);
-          if (ctx.sound.present()) {
-            ctx.sound.set_parameter("parameter:/HealthRemaining", static_cast<float>(level.lives) / 10.0f);
-          }
-          break;
-        case Coin::Banish:
-          level.disp_banish = saturating_add(level.disp_banish, 1);
-          break;
-      }
+      land(ctx, c.kind);
       ctx.sound.play_one_shot(info(c.kind).landing_sound);
       coins[i] = std::move(coins.back());
       coins.pop_back();

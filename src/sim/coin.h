@@ -35,7 +35,9 @@ struct Coin {
 namespace coin {
 
 // Each raises its level counter by 1 at once and sends a coin from `position`
-// (view pixels). A gold coin also counts in the GoldCoins statistic.
+// (view pixels). A gold coin also counts in the GoldCoins statistic. While as
+// many coins fly as the screen can use (`Effects::pool_capacity`, whatever a
+// file's map pays at once), the coin lands at once, silently.
 void spawn_gold_coin(SimContext& ctx, Vec2 position);
 void spawn_life_coin(SimContext& ctx, Vec2 position);
 void spawn_banish_coin(SimContext& ctx, Vec2 position);
@@ -47,6 +49,8 @@ void day_end_coins(SimContext& ctx);
 // Once per frame: lands the coins whose flight is over (displayed counter,
 // landing sound) and draws the others.
 void update_coins(SimContext& ctx, SpriteList& sprites);
+// A coin's landing without its sound: the kind's displayed counter goes up by 1.
+void land(SimContext& ctx, Coin::Kind kind);
 
 // A flying coin's sprite `elapsed` seconds into a flight of `duration`.
 Sprite coin_sprite(const Coin& c, double elapsed, float duration);

@@ -22,7 +22,6 @@ void spawn(SimContext& ctx, Vec2 position, Coin::Kind kind) {
   float dx = (2.0f * (float(a) * 0x1p-32f) - 1.0f) * 8.0f;
   float dy = (2.0f * (float(b) * 0x1p-32f) - 1.0f) * 8.0f;
   uint32_t rng = HashRng::next(ctx.rng_fx);
-  ctx.effects.coins.push_back(Coin{{position.x + dx, position.y + dy}, ctx.now, rng, kind});
 
   Level& level = ctx.level;
   switch (kind) {
@@ -39,6 +38,13 @@ void spawn(SimContext& ctx, Vec2 position, Coin::Kind kind) {
       level.banish_credits = saturating_add(level.banish_credits, 1);
       if (level.banish_credits >= 1000) achievements::unlock(ctx, Achievement::HAVE_1000_BANISHES);
       break;
+  }
+  // No screen has use for more coins in flight than the effect pools hold,
+  // whatever a map pays at once: past that a coin lands at once, silently.
+  if (ctx.effects.coins.size() < Effects::pool_capacity) {
+    ctx.effects.coins.push_back(Coin{{position.x + dx, position.y + dy}, ctx.now, rng, kind});
+  } else {
+    land(ctx, kind);
   }
 }
 

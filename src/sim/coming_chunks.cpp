@@ -12,6 +12,7 @@
 #include "sim/landing_place.h"
 #include "sim/sim_context.h"
 #include "sim/waves.h"
+#include "state/save_encoding.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
 
@@ -58,9 +59,14 @@ void create_coming_chunks(SimContext& ctx) {
   // The world stays as it is until the chunks land: its rim is gathered once.
   const place_menu::WorldRim rim = place_menu::world_rim(level.world);
   for (WaveGroup& group : groups) {
+    // The coming chunks a save may hold are there (a file's, or the days a
+    // cheat reset): the rest of the day's groups stay away today.
+    if (level.coming_chunks.size() >= save_encoding::limit::coming_chunks) break;
     // Each call sees the chunks placed so far, so two never share a place.
     std::optional<IVec2> pos = place_menu::pick_landing_place(rim, level.coming_chunks, level.rng_world);
-    if (!pos) continue;  // no room left: this group's enemies stay away today
+    // No room left: this group's enemies stay away today, and so do the rest,
+    // as a failed pick draws nothing and changes nothing.
+    if (!pos) break;
     const float d_start = HashRng::unit(level.rng_world) * max_drop;
     Chunk chunk = ChunkArchetype{group.archetype}.generate(*pos, level.rng_world, std::move(group.enemies),
                                                           static_cast<uint32_t>(level.day_n), level.relics,

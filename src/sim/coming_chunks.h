@@ -25,8 +25,9 @@ inline constexpr float max_drop = 700.0f;
 // the end of day after the day counter has moved to the coming day. The
 // groups are the day's wave, then the curses' and relics' extra groups; each
 // takes a landing place, a drop height and its chunk from `rng_world`, in that
-// order, and a group with no free place is dropped. `ctx.locale` names
-// the tumkins a chunk brings.
+// order. A group with no free place is dropped, and so is every group once the
+// coming chunks number the most a save may hold (save_encoding's
+// `limit::coming_chunks`). `ctx.locale` names the tumkins a chunk brings.
 void create_coming_chunks(SimContext& ctx);
 
 // The extra group of the VikingRaid curse and of WolfDefense for a day: one

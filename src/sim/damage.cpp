@@ -152,14 +152,14 @@ void pay_kill(SimContext& ctx, const DamageEvent& ev, IVec2 pos) {
 // [Hits]
 namespace process_damage {
 
-void apply_damage(SimContext& ctx, const DamageEvent& ev) {
+bool apply_damage(SimContext& ctx, const DamageEvent& ev) {
   Level& level = ctx.level;
   TK_ASSERT(ev.enemy < level.enemies.size(), "damage to enemy {} of {}", ev.enemy, level.enemies.size());
   TK_ASSERT(ctx.rng_free != nullptr, "a hit needs the rounding stream");
   const uint64_t i = ev.enemy;
   // An enemy taken out of the raid is beyond reach: no damage, no kill, no
   // number, and nothing drawn from the random streams for it.
-  if (enemy::is_removed(ctx.effects.removed_enemies, i)) return;
+  if (enemy::is_removed(ctx.effects.removed_enemies, i)) return false;
 
   const Attacker attacker = attacker_of(ctx, ev);
   int32_t stun = attacker.stun;
@@ -245,6 +245,7 @@ void apply_damage(SimContext& ctx, const DamageEvent& ev) {
   if (ev.source != 0 && attacker.is_tumkin && killed && owns(level, Relic::ExecutionersHood)) {
     if (Entity* a = level.world.entity_mut(ev.x, ev.y)) a->cooldown = attacker.kill_cooldown;
   }
+  return killed;
 }
 
 // [Experience]

@@ -41,8 +41,10 @@ struct DamageNumber {
 namespace process_damage {
 
 // One hit on an enemy, whoever deals it; a hit on an enemy taken out of the
-// raid does nothing. An invalid enemy index is fatal.
-void apply_damage(SimContext& ctx, const DamageEvent& event);
+// raid does nothing. An invalid enemy index is fatal. True when the hit killed:
+// it left the enemy at 0 hit points or below (a hit on an enemy already there
+// kills again). Only the hit knows: the attacker's kill count stops at its top.
+bool apply_damage(SimContext& ctx, const DamageEvent& event);
 // Credits experience to the entity at `cell`, scaled by its XP rate.
 void award_xp(SimContext& ctx, IVec2 cell, float xp);
 // Loses n lives: relic payments, shake, sound, and the defeat at 0 or below.

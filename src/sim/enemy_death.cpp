@@ -150,6 +150,7 @@ void split(SimContext& ctx, uint64_t i) {
   // The second child starts half a step on, so the two do not walk in step.
   const int32_t half_step = ticks_per_step(level, ctx.effects.banners, i) / 2;
   const Enemy parent = level.enemies[i];
+  // A child the full enemy list cannot take is not born.
   auto child = [&](EnemyType kind, int32_t ticks_here) {
     Enemy c = Enemy::make(kind, parent.level, parent.pos, parent.dir);
     c.ticks_here = ticks_here;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "state/save_encoding.h"
+
 namespace tk::enemy {
 
 bool carries_banner(const EnemyType& ty) { return ty.kind == EnemyType::Banner || ty.kind == EnemyType::BannerHorseman; }
@@ -15,10 +17,14 @@ std::vector<uint64_t> banner_indices(std::span<const Enemy> enemies) {
   return out;
 }
 
-void push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e) {
+bool list_is_full(const Level& level) { return level.enemies.size() >= save_encoding::limit::enemies; }
+
+bool push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e) {
+  if (list_is_full(level)) return false;
   const bool banner = carries_banner(e.ty);
   level.enemies.push_back(std::move(e));
   if (banner) banners.push_back(level.enemies.size() - 1);
+  return true;
 }
 
 void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Enemy e) {

@@ -20,8 +20,13 @@ bool carries_banner(const EnemyType& ty);
 // The indices of the banner carriers, in list order, by a scan of the list.
 std::vector<uint64_t> banner_indices(std::span<const Enemy> enemies);
 
-// Appends an enemy to the level's list.
-void push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e);
+// Whether the list holds the most enemies a save may hold (save_encoding's
+// `limit::enemies`). The dead of this tick count until the clean-up.
+bool list_is_full(const Level& level);
+// Appends an enemy to the level's list, unless the list is full: a raid never
+// grows past what its next save can store. False when the enemy was not
+// added; it then does not come (a tent waits with it).
+bool push_enemy(Level& level, std::vector<uint64_t>& banners, Enemy e);
 
 // Replaces enemy i whole (a Wisp changing, a slime growing, a rider falling off).
 void replace_enemy(Level& level, std::vector<uint64_t>& banners, uint64_t i, Enemy e);

@@ -173,8 +173,8 @@ void step_neighbours(SimContext& ctx, uint64_t i, IVec2 next, IVec2 old_pos) {
       // Staggered by the Tombstone's place so the raised do not walk in step.
       r.ticks_here = int32_t(k);
       r.t_squish = ctx.now;
-      ctx.sound.play_one_shot("event:/Events/RaiseSkeleton");
-      push_enemy(level, ctx.effects.banners, std::move(r));
+      // None is raised while the raid holds as many enemies as a save may.
+      if (push_enemy(level, ctx.effects.banners, std::move(r))) ctx.sound.play_one_shot("event:/Events/RaiseSkeleton");
     }
   }
 }
@@ -281,7 +281,8 @@ void reach_shed(SimContext& ctx, uint64_t i, Entity& shed) {
   const IVec2 at = e.pos;
   if (lives == 0) return;
   process_damage::lose_lives(ctx, saturating_cast<int32_t>(double(lives)));
-  ctx.effects.heart_notices.push_back(HeartNotice{ctx.now, 16.0f * float(at.x), 16.0f * float(at.y), true});
+  levelns::push_heart_notice(ctx.effects.heart_notices,
+                             HeartNotice{ctx.now, 16.0f * float(at.x), 16.0f * float(at.y), true});
 }
 
 // Trampling whatever stands on the new cell. False when the enemy flew over

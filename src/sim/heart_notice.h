@@ -19,6 +19,9 @@ inline constexpr double heart_notice_seconds = 0.66;
 
 // Drops the notices whose age at `now` (seconds since start) is 0.66 s or more.
 void prune_heart_notices(std::vector<HeartNotice>& notices, double now);
+// Adds a notice while fewer show than the screen can use (`Effects::pool_capacity`,
+// however many enemies reach a shed at once); past that it is not shown.
+void push_heart_notice(std::vector<HeartNotice>& notices, HeartNotice notice);
 
 }  // namespace levelns
 }  // namespace tk

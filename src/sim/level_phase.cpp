@@ -10,6 +10,7 @@
 #include "sim/path_requests.h"
 #include "sim/shop_offers.h"
 #include "sim/sim_context.h"
+#include "state/save_encoding.h"
 
 namespace tk {
 
@@ -30,9 +31,15 @@ void set_game_state(SimContext& ctx, GameState phase) {
   ctx.phase_started = ctx.now;
   Level& level = ctx.level;
   // Leaving the end of the day, whatever comes next, lands the day's chunks
-  // for good; the world they make needs new path maps.
+  // for good; the world they make needs new path maps. The game's own chunks
+  // land inside the path search's box, which holds no more chunks than a save
+  // may; a file's may lie anywhere, and one that would take the map past that
+  // count does not land.
   if (level.game_state == GameState::EndOfDay) {
-    for (ComingChunk& coming : level.coming_chunks) level.world.insert_chunk(coming.pos, std::move(coming.chunk));
+    for (ComingChunk& coming : level.coming_chunks) {
+      if (level.world.chunk_count() >= save_encoding::limit::chunks && !level.world.has_chunk(coming.pos)) continue;
+      level.world.insert_chunk(coming.pos, std::move(coming.chunk));
+    }
     level.coming_chunks.clear();
     level_stale::mark_stale(ctx.paths);
   }

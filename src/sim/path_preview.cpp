@@ -112,10 +112,17 @@ void index_markers(PathPreview& p) {
 PathPreview compute(const World& world, std::span<const Relic> relics, const PathMaps& maps) {
   PathPreview p;
   const std::optional<IVec2> shed = shed_cell(world);
-  for_each_entity(world, [&](IVec2 cell, const Entity& e) {
-    if (e.ty.kind != EntityType::Spawner) return;
-    p.routes[cell] = trace_route(cell.x, cell.y, mover_class(e.ty.enemy_type), maps);
-  });
+  size_t traced = 0;
+  for (IVec2 c : world.chunks_holding(EntityType::Spawner)) {
+    const Chunk& ch = *world.chunk(c);
+    for (int32_t i = 0; i < int32_t(ch.entities.size()) && traced < max_visits; ++i) {
+      const std::optional<Entity>& e = ch.entities[size_t(i)];
+      if (!e || e->ty.kind != EntityType::Spawner) continue;
+      const IVec2 cell = chunk::cell_of(c, i);
+      const PathRoute& route = p.routes[cell] = trace_route(cell.x, cell.y, mover_class(e->ty.enemy_type), maps);
+      for (const auto& [at, visits] : route.cells) traced += visits.size();
+    }
+  }
   CellSet route_cells, ground_route_cells;
   for (const auto& [tent, route] : p.routes) {
     for (const auto& [cell, visits] : route.cells) {

@@ -67,7 +67,15 @@ Pathing mover_class(EnemyType enemy);
 // The route a mover of `cls` takes from (x, y), as far as the maps lead.
 PathRoute trace_route(int32_t x, int32_t y, Pathing cls, const PathMaps& maps);
 
+// The most route visits a preview traces. A real run's tents (a few hundred,
+// each a few hundred cells from the shed) take some hundred thousand; a
+// file's map with a tent on each of its 250,000 cells would take hundreds of
+// millions, minutes of the frame and gigabytes.
+inline constexpr size_t max_visits = 1'000'000;
+
 // The preview of the world with `relics` owned, from freshly received maps.
+// Tents are traced in world order until their routes hold `max_visits`
+// visits; the tents after them have no route in the preview.
 PathPreview compute(const World& world, std::span<const Relic> relics, const PathMaps& maps);
 
 // Fills the rows of `blocked` and `idle_tumkins` (done by `compute`).

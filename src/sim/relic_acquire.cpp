@@ -93,7 +93,7 @@ void restore_banished(Level& level) {
       // The pools never hold a curse, and the sightings table must not either.
       case Rarity::Curse: continue;
     }
-    table[SightingKey{item}] = baseline;
+    if (uint32_t* seen = upgrade::sighting_count(table, SightingKey{item}, baseline)) *seen = baseline;
   }
   level.banished.clear();
 }

@@ -71,7 +71,7 @@ void relic_life_costs(SimContext& ctx) {
     ctx.sound.play_one_shot("event:/Events/BloodWhip");
     process_damage::lose_lives(ctx, c.lives);
     Vec2 at = relic_slot_origin(*i);
-    ctx.effects.heart_notices.push_back(HeartNotice{ctx.now, at.x, at.y, false});
+    levelns::push_heart_notice(ctx.effects.heart_notices, HeartNotice{ctx.now, at.x, at.y, false});
   }
 }
 

@@ -9,6 +9,7 @@
 #include "lib/lib.h"
 #include "sim/sim_context.h"
 #include "state/level.h"
+#include "state/save_encoding.h"
 #include "state/world.h"
 #include "util/hash_rng.h"
 #include "util/shuffle_vec.h"
@@ -377,7 +378,8 @@ std::vector<Upgrade> owned_items(const Level& level) {
 }
 
 void add_banished(std::vector<Upgrade>& banished, const Upgrade& item) {
-  if (!item.is_in_list(banished)) banished.push_back(item);
+  if (banished.size() >= save_encoding::limit::banished || item.is_in_list(banished)) return;
+  banished.push_back(item);
 }
 
 // [Sightings] ------------------------------------------------------------------
@@ -439,6 +441,12 @@ struct CountedKey {
 
 }  // namespace
 
+uint32_t* sighting_count(SightingsTable& table, const SightingKey& key, uint32_t initial) {
+  if (auto it = table.find(key); it != table.end()) return &it->second;
+  if (table.size() >= save_encoding::limit::sightings) return nullptr;
+  return &table.emplace(key, initial).first->second;
+}
+
 uint32_t max_common_sightings(const SightingsTable& table) { return max_sightings(table, Rarity::Common); }
 uint32_t max_uncommon_sightings(const SightingsTable& table) { return max_sightings(table, Rarity::Uncommon); }
 uint32_t max_rare_sightings(const SightingsTable& table) { return max_sightings(table, Rarity::Rare); }
@@ -488,8 +496,7 @@ std::optional<ShopEntry> generate_offer(Level& level, OfferPool pool, std::span<
   while (!chosen) {
     auto it = std::find_if(keys.begin(), keys.end(), [&](const CountedKey& k) { return k.tier == tier; });
     if (it == keys.end()) break;
-    auto [entry, inserted] = table.try_emplace(it->key, baseline.of(tier));
-    entry->second += 1;
+    if (uint32_t* seen = sighting_count(table, it->key, baseline.of(tier))) *seen += 1;
     if (const Upgrade* u = std::get_if<Upgrade>(&it->key.key)) {
       chosen = *u;
     } else {

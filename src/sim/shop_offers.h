@@ -111,6 +111,8 @@ std::vector<Upgrade> owned_items(const Level& level);
 // Adds the item to the banished list unless it is there already. The list is
 // only ever asked whether it holds an item, so each is kept once, however
 // often it is banished (the cheats banish whole rarities at a key press).
+// A list holding the most a save may hold (save_encoding's `limit::banished`,
+// far more than the shop's items) takes no more: the next save must store it.
 void add_banished(std::vector<Upgrade>& banished, const Upgrade& item);
 
 // [Sightings]
@@ -124,6 +126,11 @@ Rarity slot_rarity(const SightingKey& key);
 uint32_t max_common_sightings(const SightingsTable& table);
 uint32_t max_uncommon_sightings(const SightingsTable& table);
 uint32_t max_rare_sightings(const SightingsTable& table);
+// The key's count, made at `initial` when the table lacks the key; none when
+// it lacks it and holds the most keys a save may hold (save_encoding's
+// `limit::sightings`, far more than the shop's items and markers): the key is
+// then not counted, and the next save can store the table.
+uint32_t* sighting_count(SightingsTable& table, const SightingKey& key, uint32_t initial);
 
 // [Offer draw]
 // One offer from the pool, or none when the pool (and then `All`) has no

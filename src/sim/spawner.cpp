@@ -61,6 +61,10 @@ void spawn(SimContext& ctx) {
     if (tent.spawn_phase > 0) tent.spawn_phase -= 1;
     if (tent.spawn_phase > 0) continue;
 
+    // While the raid holds as many enemies as a save may, the tent waits at
+    // phase 0 with its count, and sends as soon as one leaves the raid.
+    if (enemy::list_is_full(ctx.level)) continue;
+
     const IVec2 cell = at.cell;
     const EnemyType kind = tent.ty.enemy_type;
     // Before the first path search has answered there is no map to ask.

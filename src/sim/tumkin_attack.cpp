@@ -118,7 +118,6 @@ void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVe
   const Entity& self = *level.world.entity(at.x, at.y);
   const TumkinKind kind = self.ty.tumkin_kind;
   const IVec2 facing = self.dir;
-  const uint32_t kills_before = self.kills;
   const AttackPattern pattern = attack_pattern::of_tumkin(kind, level.relics);
 
   const float chance = crit_chance(kind, level, counts, at.x, at.y, level.banish_credits);
@@ -131,13 +130,14 @@ void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVe
   if (kind == TumkinKind::WizardTumkin && owned(level, Relic::SummoningPortal)) summon = roll_summon(ctx, at);
 
   // Hits go out from a copy of the cell's list: a hit may change the records
-  // the list lives in.
+  // the list lives in. A kill is told by the hit that made it.
+  bool killed = false;
   auto hit = [&](IVec2 cell, float base) {
     const std::vector<uint64_t>* on_cell = ctx.effects.enemy_positions.get(cell);
     if (on_cell == nullptr) return;
     const std::vector<uint64_t> targets = *on_cell;
     for (uint64_t i : targets) {
-      apply_hit(ctx, DamageEvent{i, 1, at.x, at.y, base, multiplier, unblockable, crit});
+      if (apply_hit(ctx, DamageEvent{i, 1, at.x, at.y, base, multiplier, unblockable, crit})) killed = true;
     }
   };
 
@@ -179,7 +179,6 @@ void strike(SimContext& ctx, const ApplyHit& apply_hit, WorldCounts& counts, IVe
   striker.anim = 0;
   // The hood shortens the wait after a kill; it must come after the reset, or
   // the reset would undo what the killing hit gave.
-  const bool killed = striker.kills != kills_before;
   striker.cooldown = killed && owned(level, Relic::ExecutionersHood) ? 2 * next_cooldown / 3 : next_cooldown;
 
   ctx.sound.play_one_shot(attack_sound(kind));

@@ -29,8 +29,9 @@ namespace tumkin {
 // strike of a later one.
 void attack(SimContext& ctx);
 // The same step with every hit handed to `apply_hit` instead of
-// process_damage::apply_damage, so that tests see the hits a strike makes.
-using ApplyHit = std::function<void(SimContext&, const DamageEvent&)>;
+// process_damage::apply_damage, so that tests see the hits a strike makes. It
+// answers whether the hit killed, as process_damage::apply_damage does.
+using ApplyHit = std::function<bool(SimContext&, const DamageEvent&)>;
 void attack(SimContext& ctx, const ApplyHit& apply_hit);
 // Turns every tumkin toward its best target, then ends the attack poses that
 // have been shown for three fake ticks; each fake tick calls it while the game

@@ -1,10 +1,17 @@
 #include "state/stats.h"
 
+#include "state/save_encoding.h"
+
 namespace tk::stats {
 
 void increment(Stats& stats, const StatKey& key, uint32_t amount) {
+  auto it = stats.find(key);
+  if (it == stats.end()) {
+    if (stats.size() >= save_encoding::limit::stats) return;
+    it = stats.emplace(key, 0).first;
+  }
   // Unsigned addition wraps: a counter never traps, however long the run.
-  stats[key] += amount;
+  it->second += amount;
 }
 
 }  // namespace tk::stats

@@ -65,7 +65,10 @@ using Stats = std::unordered_map<StatKey, uint32_t, StatKeyHash>;
 namespace stats {
 
 // `Stats::increment`: adds the amount to the key's count (wrapping), starting
-// a missing key at 0 (state/stats.cpp).
+// a missing key at 0 (state/stats.cpp). A missing key is not counted while the
+// map holds the most keys a save may hold (save_encoding's `limit::stats`), so
+// playing on never makes the run unsaveable; only a file no run writes is that
+// full (the rules count four keys).
 void increment(Stats& stats, const StatKey& key, uint32_t amount);
 
 }  // namespace stats

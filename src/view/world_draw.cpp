@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <utility>
@@ -24,31 +24,50 @@ Vec2 place_of(IVec2 cell, Vec2 offset) {
 // How far past its cell a sprite of the map can reach, in view pixels: the
 // largest bodies are 48 pixels drawn 16 up and left of their cell (the tavern
 // 32 up), and a pop stretches a body by at most 30 %. Tent rows and the king
-// marker reach farther; their chunks are always drawn.
+// marker reach farther: draw_entities draws those tents apart.
 constexpr float view_margin = 64.0f;
 constexpr float chunk_pixels = 16.0f * float(Chunk::size);
 
 // The chunk range [lo, hi] along one axis whose pixels, from `origin` (the
-// view position of chunk 0), come within the margin of [0, extent].
-std::pair<int32_t, int32_t> chunk_range(float origin, float extent) {
-  const float lo = std::floor((-view_margin - chunk_pixels - origin) / chunk_pixels);
-  const float hi = std::ceil((extent + view_margin - origin) / chunk_pixels);
+// view position of chunk 0), come within `margin` of [0, extent].
+std::pair<int32_t, int32_t> chunk_range(float origin, float extent, float margin = view_margin) {
+  const float lo = std::floor((-margin - chunk_pixels - origin) / chunk_pixels);
+  const float hi = std::ceil((extent + margin - origin) / chunk_pixels);
   return {saturating_cast<int32_t>(lo), saturating_cast<int32_t>(hi)};
 }
 
-// Every cell of the listed chunks with its chunk and slot index: chunks in
-// the list's order, within a chunk by column, then by row.
+// Every cell of a chunk with its slot index: by column, then by row.
 template <typename Visit>
-void each_cell(const World& world, std::span<const IVec2> chunks, Visit&& visit) {
-  for (IVec2 chunk_pos : chunks) {
-    const Chunk& chunk = *world.chunk(chunk_pos);
-    for (int32_t x = 0; x < 5; ++x) {
-      for (int32_t y = 0; y < 5; ++y) {
-        const int32_t i = 5 * y + x;
-        visit(chunk::cell_of(chunk_pos, i), chunk, i);
-      }
+void each_cell_of(IVec2 chunk_pos, const Chunk& chunk, Visit&& visit) {
+  for (int32_t x = 0; x < 5; ++x) {
+    for (int32_t y = 0; y < 5; ++y) {
+      const int32_t i = 5 * y + x;
+      visit(chunk::cell_of(chunk_pos, i), chunk, i);
     }
   }
+}
+
+// Every cell of the listed chunks with its chunk and slot index: chunks in
+// the list's order, each by column, then by row.
+template <typename Visit>
+void each_cell(const World& world, std::span<const IVec2> chunks, Visit&& visit) {
+  for (IVec2 chunk_pos : chunks) each_cell_of(chunk_pos, *world.chunk(chunk_pos), visit);
+}
+
+bool world_less(IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; }
+
+// How far left or right of its cell a tent's drawing reaches, in view pixels:
+// its widest skull row, found by drawing a tent of the highest tier once.
+float tent_reach(const ArenaShelf16& atlas) {
+  Entity tent{};
+  tent.ty = EntityType::spawner(EnemyType(EnemyType::Regular));
+  tent.dir = {0, 1};
+  tent.level_tier = INT32_MAX;
+  SpriteList drawn;
+  tent.draw({0.0f, 0.0f}, 0.0f, white, drawn, 0, false, true, {}, atlas);
+  float reach = 0.0f;
+  for (const Sprite& s : drawn) reach = std::max({reach, -s.position.x, s.position.x + s.size.x - 16.0f});
+  return reach;
 }
 
 // The joined pieces of one entity kind in the chunks drawn, each squashed by
@@ -95,13 +114,7 @@ std::vector<IVec2> chunks_drawn(const World& world, const WorldView& view) {
       }
     }
   }
-  std::span<const IVec2> tents = world.chunks_holding(EntityType::Spawner);
-  if (tents.empty()) return out;
-  std::vector<IVec2> merged;
-  merged.reserve(out.size() + tents.size());
-  auto world_less = [](IVec2 a, IVec2 b) { return a.y != b.y ? a.y < b.y : a.x < b.x; };
-  std::set_union(out.begin(), out.end(), tents.begin(), tents.end(), std::back_inserter(merged), world_less);
-  return merged;
+  return out;
 }
 
 int32_t neighbour_mask(const CellSet& cells, IVec2 p) {
@@ -116,9 +129,10 @@ void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites)
 }
 
 void draw_entities(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas) {
+  const World& world = level.world;
   const bool raid = level.game_state == GameState::Raid;
   const bool ghosts = relic::is_owned(level.relics, Relic::Ectoplasm);
-  each_cell(level.world, chunks_drawn(level.world, view), [&](IVec2 cell, const Chunk& chunk, int32_t i) {
+  auto draw = [&](IVec2 cell, const Chunk& chunk, int32_t i) {
     const std::optional<Entity>& slot = chunk.entities[i];
     if (!slot || slot->ty.kind == EntityType::Hedge || slot->ty.kind == EntityType::Ruins) return;
     const bool ghost = ghosts && slot->ty.kind == EntityType::Tumkin;
@@ -126,7 +140,36 @@ void draw_entities(const Level& level, const WorldView& view, SpriteList& sprite
     const uint32_t clock = ghost ? level.tick : level.fake_tick;
     slot->draw(place_of(cell, view.offset), -0.1f, colour, sprites, clock, view.hovered == cell, raid, level.relics,
                atlas);
-  });
+  };
+  const std::vector<IVec2> drawn = chunks_drawn(world, view);
+  std::span<const IVec2> tents = world.chunks_holding(EntityType::Spawner);
+  if (view.whole_map || tents.empty()) {
+    each_cell(world, drawn, draw);
+    return;
+  }
+  // A tent off the chunks drawn still shows what reaches past them: its skull
+  // row, within the widest row's reach beside the view, and a king's marker,
+  // kept on screen while building. Only those tents are drawn there, in world
+  // order among the chunks drawn, as a picture of every cell orders them; a
+  // map of tents costs what the view shows, not the whole map.
+  const auto [x0, x1] = chunk_range(320.0f - view.offset.x, 640.0f, view_margin + tent_reach(atlas));
+  const auto [y0, y1] = chunk_range(180.0f - view.offset.y, 360.0f);
+  auto draw_far_tents = [&](IVec2 chunk_pos) {
+    const bool rows_show = chunk_pos.x >= x0 && chunk_pos.x <= x1 && chunk_pos.y >= y0 && chunk_pos.y <= y1;
+    if (!rows_show && raid) return;
+    each_cell_of(chunk_pos, *world.chunk(chunk_pos), [&](IVec2 cell, const Chunk& chunk, int32_t i) {
+      const std::optional<Entity>& slot = chunk.entities[i];
+      if (!slot || slot->ty.kind != EntityType::Spawner) return;
+      if (rows_show || slot->ty.enemy_type.kind == EnemyType::King) draw(cell, chunk, i);
+    });
+  };
+  auto d = drawn.begin();
+  for (IVec2 tent_chunk : tents) {
+    for (; d != drawn.end() && world_less(*d, tent_chunk); ++d) each_cell_of(*d, *world.chunk(*d), draw);
+    if (d != drawn.end() && *d == tent_chunk) continue;  // drawn whole in its turn
+    draw_far_tents(tent_chunk);
+  }
+  for (; d != drawn.end(); ++d) each_cell_of(*d, *world.chunk(*d), draw);
 }
 
 void draw_hedges(const Level& level, const WorldView& view, SpriteList& sprites) {

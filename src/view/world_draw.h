@@ -32,14 +32,15 @@ struct WorldView {
 };
 
 // The chunks drawn, in world order: those of the map that the view touches
-// and every chunk holding an enemy tent, whose skull row can span the view
-// and whose king marker stays on screen wherever the tent is.
+// (every chunk for the whole map).
 std::vector<IVec2> chunks_drawn(const World& world, const WorldView& view);
 
 // Ground tiles at depth 0; road tiles draw nothing here.
 void draw_ground(const Level& level, const WorldView& view, SpriteList& sprites);
 // Every entity but hedges and ruins at depth -0.1; under Ectoplasm tumkins are
-// pale ghosts that move with the wave clock.
+// pale ghosts that move with the wave clock. Off the chunks drawn, the tents
+// whose skull row can reach into the view, and outside a raid every king's
+// tent (its marker stays on screen wherever the tent is).
 void draw_entities(const Level& level, const WorldView& view, SpriteList& sprites, const ArenaShelf16& atlas);
 // The hedges and the ruins as joined pieces that pop like other entities: a
 // piece squashes and stretches for 0.4 s after its pop starts, keeping its

@@ -45,6 +45,13 @@ struct RaidRecords : SimRecords {
     return level.enemies.size() - 1;
   }
   Enemy& at(uint64_t i) { return level.enemies.at(i); }
+  // Stunned Regulars on cell `c` until the list holds `size` enemies: a raid
+  // at or near the most enemies a save may hold.
+  void fill_until(size_t size, IVec2 c) {
+    Enemy still = Enemy::make(EnemyType(EnemyType::Regular), 0, c, {1, 0});
+    still.ticks_stun = 1 << 20;
+    if (level.enemies.size() < size) level.enemies.resize(size, still);
+  }
 
   void put(IVec2 c, EntityType ty, float xp = 0.0f) {
     Entity e = placed_entity(ty);
