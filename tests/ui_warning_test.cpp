@@ -427,21 +427,25 @@ std::function<void(test::HeadlessGame&)> stack_of(std::vector<MenuState> stack) 
   return [stack](test::HeadlessGame& h) { h.setup().stack(stack); };
 }
 
+// The shop open in a run's build phase: four offers, three relics, two kinds
+// on the build bar.
+void open_shop(test::HeadlessGame& h) {
+  h.setup()
+      .phase(GameState::ShopOpen)
+      .relics({Relic::Dice, Relic::Mirror, Relic::BoneChimes})
+      .relic_slots(6)
+      .build_menu({EntityType(EntityType::House), EntityType(EntityType::Sunflower)});
+  h->phase_started = h.seconds() - 1.0;
+  h->level.banish_credits = h->level.disp_banish = 3;
+  const Upgrade items[] = {Upgrade::entity(EntityType(EntityType::Sunflower)), Upgrade::relic(Relic::Dice),
+                           Upgrade::entity(EntityType(EntityType::Wheat)), Upgrade::relic(Relic::BoneChimes)};
+  h->level.choices_upgrade.clear();
+  for (const Upgrade& u : items) h->level.choices_upgrade.push_back(ShopEntry{u, 5, false});
+}
+
 std::vector<Screen> every_screen() {
   using M = MenuState;
-  const auto shop = [](test::HeadlessGame& h) {
-    h.setup()
-        .phase(GameState::ShopOpen)
-        .relics({Relic::Dice, Relic::Mirror, Relic::BoneChimes})
-        .relic_slots(6)
-        .build_menu({EntityType(EntityType::House), EntityType(EntityType::Sunflower)});
-    h->phase_started = h.seconds() - 1.0;
-    h->level.banish_credits = h->level.disp_banish = 3;
-    const Upgrade items[] = {Upgrade::entity(EntityType(EntityType::Sunflower)), Upgrade::relic(Relic::Dice),
-                             Upgrade::entity(EntityType(EntityType::Wheat)), Upgrade::relic(Relic::BoneChimes)};
-    h->level.choices_upgrade.clear();
-    for (const Upgrade& u : items) h->level.choices_upgrade.push_back(ShopEntry{u, 5, false});
-  };
+  const auto shop = open_shop;
   const auto defeat = [](test::HeadlessGame& h) { h->level.lives = 0; };
   return {
       {"main menu", stack_of({M::MainMenu})},
@@ -578,13 +582,6 @@ TEST(Warnings, OnEveryScreenLinesKeepClearOfWhatItDrawsAndAFailedSaveShows) {
         shown |= t.text.ends_with(arriving);
       }
       EXPECT_TRUE(shown) << arriving;
-      if (std::getenv("DBG_WALK") && frame == 0) {
-        size_t n = 0;
-        for (const Sprite& s : h.sprites()) n += over_the_backdrop(s, test::sprite_box(s, atlas), in_run);
-        std::printf("WALK %-40s content %3zu rects %2zu warnings %zu:", screen.name, n, reported.size(), drawn_warnings(h).size());
-        for (const auto& t : drawn_warnings(h)) std::printf(" [%g@%g s%g]", t.x, t.y, t.scale);
-        std::printf("\n");
-      }
       for (const Sprite& s : h.sprites()) {
         const test::Box box = test::sprite_box(s, atlas);
         if (!over_the_backdrop(s, box, in_run)) continue;
@@ -757,6 +754,27 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
         break;
     }
   }
+}
+
+// On the game screen the room keeps a line beside every failed save for the
+// answer to what the player just did: in the open shop "No free slot" shows
+// with a failed save, both clear of the offers, the text and the buttons.
+TEST(Warnings, InTheShopNoFreeSlotShowsBesideAFailedSave) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).tutorial(false);
+  open_shop(h);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+  h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
+  h.texts().clear();
+  h.frame();
+  std::set<std::string> shown;
+  for (const render_text::CapturedText& t : drawn_warnings(h)) {
+    shown.insert(t.text.substr(10));
+    const test::Box box = test::text_box(t, h->render_context.atlas);
+    for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r)) << t.text;
+  }
+  EXPECT_EQ(shown, (std::set<std::string>{"No free slot", "Settings not saved: the folder is read-only"}));
 }
 
 // When the room changes (the hover panel shows or goes) the lines are given

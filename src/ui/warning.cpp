@@ -267,10 +267,11 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
   return gone;
 }
 
-// How many lines the live failed saves need: each text its own, at most
-// every line; one at least, for whatever comes.
-uint32_t lines_needed(const std::vector<Warning>& warnings) {
-  uint32_t texts = 0;
+// How many lines the room should hold: one for each failed save's text and,
+// on the game screen, where the other warnings answer what the player just
+// did, one more for them; at most every line, one at least.
+uint32_t lines_needed(const std::vector<Warning>& warnings, bool game_on_top) {
+  uint32_t texts = game_on_top ? 1 : 0;
   for (size_t k = 0; k < warnings.size(); ++k) {
     if (warnings[k].kind != WarningKind::SaveFailed) continue;
     const auto earlier = warnings.begin() + static_cast<std::ptrdiff_t>(k);
@@ -310,7 +311,8 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
   WarningLines& lines = game.warning_lines;
-  const WarningRoom room = choose_room(game.kept_clear, area_top(game), lines_needed(game.warnings));
+  const bool game_on_top = !game.menu_stack.empty() && game.menu_stack.back() == MenuState::Game;
+  const WarningRoom room = choose_room(game.kept_clear, area_top(game), lines_needed(game.warnings, game_on_top));
   // The screen changed what it shows: the lines are given afresh.
   if (room != lines.room) lines = WarningLines{room, {}};
   // A line whose warnings all ended is free.

@@ -116,8 +116,9 @@ void keep_clear_drawn(Game& game, const SpriteList& list, size_t first);
 // rectangles leave: the bands of the view clear of them across its whole
 // width, filled top to bottom with lines of scale 3 from y 90 down, else
 // (off a run) from the view's top, above a page's heading; a smaller scale
-// where these hold fewer lines than there are failed saves to show (one at
-// least); the room holding the most lines where none holds them all. A view
+// where these hold fewer lines than there are failed saves to show (and, on
+// the game screen, one more for the other warnings); the room holding the
+// most lines where none holds them all. A view
 // with no room at all shows the lines where a lone line stands, as a failed
 // save is better over a panel than not shown.
 // A new text takes the highest free line, a repeat of a text on screen joins
