@@ -758,7 +758,8 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
 
 // On the game screen the room keeps a line beside every failed save for the
 // answer to what the player just did: in the open shop "No free slot" shows
-// with a failed save, both clear of the offers, the text and the buttons.
+// with a failed save, both clear of the offers, the text and the buttons,
+// and neither across an edge of the board's text box (y 161 and 274).
 TEST(Warnings, InTheShopNoFreeSlotShowsBesideAFailedSave) {
   test::HeadlessGame h;
   h->settings.vsync = true;
@@ -773,6 +774,9 @@ TEST(Warnings, InTheShopNoFreeSlotShowsBesideAFailedSave) {
     shown.insert(t.text.substr(10));
     const test::Box box = test::text_box(t, h->render_context.atlas);
     for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r)) << t.text;
+    for (const float edge : {161.0f, 274.0f}) {
+      EXPECT_FALSE(box.top <= edge && box.bottom > edge) << t.text << " across y " << edge;
+    }
   }
   EXPECT_EQ(shown, (std::set<std::string>{"No free slot", "Settings not saved: the folder is read-only"}));
 }

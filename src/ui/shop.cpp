@@ -23,6 +23,12 @@ constexpr const char* green = "|cA8CA58FF";
 constexpr const char* short_of_gold = "|cCF573CFF";
 constexpr std::string_view short_of_credits = render_text::red;
 constexpr Vec2 tiny{14.0f, 14.0f};
+// The board's text box (the hover panel's place), with the board at rest: its
+// edges are the board's rows 105 and 218, from x 11 to 508 of its 520.
+constexpr float box_top = 161.0f;
+constexpr float box_bottom = 274.0f;
+constexpr float box_left = 71.0f;
+constexpr float box_right = 569.0f;
 
 std::string text(const Game& game, std::string_view entry, std::string_view field) {
   return locale::text(game.locale, entry, field);
@@ -303,6 +309,11 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
                         .centre_x = true,
                         .centre_y = true});
   list.push_back(sprite::natural("frames_shop", Vec2{320.0f + dx, 214.0f + dy}, -0.935f, true, true));
+  // A warning may stand on the board, in its text box too, but never across
+  // the box's edges.
+  for (const float edge : {box_top, box_bottom}) {
+    warning::keep_clear(game, ViewRect{box_left + dx, edge + dy, box_right + dx, edge + dy + 1.0f});
+  }
 
   // This frame draws the offers as they were when it began; a purchase's
   // replacement shows from the next frame on.

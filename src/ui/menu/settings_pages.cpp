@@ -46,11 +46,11 @@ void draw_centred(Game& game, SpriteList& list, const std::string& text, float y
 
 bool reset_all_button(Game& game, SpriteList& list) {
   const std::string text = locale::text(game.locale, "UI_Text_Reset_All", "text");
-  const size_t first = list.size();
+  const size_t button = list.size();
   const bool clicked =
       ui_component::draw_small_button(Vec2{580.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
           .clicked;
-  warning::keep_clear_drawn(game, list, first);
+  warning::keep_clear_drawn(game, list, button);
   return clicked;
 }
 
@@ -61,9 +61,9 @@ void draw_rebind_prompt(Game& game, SpriteList& list, const Action& pending) {
   std::string text = std::string(render_text::red) + locale::text(game.locale, "UI_Text_Rebind_Prompt", "text");
   const std::string title = locale::text(game.locale, action::locale_key(pending), "title");
   locale::replace_all(text, "#action#", "|cffffffff" + title + std::string(render_text::red));
-  const size_t first = list.size();
+  const size_t prompt = list.size();
   draw_centred(game, list, text, 180.0f, hotkeys_depth);
-  warning::keep_clear_drawn(game, list, first);
+  warning::keep_clear_drawn(game, list, prompt);
 }
 
 void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float top) {
