@@ -676,8 +676,8 @@ TEST(Warnings, AFailedSaveJustComeTakesTheOnlyLineAndTheOneBeforeShowsAfter) {
 }
 
 // Lines fill the room the screen leaves from the top down, across what it
-// shows: with room for a line above the end options' rows, the first stands
-// there and the next under the rows. Where no band holds a line of three
+// shows: with room for lines both above and under the end options' rows, the
+// first stands above them and the next under them. Where no band holds a line of three
 // times the font, the lines are drawn smaller, as many as the failed saves
 // need; off a run they may stand above what a page shows from its top down.
 TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
@@ -704,6 +704,7 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
   };
   const Case cases[] = {
       {"end options: above and under the rows", {M::Game, M::EndOptions}, two_short, 2, 3.0f, Where::AboveAndUnder},
+      {"end options, a lone line: above the rows, not under", {M::Game, M::EndOptions}, gold, 1, 3.0f, Where::Above},
       {"options from the main menu: under the eleven rows", {M::MainMenu, M::Options}, gold, 1, 2.0f, Where::Under},
       {"defeat: three failed saves under the rows", {M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen},
        three_failed_saves, 3, 2.0f, Where::Under},
@@ -756,29 +757,61 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
   }
 }
 
-// On the game screen the room keeps a line beside every failed save for the
-// answer to what the player just did: in the open shop "No free slot" shows
-// with a failed save, both clear of the offers, the text and the buttons,
-// and neither across an edge of the board's text box (y 161 and 274).
-TEST(Warnings, InTheShopNoFreeSlotShowsBesideAFailedSave) {
-  test::HeadlessGame h;
-  h->settings.vsync = true;
-  h.setup().stack({MenuState::Game}).tutorial(false);
-  open_shop(h);
-  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
-  h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
-  h.texts().clear();
-  h.frame();
-  std::set<std::string> shown;
-  for (const render_text::CapturedText& t : drawn_warnings(h)) {
-    shown.insert(t.text.substr(10));
-    const test::Box box = test::text_box(t, h->render_context.atlas);
-    for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r)) << t.text;
-    for (const float edge : {161.0f, 274.0f}) {
-      EXPECT_FALSE(box.top <= edge && box.bottom > edge) << t.text << " across y " << edge;
+// On the game screen the room keeps a line beside the failed saves for the
+// answer to what the player just did, drawn smaller when that is what makes
+// room for it: in the open shop "No free slot" with a failed save, neither
+// across an edge of the board's text box (y 161 and 274); over the hover
+// panel "Not enough gold" with three failed saves, where three lines of three
+// times the font would fit. All clear of what the screen reported.
+TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
+  using Open = std::function<void(test::HeadlessGame&)>;
+  struct Case {
+    const char* what;
+    Open open;
+    std::vector<SaveFailure> failed;
+    WarningKind answer;
+    std::vector<float> edges;  // y lines no warning may cross
+  };
+  const Case cases[] = {
+      {"shop open", open_shop, {{"settings.json", "settings", read_only}}, WarningKind::Slots, {161.0f, 274.0f}},
+      {"hover panel",
+       [](test::HeadlessGame& h) {
+         h.setup().phase(GameState::Build);
+         h.move_to(over_shed);
+       },
+       {{"level.dat", "level", read_only},
+        {"settings.json", "settings", read_only},
+        {"controls.json", "keybinds", read_only}},
+       WarningKind::Gold,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->level.world = World::make(Chunk{});
+    *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
+    h->camera = {0.0f, 0.0f};
+    h->camera_shake = {0.0f, 0.0f};
+    h.setup().stack({MenuState::Game}).tutorial(false);
+    c.open(h);
+    warning::warn_failed_saves(h.game(), c.failed);
+    h->warnings.push_back(Warning{c.answer, h.now()});
+    h.texts().clear();
+    h.frame();
+    std::set<std::string> shown;
+    for (const render_text::CapturedText& t : drawn_warnings(h)) {
+      shown.insert(t.text.substr(10));
+      const test::Box box = test::text_box(t, h->render_context.atlas);
+      for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r)) << t.text;
+      for (const float edge : c.edges) {
+        EXPECT_FALSE(box.top <= edge && box.bottom > edge) << t.text << " across y " << edge;
+      }
     }
+    std::set<std::string> expected{warning::text(h->locale, Warning{c.answer, h.now()})};
+    for (const SaveFailure& f : c.failed) expected.insert(warning::text(h->locale, warning::save_failed(f, h.now())));
+    EXPECT_EQ(shown, expected);
   }
-  EXPECT_EQ(shown, (std::set<std::string>{"No free slot", "Settings not saved: the folder is read-only"}));
 }
 
 // When the room changes (the hover panel shows or goes) the lines are given

@@ -20,7 +20,7 @@ using Kind = ListMenuItem::Kind;
 
 constexpr std::string_view heading_colour = render_text::red;
 
-// The two-column list's rows are 20 px apart, a pair to a row.
+// A list's rows are 20 px apart (the two-column list's a pair to a row).
 constexpr float row_pitch = 20.0f;
 
 bool on_stack(const std::vector<MenuState>& stack, MenuState::Kind kind) {
@@ -195,10 +195,10 @@ float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, flo
   move_selection(game, up, down, n);
   const float y = draw_titles(id, game, list, anchor, depth);
   for (size_t i = 0; i < items.size(); ++i) {
-    list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + 20.0f * static_cast<float>(i)}, depth, list, i);
+    list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + row_pitch * static_cast<float>(i)}, depth, list, i);
   }
   warning::keep_clear_drawn(game, list, rows);
-  return y + 20.0f * static_cast<float>(items.size());
+  return y + row_pitch * static_cast<float>(items.size());
 }
 
 Page two_column_page(size_t n, uint64_t selection) {
