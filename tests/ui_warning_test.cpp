@@ -647,6 +647,28 @@ TEST(Warnings, AFifthFailedSaveThatWaitsGetsItsWholeTimeWhenItShows) {
   }
 }
 
+// Every line taken, one of them by a failed save: a failed save just come
+// ends the short warnings of a line, not the failed save before it.
+TEST(Warnings, AFailedSaveThatFindsEveryLineTakenEndsTheShortWarningsOfALine) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  const lib::Instant start = h.now();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
+  for (const WarningKind kind : {WarningKind::Gold, WarningKind::Houses, WarningKind::Slots, WarningKind::FinalRound}) {
+    h->warnings.push_back(Warning{kind, h.now()});
+  }
+  frame_at(h, start, 0.0);
+  const size_t lines = drawn_warnings(h).size();
+  ASSERT_LT(lines, 5u) << "every line taken, a short warning left out";
+  clock_at(h, start, 0.5);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"progress.dat", "progress", read_only}});
+  frame_at(h, start, 0.5);
+  EXPECT_TRUE(alpha_of(h, "Run not saved: the folder is read-only"));
+  EXPECT_TRUE(alpha_of(h, "Progress not saved: the folder is read-only"));
+  EXPECT_EQ(drawn_warnings(h).size(), lines);
+}
+
 // Where the screen leaves room for one line only (the key-binding page: its
 // rows fill the view from the heading down), a failed save just come takes
 // the line from the one shown since an earlier frame, which shows again, for
