@@ -417,6 +417,14 @@ bool over(const test::Box& b, const ViewRect& r) { return test::overlap(b, test:
 constexpr IVec2 shed_cell{1, 0};
 constexpr Vec2 over_shed{320.0f + 16.0f * shed_cell.x + 8.0f, 180.0f + 16.0f * shed_cell.y + 8.0f};
 
+// A map of one home chunk with the shed in its cell, and the camera still.
+void with_shed_and_still_camera(test::HeadlessGame& h) {
+  h->level.world = World::make(Chunk{});
+  *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
+  h->camera = {0.0f, 0.0f};
+  h->camera_shake = {0.0f, 0.0f};
+}
+
 // A screen or panel the game can show, opened from a run's build phase.
 struct Screen {
   const char* name;
@@ -545,10 +553,7 @@ TEST(Warnings, OnEveryScreenLinesKeepClearOfWhatItDrawsAndAFailedSaveShows) {
     SCOPED_TRACE(screen.name);
     test::HeadlessGame h;
     h->settings.vsync = true;
-    h->level.world = World::make(Chunk{});
-    *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
-    h->camera = {0.0f, 0.0f};
-    h->camera_shake = {0.0f, 0.0f};
+    with_shed_and_still_camera(h);
     h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
     h.move_to({600.0f, 200.0f});
     warning::warn_gold(h.game());
@@ -811,10 +816,7 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
     SCOPED_TRACE(c.what);
     test::HeadlessGame h;
     h->settings.vsync = true;
-    h->level.world = World::make(Chunk{});
-    *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
-    h->camera = {0.0f, 0.0f};
-    h->camera_shake = {0.0f, 0.0f};
+    with_shed_and_still_camera(h);
     h.setup().stack({MenuState::Game}).tutorial(false);
     c.open(h);
     warning::warn_failed_saves(h.game(), c.failed);
@@ -842,10 +844,7 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
 TEST(Warnings, WhenTheRoomChangesTheLinesAreGivenAfresh) {
   test::HeadlessGame h;
   h->settings.vsync = true;
-  h->level.world = World::make(Chunk{});
-  *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
-  h->camera = {0.0f, 0.0f};
-  h->camera_shake = {0.0f, 0.0f};
+  with_shed_and_still_camera(h);
   h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
   h.move_to({600.0f, 200.0f});
   // The texts the next frame draws, without their alpha.
