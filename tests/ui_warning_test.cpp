@@ -489,7 +489,7 @@ std::vector<Screen> every_screen() {
       {"restart question", stack_of({M::Game, M::PauseMenu, M::ConfirmRestart})},
       {"shop open", shop},
       {"shop with an offer's text",
-       [&](test::HeadlessGame& h) {
+       [=](test::HeadlessGame& h) {
          shop(h);
          h.move_to({shop::offer_slot_x(4, 1, 0.0f), 76.0f});
        }},
@@ -505,12 +505,12 @@ std::vector<Screen> every_screen() {
          h->phase_started = h.seconds() + 60.0;  // not yet going down
        }},
       {"tutorial", [](test::HeadlessGame& h) { h.setup().tutorial(true); }},
-      {"defeat", [&](test::HeadlessGame& h) {
+      {"defeat", [=](test::HeadlessGame& h) {
          defeat(h);
          h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen});
        }},
       {"defeat with the lost run kept",
-       [&](test::HeadlessGame& h) {
+       [=](test::HeadlessGame& h) {
          defeat(h);
          h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen});
          h->lost_run_kept = SaveFailure{"level.dat", "level", "Permission denied (os error 13)", false, true};
@@ -522,7 +522,7 @@ std::vector<Screen> every_screen() {
                               unlockable::of(Mode::Daily)};
          h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen});
        }},
-      {"end options after a defeat", [&](test::HeadlessGame& h) {
+      {"end options after a defeat", [=](test::HeadlessGame& h) {
          defeat(h);
          h.setup().stack({M::Game, M::EndOptions});
        }},
