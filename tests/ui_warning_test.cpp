@@ -6,12 +6,16 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "state/unlock.h"
 #include "support/drawn_box.h"
+#include "support/entities.h"
 #include "support/headless_game.h"
+#include "ui/shop.h"
 #include "ui/warning.h"
 
 namespace tk {
@@ -382,6 +386,508 @@ TEST(Warnings, AFailedSaveStaysLongEnoughToBeRead) {
     EXPECT_EQ(alpha_of("Not enough gold"), expected(s.gold_alpha));
     EXPECT_EQ(alpha_of("Run not saved: the folder is read-only"), expected(s.failure_alpha));
   }
+}
+
+// ---------------------------------------------------------------------------
+// Every screen and panel
+
+// What the frame drew that a warning line must keep clear of: every sprite of
+// the interface (the HUD's depth and nearer), but the warnings, the pointer,
+// the shades (the menus' dim, the shop's, the fade), the shop's board and the
+// HUD's frame; and in a run the top bar, at the top of the frame.
+bool over_the_backdrop(const Sprite& s, const test::Box& box, bool in_run) {
+  const bool warning_line = s.depth > -0.999995f && s.depth < -0.9999f;
+  if (!(s.depth < -0.8999f) || warning_line) return false;
+  const std::string_view name = s.name.view();
+  for (const std::string_view backdrop : {"debug_square", "frames_shop", "ui_overlay", "ui_bottom"}) {
+    if (name == backdrop) return false;
+  }
+  if (name.starts_with("cursor")) return false;
+  return !(in_run && box.bottom <= 16.0f);
+}
+
+bool inside(const test::Box& b, const ViewRect& r) {
+  return b.left >= r.x0 && b.right <= r.x1 && b.top >= r.y0 && b.bottom <= r.y1;
+}
+
+bool over(const test::Box& b, const ViewRect& r) { return test::overlap(b, test::Box{r.x0, r.y0, r.x1, r.y1}); }
+
+// The shed's cell, (1, 0) of a home chunk, with the camera still: the hover
+// panel of the build phase is its text.
+constexpr IVec2 shed_cell{1, 0};
+constexpr Vec2 over_shed{320.0f + 16.0f * shed_cell.x + 8.0f, 180.0f + 16.0f * shed_cell.y + 8.0f};
+
+// A map of one home chunk with the shed in its cell, and the camera still.
+void with_shed_and_still_camera(test::HeadlessGame& h) {
+  h->level.world = World::make(Chunk{});
+  *h->level.world.slot_mut(shed_cell.x, shed_cell.y) = test::placed_entity(EntityType(EntityType::GardenShed));
+  h->camera = {0.0f, 0.0f};
+  h->camera_shake = {0.0f, 0.0f};
+}
+
+// A screen or panel the game can show, opened from a run's build phase.
+struct Screen {
+  const char* name;
+  std::function<void(test::HeadlessGame&)> open;
+};
+
+std::function<void(test::HeadlessGame&)> stack_of(std::vector<MenuState> stack) {
+  return [stack](test::HeadlessGame& h) { h.setup().stack(stack); };
+}
+
+// The shop open in a run's build phase: four offers, three relics, two kinds
+// on the build bar.
+void open_shop(test::HeadlessGame& h) {
+  h.setup()
+      .phase(GameState::ShopOpen)
+      .relics({Relic::Dice, Relic::Mirror, Relic::BoneChimes})
+      .relic_slots(6)
+      .build_menu({EntityType(EntityType::House), EntityType(EntityType::Sunflower)});
+  h->phase_started = h.seconds() - 1.0;
+  h->level.banish_credits = h->level.disp_banish = 3;
+  const Upgrade items[] = {Upgrade::entity(EntityType(EntityType::Sunflower)), Upgrade::relic(Relic::Dice),
+                           Upgrade::entity(EntityType(EntityType::Wheat)), Upgrade::relic(Relic::BoneChimes)};
+  h->level.choices_upgrade.clear();
+  for (const Upgrade& u : items) h->level.choices_upgrade.push_back(ShopEntry{u, 5, false});
+}
+
+std::vector<Screen> every_screen() {
+  using M = MenuState;
+  const auto shop = open_shop;
+  const auto defeat = [](test::HeadlessGame& h) { h->level.lives = 0; };
+  return {
+      {"main menu", stack_of({M::MainMenu})},
+      {"main menu in cheat mode",
+       [](test::HeadlessGame& h) {
+         h->cheats = true;
+         h.setup().stack({M::MainMenu});
+       }},
+      {"options from the main menu", stack_of({M::MainMenu, M::Options})},
+      {"options in a run", stack_of({M::Game, M::PauseMenu, M::Options})},
+      {"language page", stack_of({M::MainMenu, M::Locale})},
+      {"language pages with their stepper",
+       [](test::HeadlessGame& h) {
+         for (int i = 0; i < 60; ++i) h->installed_locales.emplace("x" + std::to_string(100 + i), "Language");
+         h.setup().stack({M::MainMenu, M::Options, M::Locale});
+       }},
+      {"audio page", stack_of({M::MainMenu, M::Options, M::Audio})},
+      {"video page", stack_of({M::Game, M::PauseMenu, M::Options, M::Video})},
+      {"key bindings", stack_of({M::MainMenu, M::Options, M::Hotkeys})},
+      {"key bindings waiting for a key",
+       [](test::HeadlessGame& h) {
+         h.setup().stack({M::MainMenu, M::Options, M::Hotkeys});
+         h->pending_rebind = Action(Action::Kind::Undo);
+       }},
+      {"pause", stack_of({M::Game, M::PauseMenu})},
+      {"pause after a failed Save and quit",
+       [](test::HeadlessGame& h) {
+         h.setup().stack({M::Game, M::PauseMenu});
+         h->save_exit_failure =
+             warning::save_failed(SaveFailure{"level.dat", "level", "Permission denied (os error 13)"}, h.now());
+       }},
+      {"save and quit question", stack_of({M::Game, M::PauseMenu, M::ConfirmSaveExit})},
+      {"restart question", stack_of({M::Game, M::PauseMenu, M::ConfirmRestart})},
+      {"shop open", shop},
+      {"shop with an offer's text",
+       [=](test::HeadlessGame& h) {
+         shop(h);
+         h.move_to({shop::offer_slot_x(4, 1, 0.0f), 76.0f});
+       }},
+      {"hover panel", [](test::HeadlessGame& h) { h.move_to(over_shed); }},
+      {"hover panel in a raid",
+       [](test::HeadlessGame& h) {
+         h.setup().phase(GameState::Raid);
+         h.move_to(over_shed);
+       }},
+      {"build bar before the raid",
+       [](test::HeadlessGame& h) {
+         h.setup().phase(GameState::PreRaid).build_menu({EntityType(EntityType::House)});
+         h->phase_started = h.seconds() + 60.0;  // not yet going down
+       }},
+      {"tutorial", [](test::HeadlessGame& h) { h.setup().tutorial(true); }},
+      {"defeat", [=](test::HeadlessGame& h) {
+         defeat(h);
+         h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen});
+       }},
+      {"defeat with the lost run kept",
+       [=](test::HeadlessGame& h) {
+         defeat(h);
+         h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen});
+         h->lost_run_kept = SaveFailure{"level.dat", "level", "Permission denied (os error 13)", false, true};
+       }},
+      {"victory", stack_of({M::Game, M::EndOptions, M::UnlockScreen, M::VictoryScreen})},
+      {"unlocks",
+       [](test::HeadlessGame& h) {
+         h->newly_unlocked = {unlockable::of(Biome::Swamp), unlockable::of(Guild::Rangers),
+                              unlockable::of(Mode::Daily)};
+         h.setup().stack({M::Game, M::EndOptions, M::UnlockScreen});
+       }},
+      {"end options after a defeat", [=](test::HeadlessGame& h) {
+         defeat(h);
+         h.setup().stack({M::Game, M::EndOptions});
+       }},
+      {"end options after a victory", stack_of({M::Game, M::EndOptions})},
+      {"credits",
+       [](test::HeadlessGame& h) {
+         h.setup().stack({M::MainMenu, M::Options, M::Credits});
+         h->camera.y = 0.0f;
+       }},
+      {"mode cards", stack_of({M::MainMenu, M::ModeSelect})},
+      {"map select", stack_of({M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)})},
+      {"map select, second page", stack_of({M::MainMenu, M::ModeSelect, M(M::LevelSelect, 1)})},
+      {"guild select", stack_of({M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0), M(M::GuildSelect, 0)})},
+      {"daily run", stack_of({M::MainMenu, M::ModeSelect, M::DailyRunScreen})},
+  };
+}
+
+// Each screen and panel with warnings of every kind live (given lines on the
+// build phase's screen, before it showed) and arriving: the failed save that
+// arrives is drawn in the next frame and every frame after; no line lies over
+// anything the screen drew, each of which it reported; every line inside the
+// view.
+TEST(Warnings, OnEveryScreenLinesKeepClearOfWhatItDrawsAndAFailedSaveShows) {
+  const SaveFailure run{"level.dat", "level", "No space left on device (os error 28)"};
+  const SaveFailure progress{"progress.dat", "progress", "Permission denied (os error 13)"};
+  const SaveFailure settings{"settings.json", "settings", "Read-only file system (os error 30)"};
+  for (const Screen& screen : every_screen()) {
+    SCOPED_TRACE(screen.name);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    with_shed_and_still_camera(h);
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    h.move_to({600.0f, 200.0f});
+    warning::warn_gold(h.game());
+    warning::warn_houses(h.game());
+    h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
+    h->warnings.push_back(Warning{WarningKind::FinalRound, h.now()});
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{run, progress});
+    h.frame();
+    h.advance_seconds(0.2);
+    screen.open(h);
+    const bool in_run = std::find(h->menu_stack.begin(), h->menu_stack.end(), MenuState(MenuState::Game)) !=
+                        h->menu_stack.end();
+    h.frame();
+    h.advance_seconds(0.2);
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{settings});
+    warning::warn_gold(h.game());
+    const std::string arriving = warning::text(h->locale, warning::save_failed(settings, h.now()));
+    for (int frame = 0; frame < 3; ++frame) {
+      SCOPED_TRACE(frame);
+      h.texts().clear();
+      h.frame();
+      const auto& atlas = h->render_context.atlas;
+      const std::vector<ViewRect>& reported = h->kept_clear;
+      bool shown = false;
+      for (const render_text::CapturedText& t : drawn_warnings(h)) {
+        const test::Box box = test::text_box(t, atlas);
+        EXPECT_TRUE(test::inside_view(box)) << t.text;
+        for (const ViewRect& r : reported) {
+          EXPECT_FALSE(over(box, r)) << t.text << " over " << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+        }
+        shown |= t.text.ends_with(arriving);
+      }
+      EXPECT_TRUE(shown) << arriving;
+      for (const Sprite& s : h.sprites()) {
+        const test::Box box = test::sprite_box(s, atlas);
+        if (!over_the_backdrop(s, box, in_run)) continue;
+        EXPECT_TRUE(std::any_of(reported.begin(), reported.end(), [&](const ViewRect& r) { return inside(box, r); }))
+            << s.name.view() << " at " << box.left << "," << box.top << " " << box.right << "," << box.bottom
+            << " depth " << s.depth << " is not reported";
+      }
+      h.advance_seconds(0.5);
+    }
+  }
+}
+
+// The alpha of the drawn line ending in `text`; none when it is not drawn.
+std::optional<std::string> alpha_of(test::HeadlessGame& h, std::string_view text) {
+  for (const auto& t : drawn_warnings(h)) {
+    if (t.text.ends_with(text)) return t.text.substr(8, 2);
+  }
+  return std::nullopt;
+}
+
+// Moves the clock to `at` seconds after `start`.
+void clock_at(test::HeadlessGame& h, lib::Instant start, double at) {
+  h.advance(start + std::chrono::nanoseconds(static_cast<int64_t>(at * 1e9)) - h.now());
+}
+
+// Moves the clock to `at` seconds after `start` and draws a frame.
+void frame_at(test::HeadlessGame& h, lib::Instant start, double at) {
+  clock_at(h, start, at);
+  h.texts().clear();
+  h.frame();
+}
+
+constexpr const char* read_only = "Permission denied (os error 13)";
+
+// Four lines, each a failed save's, and a fifth failed save of the same
+// frame: it waits, and when a line frees it shows for its whole 5 s,
+// counted from the frame that first draws it.
+TEST(Warnings, AFifthFailedSaveThatWaitsGetsItsWholeTimeWhenItShows) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
+                                                                {"progress.dat", "progress", read_only},
+                                                                {"settings.json", "settings", read_only},
+                                                                {"controls.json", "keybinds", read_only},
+                                                                {"level.dat", "level", read_only, false, true}});
+  const std::string fifth = "Lost run not deleted: the folder is read-only";
+  const lib::Instant start = h.now();
+  struct Step {
+    double at;
+    const char* first;  // the run's line; none: not drawn
+    const char* fifth;
+  };
+  const Step steps[] = {{0.0, "FF", nullptr},           {5.0, "00", nullptr},   {5.0 + 1.0 / 60, nullptr, "FF"},
+                        {7.5 + 1.0 / 60, nullptr, "DF"}, {10.0, nullptr, "02"}, {10.0 + 1.0 / 60, nullptr, "00"},
+                        {10.0 + 2.0 / 60, nullptr, nullptr}};
+  const auto expected = [](const char* alpha) { return alpha ? std::optional<std::string>(alpha) : std::nullopt; };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.at);
+    frame_at(h, start, s.at);
+    EXPECT_EQ(alpha_of(h, "Run not saved: the folder is read-only"), expected(s.first));
+    EXPECT_EQ(alpha_of(h, fifth), expected(s.fifth));
+  }
+}
+
+// Every line taken, one of them by a failed save: a failed save just come
+// ends the short warnings of a line, not the failed save before it.
+TEST(Warnings, AFailedSaveThatFindsEveryLineTakenEndsTheShortWarningsOfALine) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  const lib::Instant start = h.now();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
+  for (const WarningKind kind : {WarningKind::Gold, WarningKind::Houses, WarningKind::Slots, WarningKind::FinalRound}) {
+    h->warnings.push_back(Warning{kind, h.now()});
+  }
+  frame_at(h, start, 0.0);
+  const size_t lines = drawn_warnings(h).size();
+  ASSERT_LT(lines, 5u) << "every line taken, a short warning left out";
+  clock_at(h, start, 0.5);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"progress.dat", "progress", read_only}});
+  frame_at(h, start, 0.5);
+  EXPECT_TRUE(alpha_of(h, "Run not saved: the folder is read-only"));
+  EXPECT_TRUE(alpha_of(h, "Progress not saved: the folder is read-only"));
+  EXPECT_EQ(drawn_warnings(h).size(), lines);
+}
+
+// Where the screen leaves room for one line only (the key-binding page: its
+// rows fill the view from the heading down), a failed save just come takes
+// the line from the one shown since an earlier frame, which shows again, for
+// its whole 5 s, once the line is free.
+TEST(Warnings, AFailedSaveJustComeTakesTheOnlyLineAndTheOneBeforeShowsAfter) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Hotkeys});
+  const std::string run = "Run not saved: the folder is read-only";
+  const std::string controls = "Controls not saved: the folder is read-only";
+  const lib::Instant start = h.now();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
+  frame_at(h, start, 0.0);
+  EXPECT_EQ(alpha_of(h, run), "FF");
+  clock_at(h, start, 1.0);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"controls.json", "keybinds", read_only}});
+  frame_at(h, start, 1.0);
+  EXPECT_EQ(alpha_of(h, controls), "FF");
+  EXPECT_EQ(alpha_of(h, run), std::nullopt) << "one line: the run's waits";
+  frame_at(h, start, 6.0);
+  EXPECT_EQ(alpha_of(h, controls), "00");
+  EXPECT_EQ(alpha_of(h, run), std::nullopt);
+  frame_at(h, start, 6.0 + 1.0 / 60);
+  EXPECT_EQ(alpha_of(h, run), "FF") << "its time begins again";
+  frame_at(h, start, 11.0);
+  EXPECT_EQ(alpha_of(h, run), "02");
+}
+
+// Lines fill the room the screen leaves from the top down, across what it
+// shows: with room for lines both above and under the end options' rows, the
+// first stands above them and the next under them. Where no band holds a line of three
+// times the font, the lines are drawn smaller, as many as the failed saves
+// need; off a run they may stand above what a page shows from its top down.
+TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
+  using M = MenuState;
+  using Queue = std::function<void(test::HeadlessGame&)>;
+  const Queue two_short = [](test::HeadlessGame& h) {
+    warning::warn_gold(h.game());
+    warning::warn_houses(h.game());
+  };
+  const Queue gold = [](test::HeadlessGame& h) { warning::warn_gold(h.game()); };
+  const Queue three_failed_saves = [](test::HeadlessGame& h) {
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
+                                                                  {"progress.dat", "progress", read_only},
+                                                                  {"settings.json", "settings", read_only}});
+  };
+  enum class Where { AboveAndUnder, Under, Above };
+  struct Case {
+    const char* what;
+    std::vector<MenuState> stack;
+    Queue queue;
+    size_t lines;
+    float scale;  // the largest drawn
+    Where where;  // of what the screen reported
+  };
+  const Case cases[] = {
+      {"end options: above and under the rows", {M::Game, M::EndOptions}, two_short, 2, 3.0f, Where::AboveAndUnder},
+      {"end options, a lone line: above the rows, not under", {M::Game, M::EndOptions}, gold, 1, 3.0f, Where::Above},
+      {"options from the main menu: under the eleven rows", {M::MainMenu, M::Options}, gold, 1, 2.0f, Where::Under},
+      {"defeat: three failed saves under the rows", {M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen},
+       three_failed_saves, 3, 2.0f, Where::Under},
+      {"credits rolled up to y 70: above them", {M::MainMenu, M::Options, M::Credits}, gold, 1, 3.0f, Where::Above},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;
+    h->level.lives = 0;
+    h->camera.y = 242.0f;  // the credits' logo from y 70 down
+    h.setup().stack(c.stack);
+    c.queue(h);
+    h.texts().clear();
+    h.frame();
+    const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+    ASSERT_EQ(drawn.size(), c.lines);
+    std::vector<test::Box> lines;
+    float largest = 0.0f;
+    for (const render_text::CapturedText& t : drawn) {
+      largest = std::max(largest, t.scale);
+      lines.push_back(test::text_box(t, h->render_context.atlas));
+    }
+    EXPECT_EQ(largest, c.scale);
+    std::sort(lines.begin(), lines.end(), [](const test::Box& a, const test::Box& b) { return a.top < b.top; });
+    const std::vector<ViewRect>& shown = h->kept_clear;
+    ASSERT_FALSE(shown.empty());
+    // What the screen shows from y 90 down: its reported rectangles there.
+    float top = 360.0f;
+    float bottom = 0.0f;
+    for (const ViewRect& r : shown) {
+      if (r.y1 <= 90.0f) continue;
+      top = std::min(top, r.y0);
+      bottom = std::max(bottom, r.y1);
+    }
+    switch (c.where) {
+      case Where::AboveAndUnder:
+        EXPECT_FLOAT_EQ(drawn.back().y, 90.0f) << "the first line where a lone line stands";
+        EXPECT_LE(lines[0].bottom + 10.0f, top);
+        EXPECT_GE(lines[1].top, bottom);
+        break;
+      case Where::Under:
+        for (const test::Box& l : lines) EXPECT_GE(l.top, bottom);
+        break;
+      case Where::Above:
+        for (const test::Box& l : lines) EXPECT_LE(l.bottom + 10.0f, top);
+        break;
+    }
+  }
+}
+
+// On the game screen the room keeps a line beside the failed saves for the
+// answer to what the player just did, drawn smaller when that is what makes
+// room for it: in the open shop "No free slot" with a failed save, neither
+// across an edge of the board's text box (y 161 and 274); over the hover
+// panel "Not enough gold" with three failed saves, where three lines of three
+// times the font would fit. All clear of what the screen reported.
+TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
+  using Open = std::function<void(test::HeadlessGame&)>;
+  struct Case {
+    const char* what;
+    Open open;
+    std::vector<SaveFailure> failed;
+    WarningKind answer;
+    std::vector<float> edges;  // y lines no warning may cross
+  };
+  const Case cases[] = {
+      {"shop open", open_shop, {{"settings.json", "settings", read_only}}, WarningKind::Slots, {161.0f, 274.0f}},
+      {"hover panel",
+       [](test::HeadlessGame& h) {
+         h.setup().phase(GameState::Build);
+         h.move_to(over_shed);
+       },
+       {{"level.dat", "level", read_only},
+        {"settings.json", "settings", read_only},
+        {"controls.json", "keybinds", read_only}},
+       WarningKind::Gold,
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    with_shed_and_still_camera(h);
+    h.setup().stack({MenuState::Game}).tutorial(false);
+    c.open(h);
+    warning::warn_failed_saves(h.game(), c.failed);
+    h->warnings.push_back(Warning{c.answer, h.now()});
+    h.texts().clear();
+    h.frame();
+    std::set<std::string> shown;
+    for (const render_text::CapturedText& t : drawn_warnings(h)) {
+      shown.insert(t.text.substr(10));
+      const test::Box box = test::text_box(t, h->render_context.atlas);
+      for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r)) << t.text;
+      for (const float edge : c.edges) {
+        EXPECT_FALSE(box.top <= edge && box.bottom > edge) << t.text << " across y " << edge;
+      }
+    }
+    std::set<std::string> expected{warning::text(h->locale, Warning{c.answer, h.now()})};
+    for (const SaveFailure& f : c.failed) expected.insert(warning::text(h->locale, warning::save_failed(f, h.now())));
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+// When the room changes (the hover panel shows or goes) the lines are given
+// afresh: a failed save that takes a short warning's line above the panel
+// leaves its own line free once the panel has gone.
+TEST(Warnings, WhenTheRoomChangesTheLinesAreGivenAfresh) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  with_shed_and_still_camera(h);
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  h.move_to({600.0f, 200.0f});
+  // The texts the next frame draws, without their alpha.
+  const auto lines = [&] {
+    h.texts().clear();
+    h.frame();
+    std::set<std::string> texts;
+    for (const render_text::CapturedText& t : drawn_warnings(h)) texts.insert(t.text.substr(10));
+    return texts;
+  };
+  const std::string run = "Run not saved: the folder is read-only";
+  const std::string progress = "Progress not saved: the folder is read-only";
+  warning::warn_gold(h.game());
+  warning::warn_houses(h.game());
+  EXPECT_EQ(lines().size(), 2u);
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
+                                                                {"progress.dat", "progress", read_only}});
+  EXPECT_EQ(lines().size(), 4u);
+  h.move_to(over_shed);
+  const std::set<std::string> above_the_panel = lines();
+  EXPECT_EQ(above_the_panel.size(), 3u);
+  EXPECT_TRUE(above_the_panel.contains(run) && above_the_panel.contains(progress));
+  h.move_to({600.0f, 200.0f});
+  EXPECT_EQ(lines(), above_the_panel);
+  warning::warn_gold(h.game());
+  warning::warn_houses(h.game());
+  EXPECT_EQ(lines().size(), 4u) << "every line is free for a text";
+}
+
+// A screen that leaves no room at all (the credits, mid-roll) still shows a
+// failed save, where a lone line stands.
+TEST(Warnings, WithNoRoomAtAllAFailedSaveShowsWhereALoneLineStands) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
+  h->camera.y = 700.0f;
+  h.frame();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+  h.texts().clear();
+  h.frame();
+  const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_FLOAT_EQ(drawn[0].y, 90.0f);
 }
 
 std::optional<Sprite> heart(const test::HeadlessGame& h) {

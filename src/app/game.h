@@ -205,8 +205,10 @@ struct Game final : EventHandler {
   Vec2 camera_shake{};
   CameraDrag camera_drag;
   std::vector<Warning> warnings;
-  // The rows the menus drew this frame, which the warnings keep clear of.
-  std::optional<ViewSpan> menu_rows;
+  // The lines the warnings stand on, and what the screen drew this frame that
+  // they keep clear of (emptied as each frame begins).
+  WarningLines warning_lines;
+  std::vector<ViewRect> kept_clear;
   // Why the last Save and quit did not leave: shown under the pause menu's
   // rows until the pause menu closes or the player tries again.
   std::optional<Warning> save_exit_failure;

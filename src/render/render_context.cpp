@@ -189,17 +189,6 @@ const char* gl_text(const GlFunctions& gl, GLenum name) {
 // ---------------------------------------------------------------------------
 // [SECTION] View rectangles and hidden sprites
 
-namespace {
-
-// Truncates toward zero; NaN gives 0, values past the 32-bit range the nearest limit.
-int32_t saturating_i32(float v) {
-  if (std::isnan(v)) return 0;
-  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
-  if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
-  return int32_t(v);
-}
-
-// The size a sprite is drawn at: its own, or one sheet cell of its atlas rectangle r.
 Vec2 drawn_size(const Sprite& s, const Rect& r) {
   if (s.size.x == 0.0f && s.size.y == 0.0f) return {float(r.size.x) / float(s.grid.x), float(r.size.y) / float(s.grid.y)};
   return s.size;
@@ -212,6 +201,16 @@ ViewRect view_rect(const Sprite& s, Vec2 size) {
   if (s.centre_y) top -= size.y / 2.0f;
   return {std::min(left, left + size.x), std::min(top, top + size.y), std::max(left, left + size.x),
           std::max(top, top + size.y)};
+}
+
+namespace {
+
+// Truncates toward zero; NaN gives 0, values past the 32-bit range the nearest limit.
+int32_t saturating_i32(float v) {
+  if (std::isnan(v)) return 0;
+  if (v >= 2147483648.0f) return std::numeric_limits<int32_t>::max();
+  if (v < -2147483648.0f) return std::numeric_limits<int32_t>::min();
+  return int32_t(v);
 }
 
 // The part of the sprite between the fractions f0 and f1 of its width and height.

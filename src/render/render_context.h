@@ -88,6 +88,11 @@ struct ViewRect {
   float x0, y0, x1, y1;
 };
 
+// The size a sprite is drawn at: its own, or one sheet cell of its atlas rectangle r.
+Vec2 drawn_size(const Sprite& s, const Rect& r);
+// Where the sprite is drawn at that size.
+ViewRect view_rect(const Sprite& s, Vec2 size);
+
 // A rectangle of an image's texels, [x0, x1) x [y0, y1).
 struct TexelRect {
   int32_t x0, y0, x1, y1;

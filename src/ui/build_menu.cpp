@@ -10,6 +10,7 @@
 #include "ui/build.h"
 #include "ui/hud.h"
 #include "ui/ui_component.h"
+#include "ui/warning.h"
 
 namespace tk::build_menu {
 namespace {
@@ -64,6 +65,8 @@ void show_build_menu(Game& game, SpriteList& sprites, bool hotkeys_allowed) {
   // The bar rises with the bottom row of HUD buttons after each end of day.
   const float row = hud::bottom_row_y(game);
   sprites.push_back(sprite::natural("ui_bottom", {320.0f, row - 6.0f}, -0.9f, true, true));
+  // Warnings may sink onto the bar's top edge, never onto its buttons.
+  const size_t buttons = sprites.size();
   ui_buttons::show_hud_button(HudButton::shop(), game, sprites);
   ui_buttons::show_hud_button(HudButton::end_turn(), game, sprites);
   for (size_t i = 0; i < 10; ++i) {
@@ -82,12 +85,14 @@ void show_build_menu(Game& game, SpriteList& sprites, bool hotkeys_allowed) {
         ui_buttons::draw_hud_button_with_preview(button, game, sprites, enabled, Upgrade::entity(kind));
     if (in.clicked) take_kind(game, i);
   }
+  warning::keep_clear_drawn(game, sprites, buttons);
 }
 
 void draw_build_menu_readonly(Game& game, SpriteList& sprites) {
   const float q =
       static_cast<float>(std::clamp((lib::seconds_since_start() - game.phase_started) / 0.1, 0.0, 1.0));
   sprites.push_back(sprite::natural("ui_bottom", {320.0f, 324.0f + 64.0f * q}, -0.9f, true, true));
+  const size_t buttons = sprites.size();
   const size_t n = game.level.build_menu.size();
   for (size_t i = 0; i < n; ++i) {
     const EntityType kind = game.level.build_menu[i];
@@ -99,6 +104,7 @@ void draw_build_menu_readonly(Game& game, SpriteList& sprites) {
     ui_component::draw_sprite_button(at, -0.9f, game, sprites, Action::build_menu(int32_t(i)), enabled, "button",
                                      Vec2{32.0f, 32.0f}, {}, true, std::nullopt);
   }
+  warning::keep_clear_drawn(game, sprites, buttons);
 }
 
 }  // namespace tk::build_menu

@@ -7,6 +7,7 @@
 #include "render/render_text.h"
 #include "render/sprite.h"
 #include "ui/menu/main_menu.h"
+#include "ui/warning.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/per_reason_log.h"
@@ -189,6 +190,7 @@ void fit(CreditsRow& row, const CreditsLine& line, const ArenaShelf16& atlas) {
 void show_credits(Game& game, SpriteList& list) {
   // The raw camera: the lines roll with the backdrop's drift, not its shake.
   const float s = game.camera.y;
+  const size_t drawn = list.size();
   ui_main_menu::draw_logo(game, list, {view_width / 2.0f, view_height - s}, -0.99f);
   const float first = view_height - s + 120.0f;
   const ArenaShelf16& atlas = game.render_context.atlas;
@@ -213,6 +215,8 @@ void show_credits(Game& game, SpriteList& list) {
     text.append(line.text, 0, row->shown);
     render_text::draw_text(list, text, row->left, y, -0.99f, atlas, scale_of(line), false);
   }
+  // The roll as one block: lines between its rows would hop from gap to gap.
+  warning::keep_clear_drawn(game, list, drawn);
 }
 
 }  // namespace tk::credits

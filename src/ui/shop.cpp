@@ -13,6 +13,7 @@
 #include "sim/relic_day.h"
 #include "sim/shop_offers.h"
 #include "ui/ui_component.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk::shop {
@@ -22,6 +23,12 @@ constexpr const char* green = "|cA8CA58FF";
 constexpr const char* short_of_gold = "|cCF573CFF";
 constexpr std::string_view short_of_credits = render_text::red;
 constexpr Vec2 tiny{14.0f, 14.0f};
+// The board's text box (the hover panel's place), with the board at rest: its
+// edges are the board's rows 105 and 218, from x 11 to 508 of its 520.
+constexpr float box_top = 161.0f;
+constexpr float box_bottom = 274.0f;
+constexpr float box_left = 71.0f;
+constexpr float box_right = 569.0f;
 
 std::string text(const Game& game, std::string_view entry, std::string_view field) {
   return locale::text(game.locale, entry, field);
@@ -253,6 +260,7 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
   const Level& level = game.level;
   const float x = at.x;
   const float y = at.y;
+  const size_t first = list.size();
   entry.item.push_icon(list, x - 8.0f, y - 8.0f, -0.95f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
 
   const Vec2 m = game.input.mouse;
@@ -291,6 +299,7 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
       ui_component::draw_sprite_button(lock_at, -0.98f, game, list, std::nullopt, true, "tiny_button", tiny,
                                        titled(game, lock_key, "title", "tooltip"), true, std::nullopt);
   draw_tiny_button_icon(list, entry.locked ? "locked" : "unlocked", lock_at, -0.99f);
+  warning::keep_clear_drawn(game, list, first);
   if (lock.clicked) toggle_lock(game, i);
 }
 
@@ -310,6 +319,11 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
                         .centre_x = true,
                         .centre_y = true});
   list.push_back(sprite::natural("frames_shop", Vec2{320.0f + dx, 214.0f + dy}, -0.935f, true, true));
+  // A warning may stand on the board, in its text box too, but never across
+  // the box's edges.
+  for (const float edge : {box_top, box_bottom}) {
+    warning::keep_clear(game, ViewRect{box_left + dx, edge + dy, box_right + dx, edge + dy + 1.0f});
+  }
 
   // This frame draws the offers as they were when it began; a purchase's
   // replacement shows from the next frame on.
@@ -319,26 +333,36 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
     show_offer(game, list, *offers[i], i, Vec2{offer_slot_x(offers.size(), i, dx), 80.0f + dy});
   }
 
+  // The panel's board may carry warnings; its offers, buttons and prices,
+  // and its text (the hover panel's) may not.
   const int32_t c = reroll_price(game.level.free_reroll, game.level.reroll_cost);
+  const size_t price_drawn = list.size();
   draw(game, list, price_text(game.level, c), 354.0f + dx, 282.0f + dy, -0.99f);
+  warning::keep_clear_drawn(game, list, price_drawn);
 
+  const size_t build_bar_drawn = list.size();
   for (size_t i = 0; i < 10 && i < game.level.build_menu.size(); ++i) {
     const float x = 131.0f + 42.0f * float(i);
     if (banish_button(game, list, Vec2{x, 352.0f}, "tooltip_buildmenu")) banish_build_menu_entry(game, i);
   }
+  warning::keep_clear_drawn(game, list, build_bar_drawn);
 
+  const size_t relics_drawn = list.size();
   for (size_t j = 0; j < game.level.relics.size(); ++j) {
     if (relic::rarity(game.level.relics[j]) == Rarity::Curse) continue;
     const float x = 24.0f * float(j) + 15.0f;
     if (banish_button(game, list, Vec2{x, 44.0f}, "tooltip_relics")) banish_relic(game, j);
   }
+  warning::keep_clear_drawn(game, list, relics_drawn);
 
-  if (ui_component::draw_text_button(Vec2{320.0f + dx, 279.0f + dy}, -0.99f, game,
+  const size_t reroll_drawn = list.size();
+  const bool reroll_clicked =
+      ui_component::draw_text_button(Vec2{320.0f + dx, 279.0f + dy}, -0.99f, game,
                                      text(game, "UI_Text_Reroll", "title"), list, std::nullopt,
                                      affordable(game.level, c), titled(game, "UI_Text_Reroll", "title", "tooltip"))
-          .clicked) {
-    reroll(game);
-  }
+          .clicked;
+  warning::keep_clear_drawn(game, list, reroll_drawn);
+  if (reroll_clicked) reroll(game);
 
   game.tooltip_requests.push_back(TooltipRequest{
       .lines = {green + text(game, "UI_Text_Shop", "first"), text(game, "UI_Text_Shop", "second"),
@@ -350,6 +374,7 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
   const int32_t s = game.level.relic_slots;
   if (std::optional<int32_t> price = relic_slot_price(s)) {
     const float x = 24.0f * float(s) + 15.0f;
+    const size_t slot_drawn = list.size();
     list.push_back(sprite::natural("relic_slot", Vec2{x, 28.0f}, -0.94f, true, true));
     const bool clicked =
         ui_component::draw_sprite_button(Vec2{x, 28.0f}, -0.99f, game, list, std::nullopt,
@@ -358,6 +383,7 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
             .clicked;
     draw_tiny_button_icon(list, "$", Vec2{x + 0.5f, 28.0f}, -0.991f);
     draw(game, list, price_text(game.level, *price), x + 10.0f, 24.0f, -0.99f);
+    warning::keep_clear_drawn(game, list, slot_drawn);
     if (clicked) buy_relic_slot(game);
   }
 }

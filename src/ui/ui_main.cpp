@@ -37,6 +37,7 @@
 #include "ui/tutorial.h"
 #include "ui/ui_component.h"
 #include "ui/ui_world.h"
+#include "ui/warning.h"
 #include "view/hud_draw.h"
 #include "view/enemy_draw.h"
 
@@ -83,7 +84,9 @@ void perform_frame_actions(Game& game) {
 void draw_version_text(Game& game, SpriteList& list) {
   const std::string text =
       locale::text(game.locale, "UI_Text_Version", "version") + " " + std::string(lib::game_version);
+  const size_t first = list.size();
   render_text::draw_text(list, text, 4.0f, 4.0f, -0.95f, game.render_context.atlas, 1.0f, false);
+  warning::keep_clear_drawn(game, list, first);
 }
 
 }  // namespace
@@ -117,7 +120,11 @@ void show_ui(Game& game, SpriteList& list, float dt) {
   // The control row acts between taking the maps and asking for new ones: X
   // lifts the idle tumkin the newest maps name, before the world is drawn and
   // the request is built, so the request already leaves the tumkin out.
-  if (game_on_top(game)) show_control_buttons(game, list);
+  if (game_on_top(game)) {
+    const size_t buttons = list.size();
+    show_control_buttons(game, list);
+    warning::keep_clear_drawn(game, list, buttons);
+  }
   {
     SimContext ctx = game.sim_context();
     level_stale::send_path_request(ctx, build::path_inputs(game));
@@ -132,7 +139,11 @@ void show_ui(Game& game, SpriteList& list, float dt) {
   if (game_on_stack(game)) {
     ui_world::draw_world_overlays(game, list);
     draw_enemies(game, list);
-    if (game_on_top(game)) relic_hovered = show_relic_slots(game, list);
+    if (game_on_top(game)) {
+      const size_t relics = list.size();
+      relic_hovered = show_relic_slots(game, list);
+      warning::keep_clear_drawn(game, list, relics);
+    }
   }
   if (!relic_hovered) {
     if (is_mouse_in_play_area(game)) {

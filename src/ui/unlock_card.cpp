@@ -10,6 +10,7 @@
 #include "render/render_text.h"
 #include "state/unlock.h"
 #include "ui/ui_component.h"
+#include "ui/warning.h"
 #include "view/biome_preview.h"
 #include "view/hud_draw.h"
 
@@ -89,6 +90,7 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
   const std::optional<Requirement> unmet = unlockable::first_unmet_requirement(u, game.progress);
   const bool unlocked = !unmet.has_value();
   const Vec2 size = wide ? wide_card_size : small_card_size;
+  const size_t first = sprites.size();
   const Interaction i = ui_component::interact_rect(centre, game, std::nullopt, unlocked && clickable, size);
 
   const float b = clickable && i.hovered ? 1.3f : 1.0f;
@@ -148,6 +150,7 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
       game.tooltip_requests.push_back(std::move(request));
     }
   }
+  warning::keep_clear_drawn(game, sprites, first);
   return i.clicked;
 }
 

@@ -1,10 +1,13 @@
 #include "ui/warning.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "app/game.h"
@@ -126,62 +129,136 @@ float warning::warning_scale(float text_width) {
 
 namespace {
 
-// A line sinks up to 10 px over its time. Lines are a scale-3 text apart,
-// with room for the line above to sink: 58 px.
+// A line sinks over its time: 10 px at scale 3, in proportion at smaller
+// scales. Lines stand a line and its sink apart: 58 px at scale 3.
 constexpr float largest_scale = 3.0f;
-constexpr float sink = 10.0f;
-constexpr float line_pitch = render_text::glyph_height * largest_scale + sink;
-// Where a lone warning's glyphs stand, and the top of their images.
-constexpr float first_line_y = 90.0f;
-constexpr ViewSpan whole_room{first_line_y - render_text::glyph_headroom * largest_scale, sprite::view_height};
+constexpr std::array<float, 3> room_scales = {3.0f, 2.0f, 1.0f};
 
-float line_y(const ViewSpan& room, uint32_t line) {
-  return room.top + render_text::glyph_headroom * largest_scale + line_pitch * static_cast<float>(line);
+float sink_of(float scale) { return std::floor(10.0f * scale / largest_scale); }
+float pitch_of(float scale) { return render_text::glyph_height * scale + sink_of(scale); }
+
+// Where a lone warning's glyphs stand (y 90), and the top of their images:
+// lines start there when the room allows.
+constexpr float first_line_y = 90.0f;
+constexpr float usual_top = first_line_y - render_text::glyph_headroom * largest_scale;
+
+// The bands of [top, bottom] that no rectangle reaches into, top to bottom.
+// A rectangle holds the whole width of its band: a line is centred and may
+// be nearly as wide as the view.
+std::vector<std::pair<float, float>> free_bands(std::span<const ViewRect> rects, float top, float bottom) {
+  std::vector<std::pair<float, float>> taken;
+  for (const ViewRect& r : rects) {
+    // A rectangle with a NaN edge is taken as reaching nowhere.
+    if (!(r.y1 > top && r.y0 < bottom && r.x1 > 0.0f && r.x0 < sprite::view_width)) continue;
+    taken.emplace_back(std::max(r.y0, top), std::min(r.y1, bottom));
+  }
+  std::sort(taken.begin(), taken.end());
+  std::vector<std::pair<float, float>> bands;
+  float from = top;
+  for (const auto& [t, b] : taken) {
+    if (t > from) bands.emplace_back(from, t);
+    from = std::max(from, b);
+  }
+  if (from < bottom) bands.emplace_back(from, bottom);
+  return bands;
 }
 
-// Gives every warning without a line one (see draw_warnings), failed saves
-// first; returns which warnings end unshown.
-std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, const ViewSpan& room, lib::Instant now) {
-  const uint32_t lines = warning::lines_in(room);
-  std::vector<bool> gone(warnings.size(), false);
-  const auto holders = [&](uint32_t line, bool& only_others, bool& any) {
-    only_others = true;
-    any = false;
-    for (size_t i = 0; i < warnings.size(); ++i) {
-      if (gone[i] || warnings[i].line != line) continue;
-      any = true;
-      if (warnings[i].kind == WarningKind::SaveFailed) only_others = false;
+// Lines of `scale` in every band of [top, view bottom] the rectangles leave,
+// top to bottom, each on a whole pixel.
+WarningRoom fill(std::span<const ViewRect> rects, float top, float scale) {
+  WarningRoom room{scale, 0, {}};
+  const float pitch = pitch_of(scale);
+  for (const auto& [from, to] : free_bands(rects, top, sprite::view_height)) {
+    for (float y = std::ceil(from); y + pitch <= to && room.lines < warning::max_lines; y += pitch) {
+      room.tops[room.lines++] = y;
     }
+  }
+  return room;
+}
+
+// The room for this frame's lines: the largest scale whose free bands hold
+// `needed` lines, from y 90 down, else also above it where `area_top` lets
+// (off a run, over the whole view); else the room holding the most lines;
+// with no room at all, the lines where a lone line stands.
+WarningRoom choose_room(std::span<const ViewRect> rects, float area_top, uint32_t needed) {
+  std::optional<WarningRoom> most;
+  for (const float scale : room_scales) {
+    for (const float top : {usual_top, std::min(area_top, usual_top)}) {
+      const WarningRoom room = fill(rects, top, scale);
+      if (room.lines >= needed) return room;
+      if (!most || room.lines > most->lines) most = room;
+    }
+  }
+  if (most && most->lines > 0) return *most;
+  return fill({}, usual_top, largest_scale);
+}
+
+// The slot showing the warning's text, if any.
+std::optional<size_t> slot_of(const WarningLines& lines, const Warning& w) {
+  for (size_t n = 0; n < lines.room.lines; ++n) {
+    if (lines.slots[n] && warning::same_text(*lines.slots[n], w)) return n;
+  }
+  return std::nullopt;
+}
+
+// Gives every warning whose text has no line one (see draw_warnings), failed
+// saves first; returns which warnings end unshown.
+std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLines& lines, lib::Instant now) {
+  std::vector<bool> gone(warnings.size(), false);
+  std::array<bool, warning::max_lines> given_now{};
+  // The failed saves line n shows, by index (none: it shows other warnings).
+  const auto failed_saves_on = [&](size_t n) {
+    std::vector<size_t> on;
+    for (size_t i = 0; i < warnings.size(); ++i) {
+      if (!gone[i] && !warnings[i].waiting && warnings[i].kind == WarningKind::SaveFailed &&
+          warning::same_text(warnings[i], *lines.slots[n])) {
+        on.push_back(i);
+      }
+    }
+    return on;
+  };
+  const auto first_shown = [&](size_t n) {
+    lib::Instant first = lib::Instant::max();
+    for (size_t i : failed_saves_on(n)) first = std::min(first, warnings[i].queued);
+    return first;
   };
   for (const bool failed_saves : {true, false}) {
     for (size_t k = 0; k < warnings.size(); ++k) {
       Warning& w = warnings[k];
-      if (w.line || gone[k] || (w.kind == WarningKind::SaveFailed) != failed_saves) continue;
-      std::optional<uint32_t> given;
-      for (size_t i = 0; i < warnings.size() && !given; ++i) {
-        if (!gone[i] && warnings[i].line && warning::same_text(warnings[i], w)) given = warnings[i].line;
+      if (gone[k] || (w.kind == WarningKind::SaveFailed) != failed_saves) continue;
+      // A repeat of a text on a line joins it.
+      std::optional<size_t> given = w.waiting ? std::nullopt : slot_of(lines, w);
+      for (size_t n = 0; n < lines.room.lines && !given; ++n) {
+        if (!lines.slots[n]) given = n;
       }
-      for (uint32_t line = 0; line < lines && !given; ++line) {
-        bool only_others = true;
-        bool any = false;
-        holders(line, only_others, any);
-        if (!any) given = line;
-      }
-      for (uint32_t line = 0; line < lines && !given && failed_saves; ++line) {
-        bool only_others = true;
-        bool any = false;
-        holders(line, only_others, any);
-        if (!only_others) continue;
+      // A failed save ends the warnings of a line that shows no failed save.
+      for (size_t n = 0; n < lines.room.lines && !given && failed_saves; ++n) {
+        if (!failed_saves_on(n).empty()) continue;
         for (size_t i = 0; i < warnings.size(); ++i) {
-          if (warnings[i].line == line) gone[i] = true;
+          if (warning::same_text(warnings[i], *lines.slots[n])) gone[i] = true;
         }
-        given = line;
+        given = n;
+      }
+      // A failed save just come takes the line of the one shown longest (in
+      // an earlier frame), which waits for a line again: the newest failure
+      // is the one the screen on top has just caused.
+      std::optional<size_t> longest;
+      for (size_t n = 0; n < lines.room.lines && !given && failed_saves && !w.waiting; ++n) {
+        if (!given_now[n] && (!longest || first_shown(n) < first_shown(*longest))) longest = n;
+      }
+      if (longest) {
+        for (size_t i : failed_saves_on(*longest)) warnings[i].waiting = true;
+        given = longest;
       }
       if (given) {
-        w.line = given;
-        w.room_top = room.top;
+        if (!lines.slots[*given] || !warning::same_text(*lines.slots[*given], w)) {
+          lines.slots[*given] = w;
+          given_now[*given] = true;
+        }
+        if (w.waiting) w.queued = now;
+        w.waiting = false;
       } else if (failed_saves) {
-        w.queued = now;  // waits, its time not yet begun
+        w.waiting = true;
       } else {
         gone[k] = true;
       }
@@ -190,55 +267,83 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, const ViewS
   return gone;
 }
 
+// How many lines the room should hold: one for each failed save's text and,
+// on the game screen, where the other warnings answer what the player just
+// did, one more for them; at most every line, one at least.
+uint32_t lines_needed(const std::vector<Warning>& warnings, bool game_on_top) {
+  uint32_t texts = game_on_top ? 1 : 0;
+  for (size_t k = 0; k < warnings.size(); ++k) {
+    if (warnings[k].kind != WarningKind::SaveFailed) continue;
+    const auto earlier = warnings.begin() + static_cast<std::ptrdiff_t>(k);
+    if (std::none_of(warnings.begin(), earlier, [&](const Warning& e) { return warning::same_text(e, warnings[k]); })) {
+      ++texts;
+    }
+  }
+  return std::clamp<uint32_t>(texts, 1, static_cast<uint32_t>(warning::max_lines));
+}
+
+// Off a run the lines may also use the view above y 90 (over the backdrop,
+// above a page's heading); in a run the top bar and the relic row are there.
+float area_top(const Game& game) {
+  const auto& stack = game.menu_stack;
+  const bool in_run = std::find(stack.begin(), stack.end(), MenuState(MenuState::Game)) != stack.end();
+  return in_run ? usual_top : 0.0f;
+}
+
 }  // namespace
 
-void warning::keep_clear(Game& game, ViewSpan rows) {
-  if (game.menu_rows) {
-    rows = {std::min(rows.top, game.menu_rows->top), std::max(rows.bottom, game.menu_rows->bottom)};
+void warning::keep_clear(Game& game, ViewRect rect) { game.kept_clear.push_back(rect); }
+
+void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first) {
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  std::optional<ViewRect> box;
+  for (size_t i = first; i < list.size(); ++i) {
+    const std::optional<Rect> image = atlas.sprite_rect(list[i].name.view());
+    const ViewRect r = view_rect(list[i], image ? drawn_size(list[i], *image) : list[i].size);
+    box = box ? ViewRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
+                         std::max(box->y1, r.y1)}
+              : r;
   }
-  game.menu_rows = rows;
-}
-
-ViewSpan warning::room_for_warnings(std::optional<ViewSpan> rows) {
-  if (!rows || rows->bottom <= whole_room.top || rows->top >= whole_room.bottom) return whole_room;
-  const ViewSpan above{whole_room.top, std::max(whole_room.top, rows->top)};
-  const ViewSpan under{std::min(std::max(whole_room.top, rows->bottom), whole_room.bottom), whole_room.bottom};
-  return lines_in(above) >= lines_in(under) ? above : under;
-}
-
-uint32_t warning::lines_in(ViewSpan room) {
-  const float n = std::floor((room.bottom - room.top) / line_pitch);
-  return n > 0.0f ? static_cast<uint32_t>(n) : 0u;
+  if (box) keep_clear(game, *box);
 }
 
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
-  const ViewSpan room = room_for_warnings(game.menu_rows);
-  game.menu_rows.reset();
-  // A menu that opened or closed moved the room: the lines are given afresh.
-  for (Warning& w : game.warnings) {
-    if (w.line && w.room_top != room.top) w.line.reset();
+  WarningLines& lines = game.warning_lines;
+  const bool game_on_top = !game.menu_stack.empty() && game.menu_stack.back() == MenuState::Game;
+  const WarningRoom room = choose_room(game.kept_clear, area_top(game), lines_needed(game.warnings, game_on_top));
+  // The screen changed what it shows: the lines are given afresh.
+  if (room != lines.room) lines = WarningLines{room, {}};
+  // A line whose warnings all ended is free.
+  for (std::optional<Warning>& slot : lines.slots) {
+    if (slot && std::none_of(game.warnings.begin(), game.warnings.end(),
+                             [&](const Warning& w) { return !w.waiting && same_text(w, *slot); })) {
+      slot.reset();
+    }
   }
-  const std::vector<bool> gone = place_new_warnings(game.warnings, room, now);
+  const std::vector<bool> gone = place_new_warnings(game.warnings, lines, now);
   std::vector<Warning> kept;
   kept.reserve(game.warnings.size());
   for (size_t k = 0; k < game.warnings.size(); ++k) {
     if (!gone[k]) kept.push_back(game.warnings[k]);
   }
   game.warnings = std::move(kept);
+  const float sink = sink_of(room.scale);
   for (size_t k = game.warnings.size(); k-- > 0;) {
     const Warning w = game.warnings[k];
-    if (!w.line) continue;  // a failed save waiting for a line
+    const std::optional<size_t> slot = w.waiting ? std::nullopt : slot_of(lines, w);
+    if (!slot) continue;  // a failed save waiting for a line
     const double elapsed = std::chrono::duration<double>(now - w.queued).count();
     const float p = static_cast<float>(std::clamp(elapsed / seconds_of(w), 0.0, 1.0));
     const auto alpha = static_cast<uint8_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
     const std::string text = render_text::with_alpha(render_text::red, alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
-    const float scale = warning_scale(width);
+    const float scale = std::min(room.scale, warning_scale(width));
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
-    render_text::draw_text(list, text, sprite::view_width / 2.0f - 0.5f * scale * width, line_y(room, *w.line) + std::floor(sink * p),
-                           depth, atlas, scale, false);
+    // A text drawn smaller than its line stands on the line's glyph top.
+    const float y = room.tops[*slot] + render_text::glyph_headroom * room.scale + std::floor(sink * p);
+    render_text::draw_text(list, text, sprite::view_width / 2.0f - 0.5f * scale * width, y, depth, atlas, scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }

@@ -5,11 +5,12 @@
 // one of the warnings, with what was not saved and why in a few words; it
 // stays for 5 s, as it may be the only sign that the run is not on disk.
 // Warnings of different texts on screen at once stand one under the other,
-// each line where it was given until its warnings end, as many lines as the
-// view holds; a failed save is never the one left out. Under a menu they keep
-// clear of its rows.
+// each line where it was given until its warnings end, at most four; a failed
+// save is never the one left out. Lines keep clear of everything a screen
+// reports it drew over the play area or the menu backdrop (keep_clear).
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include <optional>
@@ -24,6 +25,7 @@
 namespace tk {
 
 struct Game;
+struct ViewRect;
 enum class PlacementReason : uint8_t;
 
 enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound = 3, SaveFailed = 4 };
@@ -40,25 +42,36 @@ struct Warning {
   // SaveFailed only.
   SavedFile saved = SavedFile::Run;
   SaveFailReason reason = SaveFailReason::Other;
-  // Where it stands among the lines on screen, given when it is first drawn
-  // (line n is n line heights under the first), and the top of the room for
-  // warnings the line was given in: when a menu opens or closes the room
-  // moves and the lines are given afresh.
-  std::optional<uint32_t> line = std::nullopt;
-  float room_top = 0.0f;
-};
-
-// A part of the view from `top` down to `bottom`: the rows a menu drew this
-// frame, which warnings keep clear of.
-struct ViewSpan {
-  float top;
-  float bottom;
+  // A failed save that found no line: its time begins when it gets one.
+  bool waiting = false;
 };
 
 namespace warning {
 
 inline constexpr double warning_seconds = 1.5;
 inline constexpr double save_failed_seconds = 5.0;
+inline constexpr size_t max_lines = 4;
+
+}  // namespace warning
+
+// Where this frame's lines stand: `lines` places at one scale, each the top
+// of a line's glyph images, top to bottom. A room that differs in any part
+// from the one the lines were given in gives them afresh.
+struct WarningRoom {
+  float scale = 3.0f;
+  uint32_t lines = 0;
+  std::array<float, warning::max_lines> tops{};
+  bool operator==(const WarningRoom&) const = default;
+};
+
+// The lines on screen: slot n holds the text line n shows (a warning of that
+// text stands for it), given in `room`.
+struct WarningLines {
+  WarningRoom room;
+  std::array<std::optional<Warning>, warning::max_lines> slots{};
+};
+
+namespace warning {
 
 // How long the warning shows: a failed save longer than the others.
 double seconds_of(const Warning& w);
@@ -92,23 +105,30 @@ void warn_houses(Game& game);
 // gold or housing that was short and returns the hand.
 void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons);
 
-// Menus call it for the rows they draw this frame; the frame's warnings keep
-// clear of every such span (taken and cleared by draw_warnings).
-void keep_clear(Game& game, ViewSpan rows);
+// Everything drawn over the play area or the menu backdrop that a line must
+// not cover reports its rectangle (in view pixels) here, each frame before
+// the warnings are drawn (game.kept_clear, emptied when the next frame begins).
+void keep_clear(Game& game, ViewRect rect);
+// Reports the box around every sprite appended to `list` from `first` on.
+void keep_clear_drawn(Game& game, const SpriteList& list, size_t first);
 
-// The room for warnings: from y 90 to the view's bottom, or, when the rows of
-// a menu lie in it, the larger part above or under them. `top` is where the
-// first line's glyphs begin (3 px of each glyph's scaled headroom above it).
-ViewSpan room_for_warnings(std::optional<ViewSpan> rows);
-// How many lines the room holds: each line is a scale-3 text with room to sink.
-uint32_t lines_in(ViewSpan room);
-
-// Every live warning, newest first. A new text takes the highest free line,
-// a repeat of a text on screen joins its line, and a line stays where it is
-// until its warnings end. When every line is taken, a failed save takes the
-// line of warnings that are not failed saves (they end), or waits for one
-// (its time counts from when it shows); any other warning ends unshown. A
-// warning is removed in the frame that draws it fully faded.
+// Every live warning, newest first. The lines take the room the reported
+// rectangles leave: the bands of the view clear of them across its whole
+// width, filled top to bottom with lines of scale 3 from y 90 down, else
+// (off a run) from the view's top, above a page's heading; a smaller scale
+// where these hold fewer lines than there are failed saves to show (and, on
+// the game screen, one more for the other warnings); the room holding the
+// most lines where none holds them all. A view
+// with no room at all shows the lines where a lone line stands, as a failed
+// save is better over a panel than not shown.
+// A new text takes the highest free line, a repeat of a text on screen joins
+// its line, and a line stays where it is until its warnings end or the room
+// changes. When every line is taken, a failed save takes the line of
+// warnings that are not failed saves (they end); else one just come takes
+// the line of the failed save shown longest (since an earlier frame), which
+// waits for a line again; else it waits. A waiting failed save's time counts
+// from when it shows. Any other warning ends unshown. A warning is removed in
+// the frame that draws it fully faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning

@@ -11,7 +11,7 @@
 #include "sim/daily_run.h"
 #include "ui/menu/list_menu.h"
 #include "ui/menu/stepper_row.h"
-#include "ui/ui_component.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 #include "view/biome_preview.h"
 
@@ -138,15 +138,16 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
   }
   if (!game.daily_setup) game.daily_setup = daily_run::generate(game.daily_date);
   const RunSetup setup = *game.daily_setup;
+  const size_t first = list.size();
 
   const std::string date_label = locale::format_date(game.daily_date, game.locale);
   menu_state::step_daily_date(Vec2{180.0f, 64.0f}, -0.98f, game, list, menu_state::camera_key_pressed(game, false),
                               game.daily_date > daily_run::first_date, menu_state::camera_key_pressed(game, true),
                               game.daily_date < today, date_label);
 
-  const std::string heading = std::string(render_text::red) + locale::text(game.locale, "UI_Mode_Daily", "heading");
-  const float w = render_text::measure_text(heading, game.render_context.atlas);
-  render_text::draw_text(list, heading, 320.0f - 1.5f * w, 20.0f, -0.97f, game.render_context.atlas, 3.0f, false);
+  list_menu::draw_heading(game, list,
+                          std::string(render_text::red) + locale::text(game.locale, "UI_Mode_Daily", "heading"), 20.0f,
+                          -0.97f);
 
   draw_starting_items(game, list, setup);
   biome_preview::draw_preview_with_backdrop(setup.biome, list, Vec2{80.0f, 88.0f}, -0.9f, game.level.fake_tick,
@@ -160,12 +161,9 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
                                     false, game.leaderboard_page < count / 10, page_label);
 
   show_leaderboard(game, list, Vec2{360.0f, 88.0f});
-
-  const std::string back = locale::text(game.locale, "UI_Text_Back", "text");
-  if (ui_component::draw_small_button(Vec2{60.0f, 30.0f}, -0.95f, game, back, list, std::nullopt, true, {}).clicked) {
-    game.menu_selection = 0;
-    menu_state::back(game.menu_stack);
-  }
+  // The page is one block: set-up, board and rows fill it from the heading down.
+  warning::keep_clear_drawn(game, list, first);
+  list_menu::draw_back_button(game, list);
 }
 
 }  // namespace tk::daily_run_screen

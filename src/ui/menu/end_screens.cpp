@@ -16,9 +16,10 @@ namespace tk::menu_state {
 namespace {
 
 void draw_heading(Game& game, SpriteList& list, std::string_view colour, std::string_view field, float y) {
-  const std::string text = std::string(colour) + locale::text(game.locale, "UI_MenuHeadings", field);
-  const float w = render_text::measure_text(text, game.render_context.atlas);
-  render_text::draw_text(list, text, 320.0f - 1.5f * w, y, -0.95f, game.render_context.atlas, 3.0f, false);
+  const size_t first = list.size();
+  list_menu::draw_heading(game, list, std::string(colour) + locale::text(game.locale, "UI_MenuHeadings", field), y,
+                          -0.95f);
+  warning::keep_clear_drawn(game, list, first);
 }
 
 uint32_t count_of(const Stats& stats, StatKey::Kind kind) {
@@ -45,29 +46,23 @@ void draw_run_statistics(Game& game, Vec2 position, SpriteList& list) {
     texts[i] = locale::text(game.locale, lines[i].key, "text") + std::string(lines[i].separator) +
                std::to_string(count_of(game.level.stats, lines[i].stat));
   }
+  const size_t stats = list.size();
   for (size_t i = 0; i < texts.size(); ++i) {
     const float w = render_text::measure_text(texts[i], game.render_context.atlas);
     render_text::draw_text(list, texts[i], position.x - w / 2.0f, position.y + 18.0f * static_cast<float>(i), -0.95f,
                            game.render_context.atlas, 1.0f, false);
   }
+  warning::keep_clear_drawn(game, list, stats);
 }
 
 void show_defeat_screen(Game& game, SpriteList& list) {
   draw_heading(game, list, render_text::red, "defeated", 100.0f);
   draw_run_statistics(game, Vec2{320.0f, 142.0f}, list);
   const float below_rows = list_menu::show_list_menu(ListMenu::Defeat, game, list, Vec2{320.0f, 222.0f}, -0.95f);
+  // Told as a failed Save and quit is, for as long as the screen shows, since
+  // the next start would offer the lost run to Continue.
   if (game.lost_run_kept) {
-    // Told as a failed Save and quit is: in the warning's red under the rows,
-    // for as long as the screen shows, since the next start would offer the
-    // lost run to Continue.
-    const ArenaShelf16& atlas = game.render_context.atlas;
-    const std::string text =
-        std::string(render_text::red) + warning::text(game.locale, warning::save_failed(*game.lost_run_kept, lib::now()));
-    const float w = render_text::measure_text(text, atlas);
-    const float scale = std::min(warning::warning_scale(w), 2.0f);
-    // The glyphs' top 3 px are empty: the letters start 8 px below where a
-    // next row would begin.
-    render_text::draw_text(list, text, 320.0f - scale * w / 2.0f, below_rows + 8.0f, -0.95f, atlas, scale, false);
+    list_menu::draw_reason(game, list, warning::save_failed(*game.lost_run_kept, lib::now()), below_rows, -0.95f);
   }
 }
 

@@ -6,31 +6,20 @@
 
 #include "app/game.h"
 #include "render/render_text.h"
+#include "ui/menu/list_menu.h"
 #include "ui/menu/stepper_row.h"
 #include "ui/menu/transitions.h"
-#include "ui/ui_component.h"
 #include "ui/unlock_card.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk {
 namespace {
 
 void draw_heading(Game& game, SpriteList& list, std::string_view colour, std::string_view key) {
-  const std::string text = std::string(colour) + locale::text(game.locale, key, "text");
-  const float w = render_text::measure_text(text, game.render_context.atlas);
-  render_text::draw_text(list, text, 320.0f - 1.5f * w, 10.0f, -0.95f, game.render_context.atlas, 3.0f, false);
-}
-
-// Back: one level down the stack. True when it was clicked.
-bool draw_back(Game& game, SpriteList& list) {
-  const std::string label = locale::text(game.locale, "UI_Text_Back", "text");
-  if (!ui_component::draw_small_button(Vec2{60.0f, 30.0f}, -0.95f, game, label, list, std::nullopt, true, {})
-           .clicked) {
-    return false;
-  }
-  game.menu_selection = 0;
-  menu_state::back(game.menu_stack);
-  return true;
+  const size_t first = list.size();
+  list_menu::draw_heading(game, list, std::string(colour) + locale::text(game.locale, key, "text"), 10.0f, -0.95f);
+  warning::keep_clear_drawn(game, list, first);
 }
 
 std::string page_label(Game& game, uint64_t page, uint64_t count) {
@@ -69,7 +58,7 @@ const std::array<Vec2, 8> grid_centres = {{
 void show_level_select(Game& game, SpriteList& list, uint64_t page) {
   const MenuState self(MenuState::LevelSelect, page);
   draw_heading(game, list, render_text::red, "UI_Text_Choose_Map");
-  if (draw_back(game, list)) return;
+  if (list_menu::draw_back_button(game, list)) return;
   const auto& entries = pages[page % page_count];
   for (size_t k = 0; k < entries.size(); ++k) {
     const Biome b = entries[k];
@@ -105,7 +94,7 @@ const std::array<std::array<Guild, 8>, page_count> pages = {{
 void show_guild_select(Game& game, SpriteList& list, uint64_t page) {
   const MenuState self(MenuState::GuildSelect, page);
   draw_heading(game, list, "|cA8CA58FF", "UI_Text_Choose_Guild");
-  if (draw_back(game, list)) return;
+  if (list_menu::draw_back_button(game, list)) return;
   const auto& entries = pages[page % page_count];
   for (size_t k = 0; k < entries.size(); ++k) {
     const Guild g = entries[k];

@@ -9,6 +9,7 @@
 #include "app/game.h"
 #include "render/render_text.h"
 #include "ui/menu/stepper_row.h"
+#include "ui/ui_component.h"
 #include "ui/warning.h"
 #include "util/locale.h"
 
@@ -19,7 +20,7 @@ using Kind = ListMenuItem::Kind;
 
 constexpr std::string_view heading_colour = render_text::red;
 
-// The two-column list's rows are 20 px apart, a pair to a row.
+// A list's rows are 20 px apart (the two-column list's a pair to a row).
 constexpr float row_pitch = 20.0f;
 
 bool on_stack(const std::vector<MenuState>& stack, MenuState::Kind kind) {
@@ -40,15 +41,13 @@ void move_selection(Game& game, bool back, bool forward, size_t n) {
   }
 }
 
-// The heading (scale 3) and prompt above the rows; the y of the first row.
+// The heading and prompt above the rows; the y of the first row.
 float draw_titles(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
   float y = anchor.y;
   const ArenaShelf16& atlas = game.render_context.atlas;
   if (std::optional<std::string> heading = heading_text(id, game.locale, game.menu_stack)) {
-    const std::string text = std::string(heading_colour) + *heading;
-    const float w = render_text::measure_text(text, atlas);
-    render_text::draw_text(list, text, anchor.x - 3.0f * w / 2.0f, y, depth, atlas, 3.0f, false);
-    y += 40.0f;
+    draw_heading(game, list, std::string(heading_colour) + *heading, y, depth);
+    y += heading_height;
   }
   if (std::optional<std::string> prompt = prompt_text(id, game.locale)) {
     const std::string text = std::string(heading_colour) + *prompt;
@@ -157,7 +156,38 @@ std::vector<std::string> collect_entries(const std::map<std::string, std::string
   return codes;
 }
 
+void draw_heading(Game& game, SpriteList& list, std::string_view text, float y, float depth) {
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  const float w = render_text::measure_text(text, atlas);
+  render_text::draw_text(list, text, sprite::view_width / 2.0f - heading_scale * w / 2.0f, y, depth, atlas,
+                         heading_scale, false);
+}
+
+void draw_reason(Game& game, SpriteList& list, const Warning& why, float below_rows, float depth) {
+  const ArenaShelf16& atlas = game.render_context.atlas;
+  const std::string text = std::string(render_text::red) + warning::text(game.locale, why);
+  const float w = render_text::measure_text(text, atlas);
+  const float scale = std::min(warning::warning_scale(w), 2.0f);
+  const size_t reason = list.size();
+  render_text::draw_text(list, text, sprite::view_width / 2.0f - scale * w / 2.0f, below_rows + reason_gap, depth,
+                         atlas, scale, false);
+  warning::keep_clear_drawn(game, list, reason);
+}
+
+bool draw_back_button(Game& game, SpriteList& list) {
+  const std::string label = locale::text(game.locale, "UI_Text_Back", "text");
+  const size_t button = list.size();
+  const Interaction i =
+      ui_component::draw_small_button(Vec2{60.0f, 30.0f}, -0.95f, game, label, list, std::nullopt, true, {});
+  warning::keep_clear_drawn(game, list, button);
+  if (!i.clicked) return false;
+  game.menu_selection = 0;
+  menu_state::back(game.menu_stack);
+  return true;
+}
+
 float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
+  const size_t rows = list.size();
   const std::vector<ListMenuItem> items = build_items(id, game);
   const size_t n = std::max<size_t>(items.size(), 1);
   const auto up = list_menu_item::direction_pressed(game, Direction::Up) || game.input.wheel >= 1;
@@ -165,11 +195,10 @@ float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, flo
   move_selection(game, up, down, n);
   const float y = draw_titles(id, game, list, anchor, depth);
   for (size_t i = 0; i < items.size(); ++i) {
-    list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + 20.0f * static_cast<float>(i)}, depth, list, i);
+    list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + row_pitch * static_cast<float>(i)}, depth, list, i);
   }
-  const float below = y + 20.0f * static_cast<float>(items.size());
-  warning::keep_clear(game, {anchor.y - render_text::glyph_headroom * 3.0f, below});
-  return below;
+  warning::keep_clear_drawn(game, list, rows);
+  return y + row_pitch * static_cast<float>(items.size());
 }
 
 Page two_column_page(size_t n, uint64_t selection) {
@@ -183,6 +212,7 @@ Page two_column_page(size_t n, uint64_t selection) {
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
   // Only the page's rows are built: the language list has a row per folder
   // of ./locale, and a player may have put thousands there.
+  const size_t first = list.size();
   const size_t n = std::max<size_t>(item_count(id, game), 1);
   move_selection(game, list_menu_item::direction_pressed(game, Direction::Left),
                  list_menu_item::direction_pressed(game, Direction::Right), n);
@@ -195,11 +225,10 @@ void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 
     const float x = k % 2 == 0 ? anchor.x - 110.0f : anchor.x + 110.0f;
     list_menu_item::show_row(items[k], game, Vec2{x, row_y}, depth, list, i);
   }
-  // The page stepper, when there is one, stands in the last pair's place.
-  const size_t pairs_drawn = page.pages <= 1 ? (items.size() + 1) / 2 : pairs_on_a_page;
-  warning::keep_clear(game, {anchor.y - render_text::glyph_headroom * 3.0f,
-                             y + row_pitch * static_cast<float>(pairs_drawn)});
-  if (page.pages <= 1) return;
+  if (page.pages <= 1) {
+    warning::keep_clear_drawn(game, list, first);
+    return;
+  }
   // The page stepper stands in the last pair's place; a step shows the
   // neighbouring page (round from the last to the first) with its first row
   // selected. The keys need none of it: they walk the rows across the pages.
@@ -212,6 +241,7 @@ void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 
   if (steps.left) game.menu_selection = (page.page + page.pages - 1) % page.pages * per_page;
   if (steps.right) game.menu_selection = (page.page + 1) % page.pages * per_page;
   if (steps.left || steps.right) game.play_sound("event:/Events/BigButton");
+  warning::keep_clear_drawn(game, list, first);
 }
 
 }  // namespace tk::list_menu

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/vec2.h"
@@ -19,6 +20,7 @@ namespace tk {
 
 struct Game;
 struct Locale;
+struct Warning;
 
 enum class ListMenu : uint8_t {
   Main,
@@ -54,6 +56,25 @@ std::vector<std::string> collect_entries(const std::map<std::string, std::string
 // One column centred on anchor.x, its first line at anchor.y. Returns the y
 // where a row after the last would start (nothing of the menu lies below).
 float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth);
+
+// A page's heading is three times the font; the rows begin 40 px under the
+// heading's y.
+inline constexpr float heading_scale = 3.0f;
+inline constexpr float heading_height = 40.0f;
+// A heading (its colour already in `text`) centred on x 320, drawn at y.
+void draw_heading(Game& game, SpriteList& list, std::string_view text, float y, float depth);
+
+// Why a menu's last choice did not go through (a failed Save and quit, a lost
+// run's save that stays), in the warning's red centred under the rows, twice
+// the font when it fits across the view. Its letters start reason_gap under
+// where a next row would begin (the glyph images' empty top rows lie above).
+inline constexpr float reason_gap = 8.0f;
+void draw_reason(Game& game, SpriteList& list, const Warning& why, float below_rows, float depth);
+
+// The small Back button at the top left of the pages that have one: one
+// level down the stack, with the first row of its list selected. True when
+// it was clicked.
+bool draw_back_button(Game& game, SpriteList& list);
 // The pairs of rows a page of the two-column list holds; under the language
 // list's heading the last pair ends at y 338, above the view's bottom.
 inline constexpr size_t pairs_on_a_page = 13;

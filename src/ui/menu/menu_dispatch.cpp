@@ -6,7 +6,6 @@
 #include <variant>
 
 #include "app/game.h"
-#include "render/render_text.h"
 #include "sim/level_phase.h"
 #include "ui/build.h"
 #include "ui/credits.h"
@@ -20,9 +19,7 @@
 #include "ui/menu/transitions.h"
 #include "ui/menu/victory.h"
 #include "ui/shop.h"
-#include "ui/ui_component.h"
 #include "ui/unlock_card.h"
-#include "ui/warning.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
 #include "view/coming_chunk_draw.h"
@@ -80,37 +77,10 @@ void check_defeat_timer(Game& game) {
   if (t > 1.0f) transitions::finish_defeat(game);
 }
 
-// The small Back button of the pages that have none of their own.
-void draw_back_button(Game& game, SpriteList& list) {
-  const std::string label = locale::text(game.locale, "UI_Text_Back", "text");
-  const Interaction i =
-      ui_component::draw_small_button(Vec2{60.0f, 30.0f}, -0.95f, game, label, list, std::nullopt, true, {});
-  if (i.clicked) {
-    game.menu_selection = 0;
-    back(game.menu_stack);
-  }
-}
-
-// Why the last Save and quit did not leave, in the warning's red, centred
-// under the rows (nothing else of the menu is there); twice the font when it
-// fits across the view.
-void draw_save_exit_failure(Game& game, SpriteList& list, float below_rows) {
-  if (!game.save_exit_failure) return;
-  const ArenaShelf16& atlas = game.render_context.atlas;
-  const std::string text = std::string(render_text::red) + warning::text(game.locale, *game.save_exit_failure);
-  const float w = render_text::measure_text(text, atlas);
-  const float scale = std::min(warning::warning_scale(w), 2.0f);
-  // The letters start 8 px below where a next row would begin (the glyph
-  // images' empty top rows lie above them).
-  const float y = below_rows + 8.0f;
-  render_text::draw_text(list, text, sprite::view_width / 2.0f - scale * w / 2.0f, y, list_depth, atlas, scale, false);
-  const float glyphs_bottom = y + (render_text::glyph_height - render_text::glyph_headroom) * scale;
-  warning::keep_clear(game, {below_rows, glyphs_bottom});
-}
-
+// Why the last Save and quit did not leave, under the rows.
 void show_pause_menu(Game& game, SpriteList& list) {
   const float below_rows = list_menu::show_list_menu(ListMenu::Pause, game, list, list_anchor, list_depth);
-  draw_save_exit_failure(game, list, below_rows);
+  if (game.save_exit_failure) list_menu::draw_reason(game, list, *game.save_exit_failure, below_rows, list_depth);
 }
 
 bool draw_mode_card(Game& game, SpriteList& list, Mode mode, float y) {
@@ -141,12 +111,12 @@ void show_menus(Game& game, SpriteList& list) {
     case MenuState::Options: show_options(game, list); break;
     case MenuState::Video:
       list_menu::show_list_menu(ListMenu::Video, game, list, list_anchor, list_depth);
-      draw_back_button(game, list);
+      list_menu::draw_back_button(game, list);
       break;
     case MenuState::Audio: show_audio(game, list); break;
     case MenuState::Locale:
       list_menu::show_list_menu_two_columns(ListMenu::Language, game, list, Vec2{320.0f, 30.0f}, list_depth);
-      draw_back_button(game, list);
+      list_menu::draw_back_button(game, list);
       break;
     case MenuState::Credits: credits::show_credits(game, list); break;
     case MenuState::Hotkeys: show_hotkeys(game, list); break;
@@ -180,7 +150,7 @@ void show_mode_select(Game& game, SpriteList& list) {
     transitions::start_fade(game, transitions::start_run);
     game.play_sound("event:/Events/BigButton");
   }
-  draw_back_button(game, list);
+  list_menu::draw_back_button(game, list);
 }
 
 }  // namespace tk::menu_state

@@ -9,6 +9,7 @@
 #include "ui/menu/list_menu.h"
 #include "ui/menu/list_menu_item.h"
 #include "ui/ui_component.h"
+#include "ui/warning.h"
 #include "util/locale.h"
 
 namespace tk::menu_state {
@@ -38,25 +39,19 @@ constexpr std::array<Action, 17> hotkey_rows = {
     Action::Kind::ToggleFullscreen,
 };
 
-void draw_centred(Game& game, SpriteList& list, const std::string& text, float y, float depth, float scale) {
+void draw_centred(Game& game, SpriteList& list, const std::string& text, float y, float depth) {
   const float w = render_text::measure_text(text, game.render_context.atlas);
-  render_text::draw_text(list, text, 320.0f - scale * w / 2.0f, y, depth, game.render_context.atlas, scale, false);
-}
-
-// Back to the page below, with the first row of its list selected.
-void back_button(Game& game, SpriteList& list) {
-  const std::string text = locale::text(game.locale, "UI_Text_Back", "text");
-  if (ui_component::draw_small_button(Vec2{60.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
-          .clicked) {
-    game.menu_selection = 0;
-    back(game.menu_stack);
-  }
+  render_text::draw_text(list, text, 320.0f - w / 2.0f, y, depth, game.render_context.atlas, 1.0f, false);
 }
 
 bool reset_all_button(Game& game, SpriteList& list) {
   const std::string text = locale::text(game.locale, "UI_Text_Reset_All", "text");
-  return ui_component::draw_small_button(Vec2{580.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
-      .clicked;
+  const size_t button = list.size();
+  const bool clicked =
+      ui_component::draw_small_button(Vec2{580.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
+          .clicked;
+  warning::keep_clear_drawn(game, list, button);
+  return clicked;
 }
 
 void save_keybinds(Game& game) { game.keybinds.save(game.saves); }
@@ -66,7 +61,9 @@ void draw_rebind_prompt(Game& game, SpriteList& list, const Action& pending) {
   std::string text = std::string(render_text::red) + locale::text(game.locale, "UI_Text_Rebind_Prompt", "text");
   const std::string title = locale::text(game.locale, action::locale_key(pending), "title");
   locale::replace_all(text, "#action#", "|cffffffff" + title + std::string(render_text::red));
-  draw_centred(game, list, text, 180.0f, hotkeys_depth, 1.0f);
+  const size_t prompt = list.size();
+  draw_centred(game, list, text, 180.0f, hotkeys_depth);
+  warning::keep_clear_drawn(game, list, prompt);
 }
 
 void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float top) {
@@ -81,7 +78,7 @@ void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float t
   const Binding* binding = game.keybinds.first_binding(action);
   std::string key_text = binding && binding->key ? key::display_text(*binding->key) : "???";
   if (!hovered) key_text = std::string(render_text::red) + key_text;
-  draw_centred(game, list, key_text, top + 3.0f, hotkeys_depth, 1.0f);
+  draw_centred(game, list, key_text, top + 3.0f, hotkeys_depth);
 
   if (!hovered) return;
   auto button = [&](float x, const std::string& label) {
@@ -115,7 +112,7 @@ void reset_all_keys(Game& game) {
 
 void show_options(Game& game, SpriteList& list) {
   list_menu::show_list_menu(ListMenu::Options, game, list, Vec2{320.0f, 60.0f}, -0.96f);
-  back_button(game, list);
+  list_menu::draw_back_button(game, list);
   if (reset_all_button(game, list)) {
     game.settings.reset_to_defaults();  // keeps the language
     list_menu_item::save_and_apply(game);
@@ -124,20 +121,25 @@ void show_options(Game& game, SpriteList& list) {
 
 void show_audio(Game& game, SpriteList& list) {
   list_menu::show_list_menu(ListMenu::Audio, game, list, Vec2{320.0f, 60.0f}, -0.96f);
-  back_button(game, list);
+  list_menu::draw_back_button(game, list);
 }
 
 void show_hotkeys(Game& game, SpriteList& list) {
-  draw_centred(game, list, std::string(render_text::red) + locale::text(game.locale, "UI_MenuHeadings", "controls"), 20.0f,
-               hotkeys_depth, 3.0f);
+  const size_t heading = list.size();
+  list_menu::draw_heading(game, list,
+                          std::string(render_text::red) + locale::text(game.locale, "UI_MenuHeadings", "controls"),
+                          20.0f, hotkeys_depth);
+  warning::keep_clear_drawn(game, list, heading);
   if (game.pending_rebind) {
     draw_rebind_prompt(game, list, *game.pending_rebind);
     return;
   }
+  const size_t rows = list.size();
   for (size_t r = 0; r < hotkey_rows.size(); ++r) {
     show_hotkey_row(game, list, hotkey_rows[r], 60.0f + 16.0f * static_cast<float>(r));
   }
-  back_button(game, list);
+  warning::keep_clear_drawn(game, list, rows);
+  list_menu::draw_back_button(game, list);
   if (reset_all_button(game, list)) reset_all_keys(game);
 }
 
