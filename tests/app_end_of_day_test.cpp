@@ -7,6 +7,7 @@
 
 #include "app/game.h"
 #include "state/save_encoding.h"
+#include "support/bad_counts.h"
 #include "support/headless_game.h"
 #include "support/one_tent_level.h"
 #include "support/temp_dir.h"
@@ -104,8 +105,8 @@ TEST(EndOfDayGame, OnlyACleanDailyRunOfItsDateSubmitsItsScore) {
 }
 
 // A run whose lists a file filled to its reader's limits, as no run fills
-// them: a full statistics map lacking every counted key, full banished and
-// sightings lists of items the shop never sells, the most coming chunks. It
+// them: full banished and sightings lists of entries the shop never offers,
+// the most coming chunks, and every statistics key a file can hold. It
 // loads; its raid, begun holding the most enemies (dead, about to be cleared)
 // with a tent still to send, plays to its end, then its day's end (offers
 // drawn, chunks coming) and a cheat that banishes a whole rarity; every save
@@ -117,14 +118,12 @@ TEST(EndOfDayGame, ARunWithEveryListAtItsLimitStaysSaveable) {
     test::HeadlessGame made;
     ASSERT_NO_FATAL_FAILURE(test::one_tent_level(made, 17, 3));
     Level& level = made->level;
-    for (uint32_t g = 0; level.stats.size() < limit::stats; ++g) {
-      level.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
-    }
+    for (const StatKey& k : test::every_stat_key()) level.stats.emplace(k, 1u);
     for (uint32_t g = 0; level.banished.size() < limit::banished; ++g) {
-      level.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::slime(g))));
+      level.banished.push_back(Upgrade::entity(EntityType::spawner(EnemyType::king(Biome(g % biome::count)))));
     }
-    for (uint32_t g = 0; level.upgrade_sightings.size() < limit::sightings; ++g) {
-      level.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 0;
+    for (uint64_t g = 0; level.upgrade_sightings.size() < limit::sightings; ++g) {
+      level.upgrade_sightings[SightingKey{SlotMarker{Rarity::Uncommon, 1'000'000 + g}}] = 0;
     }
     // Copies of the shed's chunk, landing on it.
     level.coming_chunks.assign(limit::coming_chunks,
@@ -138,7 +137,8 @@ TEST(EndOfDayGame, ARunWithEveryListAtItsLimitStaysSaveable) {
   test::HeadlessGame h(options);
   Level& level = h->level;
   ASSERT_TRUE(level.loaded);
-  ASSERT_EQ(level.stats.size(), limit::stats);
+  const size_t stat_keys = level.stats.size();
+  ASSERT_EQ(stat_keys, test::every_stat_key().size());
   ASSERT_EQ(level.coming_chunks.size(), limit::coming_chunks);
   Enemy dead = Enemy::make(EnemyType(EnemyType::Regular), 0, {10, 3}, {1, 0});
   dead.hp = 0.0f;
@@ -160,7 +160,7 @@ TEST(EndOfDayGame, ARunWithEveryListAtItsLimitStaysSaveable) {
   h->cheats = true;
   h->input.actions_pressed = {Action::Kind::CheatBanishCommon};
   h.frame();
-  EXPECT_EQ(level.stats.size(), limit::stats);
+  EXPECT_EQ(level.stats.size(), stat_keys);
   EXPECT_EQ(level.banished.size(), limit::banished);
   EXPECT_EQ(level.upgrade_sightings.size(), limit::sightings);
 

@@ -477,10 +477,9 @@ struct Bounds {
   }
 };
 
-// Frames of play: 80 wave ticks and fake ticks each, at the fastest speed,
-// the clock half a second on.
+// Frames of play at the fastest speed, the clock half a second on: each runs
+// all the wave ticks and fake ticks a frame may run.
 constexpr double frame_seconds = 0.5;
-constexpr int ticks_per_frame = 80;
 constexpr int end_of_day_frames = 40;
 
 bool in_raid(GameState s) { return s == GameState::PreRaid || s == GameState::Raid; }
@@ -504,10 +503,20 @@ class Player {
     most.take(frame());
     // Saved a moment into the raid, as Save and quit would.
     expect_saved_and_read("a frame into the raid", nullptr);
-    uint64_t ticks = ticks_per_frame;
-    while (in_raid(g.level.game_state) && !g.defeat_under_way && ticks <= raid_bound) {
+    // The wave ticks the frames ran, counted by the level's own counter (a
+    // frame runs fewer than it owes when its steps go through many records);
+    // the frames are bounded too, should a phase run no tick at all.
+    uint32_t counted = g.level.tick;
+    uint64_t ticks = 0;
+    auto count_ticks = [&] {
+      ticks += uint32_t(g.level.tick - counted);
+      counted = g.level.tick;
+    };
+    for (uint64_t frames = 0; in_raid(g.level.game_state) && !g.defeat_under_way && ticks <= raid_bound &&
+                              frames <= raid_bound;
+         ++frames) {
       most.take(frame());
-      ticks += ticks_per_frame;
+      count_ticks();
     }
     most.raid_ticks = ticks;
     if (in_raid(g.level.game_state) && !g.defeat_under_way) {

@@ -455,6 +455,7 @@ TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
   Entity big{};
   big.ty = EntityType::spawner(EnemyType::slime(7));  // the longest kind: two codes and a generation
   big.dir = {0, 1};
+  big.spawn_interval = 1;  // the shortest wait a tent holds
   big.name = std::string(limit::entity_name, 'n');
   Chunk full;
   for (Tile& t : full.tiles) t = Tile{Tile::ToxicWaste, 1};  // a kind with a payload
@@ -466,6 +467,7 @@ TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
     Level level = Level::create();
     level.choices_upgrade.clear();
     fill(level);
+    if (Result<std::vector<uint8_t>> bytes = level.encode(); !bytes) ADD_FAILURE() << bytes.error();
     return uint64_t(level.encoded_size());
   };
   // What one more entry adds: the list's count and variant tags are paid once.
@@ -491,14 +493,17 @@ TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
        [&](Level& l, size_t n) { l.hand = HandMoving{std::vector<HeldItem>(n, HeldItem{big, {0, 0}})}; }},
       {"stats", limit::stats,
        [&](Level& l, size_t n) {
-         for (uint32_t g = 0; g < n; ++g) l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
+         // Only one and two entries are made, to weigh one.
+         for (uint32_t g = 1; g <= n; ++g) {
+           l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
+         }
        }},
       {"build bar", limit::build_menu, [&](Level& l, size_t n) { l.build_menu.assign(n, big.ty); }},
       {"relics", limit::relics, [](Level& l, size_t n) { l.relics.assign(n, Relic::Dice); }},
       {"banished", limit::banished, [&](Level& l, size_t n) { l.banished.assign(n, item); }},
       {"sightings", limit::sightings,
        [](Level& l, size_t n) {
-         for (uint32_t g = 0; g < n; ++g) {
+         for (uint32_t g = 1; g <= n; ++g) {
            l.upgrade_sightings[SightingKey{Upgrade::entity(EntityType::spawner(EnemyType::slime(g)))}] = 1;
          }
        }},

@@ -4,6 +4,7 @@
 #include "state/stats.h"
 
 #include "state/save_encoding.h"
+#include "support/bad_counts.h"
 
 namespace tk {
 namespace {
@@ -29,21 +30,17 @@ TEST(Stats, IncrementWrapsInsteadOfOverflowing) {
   EXPECT_EQ(s.at(StatKey::GoldCoins), 2u);
 }
 
-// A map holding the most keys a save may hold (a file's, never a run's: the
-// rules count four) takes no new key, so the run stays saveable; the keys it
-// holds go on counting.
-TEST(Stats, AMapAtItsLimitCountsTheKeysItHoldsAndTakesNoNewOne) {
+// Counting never makes a run unsaveable: a map of every key a file can hold
+// (each payload its ranges allow) still has room under the reader's limit,
+// and counting any of them keeps it there.
+TEST(Stats, EveryKeyAFileCanHoldFitsUnderTheReadersLimit) {
+  const std::vector<StatKey> keys = test::every_stat_key();
+  ASSERT_LT(keys.size(), save_encoding::limit::stats);
   Stats s;
-  for (uint32_t g = 0; s.size() < save_encoding::limit::stats - 1; ++g) {
-    s[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(g)))] = 1;
-  }
-  stats::increment(s, StatKey::Kills, 2);  // the last key there is room for
-  stats::increment(s, StatKey::Damage, 5);
-  EXPECT_EQ(s.size(), save_encoding::limit::stats);
+  for (const StatKey& k : keys) stats::increment(s, k, 1);
+  for (const StatKey& k : keys) stats::increment(s, k, 1);
+  EXPECT_EQ(s.size(), keys.size());
   EXPECT_EQ(s.at(StatKey::Kills), 2u);
-  EXPECT_EQ(s.count(StatKey::Damage), 0u);
-  stats::increment(s, StatKey::Kills, 1);
-  EXPECT_EQ(s.at(StatKey::Kills), 3u);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@ namespace tk::stats {
 void increment(Stats& stats, const StatKey& key, uint32_t amount) {
   auto it = stats.find(key);
   if (it == stats.end()) {
-    if (stats.size() >= save_encoding::limit::stats) return;
     it = stats.emplace(key, 0).first;
   }
   // Unsigned addition wraps: a counter never traps, however long the run.

@@ -65,10 +65,10 @@ using Stats = std::unordered_map<StatKey, uint32_t, StatKeyHash>;
 namespace stats {
 
 // `Stats::increment`: adds the amount to the key's count (wrapping), starting
-// a missing key at 0 (state/stats.cpp). A missing key is not counted while the
-// map holds the most keys a save may hold (save_encoding's `limit::stats`), so
-// playing on never makes the run unsaveable; only a file no run writes is that
-// full (the rules count four keys).
+// a missing key at 0 (state/stats.cpp). The map never outgrows its reader:
+// the ranges of a key's payload let a file hold some 350 distinct keys, well
+// under the 1,024 of save_encoding's `limit::stats`, and play adds only keys
+// of those.
 void increment(Stats& stats, const StatKey& key, uint32_t amount);
 
 }  // namespace stats
