@@ -152,10 +152,12 @@ void draw_entities(const Level& level, const WorldView& view, SpriteList& sprite
   // kept on screen while building. Only those tents are drawn there, in world
   // order among the chunks drawn, as a picture of every cell orders them; a
   // map of tents costs what the view shows, not the whole map.
-  const auto [x0, x1] = chunk_range(320.0f - view.offset.x, 640.0f, view_margin + tent_reach(atlas));
-  const auto [y0, y1] = chunk_range(180.0f - view.offset.y, 360.0f);
+  // Plain pairs, not bindings: the lambda below reads them.
+  const std::pair<int32_t, int32_t> xs = chunk_range(320.0f - view.offset.x, 640.0f, view_margin + tent_reach(atlas));
+  const std::pair<int32_t, int32_t> ys = chunk_range(180.0f - view.offset.y, 360.0f);
   auto draw_far_tents = [&](IVec2 chunk_pos) {
-    const bool rows_show = chunk_pos.x >= x0 && chunk_pos.x <= x1 && chunk_pos.y >= y0 && chunk_pos.y <= y1;
+    const bool rows_show =
+        chunk_pos.x >= xs.first && chunk_pos.x <= xs.second && chunk_pos.y >= ys.first && chunk_pos.y <= ys.second;
     if (!rows_show && raid) return;
     each_cell_of(chunk_pos, *world.chunk(chunk_pos), [&](IVec2 cell, const Chunk& chunk, int32_t i) {
       const std::optional<Entity>& slot = chunk.entities[i];
