@@ -467,8 +467,10 @@ TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
     Level level = Level::create();
     level.choices_upgrade.clear();
     fill(level);
-    if (Result<std::vector<uint8_t>> bytes = level.encode(); !bytes) ADD_FAILURE() << bytes.error();
-    return uint64_t(level.encoded_size());
+    // The bytes the writer writes: a record it drops or refuses would show.
+    Result<std::vector<uint8_t>> bytes = level.encode();
+    if (!bytes) ADD_FAILURE() << bytes.error();
+    return bytes ? uint64_t(bytes.value().size()) : uint64_t{0};
   };
   // What one more entry adds: the list's count and variant tags are paid once.
   auto per_entry = [&](const std::function<void(Level&, size_t)>& fill) {

@@ -665,7 +665,8 @@ TEST(Warnings, AFailedSaveThatFindsEveryLineTakenEndsTheShortWarningsOfALine) {
   }
   frame_at(h, start, 0.0);
   const size_t lines = drawn_warnings(h).size();
-  ASSERT_LT(lines, 5u) << "every line taken, a short warning left out";
+  ASSERT_EQ(lines, size_t(h->warning_lines.room.lines)) << "every line taken";
+  ASSERT_LT(lines, 5u) << "a short warning left out";
   clock_at(h, start, 0.5);
   warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"progress.dat", "progress", read_only}});
   frame_at(h, start, 0.5);

@@ -66,9 +66,8 @@ namespace stats {
 
 // `Stats::increment`: adds the amount to the key's count (wrapping), starting
 // a missing key at 0 (state/stats.cpp). The map never outgrows its reader:
-// the ranges of a key's payload let a file hold some 350 distinct keys, well
-// under the 1,024 of save_encoding's `limit::stats`, and play adds only keys
-// of those.
+// the ranges of a key's payload allow fewer distinct keys than the
+// save_encoding's `limit::stats`, and play adds only keys of those.
 void increment(Stats& stats, const StatKey& key, uint32_t amount);
 
 }  // namespace stats

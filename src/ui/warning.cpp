@@ -295,11 +295,10 @@ float area_top(const Game& game) {
 void warning::keep_clear(Game& game, ViewRect rect) { game.kept_clear.push_back(rect); }
 
 void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first) {
-  const ArenaShelf16& atlas = game.render_context.atlas;
   std::optional<ViewRect> box;
   for (size_t i = first; i < list.size(); ++i) {
-    const std::optional<Rect> image = atlas.sprite_rect(list[i].name.view());
-    const ViewRect r = view_rect(list[i], image ? drawn_size(list[i], *image) : list[i].size);
+    // The renderer's own cached look-up, as the frame's drawing makes it.
+    const ViewRect r = view_rect(list[i], drawn_size(list[i], game.render_context.sprite_rect(list[i])));
     box = box ? ViewRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
                          std::max(box->y1, r.y1)}
               : r;
@@ -311,7 +310,7 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
   WarningLines& lines = game.warning_lines;
-  const bool game_on_top = !game.menu_stack.empty() && game.menu_stack.back() == MenuState::Game;
+  const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
   const WarningRoom room = choose_room(game.kept_clear, area_top(game), lines_needed(game.warnings, game_on_top));
   // The screen changed what it shows: the lines are given afresh.
   if (room != lines.room) lines = WarningLines{room, {}};
