@@ -240,7 +240,10 @@ double game_seconds(const fs::path& folder, const fs::path& credits = fs::path(T
   }
   fs::create_symlink(credits, folder / "credits.md", ec);
   if (!settings_from.empty()) {
-    for (const char* name : {"settings.json", "controls.json"}) fs::copy_file(settings_from / name, folder / name, ec);
+    for (const char* name : {"settings.json", "controls.json"}) {
+      // A copy that fails would time the shipped files under this run's name.
+      if (!fs::copy_file(settings_from / name, folder / name, ec)) return -1;
+    }
   }
   const auto t0 = Clock::now();
   auto [pid, out] = spawn(TK_GAME_BINARY, folder);

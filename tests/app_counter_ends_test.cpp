@@ -73,10 +73,7 @@ void earn(test::HeadlessGame& h, Coin::Kind kind) {
 // The shop opened on the level as it stands, its panel in place, and one of
 // its buttons clicked.
 void click_in_open_shop(test::HeadlessGame& h, Vec2 button) {
-  h.setup().phase(GameState::ShopOpen);
-  h->phase_started = h.seconds();
-  h.move_to({600, 200});
-  h.frame();
+  test::open_shop_as_it_stands(h);
   test::click(h, button);
 }
 

@@ -90,10 +90,7 @@ TEST(FrameFigures, FollowEveryWayTheWorldChanges) {
       {"another relic", [&] { g.level.relics.push_back(Relic::FruitBasket); }},
       {"buying a relic that pays", [&] {
          g.level.choices_upgrade[0] = ShopEntry{Upgrade::relic(Relic::GoldNugget), 1};
-         h.setup().phase(GameState::ShopOpen).tutorial(false);
-         g.phase_started = h.seconds();
-         h.move_to({600.0f, 200.0f});
-         h.frame();
+         test::open_shop_as_it_stands(h);
          const uint64_t revision = g.level.world.revision();
          test::click(h, test::buy_button(0));
          ASSERT_TRUE(relic::is_owned(g.level.relics, Relic::GoldNugget));

@@ -18,6 +18,15 @@ inline void click(HeadlessGame& h, Vec2 at) {
   h.release_left();
 }
 
+// The shop opened on the level as it stands, its panel in place and the
+// pointer away from every button.
+inline void open_shop_as_it_stands(HeadlessGame& h) {
+  h.setup().phase(GameState::ShopOpen).tutorial(false);
+  h->phase_started = h.seconds();
+  h.move_to({600.0f, 200.0f});
+  h.frame();
+}
+
 // Offer slot i of four: its Buy, Banish and Lock buttons.
 inline Vec2 buy_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 32.0f + 9.0f}; }
 inline Vec2 banish_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 54.0f + 9.0f}; }
