@@ -12,6 +12,7 @@
 
 #include "lib/lib.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace platform_sdl {
@@ -125,13 +126,21 @@ std::optional<std::thread::id> sdl_thread;
 // The signals that ask the game to stop: a closed terminal or a logout
 // (SIGHUP), Ctrl+C (SIGINT) and SIGTERM. SDL would turn the last two into its
 // quit event without a word and leave SIGHUP to kill the process without the
-// clean path; the handler instead only notes which came, and the event loop
-// logs it and turns it into the same quit event as closing the window.
+// clean path; the handler instead only notes the stop in the one stop check
+// (which long work inside a frame consults), and the event loop logs it and
+// turns it into the same quit event as closing the window.
 constexpr int stop_signals[] = {SIGHUP, SIGINT, SIGTERM};
 
-volatile std::sig_atomic_t stop_signal_received = 0;
+void on_stop_signal(int signal) { stop_check::request_from_signal(signal); }
 
-void on_stop_signal(int signal) { stop_signal_received = signal; }
+// Long work inside a frame sees the window's close through the stop check: a
+// quit event waiting in the queue, looked at without taking it, so the loop
+// still finds it and ends the way it always does.
+bool quit_waiting(void* /*arg*/) {
+  SDL_PumpEvents();
+  SDL_Event quit;
+  return SDL_PeepEvents(&quit, 1, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0;
+}
 
 // What each was before, for the ones caught.
 std::optional<struct sigaction> previous_stop_actions[std::size(stop_signals)];
@@ -179,10 +188,14 @@ PlatformSdl::SdlContext::SdlContext() {
   }
   if (SDL_Init(0) != 0) TK_FATAL("{}", SDL_GetError());
   catch_stop_signals();
+  // From start-up on too: the game object's start-up read may be long.
+  stop_check::set_poller(&quit_waiting, nullptr);
 }
 
 PlatformSdl::SdlContext::~SdlContext() {
+  stop_check::clear_poller(&quit_waiting, nullptr);
   release_stop_signals();
+  stop_check::reset();
   SDL_Quit();
 }
 
@@ -192,9 +205,10 @@ void PlatformSdl::run() {
   TK_LOG("Running game...");
   if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
   SDL_Event event;
+  bool signal_seen = false;
   for (;;) {
-    if (const int signal = stop_signal_received) {
-      stop_signal_received = 0;
+    if (const int signal = stop_check::signal(); signal != 0 && !signal_seen) {
+      signal_seen = true;
       TK_LOG_ALWAYS("{} received, quitting", stop_signal_name(signal));
       SDL_Event quit{};
       quit.type = SDL_QUIT;

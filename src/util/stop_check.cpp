@@ -1,0 +1,83 @@
+#include "util/stop_check.h"
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace tk::stop_check {
+namespace {
+
+// Lock-free, so a signal handler may store into them.
+std::atomic<bool> stop_asked{false};
+std::atomic<int> stop_signal{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free);
+
+struct PollerState {
+  std::mutex lock;
+  Poller poller = nullptr;
+  void* arg = nullptr;
+  std::thread::id thread;
+};
+PollerState& poller_state() {
+  static PollerState state;
+  return state;
+}
+
+// Per thread: the calls since the last look at the clock, and when the poller last ran.
+thread_local uint32_t calls_since_look = 0;
+thread_local std::chrono::steady_clock::time_point last_poll{};
+
+}  // namespace
+
+void request_from_signal(int signal) noexcept {
+  int none = 0;
+  stop_signal.compare_exchange_strong(none, signal, std::memory_order_relaxed);
+  stop_asked.store(true, std::memory_order_relaxed);
+}
+
+void request() noexcept { stop_asked.store(true, std::memory_order_relaxed); }
+
+bool requested() {
+  if (stop_asked.load(std::memory_order_relaxed)) return true;
+  if (++calls_since_look < calls_per_clock_look) return false;
+  calls_since_look = 0;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - last_poll < poll_interval) return false;
+  last_poll = now;
+  Poller poller = nullptr;
+  void* arg = nullptr;
+  {
+    PollerState& state = poller_state();
+    std::lock_guard guard(state.lock);
+    if (state.poller == nullptr || state.thread != std::this_thread::get_id()) return false;
+    poller = state.poller;
+    arg = state.arg;
+  }
+  if (poller(arg)) request();
+  return stop_asked.load(std::memory_order_relaxed);
+}
+
+int signal() noexcept { return stop_signal.load(std::memory_order_relaxed); }
+
+void set_poller(Poller poller, void* arg) {
+  PollerState& state = poller_state();
+  std::lock_guard guard(state.lock);
+  state.poller = poller;
+  state.arg = arg;
+  state.thread = std::this_thread::get_id();
+}
+
+void clear_poller(Poller poller, void* arg) {
+  PollerState& state = poller_state();
+  std::lock_guard guard(state.lock);
+  if (state.poller != poller || state.arg != arg) return;
+  state.poller = nullptr;
+  state.arg = nullptr;
+}
+
+void reset() noexcept {
+  stop_asked.store(false, std::memory_order_relaxed);
+  stop_signal.store(0, std::memory_order_relaxed);
+}
+
+}  // namespace tk::stop_check
