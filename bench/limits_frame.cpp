@@ -1,9 +1,11 @@
 // A whole headless frame of a raid at the fastest speed on maps a file may
 // hold with its lists at their limits, against the day-1 map's raid frame in
 // the same run. The clock moves 1/30 s a frame (the lowest frame cap), so at
-// speed 7 each frame owes 8 ticks and 8 fake ticks, the most a frame runs:
-// the day-1 map runs them all, the maps at the limits as many as the frame's
-// records allow (event_handler_impl::max_step_records_per_frame). The maps,
+// speed 7 each frame owes 8 ticks and 8 fake ticks. The clock is the fake one,
+// which stands still while the steps run: the frame's step budget never ends
+// them, and every map runs all it owes. So this is what the steps of a frame
+// cost when all of them run; where that is above the budget
+// (event_handler_impl::step_budget) the game runs fewer and drops time. The maps,
 // grown round the day-1 map to the 100 x 100 chunks a file may hold:
 //   tents:    a tent on every free cell (some 250,000) that never runs out,
 //             one enemy a tick each: the enemy list fills in the first tick

@@ -13,6 +13,7 @@
 #include "support/gl_test_window.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -63,18 +64,29 @@ TEST(StepInterval, SpeedOnlyInRaidPhasesAndDefeatSlowdown) {
   }
 }
 
-// Runs `frames` frames of `dt` each through the accumulator and returns the
-// steps of each frame.
-std::vector<int> steps_per_frame(Duration dt, int frames, float interval, Duration& acc) {
-  std::vector<int> steps;
-  for (int i = 0; i < frames; ++i) {
-    acc += dt;
-    steps.push_back(run_steps(acc, interval, [] {}));
+// The step loop over a fake clock: lib::now() reads `clock`, which only the
+// test moves, a step's cost included. The stop check is the process's own,
+// so each test leaves it as it found it.
+class RunSteps : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    lib::set_fake_clock(&clock);
+    stop_check::reset();
   }
-  return steps;
-}
+  void TearDown() override {
+    lib::set_fake_clock(nullptr);
+    stop_check::reset();
+  }
+  // Steps that cost nothing never reach this deadline.
+  lib::Instant budget_end() const { return clock + event_handler_impl::step_budget; }
 
-TEST(RunSteps, StepsPerFrameOverAFakeClock) {
+  lib::Instant clock{};
+};
+
+// A raid's step interval at `speed`.
+float raid_interval(int32_t speed) { return step_interval(5, speed, MenuState::Game, 0.0, 0.0); }
+
+TEST_F(RunSteps, StepsPerFrameOverAFakeClock) {
   using namespace std::chrono_literals;
   const Duration frame_60 = 16'666'667ns;
   struct Case {
@@ -95,9 +107,11 @@ TEST(RunSteps, StepsPerFrameOverAFakeClock) {
   };
   for (const Case& c : cases) {
     Duration acc{};
-    std::vector<int> steps = steps_per_frame(c.dt, c.frames, c.interval, acc);
     int total = 0;
-    for (int n : steps) {
+    for (int i = 0; i < c.frames; ++i) {
+      clock += c.dt;
+      acc += c.dt;
+      const int n = run_steps(acc, c.interval, budget_end(), [] {});
       EXPECT_GE(n, c.min_per_frame) << c.what;
       EXPECT_LE(n, c.max_per_frame) << c.what;
       total += n;
@@ -110,84 +124,214 @@ TEST(RunSteps, StepsPerFrameOverAFakeClock) {
   }
 }
 
-TEST(RunSteps, AStallCostsExactlyOneStepAndDropsTheBacklog) {
+// Frame traces as the game sees them (a cap with jitter, late frames, frame
+// rates below the cap, fast displays), each fed for a minute at every raid
+// speed: steps that cost nothing pay every interval owed, whatever the frame
+// rate, so the raid keeps its speed.
+TEST_F(RunSteps, FrameTracesKeepEverySpeed) {
+  using namespace std::chrono_literals;
+  struct Trace {
+    const char* what;
+    Duration dt;
+    Duration jitter;  // each frame off by up to this, either way
+    int late_every;   // every so many frames one is late by `late_by`
+    Duration late_by;
+  };
+  const Duration frame_30 = 33'333'333ns;
+  const Trace traces[] = {
+      {"30 fps cap, 2 ms jitter", frame_30, 2ms, 0, {}},
+      {"30 fps, one frame in ten 6 ms late", frame_30, {}, 10, 6ms},
+      {"28 fps", 35'714'286ns, {}, 0, {}},
+      {"25 fps", 40ms, {}, 0, {}},
+      {"20 fps", 50ms, {}, 0, {}},
+      {"20 fps, 2 ms jitter, one in ten 20 ms late", 50ms, 2ms, 10, 20ms},
+      {"60 Hz", 16'666'667ns, {}, 0, {}},
+      {"120 fps", 8'333'333ns, {}, 0, {}},
+  };
+  for (const Trace& t : traces) {
+    for (int32_t speed = 1; speed <= 7; ++speed) {
+      SCOPED_TRACE(std::string(t.what) + ", speed " + std::to_string(speed));
+      const float interval = raid_interval(speed);
+      const Duration one = event_handler_impl::duration_from_seconds(interval);
+      Duration acc{};
+      Duration fed{};
+      int64_t steps = 0;
+      for (int i = 0; fed < 60s; ++i) {
+        Duration dt = t.dt;
+        // A fixed spread over -jitter..+jitter, the same every run.
+        if (t.jitter > Duration::zero()) dt += t.jitter * ((i * 7919) % 401 - 200) / 200;
+        if (t.late_every > 0 && i % t.late_every == t.late_every - 1) dt += t.late_by;
+        clock += dt;
+        acc += dt;
+        fed += dt;
+        steps += run_steps(acc, interval, budget_end(), [] {});
+      }
+      const Duration stepped = one * steps;
+      EXPECT_GE(static_cast<double>(stepped.count()), 0.99 * static_cast<double>(fed.count()));
+      // Nothing dropped: what was not stepped is still owed, less than a step.
+      // A step may run a few nanoseconds early, when the accumulator reads as
+      // a whole interval in single precision.
+      EXPECT_LT(acc, one);
+      EXPECT_NEAR(static_cast<double>((stepped + acc - fed).count()), 0.0, 64.0 * static_cast<double>(steps));
+    }
+  }
+}
+
+// Steps with a cost, in frames with a cap and a drawing cost: each frame's
+// steps stop at the first that ends past the budget, and a frame always runs
+// at least one. Steps cheaper than the time they stand for keep the raid's
+// speed (a late frame's debt paid by the next frames); dearer ones lose time,
+// the debt never above the backlog limit.
+TEST_F(RunSteps, DearStepsKeepEachFrameWithinTheBudget) {
+  using namespace std::chrono_literals;
+  const Duration budget = event_handler_impl::step_budget;
+  struct Case {
+    const char* what;
+    Duration cap;    // the frame interval the limiter holds
+    Duration draw;   // the rest of the frame's work
+    Duration cost;   // each step's
+    int hitch_at;    // this frame's drawing takes `hitch` more (-1: none)
+    Duration hitch;
+    double min_kept, max_kept;  // the share of the time stepped
+    bool budget_reached;        // some frame's steps stopped at the budget
+  };
+  const Case cases[] = {
+      {"cheap steps at 20 fps", 50ms, 30ms, 100us, -1, {}, 0.99, 1.0, false},
+      {"steps at a third of their time make frames longer, not the raid slower", 50ms, 40ms, 1500us, -1, {}, 0.99,
+       1.0, false},
+      {"a 300 ms hitch is paid by the frames after it", 33'333'333ns, 5ms, 1ms, 30, 300ms, 0.99, 1.0, true},
+      {"steps dearer than their time", 33'333'333ns, 5ms, 5ms, -1, {}, 0.5, 0.95, true},
+      {"each step dearer than a frame", 33'333'333ns, 5ms, 40ms, -1, {}, 0.05, 0.2, true},
+  };
+  const float interval = raid_interval(7);
+  const Duration one = event_handler_impl::duration_from_seconds(interval);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Duration acc{};
+    lib::Instant last = clock;
+    const lib::Instant start = clock;
+    int64_t steps = 0;
+    bool reached = false;
+    for (int frame = 0; frame < 600; ++frame) {
+      const lib::Instant frame_start = clock;
+      acc += frame_start - last;
+      last = frame_start;
+      const bool owed = acc >= one;
+      const int n = run_steps(acc, interval, frame_start + budget, [&] { clock += c.cost; });
+      const Duration took = clock - frame_start;
+      steps += n;
+      EXPECT_EQ(n >= 1, owed);
+      // The last step began before the budget was spent.
+      EXPECT_LT(took, budget + c.cost);
+      EXPECT_LE(acc, event_handler_impl::backlog_limit);
+      reached = reached || took >= budget;
+      clock += c.draw;
+      if (frame == c.hitch_at) clock += c.hitch;
+      clock = std::max(clock, frame_start + c.cap);
+    }
+    const double kept = static_cast<double>((one * steps).count()) / static_cast<double>((last - start).count());
+    EXPECT_GE(kept, c.min_kept);
+    EXPECT_LE(kept, c.max_kept);
+    EXPECT_EQ(reached, c.budget_reached);
+  }
+}
+
+// Ticks and fake ticks share the frame's budget, ticks first: once the ticks
+// have spent it the fake ticks run one step and carry what else they owe. The
+// fake ticks take the interval as the ticks left it.
+TEST_F(RunSteps, AFramesTicksAndFakeTicksShareOneBudget) {
+  using namespace std::chrono_literals;
+  struct Case {
+    const char* what;
+    Duration tick_cost, fake_tick_cost;
+    int ticks, fake_ticks;  // run of the 6 each owes
+  };
+  const Case cases[] = {
+      {"cheap steps all run", 1ms, 1ms, 6, 6},
+      {"dear ticks leave the fake ticks one step", 12ms, 1ms, 3, 1},
+      {"the fake ticks stop where the budget ends", 2ms, 10ms, 6, 3},
+  };
+  const Duration one = event_handler_impl::duration_from_seconds(base);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Duration ticks = 6 * one;
+    Duration fake_ticks = 6 * one;
+    float interval = base;
+    int ticks_run = 0;
+    int fake_ticks_run = 0;
+    event_handler_impl::run_frame_steps(
+        ticks, fake_ticks, [&] { return interval; },
+        [&] {
+          ++ticks_run;
+          clock += c.tick_cost;
+          EXPECT_EQ(fake_ticks_run, 0) << "ticks first";
+        },
+        [&] {
+          ++fake_ticks_run;
+          clock += c.fake_tick_cost;
+        });
+    EXPECT_EQ(ticks_run, c.ticks);
+    EXPECT_EQ(fake_ticks_run, c.fake_ticks);
+    EXPECT_EQ(ticks, (6 - c.ticks) * one);
+    EXPECT_EQ(fake_ticks, (6 - c.fake_ticks) * one);
+  }
+  // A tick that halves the interval: the fake ticks run twice as many.
+  Duration ticks = one;
+  Duration fake_ticks = one + 1ms;
+  float interval = base;
+  int fake_ticks_run = 0;
+  event_handler_impl::run_frame_steps(
+      ticks, fake_ticks, [&] { return interval; }, [&] { interval = base / 2.0f; }, [&] { ++fake_ticks_run; });
+  EXPECT_EQ(fake_ticks_run, 2);
+}
+
+// A stop asked for while the steps run ends them after the current step, the
+// rest still owed; one asked for before the frame runs none.
+TEST_F(RunSteps, AStopEndsTheStepsAfterTheCurrentOne) {
+  using namespace std::chrono_literals;
+  const Duration one = event_handler_impl::duration_from_seconds(base);
+  Duration acc = 10 * one;
+  int ran = 0;
+  EXPECT_EQ(run_steps(acc, base, budget_end(),
+                      [&] {
+                        if (++ran == 3) stop_check::request();
+                      }),
+            3);
+  EXPECT_EQ(acc, 7 * one);
+  EXPECT_EQ(run_steps(acc, base, budget_end(), [&] { ++ran; }), 0);
+  EXPECT_EQ(ran, 3);
+  EXPECT_EQ(acc, 7 * one);
+}
+
+TEST_F(RunSteps, AStallCostsExactlyOneStepAndDropsTheBacklog) {
   using namespace std::chrono_literals;
   Duration acc = 10ms;
   acc += 3s;
-  EXPECT_EQ(run_steps(acc, base, [] {}), 1);
+  EXPECT_EQ(run_steps(acc, base, budget_end(), [] {}), 1);
   EXPECT_EQ(acc, Duration::zero());
 
-  // Just below the limit after a step: the frame's most steps run, and the
-  // rest owed is dropped.
-  acc = 500ms + 33'333'335ns;
-  EXPECT_EQ(run_steps(acc, base, [] {}), event_handler_impl::max_steps_per_frame);
-  EXPECT_EQ(acc, Duration::zero());
+  // Just below the limit after a step: the whole debt is still paid.
+  const Duration one = event_handler_impl::duration_from_seconds(base);
+  acc = 15 * one + 1ms;
+  ASSERT_LE(acc - one, event_handler_impl::backlog_limit);
+  EXPECT_EQ(run_steps(acc, base, budget_end(), [] {}), 15);
+  EXPECT_EQ(acc, 1ms);
 }
 
-// However far behind the clock is, however short the interval and however
-// many records each step goes through, a frame runs at most its most steps,
-// and stops at the step that brings its records to their most; what it owes
-// beyond is dropped, and a part of a step is kept. The fastest raid at the
-// lowest frame cap needs all its steps.
-TEST(RunSteps, AFrameRunsAtMostItsMostStepsAndRecords) {
-  using namespace std::chrono_literals;
-  const int most = event_handler_impl::max_steps_per_frame;
-  const uint64_t most_records = event_handler_impl::max_step_records_per_frame;
-  struct Case {
-    const char* what;
-    Duration owed;
-    float interval;
-    uint64_t records;  // each step's
-    int steps;
-    Duration left;
-  };
-  const Duration fastest_step = event_handler_impl::duration_from_seconds(base / 8.0f);
-  const Case cases[] = {
-      {"the fastest raid at 30 frames a second", 8 * fastest_step + 1ms, base / 8.0f, 0, most, 1ms},
-      {"one step more than a frame runs", 9 * fastest_step + 1ms, base / 8.0f, 0, most, Duration::zero()},
-      {"the backlog's worth of the fastest steps", 450ms, base / 8.0f, 0, most, Duration::zero()},
-      {"a backlog of normal steps", 450ms, base, 0, most, Duration::zero()},
-      {"a raid late in endless play", 450ms, base / 8.0f, 10'000, most, Duration::zero()},
-      {"steps just short of half the records", 450ms, base / 8.0f, most_records / 2 - 1, 3, Duration::zero()},
-      {"steps of half the records", 450ms, base / 8.0f, most_records / 2, 2, Duration::zero()},
-      {"steps past the records", 450ms, base / 8.0f, 4 * most_records, 1, Duration::zero()},
-      {"one step owed and a part", fastest_step + 1ms, base / 8.0f, 4 * most_records, 1, 1ms},
-  };
-  for (const Case& c : cases) {
-    Duration acc = c.owed;
-    int ran = 0;
-    EXPECT_EQ(run_steps(acc, c.interval,
-                        [&] {
-                          ++ran;
-                          return c.records;
-                        }),
-              c.steps)
-        << c.what;
-    EXPECT_EQ(ran, c.steps) << c.what;
-    EXPECT_EQ(acc, c.left) << c.what;
-  }
-  // At 30 frames a second the fastest raid keeps its speed: 8 steps a frame.
-  Duration acc{};
-  const std::vector<int> steps = steps_per_frame(33'333'333ns, 60, base / 8.0f, acc);
-  int total = 0;
-  for (int n : steps) total += n;
-  EXPECT_GE(total, 479);
-}
-
-TEST(RunSteps, AnAccumulatorThatRoundsUpToTheIntervalStopsAtZero) {
+TEST_F(RunSteps, AnAccumulatorThatRoundsUpToTheIntervalStopsAtZero) {
   // 33,333,334 ns reads as the interval in single precision but is one
   // nanosecond short of it: the step runs and the accumulator must not wrap.
   Duration acc{33'333'334};
   ASSERT_GE(event_handler_impl::seconds_f32(acc), base);
-  EXPECT_EQ(run_steps(acc, base, [] {}), 1);
+  EXPECT_EQ(run_steps(acc, base, budget_end(), [] {}), 1);
   EXPECT_EQ(acc, Duration::zero());
 }
 
-TEST(RunSteps, ZeroOrNanIntervalRunsNothing) {
+TEST_F(RunSteps, ZeroOrNanIntervalRunsNothing) {
   using namespace std::chrono_literals;
   Duration acc = 100ms;
-  EXPECT_EQ(run_steps(acc, 0.0f, [] {}), 0);
-  EXPECT_EQ(run_steps(acc, std::nanf(""), [] {}), 0);
+  EXPECT_EQ(run_steps(acc, 0.0f, budget_end(), [] {}), 0);
+  EXPECT_EQ(run_steps(acc, std::nanf(""), budget_end(), [] {}), 0);
   EXPECT_EQ(acc, 100ms);
 }
 

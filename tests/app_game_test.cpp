@@ -517,22 +517,17 @@ TEST(GameFrame, AStallCostsOneStep) {
   EXPECT_EQ(g.level.fake_tick - before, 1u);
 }
 
-// At 30 frames a second the fastest raid owes 8 ticks a frame, and 8 fake
-// ticks: a frame runs them all while its steps go through few records, and
-// fewer when each goes through many (a raid holding 100,000 enemies: 2), so
-// the frame stays short whatever the file held.
-TEST(GameFrame, AFrameRunsFewerStepsWhenEachGoesThroughManyRecords) {
-  struct Case {
-    const char* what;
-    size_t enemies;
-    uint32_t steps;
-  };
-  const Case cases[] = {{"a raid of 1,000 enemies", 1'000, 8}, {"a raid of 100,000 enemies", 100'000, 2}};
-  for (const Case& c : cases) {
+// The fastest raid at frame rates down to 20 a second: each frame runs every
+// tick and fake tick it owes (12 at 20 frames a second), so the raid keeps its
+// speed however slow the frames.
+TEST(GameFrame, TheFastestRaidKeepsItsSpeedAtLowFrameRates) {
+  const int32_t caps[] = {30, 28, 25, 20};
+  for (int32_t cap : caps) {
+    SCOPED_TRACE(cap);
     test::HeadlessGame h;
     Game& g = h.game();
     g.settings.vsync = false;
-    g.settings.fps_cap = 30;
+    g.settings.fps_cap = cap;
     h.frames(2);
     g.level.game_state = GameState::Raid;
     g.speed = 7;
@@ -540,13 +535,16 @@ TEST(GameFrame, AFrameRunsFewerStepsWhenEachGoesThroughManyRecords) {
     g.level.world.insert_chunk({-20, -20}, Chunk{});  // a corner of its own, far from any tumkin
     Enemy still = Enemy::make(EnemyType(EnemyType::Regular), 0, {-100, -100}, {1, 0});
     still.ticks_stun = 1 << 20;
-    g.level.enemies.assign(c.enemies, still);
+    g.level.enemies = {still};
     h.frames(2);
     const uint32_t ticks = g.level.tick;
     const uint32_t fake_ticks = g.level.fake_tick;
-    h.frames(3);
-    EXPECT_EQ(g.level.tick - ticks, 3 * c.steps) << c.what;
-    EXPECT_EQ(g.level.fake_tick - fake_ticks, 3 * c.steps) << c.what;
+    const lib::Instant start = h.now();
+    h.frames(cap);
+    // The limiter moves the fake clock to each frame's target.
+    const double owed = std::chrono::duration<double>(h.now() - start).count() / (1.0 / 240.0);
+    EXPECT_NEAR(g.level.tick - ticks, owed, 1.5);
+    EXPECT_NEAR(g.level.fake_tick - fake_ticks, owed, 1.5);
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/saturate.h"
 #include "app/game.h"
+#include "util/stop_check.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -51,6 +52,32 @@ float step_interval(int32_t phase, int32_t speed, MenuState top, double now, dou
     interval /= r;
   }
   return interval;
+}
+
+int run_steps(Duration& accumulator, float interval, lib::Instant deadline, const std::function<void()>& step) {
+  // A zero or NaN interval would never use up the accumulator.
+  if (!(interval > 0.0f)) return 0;
+  const Duration one = duration_from_seconds(interval);
+  int steps = 0;
+  while (seconds_f32(accumulator) >= interval && !stop_check::requested()) {
+    step();
+    ++steps;
+    // The accumulator may read as a whole interval in single precision while
+    // holding a few nanoseconds less: it stops at zero rather than going negative.
+    accumulator = accumulator > one ? accumulator - one : Duration::zero();
+    if (accumulator > backlog_limit) accumulator = Duration::zero();
+    // What is still owed waits for the next frame.
+    if (lib::now() >= deadline) break;
+  }
+  return steps;
+}
+
+void run_frame_steps(Duration& tick_accumulator, Duration& fake_tick_accumulator,
+                     const std::function<float()>& interval, const std::function<void()>& tick,
+                     const std::function<void()>& fake_tick) {
+  const lib::Instant deadline = lib::now() + step_budget;
+  run_steps(tick_accumulator, interval(), deadline, tick);
+  run_steps(fake_tick_accumulator, interval(), deadline, fake_tick);
 }
 
 // ---------------------------------------------------------------------------

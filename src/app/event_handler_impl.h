@@ -3,7 +3,8 @@
 //
 // Sections:
 //   [Steps]   the shared step interval of ticks and fake ticks and the
-//             accumulator loop that runs them (pure: tested over a fake clock)
+//             accumulator loop that runs them within the frame's step budget
+//             (pure: tested over a fake clock)
 //   [Pacing]  the frame interval, the frame's target and sleep_until
 //   [Input]   per-frame input state and the mouse, wheel, focus and touch events
 //   [Keys]    bound actions pressed, held and released; rebinding a key
@@ -15,7 +16,6 @@
 #include <functional>
 #include <optional>
 #include <set>
-#include <type_traits>
 #include <unordered_set>
 #include <vector>
 
@@ -41,21 +41,19 @@ using Duration = std::chrono::nanoseconds;
 inline constexpr float base_step_seconds = 0.033333335f;
 // Before the first frame has been measured the frame time counts as 1/60 s.
 inline constexpr Duration first_frame_dt{16'666'001};
-// A backlog above this is dropped: a stall costs one step, not a burst of them.
+// The time a frame's steps (its ticks, then its fake ticks) may take: the
+// interval of the lowest frame cap. A frame runs every step it owes while they
+// fit in it; what is still owed when the steps have taken it is carried to the
+// next frames, which pay a late frame's debt the same way. Steps that cost
+// less than the time they stand for are caught up at some frame rate; only
+// dearer ones (a map with its lists at their limits) let the debt grow to
+// backlog_limit and lose time. It also keeps each frame short enough for the
+// interface to answer, whatever the steps cost.
+inline constexpr Duration step_budget{33'333'333};
+// A debt above this is dropped: a stall costs one step, not a burst of them,
+// and steps dearer than their time lose time here rather than slowing every
+// frame down further.
 inline constexpr Duration backlog_limit{500'000'000};
-// The most steps of one clock a frame runs: the fastest raid needs 8 a frame
-// at 30 frames a second, the lowest frame cap. What a frame owes beyond them
-// is dropped, as a stall's backlog is, so dear steps slow the raid down
-// instead of making each frame dearer than the last; the frame stays short
-// enough for the window's close and SIGTERM, which are seen between frames.
-inline constexpr int max_steps_per_frame = 8;
-// The records (enemies, tents, tumkins: logic::records_stepped) the steps of
-// one clock may go through in a frame; the step that reaches it is the
-// frame's last, and what the frame owes beyond it is dropped likewise. A raid
-// late in endless play (some 10,000 enemies and a few hundred tents and
-// tumkins) runs its 8 steps far below it; a file's map with every list at its
-// limit (some 350,000 records a step) runs one.
-inline constexpr uint64_t max_step_records_per_frame = 200'000;
 // The defeat slow-down brings the simulation to a stop over this many seconds.
 inline constexpr float defeat_slowdown_seconds = 1.9f;
 
@@ -70,13 +68,20 @@ Duration duration_from_seconds(float seconds);
 float step_interval(int32_t phase, int32_t speed, MenuState top, double now, double phase_started);
 
 // Runs `step` while the accumulator holds at least one interval, taking one
-// interval off each time; when more than backlog_limit would remain after a
-// step, that step is the last and the rest is dropped. A step may return the
-// records it went through; the max_steps_per_frame-th step, or the one that
-// brings the records to max_step_records_per_frame, is the last too, and
-// whole steps still owed are dropped. Returns the steps run.
-template <typename Step>
-int run_steps(Duration& accumulator, float interval, Step&& step);
+// interval off each time. The step that ends at or after `deadline` (read from
+// lib::now()) is the last: what is still owed stays in the accumulator for the
+// next frame, so a clock that is owed a step runs at least one a frame. When
+// more than backlog_limit would remain after a step, that step is the last and
+// the rest is dropped. A stop asked for (stop_check) ends the run before the
+// next step. Returns the steps run.
+int run_steps(Duration& accumulator, float interval, lib::Instant deadline, const std::function<void()>& step);
+
+// A frame's steps: all its ticks, then all its fake ticks, both within one
+// step_budget from now. `interval` is asked again before the fake ticks, since
+// a tick may change the phase or the screen.
+void run_frame_steps(Duration& tick_accumulator, Duration& fake_tick_accumulator,
+                     const std::function<float()>& interval, const std::function<void()>& tick,
+                     const std::function<void()>& fake_tick);
 
 // ---------------------------------------------------------------------------
 // [Pacing]
@@ -210,32 +215,4 @@ void on_mouse_up(Game& game, uint8_t button);
 void on_touch(Game& game, uint8_t kind, float x, float y);
 
 }  // namespace event_handler_impl
-
-// ---------------------------------------------------------------------------
-
-template <typename Step>
-int event_handler_impl::run_steps(Duration& accumulator, float interval, Step&& step) {
-  // A zero or NaN interval would never use up the accumulator.
-  if (!(interval > 0.0f) || !(interval <= seconds_f32(accumulator))) return 0;
-  Duration one = duration_from_seconds(interval);
-  int steps = 0;
-  uint64_t records = 0;
-  do {
-    if constexpr (std::is_void_v<std::invoke_result_t<Step>>) {
-      step();
-    } else {
-      records += step();
-    }
-    ++steps;
-    // The accumulator may read as a whole interval in single precision while
-    // holding a few nanoseconds less: it stops at zero rather than going negative.
-    accumulator = accumulator > one ? accumulator - one : Duration::zero();
-    if (accumulator > backlog_limit) accumulator = Duration::zero();
-    // Steps owed past the frame's last are dropped; a part of one is kept.
-    const bool last = steps == max_steps_per_frame || records >= max_step_records_per_frame;
-    if (last && seconds_f32(accumulator) >= interval) accumulator = Duration::zero();
-  } while (seconds_f32(accumulator) >= interval);
-  return steps;
-}
-
 }  // namespace tk

@@ -260,20 +260,12 @@ float Game::step_interval() const {
 }
 
 void Game::frame() {
-  using event_handler_impl::run_steps;
   url_openers.poll();
   if (!paused) tick_accumulator += frame_dt;
   fake_tick_accumulator += frame_dt;
-  // All of a frame's ticks come before all of its fake ticks; the interval is
-  // taken again in between, since a tick may change the phase or the screen.
-  run_steps(tick_accumulator, step_interval(), [this] {
-    tick();
-    return logic::records_stepped(level);
-  });
-  run_steps(fake_tick_accumulator, step_interval(), [this] {
-    fake_tick();
-    return logic::records_stepped(level);
-  });
+  event_handler_impl::run_frame_steps(
+      tick_accumulator, fake_tick_accumulator, [this] { return step_interval(); }, [this] { tick(); },
+      [this] { fake_tick(); });
 
   profiler.mark("Frame");
   draw(event_handler_impl::seconds_f32(frame_dt));

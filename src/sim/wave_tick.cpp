@@ -88,10 +88,6 @@ void clean_enemies(Level& level, Effects& effects) {
   effects.removed_enemies.clear();
 }
 
-uint64_t records_stepped(const Level& level) {
-  return level.enemies.size() + level.world.count_of(EntityType::Spawner) + level.world.count_of(EntityType::Tumkin);
-}
-
 int32_t population(const Level& level) {
   // Only lifted tumkins are still the player's; what a build hand holds is not
   // placed yet and weighs nothing.

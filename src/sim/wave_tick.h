@@ -27,11 +27,6 @@ void update_sprinklers(SimContext& ctx);
 // order, and renumbers the banner index (Effects::banners) to match.
 void clean_enemies(Level& level, Effects& effects);
 
-// The records a tick or a fake tick goes through, as many times as it goes
-// through them: the enemies, the tents and the tumkins. The frame weighs its
-// steps by it.
-uint64_t records_stepped(const Level& level);
-
 // The population in use: the tumkins on the map and those among moved items
 // in the hand, each weighing 1 less with the GoldTop, 1 more with the Morel and
 // 1 less with the Shackles, never below 0.
