@@ -13,6 +13,7 @@
 #include "support/save_fixtures.h"
 #include "support/sim_records.h"
 #include "util/locale.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -538,6 +539,25 @@ TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
       EXPECT_EQ(w.value().chunk(pos)->tiles[0].kind, snowy ? Tile::Snow : Tile::Sand) << to_debug_string(pos);
     }
   }
+}
+
+// A stop asked of the process ends a read that heeds it at the next chunk,
+// before the world's other records: the largest files are mostly chunks.
+TEST(SaveEncoding, AHeededStopEndsAWorldReadAtTheNextChunk) {
+  stop_check::reset();
+  World world;
+  for (int32_t x = 0; x < 3; ++x) world.insert_chunk({x, 0}, Chunk{});
+  const Bytes bytes = bytes_of(world);
+  stop_check::request();
+  auto visitor = [](auto& io, auto& w) { save_encoding::visit(io, w); };
+  const std::optional<Result<World>> stopped =
+      bincode::decode_unless_stopped<World>(bytes, visitor, bincode::OnStop::Stop);
+  const std::optional<Result<World>> read_on =
+      bincode::decode_unless_stopped<World>(bytes, visitor, bincode::OnStop::ReadOn);
+  stop_check::reset();
+  EXPECT_FALSE(stopped.has_value());
+  ASSERT_TRUE(read_on.has_value() && *read_on);
+  EXPECT_EQ(read_on->value(), world);
 }
 
 // A map grows from its home chunk and stays within the path search's box:

@@ -146,8 +146,10 @@ TEST(Bincode, EveryRejectionNamesItsCause) {
       {"text length 2^64-1", at_name, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "unexpected end of file"},
       {"invalid UTF-8", at_name_text + 1, {0xC0, 0x80}, "invalid UTF-8 in text name: byte sequence [c0] at position 1"},
       {"surrogate", at_name_text, {0xED, 0xA0, 0x80}, "byte sequence [ed] at position 0"},
-      {"list count past the end", at_list, {0, 0, 0, 0, 0, 0, 0, 0x10}, "count 1152921504606846976 of list"},
-      {"map count past the end", at_table, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, "is more than the"},
+      {"a lone continuation byte", at_name_text + 2, {0xBF}, "invalid UTF-8 in text name: byte sequence [bf] at position 2"},
+      {"list count past the end", at_list, {0, 0, 0, 0, 0, 0, 0, 0x10}, "count 1152921504606846976 of list is more than the 25 bytes left (at byte 47)"},
+      {"map count past the end", at_table, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},
+       "count 4294967295 of table is more than the 9 bytes left (at byte 63)"},
   };
   for (const Case& c : cases) {
     Bytes bytes = encode(small_sample());
