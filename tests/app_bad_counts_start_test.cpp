@@ -15,6 +15,7 @@
 #include "support/bad_counts.h"
 #include "support/headless_game.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -87,6 +88,66 @@ TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
     EXPECT_TRUE(capture.contains(backups[0].filename().string()));
     EXPECT_EQ(test::read_file(backups[0]), std::string(c.bytes.begin(), c.bytes.end()));
     h.frames(3);
+  }
+}
+
+
+// A stop asked while the start-up read goes on (SIGTERM, Ctrl+C) ends the
+// read: the file is no worse for it, so it is neither kept aside nor loaded
+// nor saved over; the game object is still built, and the platform's loop
+// then quits before the first frame. A file whose fault comes before any
+// list is refused all the same, as the stop is looked for between records.
+TEST(GameStartUp, AStopAskedDuringTheReadLeavesTheSaveAsItIs) {
+  auto with_chunks = [](int32_t relic_slots) {
+    Level l = Level::create();
+    for (int32_t i = 0; i < 50; ++i) l.world.insert_chunk({i % 10, i / 10}, Chunk{});
+    l.relic_slots = relic_slots;
+    return test::encode_unchecked(l);
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    bool stop;
+    bool loaded;
+    bool kept_aside;
+  };
+  const Case cases[] = {
+      {"a good file, no stop", with_chunks(6), false, true, false},
+      {"a good file, a stop", with_chunks(6), true, false, false},
+      {"a fault after the chunks, no stop", with_chunks(23), false, false, true},
+      {"a fault after the chunks, a stop", with_chunks(23), true, false, false},
+      {"a fault before any list, a stop", [] {
+         Level l = Level::create();
+         l.reroll_cost = INT32_MIN;
+         return test::encode_unchecked(l);
+       }(), true, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    log::LogCapture capture;
+    test::HeadlessOptions options;
+    options.real_start = true;
+    options.files[level::file_name] = std::string(c.bytes.begin(), c.bytes.end());
+    options.prepare = [&c](const fs::path&) {
+      stop_check::reset();
+      if (c.stop) stop_check::request();
+    };
+    {
+      test::HeadlessGame h(options);
+      stop_check::reset();  // process-wide: the next case and test start without it
+      EXPECT_EQ(h->level.loaded, c.loaded);
+      EXPECT_EQ(h->level.world.chunk_count() == 50, c.loaded);
+      EXPECT_EQ(capture.contains("the read of level.dat was stopped"), c.stop && !c.kept_aside);
+      EXPECT_EQ(capture.contains("failed to load"), c.kept_aside);
+      size_t backups = 0;
+      for (const auto& e : fs::directory_iterator(h.folder())) {
+        backups += e.path().filename().string().starts_with("level_backup_") ? 1 : 0;
+      }
+      EXPECT_EQ(backups, c.kept_aside ? 1u : 0u);
+      if (!c.kept_aside) {
+        EXPECT_EQ(test::read_file(h.folder() / level::file_name), std::string(c.bytes.begin(), c.bytes.end()));
+      }
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "support/save_fixtures.h"
 #include "support/sim_records.h"
 #include "util/locale.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -490,19 +491,73 @@ TEST(SaveEncoding, RepeatedMapKeysKeepTheLastEntry) {
   EXPECT_EQ(r.value().maps_day_survived.at(Biome::Forest), 9u);
 }
 
+// The game writes the chunks in the world's order; the reader takes any
+// order, and of a repeated coordinate the last chunk in the file wins, whether
+// the earlier one came in order or not.
 TEST(SaveEncoding, WorldChunksInAnyOrderAndRepeatedOnesKeepTheLast) {
-  Chunk a{};
-  a.tiles[0] = {Tile::Sand, 0};
-  Chunk b{};
-  b.tiles[0] = {Tile::Snow, 0};
-  auto entry = [](IVec2 pos, const Chunk& c) { return cat({cell_bytes(pos), bytes_of(c)}); };
-  Bytes bytes = cat({le64(4), entry({5, 2}, a), entry({-1, 0}, a), entry({5, 2}, b), entry({0, -3}, b)});
-  Result<World> w = decode_as<World>(bytes);
-  ASSERT_TRUE(w) << w.error();
-  EXPECT_EQ(w.value().chunk_count(), 3u);
-  EXPECT_EQ(w.value().chunk({5, 2})->tiles[0].kind, Tile::Snow);
-  EXPECT_EQ(std::vector<IVec2>(w.value().chunk_order().begin(), w.value().chunk_order().end()),
-            (std::vector<IVec2>{{0, -3}, {-1, 0}, {5, 2}}));
+  Chunk sand{};
+  sand.tiles[0] = {Tile::Sand, 0};
+  Chunk snow{};
+  snow.tiles[0] = {Tile::Snow, 0};
+  struct Entry {
+    IVec2 pos;
+    bool is_snow;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Entry> entries;
+    std::vector<IVec2> order;
+    std::vector<IVec2> snowy;  // the chunks read as snow, the rest sand
+  };
+  const Case cases[] = {
+      {"in order", {{{0, -3}, true}, {{-1, 0}, false}, {{5, 2}, false}}, {{0, -3}, {-1, 0}, {5, 2}}, {{0, -3}}},
+      {"repeated after one out of order",
+       {{{5, 2}, false}, {{-1, 0}, false}, {{5, 2}, true}, {{0, -3}, true}},
+       {{0, -3}, {-1, 0}, {5, 2}},
+       {{5, 2}, {0, -3}}},
+      {"repeated at once", {{{0, 0}, false}, {{0, 0}, true}}, {{0, 0}}, {{0, 0}}},
+      {"repeated among those out of order",
+       {{{0, 0}, false}, {{-1, -1}, false}, {{3, 3}, false}, {{3, 3}, true}, {{-1, -1}, true}},
+       {{-1, -1}, {0, 0}, {3, 3}},
+       {{-1, -1}, {3, 3}}},
+      {"reversed", {{{1, 1}, true}, {{0, 1}, false}, {{1, 0}, false}, {{0, 0}, false}},
+       {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {{1, 1}}},
+      {"out of order before and after those in order",
+       {{{0, 0}, false}, {{1, 0}, false}, {{-5, -5}, true}, {{9, 9}, true}, {{0, 0}, true}},
+       {{-5, -5}, {0, 0}, {1, 0}, {9, 9}},
+       {{-5, -5}, {9, 9}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bytes bytes = le64(c.entries.size());
+    for (const Entry& e : c.entries) bytes = cat({bytes, cell_bytes(e.pos), bytes_of(e.is_snow ? snow : sand)});
+    Result<World> w = decode_as<World>(bytes);
+    ASSERT_TRUE(w) << w.error();
+    EXPECT_EQ(std::vector<IVec2>(w.value().chunk_order().begin(), w.value().chunk_order().end()), c.order);
+    for (IVec2 pos : c.order) {
+      const bool snowy = std::find(c.snowy.begin(), c.snowy.end(), pos) != c.snowy.end();
+      EXPECT_EQ(w.value().chunk(pos)->tiles[0].kind, snowy ? Tile::Snow : Tile::Sand) << to_debug_string(pos);
+    }
+  }
+}
+
+// A stop asked of the process ends a read that heeds it at the next chunk,
+// before the world's other records: the largest files are mostly chunks.
+TEST(SaveEncoding, AHeededStopEndsAWorldReadAtTheNextChunk) {
+  stop_check::reset();
+  World world;
+  for (int32_t x = 0; x < 3; ++x) world.insert_chunk({x, 0}, Chunk{});
+  const Bytes bytes = bytes_of(world);
+  stop_check::request();
+  auto visitor = [](auto& io, auto& w) { save_encoding::visit(io, w); };
+  const std::optional<Result<World>> stopped =
+      bincode::decode_unless_stopped<World>(bytes, visitor, bincode::OnStop::Stop);
+  const std::optional<Result<World>> read_on =
+      bincode::decode_unless_stopped<World>(bytes, visitor, bincode::OnStop::ReadOn);
+  stop_check::reset();
+  EXPECT_FALSE(stopped.has_value());
+  ASSERT_TRUE(read_on.has_value() && *read_on);
+  EXPECT_EQ(read_on->value(), world);
 }
 
 // A map grows from its home chunk and stays within the path search's box:

@@ -1,5 +1,6 @@
 #include "util/bincode.h"
 
+#include "util/stop_check.h"
 #include "util/utf8.h"
 
 #include <bit>
@@ -145,8 +146,10 @@ TEST(Bincode, EveryRejectionNamesItsCause) {
       {"text length 2^64-1", at_name, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, "unexpected end of file"},
       {"invalid UTF-8", at_name_text + 1, {0xC0, 0x80}, "invalid UTF-8 in text name: byte sequence [c0] at position 1"},
       {"surrogate", at_name_text, {0xED, 0xA0, 0x80}, "byte sequence [ed] at position 0"},
-      {"list count past the end", at_list, {0, 0, 0, 0, 0, 0, 0, 0x10}, "count 1152921504606846976 of list"},
-      {"map count past the end", at_table, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0}, "is more than the"},
+      {"a lone continuation byte", at_name_text + 2, {0xBF}, "invalid UTF-8 in text name: byte sequence [bf] at position 2"},
+      {"list count past the end", at_list, {0, 0, 0, 0, 0, 0, 0, 0x10}, "count 1152921504606846976 of list is more than the 25 bytes left (at byte 47)"},
+      {"map count past the end", at_table, {0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0},
+       "count 4294967295 of table is more than the 9 bytes left (at byte 63)"},
   };
   for (const Case& c : cases) {
     Bytes bytes = encode(small_sample());
@@ -358,6 +361,82 @@ TEST(Bincode, PreallocationIsCapped) {
     char bytes[4 << 20];
   };
   EXPECT_EQ(bincode::prealloc_cap<Big>(1000), 1u);
+}
+
+
+// A reader that heeds stops ends its read at the record after a stop is
+// asked and gives nothing; a finished read is kept however late the stop
+// comes, and a reader that does not heed stops reads on. The stop is asked
+// from inside the read, as record `stop_at` of a list or map is read.
+class BincodeStop : public ::testing::Test {
+ protected:
+  void SetUp() override { stop_check::reset(); }
+  void TearDown() override { stop_check::reset(); }
+};
+
+struct ManyRecords {
+  std::vector<uint32_t> list;
+  std::unordered_map<uint32_t, uint32_t> table;
+  friend bool operator==(const ManyRecords&, const ManyRecords&) = default;
+};
+
+TEST_F(BincodeStop, AHeededStopEndsTheReadAtTheNextRecord) {
+  constexpr size_t n = 10'000;
+  ManyRecords many;
+  for (uint32_t i = 0; i < n; ++i) {
+    many.list.push_back(i);
+    many.table[i] = i + 1;
+  }
+  struct Case {
+    const char* what;
+    bincode::OnStop on_stop;
+    size_t stop_at;  // the record (lists first, then the map) whose read asks the stop
+    bool stopped;
+    size_t records_read;
+  };
+  const Case cases[] = {
+      {"at the first record", bincode::OnStop::Stop, 0, true, 1},
+      {"midway through the list", bincode::OnStop::Stop, n / 2, true, n / 2 + 1},
+      {"midway through the map", bincode::OnStop::Stop, n + n / 2, true, n + n / 2 + 1},
+      {"at the last record: the read is done", bincode::OnStop::Stop, 2 * n - 1, false, 2 * n},
+      {"never asked", bincode::OnStop::Stop, SIZE_MAX, false, 2 * n},
+      {"asked, not heeded", bincode::OnStop::ReadOn, n / 2, false, 2 * n},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    stop_check::reset();
+    size_t read = 0;
+    auto counted = [&](auto& io, auto& v, std::string_view name) {
+      io.u32(v, any<uint32_t>, name);
+      if constexpr (std::remove_cvref_t<decltype(io)>::reading) {
+        if (read++ == c.stop_at) stop_check::request();
+      }
+    };
+    auto many_visitor = [&](auto& io, auto& m) {
+      bincode::list(io, m.list, n, [&](auto& sub, auto& v) { counted(sub, v, "element"); }, "list");
+      bincode::map(
+          io, m.table, n, [&](auto& sub, auto& k) { counted(sub, k, "key"); },
+          [](auto& sub, auto& v) { sub.u32(v, any<uint32_t>, "value"); }, "table");
+    };
+    const Bytes bytes = bincode::encode(many, many_visitor).value();
+    read = 0;
+    const std::optional<Result<ManyRecords>> back =
+        bincode::decode_unless_stopped<ManyRecords>(bytes, many_visitor, c.on_stop);
+    EXPECT_EQ(read, c.records_read);
+    ASSERT_EQ(!back.has_value(), c.stopped);
+    if (back) {
+      ASSERT_TRUE(*back) << back->error();
+      EXPECT_EQ(back->value(), many);
+    }
+  }
+}
+
+// A plain decode never heeds a stop: the undo history and the tools read on.
+TEST_F(BincodeStop, APlainDecodeReadsOnThroughAStop) {
+  stop_check::request();
+  const Result<Sample> back = decode(encode(small_sample()));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back.value(), small_sample());
 }
 
 }  // namespace

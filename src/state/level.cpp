@@ -165,29 +165,44 @@ std::optional<SaveFailure> Level::save_and_wait(SaveWriter& saves, const std::fi
   return saves.wait(saves.write_awaited(file, std::move(bytes).value(), "level"));
 }
 
-Result<Level> Level::read_file(const std::filesystem::path& file) {
+namespace {
+
+// The file in the current format, else in the previous one converted; nothing
+// when a stop ended the read (`on_stop`).
+std::optional<Result<Level>> read_level_file(const std::filesystem::path& file, bincode::OnStop on_stop) {
   Result<std::vector<uint8_t>> bytes = atomic_file::read(file, level::max_file_bytes);
   if (!bytes) return Result<Level>::err(bytes.error());
-  Result<Level> level = decode(bytes.value());
-  if (level) return level;
-  Result<LevelPrev> old = LevelPrev::decode(bytes.value());
-  if (!old) {
+  std::optional<Result<Level>> level = bincode::decode_unless_stopped<Level>(bytes.value(), level_visitor, on_stop);
+  if (!level) return std::nullopt;
+  if (*level) {
+    drop_out_of_invariant_sightings(level->value());
+    return level;
+  }
+  std::optional<Result<LevelPrev>> old = bincode::decode_unless_stopped<LevelPrev>(
+      bytes.value(), level_prev_visitor, on_stop, bincode::Trailing::Refuse);
+  if (!old) return std::nullopt;
+  if (!*old) {
     // The caller logs the reason once. Both formats share their first 34
     // fields, so a fault there is the same fault in each and is said once;
     // otherwise either may be the one that matters (a damaged current file,
     // or an old file the converter cannot take).
-    if (old.error() == level.error()) return Result<Level>::err(level.error());
-    return Result<Level>::err(fmt::format("(current format: {}; previous format: {})", level.error(), old.error()));
+    if (old->error() == level->error()) return Result<Level>::err(level->error());
+    return Result<Level>::err(fmt::format("(current format: {}; previous format: {})", level->error(), old->error()));
   }
   // Read in the old format: why the current one did not take it.
-  TK_LOG("failed to deserialize {} {}, trying old format", file.string(), level.error());
-  return Result<Level>::ok(to_level(std::move(old).value()));
+  TK_LOG("failed to deserialize {} {}, trying old format", file.string(), level->error());
+  return Result<Level>::ok(Level::to_level(std::move(*old).value()));
 }
 
-Level Level::load(const std::filesystem::path& file, const std::function<Level()>& make_new) {
-  Result<Level> read = read_file(file);
+std::optional<Level> load_level(const std::filesystem::path& file, const std::function<Level()>& make_new,
+                                bincode::OnStop on_stop) {
+  std::optional<Result<Level>> read = read_level_file(file, on_stop);
   if (!read) {
-    TK_LOG("failed to load {} {}", file.string(), read.error());
+    TK_LOG("the read of {} was stopped; the file is left as it is", file.string());
+    return std::nullopt;
+  }
+  if (!*read) {
+    TK_LOG("failed to load {} {}", file.string(), read->error());
     // The next save of the new level would replace the player's run.
     Result<std::optional<std::filesystem::path>> kept = file_backup::keep_aside(file);
     if (!kept) {
@@ -197,11 +212,30 @@ Level Level::load(const std::filesystem::path& file, const std::function<Level()
     }
     return make_new();
   }
-  Level level = std::move(read).value();
+  Level level = std::move(*read).value();
   level.apply_load_changes();
   TK_LOG("loaded level: day {}, Guild_{}, Biome_{}", level.day_n, guild::fmt_name(level.guild),
          biome::fmt_name(level.biome));
   return level;
+}
+
+}  // namespace
+
+Result<Level> Level::read_file(const std::filesystem::path& file) {
+  return *read_level_file(file, bincode::OnStop::ReadOn);
+}
+
+std::optional<Result<Level>> Level::read_file_unless_stopped(const std::filesystem::path& file) {
+  return read_level_file(file, bincode::OnStop::Stop);
+}
+
+Level Level::load(const std::filesystem::path& file, const std::function<Level()>& make_new) {
+  return *load_level(file, make_new, bincode::OnStop::ReadOn);
+}
+
+std::optional<Level> Level::load_unless_stopped(const std::filesystem::path& file,
+                                                const std::function<Level()>& make_new) {
+  return load_level(file, make_new, bincode::OnStop::Stop);
 }
 
 void Level::apply_load_changes() {

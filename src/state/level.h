@@ -136,8 +136,16 @@ struct Level {
   // that exists but cannot be used is first renamed to
   // "<name>_backup_<local time>.dat" (an empty one is left as it is).
   static Level load(const std::filesystem::path& file, const std::function<Level()>& make_new = create);
+  // The same for the start-up read, which may take seconds on the largest
+  // files: a stop asked of the process (util/stop_check) while the file is
+  // read ends the read and gives nothing. The file is then left as it is (no
+  // backup made, nothing logged as a fault): a stop is no fault of the file.
+  static std::optional<Level> load_unless_stopped(const std::filesystem::path& file,
+                                                  const std::function<Level()>& make_new = create);
   // The current format, else the previous one converted.
   static Result<Level> read_file(const std::filesystem::path& file);
+  // The same; nothing when a stop asked of the process ended the read.
+  static std::optional<Result<Level>> read_file_unless_stopped(const std::filesystem::path& file);
   // The previous format's record as a level: fields 1 to 34 as they are, the
   // flags from the two old achievement flags, the run type from the old daily
   // date and random flag, and fixed random states.

@@ -364,26 +364,53 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
   size_t n = io.count(IO::reading ? 0 : world.chunk_count(), limit::chunks, "world");
   io.enter("world");
   if constexpr (IO::reading) {
-    // The world keeps its coordinates sorted; handing it the chunks in that
-    // order keeps a large file in any order from costing quadratic time. The
-    // sort is stable, so of a repeated coordinate the last chunk still wins;
-    // it moves indices, not the chunks of some 3,600 bytes each.
-    std::vector<std::pair<IVec2, Chunk>> read;
-    read.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n));
-    for (size_t i = 0; i < n; ++i) {
-      auto& [pos, chunk] = read.emplace_back();
-      visit(io, pos, range::chunk, "pos");
-      visit(io, chunk);
-    }
-    std::vector<size_t> order(read.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-      const IVec2 p = read[a].first;
-      const IVec2 q = read[b].first;
-      return p.y != q.y ? p.y < q.y : p.x < q.x;
-    });
+    // The world keeps its coordinates sorted, so it is handed the chunks in
+    // that order: a large file in any order then costs n log n, not quadratic
+    // time. The game writes them in that order, and each goes straight into
+    // the world (a chunk is some 3,600 bytes in memory: no copy held aside).
+    // From the first chunk out of order on, the rest are held, sorted (stably,
+    // by index: of a repeated coordinate the last still wins) and merged with
+    // those placed before.
+    auto before = [](IVec2 p, IVec2 q) { return p.y != q.y ? p.y < q.y : p.x < q.x; };
     world = World();
-    for (size_t i : order) world.insert_chunk(read[i].first, std::move(read[i].second));
+    std::vector<std::pair<IVec2, Chunk>> held;
+    for (size_t i = 0; i < n; ++i) {
+      io.between_records();
+      IVec2 pos{};
+      visit(io, pos, range::chunk, "pos");
+      if (held.empty() && (world.chunk_count() == 0 || before(world.chunk_order().back(), pos))) {
+        Chunk chunk{};
+        visit(io, chunk);
+        world.insert_chunk(pos, std::move(chunk));
+      } else {
+        if (held.empty()) held.reserve(bincode::prealloc_cap<std::pair<IVec2, Chunk>>(n - i));
+        auto& [held_pos, chunk] = held.emplace_back();
+        held_pos = pos;
+        visit(io, chunk);
+      }
+    }
+    if (!held.empty()) {
+      std::vector<size_t> order(held.size());
+      for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+      std::stable_sort(order.begin(), order.end(),
+                       [&](size_t a, size_t b) { return before(held[a].first, held[b].first); });
+      World placed = std::move(world);
+      world = World();
+      const std::span<const IVec2> placed_order = placed.chunk_order();
+      size_t a = 0;
+      size_t b = 0;
+      // On a tie the placed chunk goes first and the held one, later in the
+      // file, replaces it.
+      while (a < placed_order.size() || b < order.size()) {
+        if (b == order.size() || (a < placed_order.size() && !before(held[order[b]].first, placed_order[a]))) {
+          world.insert_chunk(placed_order[a], std::move(*placed.chunk_mut(placed_order[a])));
+          ++a;
+        } else {
+          world.insert_chunk(held[order[b]].first, std::move(held[order[b]].second));
+          ++b;
+        }
+      }
+    }
   } else {
     for (IVec2 pos : world.chunk_order()) {
       visit(io, pos, range::chunk, "pos");

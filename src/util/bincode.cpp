@@ -1,5 +1,7 @@
 #include "util/bincode.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "lib/lib.h"
@@ -29,27 +31,27 @@ void Reader::fail_at(size_t offset, const std::string& message) const {
   throw DecodeError(fmt::format("{} (at byte {})", message, offset));
 }
 
+void Reader::refuse_end(size_t n, std::string_view what) const {
+  fail_at(pos_, fmt::format("unexpected end of file: needed {} bytes for {}, {} left", n, what, remaining()));
+}
+
 std::span<const uint8_t> Reader::take(size_t n, std::string_view what) {
-  if (n > remaining()) {
-    fail_at(pos_, fmt::format("unexpected end of file: needed {} bytes for {}, {} left", n, what, remaining()));
-  }
+  if (n > remaining()) refuse_end(n, what);
   std::span<const uint8_t> b = bytes_.subspan(pos_, n);
   pos_ += n;
   return b;
 }
 
-void Reader::boolean(bool& v, std::string_view what) {
-  size_t at = pos_;
-  uint8_t b = take(1, "a bool")[0];
-  if (b > 1) {
-    fail_at(at, fmt::format("invalid bool byte {}{}{}, expected 0 or 1", b, what.empty() ? "" : " in ", what));
-  }
-  v = b == 1;
+void Reader::refuse_bool(std::string_view what) const {
+  if (remaining() < 1) refuse_end(1, "a bool");
+  fail_at(pos_, fmt::format("invalid bool byte {}{}{}, expected 0 or 1", bytes_[pos_], what.empty() ? "" : " in ",
+                            what));
 }
 
 void Reader::text(std::string& s, size_t limit, std::string_view what) {
   size_t at = pos_;
-  const uint64_t n = get_le<uint64_t>("a u64");
+  const uint64_t n = peek_le<uint64_t>("a u64");
+  pos_ += 8;
   if (n > limit) {
     fail_at(at, fmt::format("text{}{} of {} bytes is longer than the {} the game ever makes", what.empty() ? "" : " ",
                             what, n, limit));
@@ -60,7 +62,9 @@ void Reader::text(std::string& s, size_t limit, std::string_view what) {
   }
   std::span<const uint8_t> b = take(static_cast<size_t>(n), "a text");
   std::string_view view(reinterpret_cast<const char*>(b.data()), b.size());
-  if (auto fault = utf8::find_fault(view)) {
+  // Names are mostly plain ASCII, which is valid UTF-8 as it is.
+  const bool ascii = std::all_of(b.begin(), b.end(), [](uint8_t c) { return c < 0x80; });
+  if (auto fault = ascii ? std::nullopt : utf8::find_fault(view)) {
     std::string hex;
     for (size_t k = 0; k < fault->length; ++k) {
       hex += fmt::format("{}{:02x}", k ? " " : "", static_cast<uint8_t>(view[fault->position + k]));
@@ -71,37 +75,24 @@ void Reader::text(std::string& s, size_t limit, std::string_view what) {
   s.assign(view);
 }
 
-size_t Reader::count(size_t, size_t limit, std::string_view what) {
-  size_t at = pos_;
-  const uint64_t n = get_le<uint64_t>("a u64");
+void Reader::refuse_count(uint64_t n, size_t limit, std::string_view what) const {
   if (n > limit) {
-    fail_at(at, fmt::format("count {}{}{} is more than the {} the game ever makes", n, what.empty() ? "" : " of ", what,
-                            limit));
+    fail_at(pos_, fmt::format("count {}{}{} is more than the {} the game ever makes", n, what.empty() ? "" : " of ",
+                              what, limit));
   }
-  if (n > remaining()) {
-    fail_at(at, fmt::format("count {}{}{} is more than the {} bytes left", n, what.empty() ? "" : " of ", what,
-                            remaining()));
-  }
-  return static_cast<size_t>(n);
+  fail_at(pos_, fmt::format("count {}{}{} is more than the {} bytes left", n, what.empty() ? "" : " of ", what,
+                            remaining() - 8));
 }
 
-uint32_t Reader::tag(uint32_t, uint32_t variants, std::string_view what) {
-  size_t at = pos_;
-  const uint32_t code = get_le<uint32_t>("a u32");
-  if (code >= variants) {
-    fail_at(at, fmt::format("unknown {} code {}, expected one of {} variants", what.empty() ? "variant" : what, code,
+void Reader::refuse_tag(uint32_t code, uint32_t variants, std::string_view what) const {
+  fail_at(pos_, fmt::format("unknown {} code {}, expected one of {} variants", what.empty() ? "variant" : what, code,
                             variants));
-  }
-  return code;
 }
 
-bool Reader::option_tag(bool, std::string_view what) {
-  size_t at = pos_;
-  uint8_t b = take(1, "an option tag")[0];
-  if (b > 1) {
-    fail_at(at, fmt::format("invalid option tag {}{}{}, expected 0 or 1", b, what.empty() ? "" : " of ", what));
-  }
-  return b == 1;
+void Reader::refuse_option_tag(std::string_view what) const {
+  if (remaining() < 1) refuse_end(1, "an option tag");
+  fail_at(pos_, fmt::format("invalid option tag {}{}{}, expected 0 or 1", bytes_[pos_], what.empty() ? "" : " of ",
+                            what));
 }
 
 }  // namespace tk::bincode

@@ -17,7 +17,10 @@
 // and Reader (checks every read; the first failure throws DecodeError, which
 // the decoder's entry point turns into an error text, as it does a failure to
 // allocate). Writer and Sizer accept const records; Reader fills the record it
-// is given.
+// is given. A reader told to heed stops looks at the process's stop check
+// (util/stop_check) between the records of a list, and ends the read when a
+// stop is asked: the start-up read of a large file must not hold a SIGTERM
+// for seconds.
 //
 // Every number is read and written with the range of values a run can give
 // its field (`Range`), a required argument: a field cannot be described
@@ -49,6 +52,7 @@
 #include <fmt/format.h>
 
 #include "util/result.h"
+#include "util/stop_check.h"
 
 namespace tk::bincode {
 
@@ -130,6 +134,12 @@ struct DecodeError : std::runtime_error {
 struct EncodeError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
+// A read ended by a stop asked of the process: no fault of the bytes. Not a
+// DecodeError, so nothing that handles a bad file handles it.
+struct Stopped {};
+
+// Whether a reader ends its read when a stop is asked.
+enum class OnStop { ReadOn, Stop };
 
 // A reader reserves room for at most this many bytes of elements ahead of the
 // elements that actually arrive, so a corrupt count cannot allocate much.
@@ -199,6 +209,7 @@ class Sizer : public WritesNumbers<Sizer> {
   }
   void enter(std::string_view name) { path_.enter(name); }
   void leave() { path_.leave(); }
+  void between_records() {}
 
   size_t size() const { return size_; }
 
@@ -249,6 +260,7 @@ class Writer : public WritesNumbers<Writer> {
   }
   void enter(std::string_view name) { path_.enter(name); }
   void leave() { path_.leave(); }
+  void between_records() {}
 
   size_t position() const { return pos_; }
 
@@ -275,12 +287,15 @@ class Writer : public WritesNumbers<Writer> {
 
 // [Reader] -------------------------------------------------------------------
 
+// Every read has a short inline path for the bytes a good file holds; a
+// refusal's text is built out of line, only when the read fails.
 class Reader {
  public:
   static constexpr bool reading = true;
   static constexpr bool orders_map_entries = false;
 
-  explicit Reader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  explicit Reader(std::span<const uint8_t> bytes, OnStop on_stop = OnStop::ReadOn)
+      : bytes_(bytes), on_stop_(on_stop) {}
 
   // A number outside its range is refused where it begins.
   void u8(uint8_t& v, Range<uint8_t> r, std::string_view field) { number(v, r, field, "a byte"); }
@@ -289,19 +304,44 @@ class Reader {
   void u64(uint64_t& v, Range<uint64_t> r, std::string_view field) { number(v, r, field, "a u64"); }
   void f32(float& v, Range<float> r, std::string_view field) { number(v, r, field, "an f32"); }
   void f64(double& v, Range<double> r, std::string_view field) { number(v, r, field, "an f64"); }
-  void boolean(bool& v, std::string_view = {});
+  void boolean(bool& v, std::string_view what = {}) {
+    if (pos_ < bytes_.size() && bytes_[pos_] <= 1) [[likely]] {
+      v = bytes_[pos_++] == 1;
+      return;
+    }
+    refuse_bool(what);
+  }
   void text(std::string& s, std::string_view what = {}) { text(s, SIZE_MAX, what); }
   // A text of more than `limit` bytes is refused before its bytes are read.
   void text(std::string& s, size_t limit, std::string_view what = {});
   // A list or map count. A count over the list's limit is refused before any
   // element is read or any room reserved; every element takes at least one
   // byte, so a count larger than the bytes left can never be satisfied either.
-  size_t count(size_t ignored, size_t limit, std::string_view what = {});
+  size_t count(size_t /*ignored*/, size_t limit, std::string_view what = {}) {
+    const uint64_t n = peek_le<uint64_t>("a u64");
+    if (n > limit || n > remaining() - 8) [[unlikely]] refuse_count(n, limit, what);
+    pos_ += 8;
+    return static_cast<size_t>(n);
+  }
   // A variant code, checked against the number of variants.
-  uint32_t tag(uint32_t ignored, uint32_t variants, std::string_view what = {});
-  bool option_tag(bool ignored, std::string_view what = {});
+  uint32_t tag(uint32_t /*ignored*/, uint32_t variants, std::string_view what = {}) {
+    const uint32_t code = peek_le<uint32_t>("a u32");
+    if (code >= variants) [[unlikely]] refuse_tag(code, variants, what);
+    pos_ += 4;
+    return code;
+  }
+  bool option_tag(bool /*ignored*/, std::string_view what = {}) {
+    if (pos_ < bytes_.size() && bytes_[pos_] <= 1) [[likely]] return bytes_[pos_++] == 1;
+    refuse_option_tag(what);
+  }
   void enter(std::string_view name) { path_.enter(name); }
   void leave() { path_.leave(); }
+  // Between two records of a list: a reader that heeds stops ends the read
+  // here when one has been asked (throws Stopped). One atomic load, and a
+  // look at the clock every few hundred calls.
+  void between_records() {
+    if (on_stop_ == OnStop::Stop && stop_check::requested()) [[unlikely]] throw Stopped{};
+  }
 
   size_t position() const { return pos_; }
   size_t remaining() const { return bytes_.size() - pos_; }
@@ -312,21 +352,36 @@ class Reader {
  private:
   template <typename T>
   void number(T& v, const Range<T>& r, std::string_view field, std::string_view what) {
-    const size_t at = pos_;
-    v = std::bit_cast<T>(get_le<BitsOf<T>>(what));
-    if (!r.contains(v)) fail_at(at, range_fault(v, r, path_.text(), field));
+    v = std::bit_cast<T>(peek_le<BitsOf<T>>(what));
+    if (!r.contains(v)) [[unlikely]] fail_at(pos_, range_fault(v, r, path_.text(), field));
+    pos_ += sizeof(T);
+  }
+  // The number of `sizeof(U)` bytes at the read position, which stays there.
+  template <typename U>
+  U peek_le(std::string_view what) const {
+    if (remaining() < sizeof(U)) [[unlikely]] refuse_end(sizeof(U), what);
+    const uint8_t* b = bytes_.data() + pos_;
+    if constexpr (std::endian::native == std::endian::little) {
+      U v;
+      std::memcpy(&v, b, sizeof(U));
+      return v;
+    } else {
+      U v = 0;
+      for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(b[i]) << (8 * i);
+      return v;
+    }
   }
   std::span<const uint8_t> take(size_t n, std::string_view what);
-  template <typename U>
-  U get_le(std::string_view what) {
-    std::span<const uint8_t> b = take(sizeof(U), what);
-    U v = 0;
-    for (size_t i = 0; i < sizeof(U); ++i) v |= static_cast<U>(b[i]) << (8 * i);
-    return v;
-  }
+  // The refusals, each at the read position.
+  [[noreturn]] void refuse_end(size_t n, std::string_view what) const;
+  [[noreturn]] void refuse_bool(std::string_view what) const;
+  [[noreturn]] void refuse_count(uint64_t n, size_t limit, std::string_view what) const;
+  [[noreturn]] void refuse_tag(uint32_t code, uint32_t variants, std::string_view what) const;
+  [[noreturn]] void refuse_option_tag(std::string_view what) const;
 
   std::span<const uint8_t> bytes_;
   size_t pos_ = 0;
+  OnStop on_stop_ = OnStop::ReadOn;
   FieldPath path_;
 };
 
@@ -351,6 +406,7 @@ void list(IO& io, Vec& v, size_t limit, F&& elem, std::string_view what = {}) {
     v.clear();
     v.reserve(prealloc_cap<T>(n));
     for (size_t i = 0; i < n; ++i) {
+      io.between_records();
       v.emplace_back();
       elem(io, v.back());
     }
@@ -373,6 +429,7 @@ void map(IO& io, Map& m, size_t limit, FK&& key, FV&& value, std::string_view wh
     m.clear();
     m.reserve(prealloc_cap<std::pair<K, V>>(n));
     for (size_t i = 0; i < n; ++i) {
+      io.between_records();
       K k{};
       key(io, k);
       V val{};
@@ -464,10 +521,13 @@ enum class Trailing { Ignore, Refuse };
 // unless `trailing` refuses them. All or nothing: the first failure gives its
 // error text and no record. Running out of memory on the way is such a
 // failure too: the file is bad for this machine, and the caller's fallback
-// (a backup of the file, a new record) must still run.
+// (a backup of the file, a new record) must still run. With OnStop::Stop, a
+// stop asked of the process during the read ends it and gives nothing at all:
+// the bytes were not found wanting, and no fallback is due.
 template <typename T, typename Visit>
-Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailing = Trailing::Ignore) {
-  Reader reader(bytes);
+std::optional<Result<T>> decode_unless_stopped(std::span<const uint8_t> bytes, Visit&& visit, OnStop on_stop,
+                                               Trailing trailing = Trailing::Ignore) {
+  Reader reader(bytes, on_stop);
   try {
     T record{};
     visit(reader, record);
@@ -481,7 +541,15 @@ Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailin
     return Result<T>::err(fmt::format("out of memory for what the file holds (at byte {})", reader.position()));
   } catch (const std::length_error&) {
     return Result<T>::err(fmt::format("a list too long to hold in memory (at byte {})", reader.position()));
+  } catch (const Stopped&) {
+    return std::nullopt;
   }
+}
+
+// The same read to its end, whatever is asked of the process meanwhile.
+template <typename T, typename Visit>
+Result<T> decode(std::span<const uint8_t> bytes, Visit&& visit, Trailing trailing = Trailing::Ignore) {
+  return *decode_unless_stopped<T>(bytes, std::forward<Visit>(visit), OnStop::ReadOn, trailing);
 }
 
 }  // namespace tk::bincode
