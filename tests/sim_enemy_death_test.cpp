@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dir.h"
@@ -421,6 +424,97 @@ TEST(EnemyDeath, SewerKingsAroundListsOffsetOrderThenListOrder) {
   r.file_positions();
   EXPECT_EQ(enemy::sewer_kings_around(dir::r24, r.effects.enemy_positions, r.level.enemies, centre),
             (std::vector<uint64_t>{b, c, a, d}));
+}
+
+// ---------------------------------------------------------------------------
+// The indexes against the plain scans: a pulse and a death look at the
+// enemies of their cells through indexes filed once per step. On a random
+// crowd packed on a few cells, with kings of the Sewers that die, are reborn
+// and are fed, shamans pulsing, the dead, the removed and NaN hit points,
+// both give the same list, the same heals in the same order (the same draws
+// and numbers) and the same sounds.
+
+struct CrowdCase {
+  const char* name;
+  uint32_t seed;
+  int32_t cells_a_side;  // the crowd stands on this many cells a side
+  size_t enemies;
+  bool xenomorph;        // the dead are reborn as Babies: kings change kind mid-step
+};
+
+// One crowd, the same for the same case.
+void fill_crowd(test::RaidRecords& r, const CrowdCase& c) {
+  if (c.xenomorph) r.own(Relic::Xenomorph);
+  uint32_t rng = c.seed;
+  const std::vector<EnemyType> kinds = {E::Regular,   E::Shaman,         E::king(Biome::Sewers), E::king(Biome::Sewers),
+                                        E::Armour,    E::slime(2),       E::king(Biome::Jungle), E::Banner,
+                                        E::king(Biome::Forest)};
+  for (size_t n = 0; n < c.enemies; ++n) {
+    const IVec2 at{4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side))),
+                   4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side)))};
+    const uint64_t i = r.add(kinds[HashRng::pick(rng, kinds.size())], at);
+    Enemy& e = r.at(i);
+    switch (HashRng::pick(rng, 6)) {
+      case 0: e.hp = 0.0f; break;                                         // dead
+      case 1: e.hp = -3.0f; break;                                        // well dead
+      case 2: e.hp = e.max_hp * 0.5f; break;                              // hurt
+      case 3: e.hp = 0.5f; break;                                         // nearly dead
+      case 4: if (HashRng::pick(rng, 8) == 0) e.hp = std::numeric_limits<float>::quiet_NaN(); break;
+      default: break;                                                     // full
+    }
+    e.need_effect = HashRng::pick(rng, 4) == 0;
+    if (HashRng::pick(rng, 40) == 0) enemy::remove_enemy(r.effects.removed_enemies, i);
+  }
+  r.file_positions();
+}
+
+// What a step leaves that the two lookups must agree on.
+struct StepOutcome {
+  std::vector<Enemy> enemies;
+  uint32_t rng_fx;
+  std::vector<std::string> sounds;
+  std::vector<std::tuple<int32_t, int32_t, float, uint32_t>> numbers;  // cell, value, seed; sorted
+};
+
+StepOutcome run_step(const CrowdCase& c, enemy::Lookup lookup) {
+  test::RaidRecords r(open10);
+  fill_crowd(r, c);
+  SimContext ctx = r.ctx();
+  enemy::process_enemy_effect(ctx, lookup);
+  enemy::check_enemy_death(ctx, lookup);
+  StepOutcome out{r.level.enemies, r.rng_fx, r.events(), {}};
+  for (const DamageNumber& d : r.effects.damage_numbers) {
+    if (!d.is_empty()) out.numbers.emplace_back(d.cell.x, d.cell.y, d.value, d.seed);
+  }
+  std::sort(out.numbers.begin(), out.numbers.end());
+  return out;
+}
+
+TEST(EnemyCrowd, IndexedPulsesAndFeedingMatchThePlainScans) {
+  const CrowdCase cases[] = {
+      {"one cell", 7, 1, 300, false},
+      {"two cells", 8, 2, 300, true},
+      {"five by five", 9, 5, 400, false},
+      {"spread with rebirth", 10, 6, 400, true},
+  };
+  for (const CrowdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StepOutcome index = run_step(c, enemy::Lookup::Index);
+    const StepOutcome scan = run_step(c, enemy::Lookup::Scan);
+    ASSERT_EQ(index.enemies.size(), scan.enemies.size());
+    for (size_t i = 0; i < index.enemies.size(); ++i) {
+      // NaN hit points compare unequal to themselves: compare their bits.
+      Enemy a = index.enemies[i], b = scan.enemies[i];
+      EXPECT_EQ(std::isnan(a.hp), std::isnan(b.hp)) << "enemy " << i;
+      if (std::isnan(a.hp)) a.hp = b.hp = 0.0f;
+      EXPECT_TRUE(a == b) << "enemy " << i << ": hp " << a.hp << " against " << b.hp;
+    }
+    EXPECT_EQ(index.rng_fx, scan.rng_fx) << "the same draws";
+    EXPECT_EQ(index.sounds, scan.sounds);
+    EXPECT_EQ(index.numbers, scan.numbers);
+    // The crowd is one where something happens: kings fed, pulses healed.
+    EXPECT_GT(std::count(scan.sounds.begin(), scan.sounds.end(), "event:/Events/ShamanHeal"), 10);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 // Enemy death and healing pulses: the "Process Enemy Effect" and "Check Enemy
 // Death" steps of the wave tick.
+//
+// Neither step's cost per enemy grows with the crowd around it: a pulse looks
+// only at the damaged enemies of its 25 cells, filed once per step, and a
+// death looks for feeding Kings of Sewers in an index of the kings alone.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +21,16 @@ struct SimContext;
 
 namespace enemy {
 
+// How a rule finds the enemies it acts on: through an index filed once per
+// step, or by the plain scan (every enemy of the cells around a death, every
+// enemy of the list around a pulse), kept to check the index against and to
+// time it by. Both give the same results, draw for draw.
+enum class Lookup { Index, Scan };
+
 // Delivers the pending healing pulses of shamans and healing kings.
-void process_enemy_effect(SimContext& ctx);
+void process_enemy_effect(SimContext& ctx, Lookup lookup = Lookup::Index);
 // Gives every enemy whose hp has run out its death, last to first.
-void check_enemy_death(SimContext& ctx);
+void check_enemy_death(SimContext& ctx, Lookup lookup = Lookup::Index);
 
 // The enemies filed in `positions` at the cells `offsets` around `centre`:
 // offset by offset and, within a cell, in list order. Indices the list no
@@ -47,9 +57,11 @@ inline EnemiesAtOffsets iter_enemies_at_offsets(std::span<const IVec2> offsets, 
 }
 
 // The Kings of Sewers at `offsets` around enemy i, found where the position
-// map filed them (where they stood when the tick began).
+// map filed them (where they stood when the tick began): the plain scan of
+// every enemy filed on those cells.
 std::vector<uint64_t> sewer_kings_around(std::span<const IVec2> offsets, const MultiMap<uint64_t>& positions,
                                          std::span<const Enemy> enemies, uint64_t i);
+
 
 }  // namespace enemy
 }  // namespace tk
