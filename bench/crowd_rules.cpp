@@ -7,7 +7,7 @@
 //   pulses: one shaman in 50 pulses over the crowd at full health (a heal
 //           is the rule's own work; looking at those it cannot heal is not).
 // Reported: the crowded time, the spread time and their ratio, as counters;
-// the plain scans (`enemy::Lookup::Scan`) at a smaller crowd beside them, to
+// the plain scans (`Effects::lookup` set to `enemy::Lookup::Scan`) at a smaller crowd beside them, to
 // show what the indexes spare.
 #include <benchmark/benchmark.h>
 
@@ -66,12 +66,13 @@ void fill(Raid& raid, Rule rule, Layout layout, size_t n) {
 double time_step(Rule rule, Layout layout, size_t n, enemy::Lookup lookup) {
   Raid raid;
   fill(raid, rule, layout, n);
+  raid.effects.lookup = lookup;
   SimContext ctx = raid.ctx();
   const auto t0 = std::chrono::steady_clock::now();
   if (rule == Rule::Deaths) {
-    enemy::check_enemy_death(ctx, lookup);
+    enemy::check_enemy_death(ctx);
   } else {
-    enemy::process_enemy_effect(ctx, lookup);
+    enemy::process_enemy_effect(ctx);
   }
   const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   benchmark::DoNotOptimize(raid.level.enemies.data());

@@ -427,12 +427,14 @@ TEST(EnemyDeath, SewerKingsAroundListsOffsetOrderThenListOrder) {
 }
 
 // ---------------------------------------------------------------------------
-// The indexes against the plain scans: a pulse and a death look at the
-// enemies of their cells through indexes filed once per step. On a random
+// The indexes against the plain scans: a pulse, a death and a step time look
+// at the enemies around them through indexes filed once per step. On a random
 // crowd packed on a few cells, with kings of the Sewers that die, are reborn
-// and are fed, shamans pulsing, the dead, the removed and NaN hit points,
-// both give the same list, the same heals in the same order (the same draws
-// and numbers) and the same sounds.
+// and are fed, shamans pulsing, banner carriers enough to be counted by cell
+// (Wisps on toxic waste turning into more), tumkins striking, the dead, the
+// removed and NaN hit points, a few whole ticks give the same list, the same
+// heals and hits in the same order (the same draws and numbers) and the same
+// sounds either way.
 
 struct CrowdCase {
   const char* name;
@@ -446,13 +448,16 @@ struct CrowdCase {
 void fill_crowd(test::RaidRecords& r, const CrowdCase& c) {
   if (c.xenomorph) r.own(Relic::Xenomorph);
   uint32_t rng = c.seed;
-  const std::vector<EnemyType> kinds = {E::Regular,   E::Shaman,         E::king(Biome::Sewers), E::king(Biome::Sewers),
-                                        E::Armour,    E::slime(2),       E::king(Biome::Jungle), E::Banner,
-                                        E::king(Biome::Forest)};
+  const std::vector<EnemyType> kinds = {E::Regular,   E::Shaman,  E::king(Biome::Sewers), E::king(Biome::Sewers),
+                                        E::Armour,    E::slime(2), E::king(Biome::Jungle), E::Banner,
+                                        E::Banner,    E::BannerHorseman, E::Wisp, E::king(Biome::Forest)};
+  for (int32_t y = 3; y <= 8; y += 5) r.put({5, y}, EntityType::tumkin(TumkinKind::SpearTumkin));
+  for (int32_t x = 0; x < 10; ++x) r.ground({x, 6}, Tile::ToxicWaste);
   for (size_t n = 0; n < c.enemies; ++n) {
     const IVec2 at{4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side))),
                    4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side)))};
-    const uint64_t i = r.add(kinds[HashRng::pick(rng, kinds.size())], at);
+    const IVec2 dir = dir::n4[HashRng::pick(rng, 4)];
+    const uint64_t i = r.add(kinds[HashRng::pick(rng, kinds.size())], at, dir);
     Enemy& e = r.at(i);
     switch (HashRng::pick(rng, 6)) {
       case 0: e.hp = 0.0f; break;                                         // dead
@@ -463,26 +468,36 @@ void fill_crowd(test::RaidRecords& r, const CrowdCase& c) {
       default: break;                                                     // full
     }
     e.need_effect = HashRng::pick(rng, 4) == 0;
+    e.ticks_here = int32_t(HashRng::pick(rng, 40));
     if (HashRng::pick(rng, 40) == 0) enemy::remove_enemy(r.effects.removed_enemies, i);
   }
-  r.file_positions();
 }
 
-// What a step leaves that the two lookups must agree on.
+// What the ticks leave that the two lookups must agree on.
 struct StepOutcome {
   std::vector<Enemy> enemies;
-  uint32_t rng_fx;
+  uint32_t rng_fx, rng_free, rng_other;
   std::vector<std::string> sounds;
   std::vector<std::tuple<int32_t, int32_t, float, uint32_t>> numbers;  // cell, value, seed; sorted
+  size_t banners_most = 0;  // the most carriers any tick began with
 };
 
-StepOutcome run_step(const CrowdCase& c, enemy::Lookup lookup) {
+StepOutcome run_ticks(const CrowdCase& c, enemy::Lookup lookup) {
   test::RaidRecords r(open10);
   fill_crowd(r, c);
-  SimContext ctx = r.ctx();
-  enemy::process_enemy_effect(ctx, lookup);
-  enemy::check_enemy_death(ctx, lookup);
-  StepOutcome out{r.level.enemies, r.rng_fx, r.events(), {}};
+  r.effects.lookup = lookup;
+  StepOutcome out;
+  for (int tick = 0; tick < 6; ++tick) {
+    r.file_positions();
+    out.banners_most = std::max(out.banners_most, r.effects.banners.size());
+    SimContext ctx = r.ctx();
+    logic::tick(ctx);
+  }
+  out.enemies = r.level.enemies;
+  out.rng_fx = r.rng_fx;
+  out.rng_free = r.rng_free;
+  out.rng_other = r.level.rng_other;
+  out.sounds = r.events();
   for (const DamageNumber& d : r.effects.damage_numbers) {
     if (!d.is_empty()) out.numbers.emplace_back(d.cell.x, d.cell.y, d.value, d.seed);
   }
@@ -490,30 +505,37 @@ StepOutcome run_step(const CrowdCase& c, enemy::Lookup lookup) {
   return out;
 }
 
-TEST(EnemyCrowd, IndexedPulsesAndFeedingMatchThePlainScans) {
+TEST(EnemyCrowd, IndexedRulesMatchThePlainScans) {
   const CrowdCase cases[] = {
       {"one cell", 7, 1, 300, false},
       {"two cells", 8, 2, 300, true},
-      {"five by five", 9, 5, 400, false},
-      {"spread with rebirth", 10, 6, 400, true},
+      {"five by five", 9, 5, 450, false},
+      {"spread with rebirth", 10, 6, 350, true},
   };
   for (const CrowdCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const StepOutcome index = run_step(c, enemy::Lookup::Index);
-    const StepOutcome scan = run_step(c, enemy::Lookup::Scan);
+    const StepOutcome index = run_ticks(c, enemy::Lookup::Index);
+    const StepOutcome scan = run_ticks(c, enemy::Lookup::Scan);
     ASSERT_EQ(index.enemies.size(), scan.enemies.size());
     for (size_t i = 0; i < index.enemies.size(); ++i) {
-      // NaN hit points compare unequal to themselves: compare their bits.
+      // NaN hit points compare unequal to themselves: compare whether NaN.
       Enemy a = index.enemies[i], b = scan.enemies[i];
       EXPECT_EQ(std::isnan(a.hp), std::isnan(b.hp)) << "enemy " << i;
       if (std::isnan(a.hp)) a.hp = b.hp = 0.0f;
-      EXPECT_TRUE(a == b) << "enemy " << i << ": hp " << a.hp << " against " << b.hp;
+      EXPECT_TRUE(a == b) << "enemy " << i << ": hp " << a.hp << " against " << b.hp << ", ticks here "
+                          << a.ticks_here << " against " << b.ticks_here;
     }
     EXPECT_EQ(index.rng_fx, scan.rng_fx) << "the same draws";
+    EXPECT_EQ(index.rng_free, scan.rng_free);
+    EXPECT_EQ(index.rng_other, scan.rng_other);
     EXPECT_EQ(index.sounds, scan.sounds);
+    // A full pool drops numbers at random: the crowds stay below it.
+    ASSERT_LT(scan.numbers.size(), Effects::pool_capacity);
     EXPECT_EQ(index.numbers, scan.numbers);
-    // The crowd is one where something happens: kings fed, pulses healed.
+    // The crowd is one where something happens: heals, kings fed, enough
+    // carriers to be counted by cell.
     EXPECT_GT(std::count(scan.sounds.begin(), scan.sounds.end(), "event:/Events/ShamanHeal"), 10);
+    EXPECT_GE(scan.banners_most, enemy::BannerCells::worth_from);
   }
 }
 

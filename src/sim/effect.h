@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "state/entity.h"
 #include "sim/damage.h"
 #include "sim/explosion.h"
+#include "sim/enemy_list.h"
 #include "sim/heart_notice.h"
 #include "render/sprite.h"
 #include "util/multimap.h"
@@ -59,6 +61,11 @@ struct Effects {
   // Indices of the enemies carrying a banner (Banner, BannerHorseman), in list
   // order, kept in step with the enemy list for the step-time rule.
   std::vector<uint64_t> banners;
+  // The carriers counted by cell, while a step that asks many step times
+  // runs with many carriers (enemy::BannerCellsScope); empty otherwise.
+  std::optional<enemy::BannerCells> banner_cells;
+  // Indexes, or the plain scans they are checked against (tests, benchmarks).
+  enemy::Lookup lookup = enemy::Lookup::Index;
   // Indices of the enemies taken out of the raid during this tick (they walked
   // off the world), in ascending order. Until the clean-up drops them no hit,
   // heal or death reaches them, whatever their hit points say.

@@ -84,8 +84,9 @@ std::vector<uint64_t> pulse_targets(CellLists& healable, std::span<const Enemy> 
 
 }  // namespace
 
-void process_enemy_effect(SimContext& ctx, Lookup lookup) {
+void process_enemy_effect(SimContext& ctx) {
   std::vector<Enemy>& enemies = ctx.level.enemies;
+  const Lookup lookup = ctx.effects.lookup;
   // Filed at the first pulse: most ticks have none.
   std::optional<CellLists> healable;
   for (size_t i = 0; i < enemies.size(); ++i) {
@@ -220,9 +221,9 @@ void rebirth(SimContext& ctx, uint64_t i, EnemyType kind) {
   Level& level = ctx.level;
   const Enemy& e = level.enemies[i];
   // The new enemy carries on with the share of its step already walked.
-  const float progress = float(e.ticks_here) / float(ticks_per_step(level, ctx.effects.banners, i));
+  const float progress = float(e.ticks_here) / float(ticks_per_step(ctx, i));
   replace_enemy(level, ctx.effects.banners, i, Enemy::make(kind, e.level, e.pos, e.dir));
-  const float ticks = float(ticks_per_step(level, ctx.effects.banners, i));
+  const float ticks = float(ticks_per_step(ctx, i));
   level.enemies[i].ticks_here = saturating_cast<int32_t>(ticks * progress);
 }
 
@@ -249,7 +250,7 @@ void split(SimContext& ctx, uint64_t i) {
   Level& level = ctx.level;
   const auto [first, second] = split_children(level.enemies[i]);
   // The second child starts half a step on, so the two do not walk in step.
-  const int32_t half_step = ticks_per_step(level, ctx.effects.banners, i) / 2;
+  const int32_t half_step = ticks_per_step(ctx, i) / 2;
   const Enemy parent = level.enemies[i];
   // A child the full enemy list cannot take is not born.
   auto child = [&](EnemyType kind, int32_t ticks_here) {
@@ -308,10 +309,13 @@ void give_death(SimContext& ctx, uint64_t i, std::optional<SewerKingIndex>& king
 
 }  // namespace
 
-void check_enemy_death(SimContext& ctx, Lookup lookup) {
+void check_enemy_death(SimContext& ctx) {
   std::vector<Enemy>& enemies = ctx.level.enemies;
   for (Enemy& e : enemies) e.damaged = false;
+  const Lookup lookup = ctx.effects.lookup;
   std::optional<SewerKingIndex> kings;
+  // Rebirths and splits ask step times.
+  BannerCellsScope banner_cells(ctx.effects, enemies);
   // Last to first, so a death's effects reach enemies of higher index that
   // died before it (a King of Sewers fed back to life). Children appended here
   // are not visited.
@@ -321,6 +325,7 @@ void check_enemy_death(SimContext& ctx, Lookup lookup) {
     if (!(enemies[i].hp <= 0.0f) || is_removed(ctx.effects.removed_enemies, i)) continue;
     if (lookup == Lookup::Index && !kings) kings.emplace(ctx.effects.enemy_positions, enemies);
     give_death(ctx, i, kings);
+    if (ctx.effects.banner_cells) ctx.effects.banner_cells->refile(enemies, ctx.effects.banners, i);
   }
 }
 

@@ -21,16 +21,11 @@ struct SimContext;
 
 namespace enemy {
 
-// How a rule finds the enemies it acts on: through an index filed once per
-// step, or by the plain scan (every enemy of the cells around a death, every
-// enemy of the list around a pulse), kept to check the index against and to
-// time it by. Both give the same results, draw for draw.
-enum class Lookup { Index, Scan };
-
-// Delivers the pending healing pulses of shamans and healing kings.
-void process_enemy_effect(SimContext& ctx, Lookup lookup = Lookup::Index);
+// Delivers the pending healing pulses of shamans and healing kings. Both
+// steps look through indexes unless `Effects::lookup` asks for the scans.
+void process_enemy_effect(SimContext& ctx);
 // Gives every enemy whose hp has run out its death, last to first.
-void check_enemy_death(SimContext& ctx, Lookup lookup = Lookup::Index);
+void check_enemy_death(SimContext& ctx);
 
 // The enemies filed in `positions` at the cells `offsets` around `centre`:
 // offset by offset and, within a cell, in list order. Indices the list no

@@ -1,6 +1,7 @@
 #include "sim/enemy_list.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "sim/effect.h"
@@ -16,6 +17,63 @@ std::vector<uint64_t> banner_indices(std::span<const Enemy> enemies) {
     if (carries_banner(enemies[i].ty)) out.push_back(i);
   }
   return out;
+}
+
+BannerCells::BannerCells(std::span<const Enemy> enemies, std::span<const uint64_t> banners) {
+  for (uint64_t b : banners) file(enemies, banners, b);
+  seen_ = enemies.size();
+}
+
+void BannerCells::file(std::span<const Enemy> enemies, std::span<const uint64_t> banners, uint64_t i) {
+  if (i >= enemies.size() || !carries_banner(enemies[i].ty) || filed_.count(i) != 0) return;
+  if (!std::binary_search(banners.begin(), banners.end(), i)) return;
+  filed_.emplace(i, enemies[i].pos);
+  count_[enemies[i].pos] += 1;
+}
+
+int32_t BannerCells::near(IVec2 at, uint64_t i) const {
+  int32_t n = 0;
+  for (int32_t dy = -2; dy <= 2; ++dy) {
+    for (int32_t dx = -2; dx <= 2; ++dx) {
+      auto it = count_.find(IVec2{at.x + dx, at.y + dy});
+      if (it != count_.end()) n += it->second;
+    }
+  }
+  // A carrier never counts itself: not where it is filed, which is where the
+  // pass over the index would find it.
+  auto self = filed_.find(i);
+  if (self != filed_.end() && std::llabs(int64_t(self->second.x) - at.x) <= 2 &&
+      std::llabs(int64_t(self->second.y) - at.y) <= 2) {
+    n -= 1;
+  }
+  return n;
+}
+
+void BannerCells::refile(std::span<const Enemy> enemies, std::span<const uint64_t> banners, uint64_t i) {
+  if (auto it = filed_.find(i); it != filed_.end()) {
+    count_[it->second] -= 1;
+    filed_.erase(it);
+  }
+  file(enemies, banners, i);
+  for (size_t j = seen_; j < enemies.size(); ++j) file(enemies, banners, j);
+  seen_ = std::max(seen_, enemies.size());
+}
+
+bool banner_cells_pay(std::span<const Enemy> enemies, std::span<const uint64_t> banners) {
+  if (banners.size() < BannerCells::worth_from) return false;
+  size_t carriers = 0;
+  for (uint64_t b : banners) carriers += b < enemies.size() && carries_banner(enemies[b].ty) ? 1 : 0;
+  return carriers >= BannerCells::worth_from;
+}
+
+BannerCellsScope::BannerCellsScope(Effects& effects, std::span<const Enemy> enemies) : effects_(effects) {
+  if (effects.lookup != Lookup::Index || effects.banner_cells || !banner_cells_pay(enemies, effects.banners)) return;
+  effects.banner_cells.emplace(enemies, effects.banners);
+  mine_ = true;
+}
+
+BannerCellsScope::~BannerCellsScope() {
+  if (mine_) effects_.banner_cells.reset();
 }
 
 bool file_enemy_positions(Effects& effects, std::span<const Enemy> enemies) {

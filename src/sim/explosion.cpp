@@ -11,6 +11,7 @@
 #include "lib/lib.h"
 #include "sim/coin.h"
 #include "sim/damage.h"
+#include "sim/enemy_list.h"
 #include "sim/path_requests.h"
 #include "sim/sim_context.h"
 #include "sim/spreading.h"
@@ -105,6 +106,8 @@ void do_explosions(SimContext& ctx) {
   // the blasts look up where the enemies stand at this moment. A hit never
   // moves, adds or removes an enemy, so one lookup serves every blast.
   std::optional<MultiMap<uint64_t>> victims;
+  // Every hit asks its enemy's step time for where its number rises.
+  enemy::BannerCellsScope banner_cells(ctx.effects, level.enemies);
 
   for (const Explosion& ex : pending) {
     if (ex.due > tick) continue;
