@@ -539,5 +539,49 @@ TEST(EnemyCrowd, IndexedRulesMatchThePlainScans) {
   }
 }
 
+// What a death or a pulse looks at does not grow with the crowd around it:
+// the kings a death may feed, the hurt a pulse may heal. The plain scans look
+// at the whole crowd for each (about the crowd squared), the indexes at a few
+// entries a death or pulse.
+TEST(EnemyCrowd, DeathsAndPulsesLookAtTheFewNotTheCrowd) {
+  struct Case {
+    const char* name;
+    bool deaths;       // else pulses
+    size_t crowd;      // dead (deaths) or at full health (pulses), on two cells
+    size_t most_looked_at;
+  };
+  const Case cases[] = {
+      // The king is looked at while it feeds (each look a heal), then left be.
+      {"2,000 dying beside a hungry king", true, 2000, 200},
+      {"40 shamans pulsing over 2,000 at full health", false, 2000, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t looked_at[2] = {};
+    for (enemy::Lookup lookup : {enemy::Lookup::Index, enemy::Lookup::Scan}) {
+      test::RaidRecords r(open10);
+      r.effects.lookup = lookup;
+      if (c.deaths) {
+        const uint64_t king = r.add(E::king(Biome::Sewers), {6, 5});
+        r.at(king).hp = 1.0f;
+      }
+      for (size_t n = 0; n < c.crowd; ++n) {
+        const uint64_t i = r.add(c.deaths ? E::Regular : (n % 50 == 0 ? E::Shaman : E::Regular),
+                                 {4 + int32_t(n % 2), 5});
+        if (c.deaths) r.at(i).hp = 0.0f;
+        r.at(i).need_effect = r.at(i).ty == E::Shaman;
+      }
+      r.file_positions();
+      SimContext ctx = r.ctx();
+      looked_at[int(lookup)] = c.deaths ? enemy::check_enemy_death(ctx) : enemy::process_enemy_effect(ctx);
+      if (c.deaths) {
+        EXPECT_EQ(r.at(0).hp, r.at(0).max_hp) << "the king has fed";
+      }
+    }
+    EXPECT_LE(looked_at[int(enemy::Lookup::Index)], c.most_looked_at);
+    EXPECT_GE(looked_at[int(enemy::Lookup::Scan)], c.crowd * c.crowd / 50) << "the plain scans look at the crowd";
+  }
+}
+
 }  // namespace
 }  // namespace tk

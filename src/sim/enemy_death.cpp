@@ -65,13 +65,14 @@ CellLists healable_by_cell(std::span<const Enemy> enemies, std::span<const uint6
 // The living, healable enemies within two cells of enemy i, but not i, in
 // list order: whom the plain scan heals, less the heals that change nothing.
 std::vector<uint64_t> pulse_targets(CellLists& healable, std::span<const Enemy> enemies,
-                                    std::span<const uint64_t> removed, uint64_t i) {
+                                    std::span<const uint64_t> removed, uint64_t i, uint64_t& looked_at) {
   std::vector<uint64_t> out;
   const IVec2 centre = enemies[i].pos;
   for (int32_t dy = -2; dy <= 2; ++dy) {
     for (int32_t dx = -2; dx <= 2; ++dx) {
       auto it = healable.find(centre + IVec2{dx, dy});
       if (it == healable.end()) continue;
+      looked_at += it->second.size();
       std::erase_if(it->second, [&](uint64_t j) { return heal_is_spent(enemies, removed, j); });
       for (uint64_t j : it->second) {
         if (j != i && enemies[j].hp > 0.0f) out.push_back(j);
@@ -84,9 +85,10 @@ std::vector<uint64_t> pulse_targets(CellLists& healable, std::span<const Enemy> 
 
 }  // namespace
 
-void process_enemy_effect(SimContext& ctx) {
+uint64_t process_enemy_effect(SimContext& ctx) {
   std::vector<Enemy>& enemies = ctx.level.enemies;
   const Lookup lookup = ctx.effects.lookup;
+  uint64_t looked_at = 0;
   // Filed at the first pulse: most ticks have none.
   std::optional<CellLists> healable;
   for (size_t i = 0; i < enemies.size(); ++i) {
@@ -95,14 +97,18 @@ void process_enemy_effect(SimContext& ctx) {
     // The pulse heals the living around it, never its own source.
     if (lookup == Lookup::Index) {
       if (!healable) healable = healable_by_cell(enemies, ctx.effects.removed_enemies);
-      for (uint64_t j : pulse_targets(*healable, enemies, ctx.effects.removed_enemies, i)) heal_enemy(ctx, j, 1.0f);
+      for (uint64_t j : pulse_targets(*healable, enemies, ctx.effects.removed_enemies, i, looked_at)) {
+        heal_enemy(ctx, j, 1.0f);
+      }
       continue;
     }
+    looked_at += enemies.size();
     for (size_t j = 0; j < enemies.size(); ++j) {
       if (j == i || !(enemies[j].hp > 0.0f) || !within_two(enemies[i].pos, enemies[j].pos)) continue;
       heal_enemy(ctx, j, 1.0f);
     }
   }
+  return looked_at;
 }
 
 // ---------------------------------------------------------------------------
@@ -154,12 +160,13 @@ class SewerKingIndex {
   // order, less those whose heal is spent; a spent king leaves the index, so
   // it is passed over once.
   std::vector<uint64_t> around(std::span<const IVec2> offsets, std::span<const Enemy> enemies,
-                               std::span<const uint64_t> removed, IVec2 centre) {
+                               std::span<const uint64_t> removed, IVec2 centre, uint64_t& looked_at) {
     std::vector<uint64_t> out;
     if (kings_.empty()) return out;
     for (IVec2 o : offsets) {
       auto it = kings_.find(centre + o);
       if (it == kings_.end()) continue;
+      looked_at += it->second.size();
       std::erase_if(it->second, [&](uint64_t j) { return j < enemies.size() && heal_is_spent(enemies, removed, j); });
       for (uint64_t j : it->second) {
         if (j < enemies.size() && is_sewer_king(enemies[j])) out.push_back(j);
@@ -264,7 +271,7 @@ void split(SimContext& ctx, uint64_t i) {
   ctx.sound.play_one_shot("event:/Events/SlimeSquish");
 }
 
-void give_death(SimContext& ctx, uint64_t i, std::optional<SewerKingIndex>& kings) {
+void give_death(SimContext& ctx, uint64_t i, std::optional<SewerKingIndex>& kings, uint64_t& looked_at) {
   Level& level = ctx.level;
   const IVec2 at = level.enemies[i].pos;
   leave_soil(ctx, level.enemies[i]);
@@ -299,9 +306,16 @@ void give_death(SimContext& ctx, uint64_t i, std::optional<SewerKingIndex>& king
   }
 
   // Kings of Sewers feed on every death around the cell where they began the tick.
-  const std::vector<uint64_t> feeding =
-      kings ? kings->around(dir::r24, level.enemies, ctx.effects.removed_enemies, level.enemies[i].pos)
-            : sewer_kings_around(dir::r24, ctx.effects.enemy_positions, level.enemies, i);
+  std::vector<uint64_t> feeding;
+  if (kings) {
+    feeding = kings->around(dir::r24, level.enemies, ctx.effects.removed_enemies, level.enemies[i].pos, looked_at);
+  } else {
+    for (IVec2 o : dir::r24) {
+      const std::vector<uint64_t>* here = ctx.effects.enemy_positions.get(level.enemies[i].pos + o);
+      looked_at += here ? here->size() : 0;
+    }
+    feeding = sewer_kings_around(dir::r24, ctx.effects.enemy_positions, level.enemies, i);
+  }
   for (uint64_t j : feeding) {
     if (j != i) heal_enemy(ctx, j, level.enemies[i].max_hp);
   }
@@ -309,8 +323,9 @@ void give_death(SimContext& ctx, uint64_t i, std::optional<SewerKingIndex>& king
 
 }  // namespace
 
-void check_enemy_death(SimContext& ctx) {
+uint64_t check_enemy_death(SimContext& ctx) {
   std::vector<Enemy>& enemies = ctx.level.enemies;
+  uint64_t looked_at = 0;
   for (Enemy& e : enemies) e.damaged = false;
   const Lookup lookup = ctx.effects.lookup;
   std::optional<SewerKingIndex> kings;
@@ -324,9 +339,10 @@ void check_enemy_death(SimContext& ctx) {
     // death: no blood, no treasure, no rebirth, no feeding king.
     if (!(enemies[i].hp <= 0.0f) || is_removed(ctx.effects.removed_enemies, i)) continue;
     if (lookup == Lookup::Index && !kings) kings.emplace(ctx.effects.enemy_positions, enemies);
-    give_death(ctx, i, kings);
+    give_death(ctx, i, kings, looked_at);
     if (ctx.effects.banner_cells) ctx.effects.banner_cells->refile(enemies, ctx.effects.banners, i);
   }
+  return looked_at;
 }
 
 }  // namespace tk::enemy

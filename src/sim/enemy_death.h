@@ -22,10 +22,12 @@ struct SimContext;
 namespace enemy {
 
 // Delivers the pending healing pulses of shamans and healing kings. Both
-// steps look through indexes unless `Effects::lookup` asks for the scans.
-void process_enemy_effect(SimContext& ctx);
+// steps look through indexes unless `Effects::lookup` asks for the scans, and
+// return how many enemies their lookups looked at around the pulses or the
+// deaths (the filing of an index not counted): what their cost grows with.
+uint64_t process_enemy_effect(SimContext& ctx);
 // Gives every enemy whose hp has run out its death, last to first.
-void check_enemy_death(SimContext& ctx);
+uint64_t check_enemy_death(SimContext& ctx);
 
 // The enemies filed in `positions` at the cells `offsets` around `centre`:
 // offset by offset and, within a cell, in list order. Indices the list no
