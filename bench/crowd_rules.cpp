@@ -5,7 +5,9 @@
 //   deaths: every enemy dies in the step, a King of Sewers of the Sewers among
 //           them (what the feeding looks for);
 //   pulses: one shaman in 50 pulses over the crowd at full health (a heal
-//           is the rule's own work; looking at those it cannot heal is not).
+//           is the rule's own work; looking at those it cannot heal is not);
+//   steps:  every enemy carries a banner and asks its step time, as the move
+//           step and every hit do.
 // Reported: the crowded time, the spread time and their ratio, as counters;
 // the plain scans (`Effects::lookup` set to `enemy::Lookup::Scan`) at a smaller crowd beside them, to
 // show what the indexes spare.
@@ -16,6 +18,7 @@
 
 #include "sim/enemy_death.h"
 #include "sim/enemy_list.h"
+#include "sim/enemy_move.h"
 #include "sim/sim_context.h"
 #include "state/level.h"
 
@@ -40,7 +43,7 @@ struct Raid {
   }
 };
 
-enum class Rule { Deaths, Pulses };
+enum class Rule { Deaths, Pulses, Steps };
 enum class Layout { OneCell, TwoCells, Spread };
 
 // `n` enemies laid out as asked, filed by cell as a tick begins.
@@ -54,6 +57,7 @@ void fill(Raid& raid, Rule rule, Layout layout, size_t n) {
     EnemyType ty(EnemyType::Regular);
     if (rule == Rule::Deaths && i == n / 2) ty = EnemyType::king(Biome::Sewers);
     if (rule == Rule::Pulses && i % 50 == 0) ty = EnemyType(EnemyType::Shaman);
+    if (rule == Rule::Steps) ty = EnemyType(EnemyType::Banner);
     Enemy e = Enemy::make(ty, 0, at, {1, 0});
     if (rule == Rule::Deaths) e.hp = ty.kind == EnemyType::King ? 1.0f : 0.0f;
     if (rule == Rule::Pulses) e.need_effect = ty.kind == EnemyType::Shaman;
@@ -71,8 +75,14 @@ double time_step(Rule rule, Layout layout, size_t n, enemy::Lookup lookup) {
   const auto t0 = std::chrono::steady_clock::now();
   if (rule == Rule::Deaths) {
     enemy::check_enemy_death(ctx);
-  } else {
+  } else if (rule == Rule::Pulses) {
     enemy::process_enemy_effect(ctx);
+  } else {
+    // As the move step holds them: the carriers filed by cell once.
+    enemy::BannerCellsScope cells(raid.effects, raid.level.enemies);
+    int64_t sum = 0;
+    for (size_t i = 0; i < raid.level.enemies.size(); ++i) sum += enemy::ticks_per_step(ctx, i);
+    benchmark::DoNotOptimize(sum);
   }
   const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   benchmark::DoNotOptimize(raid.level.enemies.data());
@@ -108,11 +118,21 @@ void BM_PulsesOnOneCell(benchmark::State& state) {
 }
 BENCHMARK(BM_PulsesOnOneCell)->Arg(20'000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+void BM_StepTimesAmongBanners(benchmark::State& state) {
+  crowd_against_spread(state, Rule::Steps, Layout::OneCell, size_t(state.range(0)), enemy::Lookup::Index);
+}
+BENCHMARK(BM_StepTimesAmongBanners)->Arg(100'000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // The plain scans, at a crowd small enough to wait for.
 void BM_DeathsOnTwoCellsByScan(benchmark::State& state) {
   crowd_against_spread(state, Rule::Deaths, Layout::TwoCells, size_t(state.range(0)), enemy::Lookup::Scan);
 }
 BENCHMARK(BM_DeathsOnTwoCellsByScan)->Arg(5'000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_StepTimesAmongBannersByScan(benchmark::State& state) {
+  crowd_against_spread(state, Rule::Steps, Layout::OneCell, size_t(state.range(0)), enemy::Lookup::Scan);
+}
+BENCHMARK(BM_StepTimesAmongBannersByScan)->Arg(5'000)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk

@@ -482,8 +482,12 @@ struct StepOutcome {
   size_t banners_most = 0;  // the most carriers any tick began with
 };
 
+// Room for the widest crowd, whose carriers stand a few cells apart: where
+// many stand together every step time is the shortest whatever the count.
+const std::vector<std::string_view> open40(40, std::string_view("........................................"));
+
 StepOutcome run_ticks(const CrowdCase& c, enemy::Lookup lookup) {
-  test::RaidRecords r(open10);
+  test::RaidRecords r(open40);
   fill_crowd(r, c);
   r.effects.lookup = lookup;
   StepOutcome out;
@@ -511,6 +515,7 @@ TEST(EnemyCrowd, IndexedRulesMatchThePlainScans) {
       {"two cells", 8, 2, 300, true},
       {"five by five", 9, 5, 450, false},
       {"spread with rebirth", 10, 6, 350, true},
+      {"carriers a few cells apart", 11, 34, 700, false},
   };
   for (const CrowdCase& c : cases) {
     SCOPED_TRACE(c.name);
