@@ -329,8 +329,8 @@ uint64_t check_enemy_death(SimContext& ctx) {
   for (Enemy& e : enemies) e.damaged = false;
   const Lookup lookup = ctx.effects.lookup;
   std::optional<SewerKingIndex> kings;
-  // Rebirths and splits ask step times.
-  BannerCellsScope banner_cells(ctx.effects, enemies);
+  // Rebirths and splits ask step times: the carriers filed at the first death.
+  std::optional<BannerCellsScope> banner_cells;
   // Last to first, so a death's effects reach enemies of higher index that
   // died before it (a King of Sewers fed back to life). Children appended here
   // are not visited.
@@ -338,6 +338,7 @@ uint64_t check_enemy_death(SimContext& ctx) {
     // A NaN counts as alive here. An enemy taken out of the raid has no
     // death: no blood, no treasure, no rebirth, no feeding king.
     if (!(enemies[i].hp <= 0.0f) || is_removed(ctx.effects.removed_enemies, i)) continue;
+    if (!banner_cells) banner_cells.emplace(ctx.effects, enemies);
     if (lookup == Lookup::Index && !kings) kings.emplace(ctx.effects.enemy_positions, enemies);
     give_death(ctx, i, kings, looked_at);
     if (ctx.effects.banner_cells) ctx.effects.banner_cells->refile(enemies, ctx.effects.banners, i);
