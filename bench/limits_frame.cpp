@@ -11,7 +11,16 @@
 //             one enemy a tick each: the enemy list fills in the first tick
 //             and stays at its limit, the tents waiting;
 //   tumkins:  the enemy list at its limit (100,000) spread over the map,
-//             standing stunned, a tumkin on every other cell striking them.
+//             standing stunned, a tumkin on every other cell striking them;
+//   due:      a tent on every free cell, each due to send, and the enemy
+//             list at its limit from the start, as a save holds it: the
+//             enemies on the day-1 map's cells, walking to the shed;
+//   ten:      the enemy list at its limit on ten cells in a row, ringed by
+//             tumkins that strike them, held where they stand and strong
+//             enough to live through the timing (a King of Sewers among
+//             them); every strike hits the whole cell;
+//   one:      the enemy list at its limit on one cell, the same.
+// (A crowd's deaths are timed by bench_crowd_rules.)
 // Reported: each map's mean and longest frame in ms, its mean's ratio to the
 // day-1 frame's, the ticks a frame ran and the enemies the raid held.
 #include <benchmark/benchmark.h>
@@ -38,12 +47,17 @@ namespace {
 
 double now_seconds() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
-enum class Shape { Day1, Tents, Tumkins };
+enum class Shape { Day1, Tents, Tumkins, TentsDue, TenCells, OneCell };
 struct ShapeCase {
   const char* name;
   Shape shape;
 };
-constexpr std::array<ShapeCase, 3> shapes = {{{"day1", Shape::Day1}, {"tents", Shape::Tents}, {"tumkins", Shape::Tumkins}}};
+constexpr std::array<ShapeCase, 6> shapes = {{{"day1", Shape::Day1},
+                                              {"tents", Shape::Tents},
+                                              {"tumkins", Shape::Tumkins},
+                                              {"due", Shape::TentsDue},
+                                              {"ten", Shape::TenCells},
+                                              {"one", Shape::OneCell}}};
 
 constexpr int32_t side = 100;  // chunks a side: the most a file holds
 constexpr auto frame_step = std::chrono::nanoseconds(33'333'333);
@@ -65,10 +79,10 @@ void grow(Level& level, Shape shape) {
   if (shape == Shape::Day1) return;
   Chunk grass;
   for (Tile& t : grass.tiles) t = Tile{Tile::Grass, 0};
-  if (shape == Shape::Tents) {
+  if (shape == Shape::Tents || shape == Shape::TentsDue) {
     Entity tent = plain_entity(EntityType::spawner(EnemyType(EnemyType::Regular)));
     tent.spawn_interval = 1;
-    tent.spawn_phase = 1;
+    tent.spawn_phase = shape == Shape::TentsDue ? 0 : 1;
     tent.spawn_count = tent.spawns_left = 1u << 30;
     for (std::optional<Entity>& slot : grass.entities) slot = tent;
   }
@@ -80,6 +94,35 @@ void grow(Level& level, Shape shape) {
   for (int32_t cy = lo; cy < lo + side; ++cy) {
     for (int32_t cx = lo; cx < lo + side; ++cx) {
       if (!level.world.has_chunk({cx, cy})) level.world.insert_chunk({cx, cy}, grass);
+    }
+  }
+  if (shape == Shape::TentsDue) {
+    // The day-1 map's cells, over and over: the enemies walk its routes.
+    std::vector<IVec2> cells;
+    for (int32_t y = 0; y < Chunk::size; ++y) {
+      for (int32_t x = 0; x < Chunk::size; ++x) cells.push_back({x, y});
+    }
+    for (size_t i = 0; i < save_encoding::limit::enemies; ++i) {
+      level.enemies.push_back(Enemy::make(EnemyType(EnemyType::Regular), 1, cells[i % cells.size()], {1, 0}));
+    }
+  }
+  if (shape == Shape::TenCells || shape == Shape::OneCell) {
+    // A ring of tumkins round the crowd's cells, on the grown chunk east of
+    // the day-1 map.
+    const IVec2 origin{2 * Chunk::size, 0};
+    const int32_t cells = shape == Shape::TenCells ? 10 : 1;
+    for (int32_t y = -1; y <= 1; ++y) {
+      for (int32_t x = -1; x <= cells; ++x) {
+        if (y == 0 && x >= 0 && x < cells) continue;
+        *level.world.slot_mut(origin.x + x, origin.y + y) = plain_entity(EntityType::tumkin(TumkinKind::SpearTumkin));
+      }
+    }
+    for (size_t i = 0; i < save_encoding::limit::enemies; ++i) {
+      const EnemyType ty = i == 0 ? EnemyType::king(Biome::Sewers) : EnemyType(EnemyType::Regular);
+      Enemy e = Enemy::make(ty, 1, origin + IVec2{int32_t(i % size_t(cells)), 0}, {1, 0});
+      e.max_hp = e.hp = 1e9f;
+      e.ticks_stun = 1 << 20;
+      level.enemies.push_back(e);
     }
   }
   if (shape == Shape::Tumkins) {

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/dir.h"
@@ -421,6 +424,168 @@ TEST(EnemyDeath, SewerKingsAroundListsOffsetOrderThenListOrder) {
   r.file_positions();
   EXPECT_EQ(enemy::sewer_kings_around(dir::r24, r.effects.enemy_positions, r.level.enemies, centre),
             (std::vector<uint64_t>{b, c, a, d}));
+}
+
+// ---------------------------------------------------------------------------
+// The indexes against the plain scans: a pulse, a death and a step time look
+// at the enemies around them through indexes filed once per step. On a random
+// crowd packed on a few cells, with kings of the Sewers that die, are reborn
+// and are fed, shamans pulsing, banner carriers enough to be counted by cell
+// (Wisps on toxic waste turning into more), tumkins striking, the dead, the
+// removed and NaN hit points, a few whole ticks give the same list, the same
+// heals and hits in the same order (the same draws and numbers) and the same
+// sounds either way.
+
+struct CrowdCase {
+  const char* name;
+  uint32_t seed;
+  int32_t cells_a_side;  // the crowd stands on this many cells a side
+  size_t enemies;
+  bool xenomorph;        // the dead are reborn as Babies: kings change kind mid-step
+};
+
+// One crowd, the same for the same case.
+void fill_crowd(test::RaidRecords& r, const CrowdCase& c) {
+  if (c.xenomorph) r.own(Relic::Xenomorph);
+  uint32_t rng = c.seed;
+  const std::vector<EnemyType> kinds = {E::Regular,   E::Shaman,  E::king(Biome::Sewers), E::king(Biome::Sewers),
+                                        E::Armour,    E::slime(2), E::king(Biome::Jungle), E::Banner,
+                                        E::Banner,    E::BannerHorseman, E::Wisp, E::king(Biome::Forest)};
+  for (int32_t y = 3; y <= 8; y += 5) r.put({5, y}, EntityType::tumkin(TumkinKind::SpearTumkin));
+  for (int32_t x = 0; x < 10; ++x) r.ground({x, 6}, Tile::ToxicWaste);
+  for (size_t n = 0; n < c.enemies; ++n) {
+    const IVec2 at{4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side))),
+                   4 + int32_t(HashRng::pick(rng, size_t(c.cells_a_side)))};
+    const IVec2 dir = dir::n4[HashRng::pick(rng, 4)];
+    const uint64_t i = r.add(kinds[HashRng::pick(rng, kinds.size())], at, dir);
+    Enemy& e = r.at(i);
+    switch (HashRng::pick(rng, 6)) {
+      case 0: e.hp = 0.0f; break;                                         // dead
+      case 1: e.hp = -3.0f; break;                                        // well dead
+      case 2: e.hp = e.max_hp * 0.5f; break;                              // hurt
+      case 3: e.hp = 0.5f; break;                                         // nearly dead
+      case 4: if (HashRng::pick(rng, 8) == 0) e.hp = std::numeric_limits<float>::quiet_NaN(); break;
+      default: break;                                                     // full
+    }
+    e.need_effect = HashRng::pick(rng, 4) == 0;
+    e.ticks_here = int32_t(HashRng::pick(rng, 40));
+    if (HashRng::pick(rng, 40) == 0) enemy::remove_enemy(r.effects.removed_enemies, i);
+  }
+}
+
+// What the ticks leave that the two lookups must agree on.
+struct StepOutcome {
+  std::vector<Enemy> enemies;
+  uint32_t rng_fx, rng_free, rng_other;
+  std::vector<std::string> sounds;
+  std::vector<std::tuple<int32_t, int32_t, float, uint32_t>> numbers;  // cell, value, seed; sorted
+  size_t banners_most = 0;  // the most carriers any tick began with
+};
+
+// Room for the widest crowd, whose carriers stand a few cells apart: where
+// many stand together every step time is the shortest whatever the count.
+const std::vector<std::string_view> open40(40, std::string_view("........................................"));
+
+StepOutcome run_ticks(const CrowdCase& c, enemy::Lookup lookup) {
+  test::RaidRecords r(open40);
+  fill_crowd(r, c);
+  r.effects.lookup = lookup;
+  StepOutcome out;
+  for (int tick = 0; tick < 6; ++tick) {
+    r.file_positions();
+    out.banners_most = std::max(out.banners_most, r.effects.banners.size());
+    SimContext ctx = r.ctx();
+    logic::tick(ctx);
+  }
+  out.enemies = r.level.enemies;
+  out.rng_fx = r.rng_fx;
+  out.rng_free = r.rng_free;
+  out.rng_other = r.level.rng_other;
+  out.sounds = r.events();
+  for (const DamageNumber& d : r.effects.damage_numbers) {
+    if (!d.is_empty()) out.numbers.emplace_back(d.cell.x, d.cell.y, d.value, d.seed);
+  }
+  std::sort(out.numbers.begin(), out.numbers.end());
+  return out;
+}
+
+TEST(EnemyCrowd, IndexedRulesMatchThePlainScans) {
+  const CrowdCase cases[] = {
+      {"one cell", 7, 1, 300, false},
+      {"two cells", 8, 2, 300, true},
+      {"five by five", 9, 5, 450, false},
+      {"spread with rebirth", 10, 6, 350, true},
+      {"carriers a few cells apart", 11, 34, 700, false},
+  };
+  for (const CrowdCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const StepOutcome index = run_ticks(c, enemy::Lookup::Index);
+    const StepOutcome scan = run_ticks(c, enemy::Lookup::Scan);
+    ASSERT_EQ(index.enemies.size(), scan.enemies.size());
+    for (size_t i = 0; i < index.enemies.size(); ++i) {
+      // NaN hit points compare unequal to themselves: compare whether NaN.
+      Enemy a = index.enemies[i], b = scan.enemies[i];
+      EXPECT_EQ(std::isnan(a.hp), std::isnan(b.hp)) << "enemy " << i;
+      if (std::isnan(a.hp)) a.hp = b.hp = 0.0f;
+      EXPECT_TRUE(a == b) << "enemy " << i << ": hp " << a.hp << " against " << b.hp << ", ticks here "
+                          << a.ticks_here << " against " << b.ticks_here;
+    }
+    EXPECT_EQ(index.rng_fx, scan.rng_fx) << "the same draws";
+    EXPECT_EQ(index.rng_free, scan.rng_free);
+    EXPECT_EQ(index.rng_other, scan.rng_other);
+    EXPECT_EQ(index.sounds, scan.sounds);
+    // A full pool drops numbers at random: the crowds stay below it.
+    ASSERT_LT(scan.numbers.size(), Effects::pool_capacity);
+    EXPECT_EQ(index.numbers, scan.numbers);
+    // The crowd is one where something happens: heals, kings fed, enough
+    // carriers to be counted by cell.
+    EXPECT_GT(std::count(scan.sounds.begin(), scan.sounds.end(), "event:/Events/ShamanHeal"), 10);
+    EXPECT_GE(scan.banners_most, enemy::BannerCells::worth_from);
+  }
+}
+
+// What a death or a pulse looks at does not grow with the crowd around it:
+// the kings a death may feed, the hurt a pulse may heal. The plain scans look
+// at the whole crowd for each (about the crowd squared), the indexes at a few
+// entries a death or pulse.
+TEST(EnemyCrowd, DeathsAndPulsesLookAtTheFewNotTheCrowd) {
+  struct Case {
+    const char* name;
+    bool deaths;       // else pulses
+    size_t crowd;      // dead (deaths) or at full health (pulses), on two cells
+    size_t most_looked_at;
+  };
+  const Case cases[] = {
+      // The king is looked at while it feeds (each look a heal), then left be.
+      {"2,000 dying beside a hungry king", true, 2000, 200},
+      {"40 shamans pulsing over 2,000 at full health", false, 2000, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    uint64_t looked_at[2] = {};
+    for (enemy::Lookup lookup : {enemy::Lookup::Index, enemy::Lookup::Scan}) {
+      test::RaidRecords r(open10);
+      r.effects.lookup = lookup;
+      if (c.deaths) {
+        const uint64_t king = r.add(E::king(Biome::Sewers), {6, 5});
+        r.at(king).hp = 1.0f;
+      }
+      for (size_t n = 0; n < c.crowd; ++n) {
+        const uint64_t i = r.add(c.deaths ? E::Regular : (n % 50 == 0 ? E::Shaman : E::Regular),
+                                 {4 + int32_t(n % 2), 5});
+        if (c.deaths) r.at(i).hp = 0.0f;
+        r.at(i).need_effect = r.at(i).ty == E::Shaman;
+      }
+      r.file_positions();
+      SimContext ctx = r.ctx();
+      looked_at[int(lookup)] = c.deaths ? enemy::check_enemy_death(ctx) : enemy::process_enemy_effect(ctx);
+      if (c.deaths) {
+        EXPECT_EQ(r.at(0).hp, r.at(0).max_hp) << "the king has fed";
+      }
+    }
+    EXPECT_LE(looked_at[int(enemy::Lookup::Index)], c.most_looked_at);
+    EXPECT_GE(looked_at[int(enemy::Lookup::Scan)], c.crowd * c.crowd / 50) << "the plain scans look at the crowd";
+  }
 }
 
 }  // namespace

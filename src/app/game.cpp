@@ -310,16 +310,9 @@ void Game::frame() {
 
 namespace {
 
-// Files every enemy's list index under its tile, in list order. The banner
-// index is renewed with it, so a level replaced whole (a load, an undo, a new
-// run) never leaves it pointing into the old list.
-void rebuild_enemy_positions(Game& game) {
-  game.effects.enemy_positions = MultiMap<uint64_t>();
-  for (size_t i = 0; i < game.level.enemies.size(); ++i) {
-    game.effects.enemy_positions.insert(game.level.enemies[i].pos, static_cast<uint64_t>(i));
-  }
-  game.effects.banners = enemy::banner_indices(game.level.enemies);
-}
+// Files the enemies by cell and renews the banner index; the map only when
+// some enemy moved, so a large saved raid behind the menus costs little.
+void rebuild_enemy_positions(Game& game) { enemy::file_enemy_positions(game.effects, game.level.enemies); }
 
 }  // namespace
 

@@ -109,7 +109,7 @@ Attacker attacker_of(SimContext& ctx, const DamageEvent& ev) {
 // it is drawn.
 Vec2 step_offset(const SimContext& ctx, uint64_t i) {
   const Enemy& e = ctx.level.enemies[i];
-  const float tps = float(enemy::ticks_per_step(ctx.level, ctx.effects.banners, i));
+  const float tps = float(enemy::ticks_per_step(ctx, i));
   const float f = float(e.ticks_here) / tps;
   return Vec2{f * float(e.dir.x), f * float(e.dir.y)};
 }

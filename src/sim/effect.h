@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "state/entity.h"
 #include "sim/damage.h"
 #include "sim/explosion.h"
+#include "sim/enemy_list.h"
 #include "sim/heart_notice.h"
 #include "render/sprite.h"
 #include "util/multimap.h"
@@ -51,12 +53,21 @@ struct Effects {
   std::vector<HeartNotice> heart_notices;                   // pushed by the waves, drawn by the interface
   std::vector<DestroyRequest> destroy_queue;                // cells whose entity the wave rules remove
   std::vector<Explosion> explosions;                        // pending blasts, in the order queued
-  MultiMap<uint64_t> enemy_positions;  // enemy indices by cell, rebuilt at every tick and fake tick
+  MultiMap<uint64_t> enemy_positions;  // enemy indices by cell, filed at every tick and fake tick
+  // The cell of each enemy when `enemy_positions` was filed, by list index:
+  // while the enemies stand where they were, the map is not filed again
+  // (enemy::file_enemy_positions).
+  std::vector<IVec2> positions_filed;
   // Indices of the enemies carrying a banner (Banner, BannerHorseman), in list
   // order, kept in step with the enemy list for the step-time rule.
   std::vector<uint64_t> banners;
+  // The carriers counted by cell, while a step that asks many step times
+  // runs with many carriers (enemy::BannerCellsScope); empty otherwise.
+  std::optional<enemy::BannerCells> banner_cells;
+  // Indexes, or the plain scans they are checked against (tests, benchmarks).
+  enemy::Lookup lookup = enemy::Lookup::Index;
   // Indices of the enemies taken out of the raid during this tick (they walked
-  // off the world), in the order taken. Until the clean-up drops them no hit,
+  // off the world), in ascending order. Until the clean-up drops them no hit,
   // heal or death reaches them, whatever their hit points say.
   std::vector<uint64_t> removed_enemies;
   RandomPool<DamageNumber> damage_numbers{pool_capacity};

@@ -1,5 +1,9 @@
 // Enemy death and healing pulses: the "Process Enemy Effect" and "Check Enemy
 // Death" steps of the wave tick.
+//
+// Neither step's cost per enemy grows with the crowd around it: a pulse looks
+// only at the damaged enemies of its 25 cells, filed once per step, and a
+// death looks for feeding Kings of Sewers in an index of the kings alone.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +21,13 @@ struct SimContext;
 
 namespace enemy {
 
-// Delivers the pending healing pulses of shamans and healing kings.
-void process_enemy_effect(SimContext& ctx);
+// Delivers the pending healing pulses of shamans and healing kings. Both
+// steps look through indexes unless `Effects::lookup` asks for the scans, and
+// return how many enemies their lookups looked at around the pulses or the
+// deaths (the filing of an index not counted): what their cost grows with.
+uint64_t process_enemy_effect(SimContext& ctx);
 // Gives every enemy whose hp has run out its death, last to first.
-void check_enemy_death(SimContext& ctx);
+uint64_t check_enemy_death(SimContext& ctx);
 
 // The enemies filed in `positions` at the cells `offsets` around `centre`:
 // offset by offset and, within a cell, in list order. Indices the list no
@@ -47,9 +54,11 @@ inline EnemiesAtOffsets iter_enemies_at_offsets(std::span<const IVec2> offsets, 
 }
 
 // The Kings of Sewers at `offsets` around enemy i, found where the position
-// map filed them (where they stood when the tick began).
+// map filed them (where they stood when the tick began): the plain scan of
+// every enemy filed on those cells.
 std::vector<uint64_t> sewer_kings_around(std::span<const IVec2> offsets, const MultiMap<uint64_t>& positions,
                                          std::span<const Enemy> enemies, uint64_t i);
+
 
 }  // namespace enemy
 }  // namespace tk

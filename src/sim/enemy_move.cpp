@@ -3,7 +3,8 @@
 // Sections: [Step time] [Effects and hits] [Stepping] [Move Enemies]
 //
 // Cost: the step time of an enemy looks at the banner index (a handful of
-// enemies) and, with GalaxyHops, 24 cells; a step looks at its new cell and at
+// enemies; when they are many, their counts by cell: 25 cells) and, with
+// GalaxyHops, 24 cells; a step looks at its new cell and at
 // most 8 around it. Nothing here scans the world or the whole enemy list per
 // enemy.
 #include "sim/enemy_move.h"
@@ -41,13 +42,14 @@ bool is_king_of(const EnemyType& ty, Biome b) { return ty.kind == EnemyType::Kin
 // ---------------------------------------------------------------------------
 // [Step time]
 
-int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, uint64_t i) {
+int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, uint64_t i,
+                       const BannerCells* cells) {
   const Enemy& e = level.enemies.at(i);
 
   // Every other carrier within two cells; a carrier never counts itself. An
   // index that does not name a carrier (a list replaced under it) is passed over.
-  int32_t near_banners = 0;
-  for (uint64_t b : banners) {
+  int32_t near_banners = cells ? cells->near(e.pos, i) : 0;
+  for (uint64_t b : cells ? std::span<const uint64_t>() : banners) {
     if (b == i || b >= level.enemies.size()) continue;
     const Enemy& other = level.enemies[b];
     if (!carries_banner(other.ty)) continue;
@@ -91,6 +93,11 @@ int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, ui
   }
   const int32_t ticks = saturating_cast<int32_t>(t);
   return ticks < 3 ? 2 : ticks;
+}
+
+int32_t ticks_per_step(const SimContext& ctx, uint64_t i) {
+  const std::optional<BannerCells>& cells = ctx.effects.banner_cells;
+  return ticks_per_step(ctx.level, ctx.effects.banners, i, cells ? &*cells : nullptr);
 }
 
 namespace {
@@ -403,6 +410,7 @@ void move_enemies(SimContext& ctx) {
   // Enemies raised during the step join the list but first move next tick.
   const size_t n = level.enemies.size();
   std::optional<pathfinding::PathBox> box;
+  BannerCellsScope banner_cells(ctx.effects, level.enemies);
   for (size_t i = 0; i < n; ++i) {
     Enemy& e = level.enemies[i];
     // The counters come from the save as they are: each stops at its top
@@ -421,8 +429,10 @@ void move_enemies(SimContext& ctx) {
     if (e.ticks_stun_immunity > 0) e.ticks_stun_immunity -= 1;
     // Stunned enemies are tested too: a stun freezes the count but does not
     // cancel a step whose count is already reached.
-    if (e.ticks_here < ticks_per_step(level, ctx.effects.banners, i)) continue;
+    if (e.ticks_here < ticks_per_step(ctx, i)) continue;
     step(ctx, i);
+    // The step may have moved the enemy, changed its kind or raised others.
+    if (ctx.effects.banner_cells) ctx.effects.banner_cells->refile(level.enemies, ctx.effects.banners, i);
     remove_if_off_world(level, ctx.effects.removed_enemies, i, box);
   }
 }

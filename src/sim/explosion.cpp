@@ -11,6 +11,7 @@
 #include "lib/lib.h"
 #include "sim/coin.h"
 #include "sim/damage.h"
+#include "sim/enemy_list.h"
 #include "sim/path_requests.h"
 #include "sim/sim_context.h"
 #include "sim/spreading.h"
@@ -105,6 +106,9 @@ void do_explosions(SimContext& ctx) {
   // the blasts look up where the enemies stand at this moment. A hit never
   // moves, adds or removes an enemy, so one lookup serves every blast.
   std::optional<MultiMap<uint64_t>> victims;
+  // Every hit asks its enemy's step time for where its number rises: filed
+  // with the victims, at the first blast that hurts.
+  std::optional<enemy::BannerCellsScope> banner_cells;
 
   for (const Explosion& ex : pending) {
     if (ex.due > tick) continue;
@@ -113,7 +117,10 @@ void do_explosions(SimContext& ctx) {
     Sprite blast{ex.nuclear ? SpriteName("nuclear_explosion") : SpriteName("big_explosion"),
                  Colour{1.0f, 1.0f, 1.0f, 1.0f}, Vec2{0.0f, 0.0f}, IVec2{1, 1}, IVec2{0, 0}, at, -0.9f, true, true};
     ctx.effects.effects.push(Effect{blast, 8, 0, 1, false});
-    if (ex.hurts && !victims) victims = enemies_by_cell(level.enemies);
+    if (ex.hurts && !victims) {
+      victims = enemies_by_cell(level.enemies);
+      banner_cells.emplace(ctx.effects, level.enemies);
+    }
 
     for (IVec2 o : blast_pattern(ex.nuclear)) {
       const IVec2 c = ex.cell + o;

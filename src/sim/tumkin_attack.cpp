@@ -20,6 +20,7 @@
 #include "content/type_entity.h"
 #include "core/dir.h"
 #include "sim/damage.h"
+#include "sim/enemy_list.h"
 #include "sim/frame_figures.h"
 #include "sim/place.h"
 #include "sim/sim_context.h"
@@ -323,6 +324,9 @@ void attack(SimContext& ctx, const ApplyHit& apply_hit) {
   }
   if (ready.empty()) return;
 
+  // Every hit asks its enemy's step time for where its number rises; a hit
+  // moves no enemy and changes no kind.
+  enemy::BannerCellsScope banner_cells(ctx.effects, level.enemies);
   WorldCounts counts = world_counts(ctx.paths, world);
   for (IVec2 cell : ready) strike(ctx, apply_hit, counts, cell);
   // The strikers wait now. A strike that changed the map (a summon, a tile)
