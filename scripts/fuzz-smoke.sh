@@ -8,7 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_FUZZ=ON >/dev/null
+# -Werror: the game's sources compiled with clang stop at clang's warnings too.
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTK_FUZZ=ON -DTK_WERROR=ON >/dev/null
 targets=()
 for src in fuzz/*.cpp; do
   targets+=("$(basename "$src" .cpp)")

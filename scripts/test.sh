@@ -7,6 +7,10 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 # Any compiler warning fails the build, so none lands unseen.
 bash scripts/build.sh
+# Clang warns where GCC does not: the tests and benchmarks are parsed again
+# with clang, syntax only, with the build's flags and -Werror (the fuzz build
+# below compiles the game's own sources with clang, -Werror too).
+CLANG_CHECK_JOBS="${BUILD_JOBS:-$(nproc)}" python3 scripts/clang-check.py build
 
 xvfb_pid=""
 cleanup() { if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi; }

@@ -50,7 +50,7 @@ TEST(ResumedRaid, EnemiesKeepToTheirRoutesAfterALoad) {
   }
   EXPECT_LE(nearest_x, 3) << "the enemies walked to the shed";
   EXPECT_LT(h->level.lives, lives) << "and cost lives there";
-  EXPECT_FALSE(log.contains("no tile at"));
+  EXPECT_FALSE(log.contains("an enemy stands on a cell without a tile"));
 }
 
 }  // namespace

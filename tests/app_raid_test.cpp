@@ -57,6 +57,59 @@ TEST(Raid, EnemiesFromOneTentWalkToTheShedAndCostItsCount) {
   EXPECT_EQ(std::count(events.begin(), events.end(), "event:/Events/GoblinDeath"), 0);
 }
 
+// A tent made for more than one raid (a save may hold up to 8) rests between
+// them: after its first raid it is refilled, but sends nothing while the tents
+// retire, in the evening or in the build phase; the next raid gets its whole
+// count, and after that one it goes.
+TEST(Raid, ATentWithTwoRaidsLeftRestsBetweenThemAndSendsItsCountInEach) {
+  test::HeadlessGame h;
+  h->settings.fps_cap = 60;  // each frame a 60th of a second on the fake clock
+  ASSERT_NO_FATAL_FAILURE(test::one_tent_level(h, 12, 3));
+  const IVec2 tent_cell{12, test::one_tent_shed.y};
+  h->level.world.entity_mut(tent_cell.x, tent_cell.y)->raids_left = 2;
+  const int32_t lives = h->level.lives;
+
+  for (int raid = 1; raid <= 2; ++raid) {
+    SCOPED_TRACE(testing::Message() << "raid " << raid);
+    const int32_t day = h->level.day_n;
+    h->input.actions_pressed = {Action::Kind::EndTurn};
+    h.frame();
+    ASSERT_EQ(h->level.game_state, GameState::PreRaid);
+    size_t outside_the_raid = 0;  // enemies seen once the raid was over
+    bool raid_over = false;
+    for (int i = 0; i < 3000 && !(h->level.game_state == GameState::Build && h->level.day_n > day); ++i) {
+      h.frame();
+      raid_over = raid_over || h->level.game_state == GameState::RaidOver ||
+                  h->level.game_state == GameState::TentsRetiring || h->level.game_state == GameState::EndOfDay;
+      if (raid_over) outside_the_raid = std::max(outside_the_raid, h->level.enemies.size());
+    }
+    ASSERT_EQ(h->level.game_state, GameState::Build);
+    EXPECT_EQ(outside_the_raid, 0u) << "the tent sent while the tents retired or the day ended";
+    // A few frames of the build phase: it waits for its next raid.
+    for (int i = 0; i < 60; ++i) h.frame();
+    EXPECT_TRUE(h->level.enemies.empty());
+    EXPECT_EQ(h->level.lives, lives - 3 * raid) << "the whole count came in this raid";
+    const Entity* tent = h->level.world.entity(tent_cell.x, tent_cell.y);
+    if (raid == 1) {
+      ASSERT_NE(tent, nullptr) << "one raid still to come";
+      EXPECT_EQ(tent->raids_left, 1u);
+      EXPECT_EQ(tent->spawns_left, 3u) << "refilled for the next raid";
+      // The day's wave brought tents of its own; only this one is watched.
+      for (IVec2 key : h->level.world.chunk_order()) {
+        for (int32_t c = 0; c < Chunk::cell_count; ++c) {
+          const IVec2 cell = chunk::cell_of(key, c);
+          std::optional<Entity>* slot = h->level.world.slot_mut(cell.x, cell.y);
+          if (cell != tent_cell && slot->has_value() && (*slot)->ty.kind == EntityType::Spawner) slot->reset();
+        }
+      }
+      level_stale::mark_stale(h->level_stale);
+      h.frame();
+    } else {
+      EXPECT_EQ(tent, nullptr) << "retired after its last raid";
+    }
+  }
+}
+
 // A level replaced whole (a load, an undo) brings its own enemies; the banner
 // index follows them from the next tick on.
 TEST(Raid, BannerIndexIsRenewedForAReplacedEnemyList) {

@@ -69,7 +69,7 @@ TEST(Dir, RingOrderR24) {
 TEST(Dir, InvalidFacingLogsAndDrawsColumnZero) {
   log::LogCapture capture;
   EXPECT_EQ(dir::sprite_row({1, 1}), 0);
-  EXPECT_TRUE(capture.contains("warning! invalid dir IVec2 { x: 1, y: 1 }"));
+  EXPECT_TRUE(capture.contains("warning! a sprite faces no axis"));
 }
 
 TEST(DirDeathTest, InvalidVectorIsFatal) {

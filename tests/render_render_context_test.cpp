@@ -193,8 +193,8 @@ TEST(RenderContext, MissingNamesAreLoggedOnceAndDrawnAsNullCharacter) {
 }
 
 // A hundred thousand names the atlas lacks (slimes of as many generations)
-// are each looked up once, but the log gets a few of them a second and one
-// count of the rest.
+// are each looked up once, but the log names the first few; the rest share
+// one text, which the log's budget folds into a count.
 TEST(RenderContext, ManyMissingNamesWriteAFewLinesAndACount) {
   RenderContext rc = RenderContext::headless();
   rc.atlas.alloc("null_character", Image(7, 16));
@@ -208,12 +208,16 @@ TEST(RenderContext, ManyMissingNamesWriteAFewLinesAndACount) {
     rc.push_sprite_quad(v, idx, make(name, {0, 0}, {0, 0}, 0));
   }
   EXPECT_EQ(v.size(), 4u * names);
-  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
   clock.seconds += 1.0;
   TK_LOG("the next second");  // brings the count of the last one
-  EXPECT_EQ(capture.messages(),
-            (std::vector<std::string>{"slime0 not found", "slime1 not found", "slime2 not found", "slime3 not found",
-                                      log::left_out_message(names - 4), "the next second"}));
+  std::vector<std::string> expected;
+  const size_t named = RenderContext::named_missing_names;
+  for (size_t i = 0; i < named; ++i) expected.push_back(fmt::format("slime{} not found", i));
+  const std::string more = fmt::format("more sprite names not found (the first {} are named above)", named);
+  for (int i = 0; i < log::lines_per_second; ++i) expected.push_back(more);
+  expected.push_back(log::left_out_message(names - named - log::lines_per_second, more));
+  expected.push_back("the next second");
+  EXPECT_EQ(capture.messages(), expected);
 }
 
 // The renderer keeps each name's rectangle between frames; whatever happens to

@@ -145,7 +145,7 @@ TEST(EnemyStepTime, CellWithoutTileIsLoggedAndCountsAsGrass) {
   const uint64_t i = r.add(E::Regular, {7, 2});
   log::LogCapture logs;
   EXPECT_EQ(ticks_of(r, i), 5);
-  EXPECT_TRUE(logs.contains("no tile at IVec2 { x: 7, y: 2 }"));
+  EXPECT_TRUE(logs.contains("an enemy stands on a cell without a tile"));
 }
 
 // The whole-list count the index stands for.
@@ -268,8 +268,9 @@ TEST(EnemyMove, AnEnemyThatLeavesTheWorldIsRemoved) {
 }
 
 // A hundred thousand enemies off the map (a saved raid can hold that many) are
-// all removed in one tick; the log gets a few lines a second of them and one
-// count of the rest, not a line each (before: 200,000 lines in that tick).
+// all removed in one tick; the log gets one line for them, naming the first
+// and counting the rest, and the cells without a tile one text the log's
+// budget folds, not a line each (before: 200,000 lines in that tick).
 TEST(EnemyMove, AHundredThousandEnemiesLeavingTheMapWriteAFewLinesAndACount) {
   test::RaidRecords r({".....", ".....", ".....", ".....", "....."});
   constexpr int count = 100'000;
@@ -286,15 +287,17 @@ TEST(EnemyMove, AHundredThousandEnemiesLeavingTheMapWriteAFewLinesAndACount) {
   TK_LOG("the next second");  // brings the counts of the last one
   const std::vector<std::string> lines = logs.messages();
   EXPECT_TRUE(r.level.enemies.empty());
-  // Each enemy steps onto a cell without a tile, then is removed: two sites,
-  // each its budget and one count.
+  // Each enemy steps onto a cell without a tile, then is removed: the cell's
+  // line its budget and one count, the removals one line for the tick.
   auto with = [&](std::string_view part) {
     return std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.find(part) != m.npos; });
   };
-  EXPECT_EQ(with("has left the map and is removed"), log::lines_per_second);
-  EXPECT_EQ(with("no tile at"), log::lines_per_second);
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), log::left_out_message(count - log::lines_per_second)), 2);
-  EXPECT_EQ(lines.size(), 2u * log::lines_per_second + 3u) << "nothing else";
+  const std::string no_tile = "an enemy stands on a cell without a tile; it walks as on grass";
+  EXPECT_EQ(with("has left the map and is removed"), 1);
+  EXPECT_EQ(with(fmt::format("has left the map and is removed (and {} more like it)", count - 1)), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), no_tile), log::lines_per_second);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), log::left_out_message(count - log::lines_per_second, no_tile)), 1);
+  EXPECT_EQ(lines.size(), log::lines_per_second + 3u) << "nothing else";
 }
 
 TEST(EnemyMove, OnIceTheWalkPausesButTheStepsKeepTime) {
@@ -795,7 +798,7 @@ TEST(EnemyMove, StepIntoAMissingChunkChangesNoTileAndSkipsItsNeighbours) {
   EXPECT_EQ(r.level.world.tile(5, 2).kind, Tile::NoTile);
   log::LogCapture logs;
   move(r);
-  EXPECT_TRUE(logs.contains("no tile at IVec2 { x: 5, y: 2 }"));
+  EXPECT_TRUE(logs.contains("an enemy stands on a cell without a tile"));
 }
 
 }  // namespace

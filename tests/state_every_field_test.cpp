@@ -725,16 +725,30 @@ void run_all(LevelCases& cases, const std::vector<Edit>& edits) {
 
 // [The tests] ---------------------------------------------------------------------
 
-// In parts, each well within a test's time under the sanitizers.
-TEST(EveryField, OfALevelsFirstRecordsAtEitherEndOfItsRangePlays) {
-  LevelCases cases(base_level());
-  run_all(cases, ends_of_each_field(base_level(), level_fields(), Place::First));
+// In parts, each well within a test's time under the sanitizers: the walks
+// of the first and the last records are each split into shards, the edits
+// dealt out in turn so that the long plays spread over all of them.
+constexpr int walk_shards = 6;
+
+std::vector<Edit> shard_of(std::vector<Edit> edits, int shard) {
+  std::vector<Edit> mine;
+  for (size_t i = size_t(shard); i < edits.size(); i += walk_shards) mine.push_back(std::move(edits[i]));
+  return mine;
 }
 
-TEST(EveryField, OfALevelsLastRecordsAtEitherEndOfItsRangePlays) {
+class EveryFieldShard : public testing::TestWithParam<int> {};
+
+TEST_P(EveryFieldShard, OfALevelsFirstRecordsAtEitherEndOfItsRangePlays) {
   LevelCases cases(base_level());
-  run_all(cases, ends_of_each_field(base_level(), level_fields(), Place::Last));
+  run_all(cases, shard_of(ends_of_each_field(base_level(), level_fields(), Place::First), GetParam()));
 }
+
+TEST_P(EveryFieldShard, OfALevelsLastRecordsAtEitherEndOfItsRangePlays) {
+  LevelCases cases(base_level());
+  run_all(cases, shard_of(ends_of_each_field(base_level(), level_fields(), Place::Last), GetParam()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryField, EveryFieldShard, testing::Range(0, walk_shards));
 
 TEST(EveryField, OfALevelOneStepOutsideItsRangeIsRefusedAndKept) {
   LevelCases cases(base_level());

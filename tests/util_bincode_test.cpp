@@ -169,7 +169,6 @@ struct Ranged {
   uint64_t wide = 0;
   float f = 0.0f;
   double d = 0.0;
-  friend bool operator==(const Ranged&, const Ranged&) = default;
 };
 constexpr bincode::Range<uint8_t> byte_range{1, 9};
 constexpr bincode::Range<int32_t> i_range{-3, 5};

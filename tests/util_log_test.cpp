@@ -1,5 +1,6 @@
 #include "util/log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -173,51 +174,119 @@ TEST(Log, AReportKeepsTheLineBreaksOfItsDetailOnly) {
 
 
 // A line that repeats every tick writes a few entries a second; once its second
-// is over, one entry stamped with the same call site says how many were left
-// out, before anything else is written. Another call site has its own budget.
-TEST(Log, EachCallSiteWritesAFewLinesASecondAndCountsTheRest) {
+// is over, one entry stamped with the same call site counts the repeats left
+// out, naming the line, before anything else is written. Another line, of the
+// same site or another, has its own budget.
+TEST(Log, EachLineWritesAFewTimesASecondAndCountsItsRepeats) {
   static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
   test::FakeLogClock clock;
   log::LogCapture capture;
-  auto repeat = [](int i) { TK_LOG("repeated {}", i); };
-  for (int i = 0; i < 10; ++i) repeat(i);
+  auto say = [](std::string_view what) { TK_LOG("{}", what); };
+  for (int i = 0; i < 10; ++i) say("repeated");
+  say("other line");
   TK_LOG("other site");
   clock.seconds = 50.999;  // the same second
-  repeat(10);
+  say("repeated");
   EXPECT_EQ(capture.messages(),
-            (std::vector<std::string>{"repeated 0", "repeated 1", "repeated 2", "repeated 3", "other site"}));
+            (std::vector<std::string>{"repeated", "repeated", "repeated", "repeated", "other line", "other site"}));
 
-  // The next second: the count comes first, then the site's full budget.
+  // The next second: the count comes first, then the line's full budget.
   clock.seconds = 51.0;
-  for (int i = 11; i < 16; ++i) repeat(i);
+  for (int i = 0; i < 5; ++i) say("repeated");
   clock.seconds = 60.0;
-  repeat(16);
+  say("repeated");
   const std::vector<std::string> all = capture.messages();
-  EXPECT_EQ(std::vector<std::string>(all.begin() + 5, all.end()),
-            (std::vector<std::string>{log::left_out_message(7), "repeated 11", "repeated 12", "repeated 13",
-                                      "repeated 14", log::left_out_message(1), "repeated 16"}));
-  EXPECT_EQ(log::left_out_message(7), "7 more lines from this call site left out (it writes at most 4 a second)");
-  EXPECT_EQ(log::left_out_message(1), "1 more line from this call site left out (it writes at most 4 a second)");
+  EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()),
+            (std::vector<std::string>{log::left_out_message(7, "repeated"), "repeated", "repeated", "repeated",
+                                      "repeated", log::left_out_message(1, "repeated"), "repeated"}));
+  EXPECT_EQ(log::left_out_message(7, "repeated"),
+            "7 more lines \"repeated\" from this call site left out (it writes the same line at most 4 a second)");
+  EXPECT_EQ(log::left_out_message(1, "repeated"),
+            "1 more line \"repeated\" from this call site left out (it writes the same line at most 4 a second)");
+  const std::string long_line(200, 'x');
+  EXPECT_EQ(log::left_out_message(2, long_line),
+            "2 more lines \"" + std::string(120, 'x') +
+                "...\" from this call site left out (it writes the same line at most 4 a second)");
 }
 
-// A site inside a loop over a hundred thousand items (enemies, tiles, names)
-// writes its budget and one count, whatever the loop's length; the count is
-// not lost when the site never writes again: the next entry of any other site
-// once the second is over brings it.
+// A site that names a different file or reason each time writes every one of
+// its lines, within one second or not: five files failing to save are five
+// lines, not four and a count. Only the repeats of one text are counted, each
+// text on its own, interleaved or not.
+TEST(Log, LinesNamingDifferentFilesAreNeverFolded) {
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  auto fail = [](std::string_view file) { TK_LOG("Error saving {}: disk full", file); };
+  for (const char* file : {"a.dat", "b.dat", "c.dat", "d.dat", "e.dat"}) fail(file);
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"Error saving a.dat: disk full", "Error saving b.dat: disk full",
+                                      "Error saving c.dat: disk full", "Error saving d.dat: disk full",
+                                      "Error saving e.dat: disk full"}));
+  // Two floods interleaved: a.dat has the rest of its budget, f.dat all of it.
+  for (int i = 0; i < 10; ++i) {
+    fail("a.dat");
+    fail("f.dat");
+  }
+  std::vector<std::string> lines = capture.messages();
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Error saving a.dat: disk full"), 4);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Error saving f.dat: disk full"), 4);
+  clock.seconds += 1.0;
+  TK_LOG("the next second");
+  lines = capture.messages();
+  const std::vector<std::string> counts(lines.begin() + 12, lines.end());
+  EXPECT_EQ(counts, (std::vector<std::string>{log::left_out_message(7, "Error saving a.dat: disk full"),
+                                              log::left_out_message(6, "Error saving f.dat: disk full"),
+                                              "the next second"}));
+}
+
+// A site remembers its last few texts: a new one past them forgets the one
+// used longest ago, writing its count still waiting first (no count is lost),
+// and that text, coming back, starts with a full budget.
+TEST(Log, ASiteForgetsItsOldestLineWithoutLosingItsCount) {
+  static_assert(log::texts_per_site == 8, "the expected lines below are written for 8");
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  auto say = [](std::string_view what) { TK_LOG("{}", what); };
+  for (int i = 0; i < 6; ++i) say("oldest");
+  for (const char* text : {"b", "c", "d", "e", "f", "g", "h"}) say(text);
+  say("i");       // the ninth text: "oldest" is forgotten
+  say("oldest");  // written again, with a full budget
+  EXPECT_EQ(capture.messages(),
+            (std::vector<std::string>{"oldest", "oldest", "oldest", "oldest", "b", "c", "d", "e", "f", "g", "h",
+                                      log::left_out_message(2, "oldest"), "i", "oldest"}));
+}
+
+// A site inside a loop over a hundred thousand calls of one text writes its
+// budget and one count, whatever the loop's length; the count is not lost when
+// the site never writes again: the next entry of any other site once the
+// second is over brings it.
 TEST(Log, ALoopOfAHundredThousandCallsWritesItsBudgetAndOneCount) {
   test::FakeLogClock clock;
   log::LogCapture capture;
-  for (int i = 0; i < 100'000; ++i) TK_LOG("item {} skipped", i);
+  for (int i = 0; i < 100'000; ++i) TK_LOG("item skipped");
   EXPECT_EQ(capture.messages(),
-            (std::vector<std::string>{"item 0 skipped", "item 1 skipped", "item 2 skipped", "item 3 skipped"}));
+            (std::vector<std::string>{"item skipped", "item skipped", "item skipped", "item skipped"}));
   clock.seconds += 0.5;
   TK_LOG("another site, within the second");
   clock.seconds += 0.5;
   TK_LOG("another site, after it");
   EXPECT_EQ(capture.messages(),
-            (std::vector<std::string>{"item 0 skipped", "item 1 skipped", "item 2 skipped", "item 3 skipped",
-                                      "another site, within the second", log::left_out_message(99'996),
+            (std::vector<std::string>{"item skipped", "item skipped", "item skipped", "item skipped",
+                                      "another site, within the second", log::left_out_message(99'996, "item skipped"),
                                       "another site, after it"}));
+}
+
+// The test binary writes what waits as each test ends, so nothing follows its
+// summary; a count waiting is written at once, whether its second is over or not.
+TEST(Log, CountsWaitingCanBeWrittenAtOnce) {
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  for (int i = 0; i < 6; ++i) TK_LOG("again");
+  log::write_waiting_counts();
+  log::write_waiting_counts();  // nothing waits now
+  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"again", "again", "again", "again",
+                                                          log::left_out_message(2, "again")}));
 }
 
 // The few lines that must appear each time say so, and every call writes.
@@ -250,7 +319,7 @@ TEST(LogDeathTest, CountsStillWaitingAreWrittenWhenTheProcessEnds) {
     for (const bool fatal : {false, true}) {
       const pid_t child = ::fork();
       if (child == 0) {
-        for (int i = 0; i < 10; ++i) TK_LOG("{} flood {}", fatal ? "fatal" : "normal", i);
+        for (int i = 0; i < 10; ++i) TK_LOG("{} flood", fatal ? "fatal" : "normal");
         if (fatal) TK_FATAL("stopping");
         std::exit(0);
       }
@@ -261,9 +330,9 @@ TEST(LogDeathTest, CountsStillWaitingAreWrittenWhenTheProcessEnds) {
     std::string text;
     for (const fs::path& file : log_files()) text += test::read_file(file);
     const std::string site = R"(\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] )";
-    const std::regex normal(site + "normal flood 3\n" + site + "6 more lines from this call site left out");
-    const std::regex fatal(site + "fatal flood 3\n" + site + "6 more lines from this call site left out[^\n]*\n" +
-                           site + "PANIC: stopping");
+    const std::regex normal(site + "normal flood\n" + site + "6 more lines \"normal flood\" from this call site left out");
+    const std::regex fatal(site + "fatal flood\n" + site +
+                           "6 more lines \"fatal flood\" from this call site left out[^\n]*\n" + site + "PANIC: stopping");
     if (!std::regex_search(text, normal)) return "no count at a normal end:\n" + text;
     if (!std::regex_search(text, fatal)) return "no count before the fatal report:\n" + text;
     return "";

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -12,6 +14,10 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -38,7 +44,8 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
   {
     SaveWriter saves;
     // Writes into a missing folder fail, and their log lines show the order in
-    // which the thread wrote (the first few; the count of the rest follows).
+    // which the thread wrote: each names its save, so none is folded into a
+    // count, however many fail within a second.
     // No two saves in a row are of one file, so none gives way to a later
     // one; the files that can be written end with the last content given.
     for (int i = 0; i < 300; ++i) {
@@ -51,14 +58,12 @@ TEST(SaveWriter, WritesInTheOrderSavesWereMadeAcrossFiles) {
     EXPECT_EQ(test::read_file("b.dat"), "b.dat298");
   }
   clock.seconds += 1.0;
-  TK_LOG("the next second");  // brings the count of the failures left out
+  TK_LOG("the next second");  // would bring a count of failures left out
   std::vector<std::string> lines = capture.messages();
-  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
-  ASSERT_EQ(lines.size(), 6u);
-  for (size_t k = 0; k < 4; ++k) {
+  ASSERT_EQ(lines.size(), 101u) << "every failed save is named, and nothing is counted";
+  for (size_t k = 0; k < 100; ++k) {
     EXPECT_TRUE(lines[k].starts_with(fmt::format("Error saving save {}: ", 3 * k + 2))) << lines[k];
   }
-  EXPECT_EQ(lines[4], log::left_out_message(96)) << "every save of the failing file is written";
 }
 
 // Sees the files from inside the writer: the folder sync that ends a write
@@ -385,7 +390,11 @@ TEST(SaveWriterChild, DISABLED_SavesLevelsUntilKilled) {
   SaveWriter saves;
   level.save(saves, level::file_name);
   saves.drain();
-  test::write_file("ready", "");
+  // The parent waits on the FIFO "ready" for this byte.
+  const int ready = ::open("ready", O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(ready, 0);
+  ASSERT_EQ(::write(ready, "r", 1), 1);
+  ::close(ready);
   for (uint32_t step = 0;; ++step) {
     level.gold = static_cast<int32_t>(step);
     level.enemies.push_back(level.enemies.front());  // the file grows with every save
@@ -404,15 +413,21 @@ TEST(SaveWriter, AKilledGameLeavesAWholeLevelFile) {
     options.working_dir = cwd.path();
     options.stdout_file = cwd.path() / "stdout.txt";
     options.stderr_file = cwd.path() / "stderr.txt";
+    // The child says it is saving with a byte through a FIFO: the wait ends
+    // then, or when the child ends first, however long a busy machine takes
+    // to start it; the guard only ends a hung child's test.
+    const fs::path fifo = cwd.path() / "ready";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    const int ready = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(ready, 0) << std::strerror(errno);
     test::ChildProcess child(options);
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!fs::exists(cwd.path() / "ready") && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(fs::exists(cwd.path() / "ready")) << test::read_file(cwd.path() / "stderr.txt");
+    const bool saving = child.wait_readable(ready, std::chrono::minutes(4));
+    ::close(ready);
+    ASSERT_TRUE(saving) << test::read_file(cwd.path() / "stderr.txt");
+    // Killed at a different moment of its saves each round.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
     child.signal(SIGKILL);
-    EXPECT_EQ(child.wait(std::chrono::seconds(10)), 128 + SIGKILL);
+    EXPECT_EQ(child.wait(std::chrono::minutes(4)), 128 + SIGKILL);
     Result<Level> saved = Level::read_file(cwd.path() / level::file_name);
     ASSERT_TRUE(saved) << saved.error();
     // One moment's level, whole: step s saved gold s with s + 1 enemies more.

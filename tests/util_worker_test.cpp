@@ -3,11 +3,18 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 namespace tk {
@@ -80,6 +87,19 @@ TEST(Worker, ComputesOnlyTheNewestOfTheRequestsThatPiledUp) {
   EXPECT_EQ(latch.computed_numbers(), (std::vector<uint64_t>{4, 7}));
 }
 
+// True once thread `tid` of this process sleeps in a futex wait: a thread
+// joining another (or waiting on a lock) does.
+bool sleeps_in_futex(pid_t tid) {
+  const std::string task = fmt::format("/proc/self/task/{}/", tid);
+  std::ifstream stat(task + "stat");
+  std::string pid_field, name, state;
+  stat >> pid_field >> name >> state;  // the thread's name here has no space
+  std::ifstream syscall(task + "syscall");
+  long number = -1;
+  syscall >> number;
+  return state == "S" && number == SYS_futex;
+}
+
 TEST(Worker, DestroyingWhileComputingWaitsAndDropsTheRest) {
   Latch latch(4);
   auto worker = std::make_unique<TestWorker>([&](Request r) { return latch.compute(r); });
@@ -87,13 +107,32 @@ TEST(Worker, DestroyingWhileComputingWaitsAndDropsTheRest) {
   latch.wait_started();
   worker->send({5, 1});  // still queued when the worker is destroyed
 
+  std::mutex lock;
+  std::condition_variable changed;
+  pid_t destroyer_tid = 0;
   std::atomic<bool> destroyed{false};
   std::thread destroyer([&] {
+    {
+      std::lock_guard guard(lock);
+      destroyer_tid = static_cast<pid_t>(::syscall(SYS_gettid));
+    }
+    changed.notify_all();
     worker.reset();
     destroyed = true;
   });
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  {
+    std::unique_lock guard(lock);
+    changed.wait(guard, [&] { return destroyer_tid != 0; });
+  }
+  // From here the destroyer only closes the channels, which takes no lock
+  // anyone holds, and joins the thread: once it sleeps, it waits in the join,
+  // its channels closed, however slowly a busy machine ran it there.
+  const auto guard = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (!sleeps_in_futex(destroyer_tid) && !destroyed && std::chrono::steady_clock::now() < guard) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // looks again; no time is assumed
+  }
   EXPECT_FALSE(destroyed) << "destruction must wait for the computation under way";
+  EXPECT_TRUE(sleeps_in_futex(destroyer_tid)) << "the destroyer never came to wait";
   latch.release();
   destroyer.join();
   EXPECT_TRUE(destroyed);

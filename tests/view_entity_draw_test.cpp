@@ -137,7 +137,7 @@ TEST(EntityDraw, TumkinWithoutUnitFacingUsesColumnZeroAndLogs) {
   e.dir = {0, 0};
   SpriteList s = draw(e, {0, 0});
   EXPECT_EQ(s[0].cell.x, 0);
-  EXPECT_TRUE(capture.contains("warning! invalid dir IVec2 { x: 0, y: 0 }"));
+  EXPECT_TRUE(capture.contains("warning! a sprite faces no axis"));
 }
 
 struct GeometryCase {

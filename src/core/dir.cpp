@@ -24,7 +24,8 @@ int sprite_row(IVec2 facing) {
   for (int row = 0; row < 4; ++row) {
     if (sheet_column_order[row] == facing) return row;
   }
-  TK_LOG("warning! invalid dir {}", to_debug_string(facing));
+  // Drawn for every such entity every frame: one text, which the log folds.
+  TK_LOG("warning! a sprite faces no axis; drawn as the first row");
   return 0;
 }
 

@@ -481,7 +481,13 @@ const Rect& RenderContext::sprite_rect(const Sprite& s) {
   if (const Rect* r = rects_.find(s.name, atlas)) return *r;
   if (!missing_names.contains(std::string(s.name.view()))) {
     missing_names.insert(std::string(s.name.view()));
-    TK_LOG("{} not found", s.name.view());
+    // Each missing name once; past the first few (a save's slimes of a
+    // hundred thousand generations) one text, which the log's budget folds.
+    if (missing_names.size() <= named_missing_names) {
+      TK_LOG("{} not found", s.name.view());
+    } else {
+      TK_LOG("more sprite names not found (the first {} are named above)", named_missing_names);
+    }
   }
   const Rect* r = atlas.rect_of("null_character");
   if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());

@@ -222,6 +222,8 @@ class RenderContext {
   ArenaShelf16 atlas;
   // Names already reported missing; never cleared, so each is logged once a run.
   std::unordered_set<std::string> missing_names;
+  // The missing names the log names; the ones after them share one line.
+  static constexpr size_t named_missing_names = 16;
   // Window size in pixels; kept up to date by the settings and the resize handler.
   IVec2 window_size{view_width, view_height};
   // Filled by render_frame, headless too.

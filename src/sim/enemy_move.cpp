@@ -26,6 +26,7 @@
 #include "state/save_encoding.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
+#include "util/per_reason_log.h"
 
 namespace tk::enemy {
 
@@ -68,7 +69,9 @@ int32_t ticks_per_step(const Level& level, std::span<const uint64_t> banners, ui
 
   Tile::Kind k = level.world.tile(e.pos.x, e.pos.y).kind;
   if (k == Tile::NoTile) {
-    TK_LOG("no tile at {}", to_debug_string(e.pos));
+    // Asked for every enemy every tick and frame: one text, so the log's
+    // budget folds a flood of them.
+    TK_LOG("an enemy stands on a cell without a tile; it walks as on grass");
     k = Tile::Grass;
   }
 
@@ -383,11 +386,11 @@ void step(SimContext& ctx, uint64_t i) {
 constexpr int32_t off_world_margin = 40;
 
 // Takes enemy i out of the raid (no death, no blood, no pay; the clean-up
-// drops it) once it stands that far off the map, with one log line. The box
-// is computed only for an enemy on a cell without a tile, and once per move
-// step.
+// drops it) once it stands that far off the map, counted in one log line for
+// the tick (naming the first). The box is computed only for an enemy on a cell
+// without a tile, and once per move step.
 void remove_if_off_world(Level& level, std::vector<uint64_t>& removed, uint64_t i,
-                         std::optional<pathfinding::PathBox>& box) {
+                         std::optional<pathfinding::PathBox>& box, PerReasonLog& log) {
   const Enemy& e = level.enemies[i];
   if (level.world.tile(e.pos.x, e.pos.y).kind != Tile::NoTile) return;
   if (!box) box = pathfinding::world_box(level.world);
@@ -396,7 +399,7 @@ void remove_if_off_world(Level& level, std::vector<uint64_t>& removed, uint64_t 
       y >= int64_t(box->min_y) - off_world_margin && y <= int64_t(box->max_y) + off_world_margin) {
     return;
   }
-  TK_LOG("enemy {} at {} has left the map and is removed", e.asset_name, to_debug_string(e.pos));
+  log.add("left the map", "enemy {} at {} has left the map and is removed", e.asset_name, to_debug_string(e.pos));
   remove_enemy(removed, i);
 }
 
@@ -411,6 +414,7 @@ void move_enemies(SimContext& ctx) {
   const size_t n = level.enemies.size();
   std::optional<pathfinding::PathBox> box;
   BannerCellsScope banner_cells(ctx.effects, level.enemies);
+  PerReasonLog log;  // written as the tick's moves end
   for (size_t i = 0; i < n; ++i) {
     Enemy& e = level.enemies[i];
     // The counters come from the save as they are: each stops at its top
@@ -433,7 +437,7 @@ void move_enemies(SimContext& ctx) {
     step(ctx, i);
     // The step may have moved the enemy, changed its kind or raised others.
     if (ctx.effects.banner_cells) ctx.effects.banner_cells->refile(level.enemies, ctx.effects.banners, i);
-    remove_if_off_world(level, ctx.effects.removed_enemies, i, box);
+    remove_if_off_world(level, ctx.effects.removed_enemies, i, box, log);
   }
 }
 

@@ -53,6 +53,10 @@ const char* extra_spawn_sound(EnemyType::Kind kind) {
 }  // namespace
 
 void spawn(SimContext& ctx) {
+  // A tent rests between raids: the wave tick runs on while the tents retire,
+  // and a tent refilled for its next raid would otherwise send into the
+  // evening, its enemies standing on the map through the build phase.
+  if (ctx.level.game_state != GameState::Raid) return;
   World& world = ctx.level.world;
   const PathMaps* maps = level_stale::maps(ctx.paths);
   for (world::EntityAt at : world::iter_entities_mut(world, EntityType::Spawner)) {

@@ -18,10 +18,11 @@ namespace spawner {
 // so a generated map depends on this order.
 Entity make_spawn_entity(EnemyType enemy, int32_t day, uint32_t& rng);
 
-// The Spawn step: every tent still sending counts its phase down and, on
-// reaching 0, releases one enemy onto its own cell; while the enemy list is
-// full it waits at 0, keeping its count. Tents are visited in world order, so
-// the new enemies join the list in a reproducible order.
+// The Spawn step, during a raid only (a tent refilled for its next raid waits
+// for it): every tent still sending counts its phase down and, on reaching 0,
+// releases one enemy onto its own cell; while the enemy list is full it waits
+// at 0, keeping its count. Tents are visited in world order, so the new
+// enemies join the list in a reproducible order.
 void spawn(SimContext& ctx);
 
 }  // namespace spawner

@@ -11,6 +11,7 @@
 #include "util/atomic_file.h"
 #include "util/byte_delta.h"
 #include "util/log.h"
+#include "util/per_reason_log.h"
 
 namespace tk {
 namespace {
@@ -67,27 +68,32 @@ std::optional<Level> storable_copy(const Level& level) {
   if (all_storable) return std::nullopt;
 
   Level copy = level;
+  // One line per kind of record left out, naming the first: a raid may hold
+  // a hundred thousand such enemies, each with a text of its own.
+  PerReasonLog log;
   std::erase_if(copy.enemies, [&](const Enemy& e) {
     if (enemy_storable(e)) return false;
-    TK_LOG("enemy {} at {} (dir {}, frame divisor {}) cannot be saved and is left out of the save", e.asset_name,
-           to_debug_string(e.pos), to_debug_string(e.dir), e.frame_divisor);
+    log.add("enemy", "enemy {} at {} (dir {}, frame divisor {}) cannot be saved and is left out of the save",
+            e.asset_name, to_debug_string(e.pos), to_debug_string(e.dir), e.frame_divisor);
     return true;
   });
-  std::erase_if(copy.coming_chunks, [](const ComingChunk& c) {
+  std::erase_if(copy.coming_chunks, [&](const ComingChunk& c) {
     if (save_encoding::chunk_in_range(c.pos)) return false;
-    TK_LOG("coming chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(c.pos));
+    log.add("coming chunk", "coming chunk {} lies outside the map a save can hold and is left out of the save",
+            to_debug_string(c.pos));
     return true;
   });
   World world;
   for (IVec2 pos : copy.world.chunk_order()) {
     if (!save_encoding::chunk_in_range(pos)) {
-      TK_LOG("chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(pos));
+      log.add("chunk", "chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(pos));
       continue;
     }
     Chunk chunk = *copy.world.chunk(pos);
     for (std::optional<Entity>& slot : chunk.entities) {
       if (!slot || facing_storable(*slot)) continue;
-      TK_LOG("a tumkin in chunk {} faces {}; it is saved facing down", to_debug_string(pos), to_debug_string(slot->dir));
+      log.add("tumkin facing", "a tumkin in chunk {} faces {}; it is saved facing down", to_debug_string(pos),
+              to_debug_string(slot->dir));
       slot->dir = IVec2{0, 1};
     }
     world.insert_chunk(pos, std::move(chunk));

@@ -18,6 +18,7 @@
 #include "ui/warning.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
+#include "util/per_reason_log.h"
 
 namespace tk::build {
 
@@ -410,6 +411,8 @@ void return_held_entity(Game& game) {
   }
   if (!waiting.empty()) {
     const std::vector<IVec2> spiral = spiral_offsets(max_spiral_steps);
+    // One line for all the items a full map leaves out, naming the first.
+    PerReasonLog log;
     for (HeldItem* item : waiting) {
       uint64_t unbounded = UINT64_MAX;
       std::optional<IVec2> found = free_cell_near(level, item->entity.ty, item->cell, spiral, unbounded);
@@ -424,7 +427,7 @@ void return_held_entity(Game& game) {
         if (found) break;
       }
       if (!found) {
-        TK_LOG("Could not find placement for entity at {}", to_debug_string(item->cell));
+        log.add("no placement", "Could not find placement for entity at {}", to_debug_string(item->cell));
         continue;
       }
       *world.slot_mut(found->x, found->y) = std::move(item->entity);

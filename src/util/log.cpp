@@ -1,6 +1,14 @@
+// The logger: its file, each call site's budget of lines, the escaping of a
+// message, and the capture the tests read. In order:
+//   SiteLine, Site, Waiting   a site's last lines and their counts of repeats
+//   Logger                    the file, the sites, the counts still waiting
+//   printable_message, left_out_message
+//   write_line (within the budget), write_waiting_counts, write_every_line,
+//   write_report, set_fake_limiter_clock, LogCapture
 #include "util/log.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -21,14 +29,31 @@
 namespace tk::log {
 namespace {
 
-// One call site's budget: the second it counts in, and what it wrote and left
-// out in that second.
-struct Site {
-  std::string_view file;
-  int line = 0;
+// One line of one call site: its text and its budget, the second it counts in
+// and what it wrote and left out in that second. Lines are told apart by their
+// whole text, so a site that names a different file or reason each time is
+// never folded into a count; only a repeat of the same text is.
+struct SiteLine {
+  std::string text;
   double window_start = -1.0;
   int written = 0;        // entries written in the window
   uint64_t left_out = 0;  // entries counted instead, not yet reported
+  uint64_t last_used = 0;  // the logger's call number, to forget the oldest
+};
+
+// One call site: the few texts it wrote last. A site whose texts all differ
+// (one per file) keeps only the newest; a forgotten text that comes back
+// starts with a full budget, which bounds the memory, not the lines.
+struct Site {
+  std::string_view file;
+  int line = 0;
+  std::array<SiteLine, texts_per_site> lines;
+};
+
+// A line whose count of left-out entries is still to be written.
+struct Waiting {
+  const Site* site;
+  SiteLine* line;
 };
 
 }  // namespace
@@ -37,8 +62,9 @@ struct Logger {
   std::mutex lock;
   // By the call site's file text (a literal, so its address is stable) and line.
   std::map<std::pair<const char*, int>, Site> sites;
-  // The sites whose count of left-out entries is still to be written.
-  std::vector<Site*> waiting;
+  // The lines whose count of left-out entries is still to be written.
+  std::vector<Waiting> waiting;
+  uint64_t calls = 0;
   std::FILE* file = nullptr;
   bool echo = true;
   std::chrono::steady_clock::time_point start;
@@ -139,9 +165,12 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
-std::string left_out_message(uint64_t count) {
-  return fmt::format("{} more {} from this call site left out (it writes at most {} a second)", count,
-                     count == 1 ? "line" : "lines", lines_per_second);
+std::string left_out_message(uint64_t count, std::string_view text) {
+  // The line is named by its start: enough to tell it from the site's others.
+  constexpr size_t shown = 120;
+  const std::string start = text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
+  return fmt::format("{} more {} \"{}\" from this call site left out (it writes the same line at most {} a second)",
+                     count, count == 1 ? "line" : "lines", start, lines_per_second);
 }
 
 bool inside_logger() { return depth > 0; }
@@ -189,10 +218,10 @@ void Logger::write_locked(std::string message, std::string_view at_file, int at_
 
 void Logger::write_counts_locked(double now, bool all) {
   // Most entries find nothing waiting; the list holds only sites that are.
-  std::erase_if(waiting, [&](Site* site) {
-    if (!all && now - site->window_start < 1.0) return false;
-    const uint64_t count = std::exchange(site->left_out, 0);
-    write_locked(left_out_message(count), site->file, site->line);
+  std::erase_if(waiting, [&](const Waiting& w) {
+    if (!all && now - w.line->window_start < 1.0) return false;
+    const uint64_t count = std::exchange(w.line->left_out, 0);
+    write_locked(left_out_message(count, w.line->text), w.site->file, w.site->line);
     return true;
   });
 }
@@ -223,26 +252,55 @@ Logger& ready_logger() {
 }  // namespace
 
 void write_line(std::string_view message, std::string_view file, int line) {
+  std::string text = printable_message(message);
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
   const double now = l.budget_seconds();
-  // The count of this site's last second, when it is over, comes before the
-  // entry that opens its next one.
+  // The counts of the seconds that are over come before the entries of the next.
   l.write_counts_locked(now, false);
   Site& site = l.sites[{file.data(), line}];
-  if (site.window_start < 0.0 || now - site.window_start >= 1.0) {
-    site.file = file;
-    site.line = line;
-    site.window_start = now;
-    site.written = 0;
+  site.file = file;
+  site.line = line;
+  SiteLine* entry = nullptr;
+  for (SiteLine& candidate : site.lines) {
+    if (candidate.window_start >= 0.0 && candidate.text == text) {
+      entry = &candidate;
+      break;
+    }
   }
-  if (site.written >= lines_per_second) {
-    if (site.left_out++ == 0) l.waiting.push_back(&site);
+  if (!entry) {
+    // A new text takes an unused place, else the one used longest ago, whose
+    // count still waiting is written first: no count is lost.
+    entry = &*std::min_element(site.lines.begin(), site.lines.end(),
+                               [](const SiteLine& a, const SiteLine& b) { return a.last_used < b.last_used; });
+    if (entry->left_out > 0) {
+      std::erase_if(l.waiting, [&](const Waiting& w) { return w.line == entry; });
+      l.write_locked(left_out_message(std::exchange(entry->left_out, 0), entry->text), file, line);
+    }
+    *entry = SiteLine{};
+    entry->text = text;
+  }
+  entry->last_used = ++l.calls;
+  if (entry->window_start < 0.0 || now - entry->window_start >= 1.0) {
+    entry->window_start = now;
+    entry->written = 0;
+  }
+  if (entry->written >= lines_per_second) {
+    if (entry->left_out++ == 0) l.waiting.push_back({&site, entry});
     return;
   }
-  ++site.written;
-  l.write_locked(printable_message(message), file, line);
+  ++entry->written;
+  l.write_locked(std::move(text), file, line);
+}
+
+void write_waiting_counts() {
+  Logger& l = logger();
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  // A process that never logged has nothing waiting, and opens no log here.
+  if (!l.file || l.poisoned) return;
+  l.write_counts_locked(0.0, true);
 }
 
 void write_every_line(std::string_view message, std::string_view file, int line) {

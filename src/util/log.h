@@ -18,15 +18,25 @@
 
 namespace tk::log {
 
-// Every call site (file and line) writes at most `lines_per_second` entries a
-// second; the entries past that are counted, not written, and the count goes
-// out as one entry of its own, stamped with that call site, once its second
-// is over: with the next entry of any site, at a fatal report, or when the
-// process ends. So a line inside a loop over enemies, tiles, names or files
-// costs a few entries a second whatever the loop's length, and no count is
-// lost. A failure to write is a fatal error.
+// Every call site (file and line) writes the same line (the same text) at most
+// `lines_per_second` times a second; the repeats past that are counted, not
+// written, and the count goes out as one entry of its own, stamped with that
+// call site and naming the line, once its second is over: with the next entry
+// of any site, at a fatal report, or when the process ends. So a line repeated
+// every tick costs a few entries a second, and no count is lost. A line that
+// names a different file or reason is a different line and always written:
+// a site inside a loop over many items (enemies, tiles, files) keeps its text
+// fixed or counts through PerReasonLog, so that it is bounded by the loop, not
+// by this budget. Each site remembers its last `texts_per_site` texts. A
+// failure to write is a fatal error.
 inline constexpr int lines_per_second = 4;
+inline constexpr size_t texts_per_site = 8;
 void write_line(std::string_view message, std::string_view file, int line);
+
+// Writes now every count still waiting, whether or not its second is over
+// (the test binary does so as each test ends, so its summary ends the output).
+// Opens no log when none is open.
+void write_waiting_counts();
 
 // The same without the budget, for the few lines a reader must find each time
 // they happen (the version line that opens a log, the line saying why the game
@@ -47,8 +57,9 @@ inline constexpr size_t max_message_bytes = 4096;
 // max_message_bytes with a note of the bytes left out.
 std::string printable_message(std::string_view message);
 
-// The entry that stands for what one call site left out in one second.
-std::string left_out_message(uint64_t count);
+// The entry that stands for the repeats of one line (`text`, as its entries
+// show it) that its call site left out in one second.
+std::string left_out_message(uint64_t count, std::string_view text);
 
 // Benchmarks: entries go to the log file only, not to standard output, so a
 // run prints its figures alone. Takes effect for the entries written after it.

@@ -5,7 +5,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include <algorithm>
+#include <cstdint>
+
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -75,23 +80,63 @@ void ChildProcess::signal(int sig) {
 
 int ChildProcess::wait(std::chrono::milliseconds timeout) {
   auto deadline = std::chrono::steady_clock::now() + timeout;
+  // The child's end is an event to wait on: its pidfd turns readable.
+  const int pidfd = exit_fd();
   for (;;) {
     int status = 0;
     pid_t r = ::waitpid(pid_, &status, WNOHANG);
     if (r == pid_) {
+      if (pidfd >= 0) ::close(pidfd);
       pid_ = -1;
       if (WIFEXITED(status)) return WEXITSTATUS(status);
       if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
       return -1;
     }
-    if (std::chrono::steady_clock::now() > deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0) {
+      if (pidfd >= 0) ::close(pidfd);
       ::kill(pid_, SIGKILL);
       ::waitpid(pid_, nullptr, 0);
       pid_ = -1;
       return -1;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (pidfd >= 0) {
+      pollfd ended{pidfd, POLLIN, 0};
+      ::poll(&ended, 1, static_cast<int>(std::min<int64_t>(left.count() + 1, 60'000)));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a kernel without pidfds
+    }
   }
+}
+
+int ChildProcess::exit_fd() const {
+  if (pid_ <= 0) return -1;
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+}
+
+bool ChildProcess::wait_readable(int fd, std::chrono::milliseconds guard) {
+  const auto deadline = std::chrono::steady_clock::now() + guard;
+  const int pidfd = exit_fd();
+  bool readable = false;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() < 0) break;
+    pollfd fds[2] = {{fd, POLLIN, 0}, {pidfd, POLLIN, 0}};
+    // Without a pidfd the child's end is looked for every 10 ms.
+    const int wait_ms = pidfd >= 0 ? static_cast<int>(std::min<int64_t>(left.count() + 1, 60'000)) : 10;
+    const int n = ::poll(fds, pidfd >= 0 ? 2 : 1, wait_ms);
+    if (n > 0 && (fds[0].revents & POLLIN)) {
+      readable = true;
+      break;
+    }
+    if (n > 0 && (fds[1].revents & POLLIN)) break;  // the child ended first
+    if (pidfd < 0) {
+      siginfo_t info{};
+      if (::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_) break;
+    }
+  }
+  if (pidfd >= 0) ::close(pidfd);
+  return readable;
 }
 
 }  // namespace tk::test

@@ -34,10 +34,19 @@ class ChildProcess {
   pid_t pid() const { return pid_; }
   void signal(int sig);
   // Exit status when it exited, 128 + signal when a signal ended it, -1 when it
-  // still ran after the timeout (it is then killed).
+  // still ran after the timeout (it is then killed). Wakes when the child
+  // ends: the timeout only guards against a child that never does.
   int wait(std::chrono::milliseconds timeout);
 
+  // Waits until `fd` (the read end of a pipe or FIFO the child writes to) has
+  // something to read: true; false when the child ends first, or at `guard`,
+  // which only bounds a test whose child hangs. The child stays unreaped.
+  bool wait_readable(int fd, std::chrono::milliseconds guard);
+
  private:
+  // A descriptor that turns readable when the child ends (a pidfd), or -1.
+  int exit_fd() const;
+
   pid_t pid_ = -1;
 };
 

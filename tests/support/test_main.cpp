@@ -7,7 +7,18 @@
 
 #include <unistd.h>
 
+#include "util/log.h"
+
 namespace {
+
+// The log writes what a call site left out once its second is over, or when
+// the process ends: after gtest's summary. Written as each test ends instead,
+// a count stays with the test that caused it and the summary ends the output.
+class WriteLogCountsAtTestEnd : public testing::EmptyTestEventListener {
+  void OnTestEnd(const testing::TestInfo&) override { tk::log::write_waiting_counts(); }
+  // Before the summary: listeners hear of an end in reverse order.
+  void OnTestIterationEnd(const testing::UnitTest&, int) override { tk::log::write_waiting_counts(); }
+};
 
 // Where the binary was started from is never written to: a run works in a
 // temporary folder of its own, which goes with it. The first log line of the
@@ -33,6 +44,7 @@ int main(int argc, char** argv) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const bool death_test_child = is_death_test_child(argc, argv);
   testing::InitGoogleTest(&argc, argv);
+  testing::UnitTest::GetInstance()->listeners().Append(new WriteLogCountsAtTestEnd);
   const char* shared = std::getenv(work_folder_variable);
   std::filesystem::path own;
   if (!shared) {
