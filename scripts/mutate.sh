@@ -13,7 +13,10 @@
 # still passes. The source tree is never touched; the test binary is linked
 # again from the unchanged code when the script ends, Ctrl+C included.
 #
-# Usage: scripts/mutate.sh [LIST] [LINE...]   only the given line numbers of LIST
+# Usage: scripts/mutate.sh [LIST] [RULE...]   only the given rules of LIST
+# A rule's number counts the change lines of LIST alone, from 1: comments
+# ("#" first) and blank lines are not rules. A number that names no rule stops
+# the script before anything is built or run.
 # Needs a configured and built build folder (BUILD, default build/). Tests that
 # need a display get a virtual one when DISPLAY is not set. The suite must pass
 # unchanged first (checked once; MUTATE_SKIP_BASELINE=1 skips that check).
@@ -27,6 +30,19 @@ cd "$(dirname "$0")/.."
 repo=$(pwd)
 list=$(realpath "${1:-scripts/mutations.txt}")
 shift || true
+[ -f "$list" ] || { echo "mutate: no list $list (the list comes first, the rules' numbers after it)" >&2; exit 2; }
+# A comment or a blank line is no rule; the numbers below count the rest.
+is_rule() { [[ -n "${1//[[:space:]]/}" && ! "$1" =~ ^[[:space:]]*# ]]; }
+rules=0
+while IFS= read -r line || [ -n "$line" ]; do
+  if is_rule "$line"; then rules=$((rules + 1)); fi
+done <"$list"
+for wanted in "$@"; do
+  if ! [[ "$wanted" =~ ^[0-9]{1,9}$ ]] || [ "$((10#$wanted))" -lt 1 ] || [ "$((10#$wanted))" -gt "$rules" ]; then
+    echo "mutate: '$wanted' names no rule: $list holds rules 1 to $rules (comments and blank lines do not count)" >&2
+    exit 2
+  fi
+done
 build=$(realpath "${BUILD:-build}")
 [ -f "$build/compile_commands.json" ] || { echo "mutate: $build is not configured (scripts/build.sh)" >&2; exit 1; }
 [ -x "$build/tumkins_tests" ] || { echo "mutate: $build/tumkins_tests is missing; build it first" >&2; exit 1; }
@@ -112,14 +128,18 @@ if [ -z "${MUTATE_SKIP_BASELINE:-}" ] && ! run_suite; then
   exit 1
 fi
 
+wanted_rules=" "
+for wanted in "$@"; do wanted_rules+="$((10#$wanted)) "; done
 n=0
+line_number=0
 caught=0
 survived=0
 while IFS= read -r line || [ -n "$line" ]; do
+  line_number=$((line_number + 1))
+  is_rule "$line" || continue
   n=$((n + 1))
-  [[ -z "${line// }" || "$line" =~ ^[[:space:]]*# ]] && continue
-  if [ $# -gt 0 ] && [[ " $* " != *" $n "* ]]; then continue; fi
-  label="line $n: $line"
+  if [ $# -gt 0 ] && [[ "$wanted_rules" != *" $n "* ]]; then continue; fi
+  label="rule $n (line $line_number): $line"
   if ! compile=$(prepare "$line" 2>"$work/why"); then
     echo "BAD LIST  $label ($(cat "$work/why"))"
     continue

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,8 @@
 #include "support/gl_test_window.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
+#include "ui/warning.h"
+#include "util/log.h"
 #include "util/stop_check.h"
 
 namespace tk {
@@ -464,6 +468,40 @@ TEST(Resize, TheWindowsOwnSizeIsSavedNotTheEvents) {
   EXPECT_NE(json.find("\"x\": 320"), std::string::npos) << json;
   EXPECT_EQ(json.find("1280"), std::string::npos) << json;
   h->window.reset();
+}
+
+std::optional<std::string> read_only_folder(const std::filesystem::path&, std::span<const uint8_t>) {
+  return "Permission denied (os error 13)";
+}
+
+// A start in fullscreen resizes the window, and every resize saves the
+// settings. In a read-only folder, a size the file already holds writes
+// nothing and so cannot fail: no log line, no warning. A new size still
+// fails, and says so on screen.
+TEST(Resize, InAReadOnlyFolderOnlyAChangedSizeIsAFailedSave) {
+  test::HeadlessGame h;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  h->settings.resolution = IVec2{1280, 720};
+  h->settings.save(h->saves);
+  h->saves.drain();
+  const std::string on_disk = test::read_file(h.folder() / "settings.json");
+  h->saves.set_file_writer_for_tests(read_only_folder);
+  h.frame();
+  h->warnings.clear();
+
+  log::LogCapture capture;
+  h->on_resize(1280, 720);
+  h.frame();
+  EXPECT_FALSE(capture.contains("Error saving settings")) << "the same bytes again";
+  EXPECT_TRUE(h->warnings.empty());
+  EXPECT_TRUE(h->saves.take_failures().empty());
+
+  h->on_resize(1920, 1080);
+  h.frame();
+  EXPECT_TRUE(capture.contains("Error saving settings: Permission denied (os error 13)"));
+  ASSERT_EQ(h->warnings.size(), 1u);
+  EXPECT_EQ(h->warnings[0].kind, WarningKind::SaveFailed);
+  EXPECT_EQ(test::read_file(h.folder() / "settings.json"), on_disk);
 }
 
 }  // namespace

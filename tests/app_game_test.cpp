@@ -164,8 +164,8 @@ TEST(GameStartUp, ASavedRunSkipsTheTutorialAndResumesWithAnEmptyHand) {
   EXPECT_TRUE(h->level.loaded);
   for (const auto& [stage, done] : h->tutorial_stages) EXPECT_TRUE(done);
   EXPECT_TRUE(h->level.hand.is_empty());
-  // Putting the hand back changed the world's path data.
-  EXPECT_EQ(h->level_stale.clear_number, 2u);
+  // The loaded world is a change, and putting the hand back is another.
+  EXPECT_EQ(h->level_stale.clear_number, 3u);
 }
 
 TEST(GameStartUp, MissingFilesFallBackWithTheirLogLines) {

@@ -253,6 +253,48 @@ TEST(TumkinAttack, ExecutionersHoodShortensTheWaitAfterAKillingStrike) {
   }
 }
 
+// A strike that hits several enemies earns the hood's shorter wait when any
+// of its hits kills, wherever that hit falls among the others: on one cell or
+// along the spear's row, first or last.
+TEST(TumkinAttack, ExecutionersHoodCountsAKillAmongSeveralHits) {
+  constexpr float dies = 1.0f;
+  constexpr float lives = 500.0f;
+  struct Target {
+    IVec2 at;
+    float hp;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Target> targets;  // in list order
+    bool shortened;
+  };
+  const Case cases[] = {
+      {"one cell: the first dies, the second lives", {{{5, 4}, dies}, {{5, 4}, lives}}, true},
+      {"one cell: the first lives, the second dies", {{{5, 4}, lives}, {{5, 4}, dies}}, true},
+      {"the near cell's enemy dies, the far one lives", {{{5, 4}, dies}, {{6, 4}, lives}}, true},
+      {"the near cell's enemy lives, the far one dies", {{{5, 4}, lives}, {{6, 4}, dies}}, true},
+      {"a kill between two that live", {{{5, 4}, lives}, {{5, 4}, dies}, {{6, 4}, lives}}, true},
+      {"every one dies", {{{5, 4}, dies}, {{6, 4}, dies}}, true},
+      {"none dies", {{{5, 4}, lives}, {{5, 4}, lives}, {{6, 4}, lives}}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Field f;
+    f.level.relics = {Relic::ExecutionersHood};
+    f.tumkin({4, 4}, TK::SpearTumkin, {1, 0});
+    std::vector<uint64_t> ids;
+    for (const Target& t : c.targets) ids.push_back(f.enemy(t.at, t.hp));
+    const int32_t full = f.cooldown_at({4, 4});
+    ASSERT_GE(full, 3) << "a cut the test can see";
+    SimContext ctx = f.ctx();
+    tumkin::attack(ctx);
+    for (size_t k = 0; k < ids.size(); ++k) {
+      EXPECT_EQ(f.level.enemies[ids[k]].hp <= 0.0f, c.targets[k].hp == dies) << "enemy " << k;
+    }
+    EXPECT_EQ(f.level.world.entity(4, 4)->cooldown, c.shortened ? 2 * full / 3 : full);
+  }
+}
+
 TEST(TumkinAttack, EveryEnemyOfTheStruckCellsIsHitInListOrder) {
   Field f;
   f.level.rng_other = state_where(1, [](uint32_t s) { return unit_after(s, 1) >= 0.5f; });  // no crit

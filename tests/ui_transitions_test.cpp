@@ -337,6 +337,40 @@ TEST(Transitions, TheReplayLoadsTheLevelOfTheLastEndOfDay) {
                                                          "event:/Events/FluteMotif"}));
 }
 
+// The day played again is resumed as any run read from its file: the last
+// lift of the run left behind, its tooltips and its path maps do not follow
+// it into the replayed day, and the tutorial goes on where it was.
+TEST(Transitions, AReplayLeavesNothingOfTheRunItReplaces) {
+  test::HeadlessGame h;
+  h.setup().stack({M::Game, M::EndOptions}).phase(GameState::Build).tutorial(true);
+  h.frames(2);
+  Level saved = h->level.clone();
+  saved.day_n = 7;
+  saved.save(level::endturn_file_name);
+  h->level.day_n = 9;
+  uint32_t rng = 3;
+  const Entity old_lift = Entity::make(EntityType::tumkin(TumkinKind::AxeTumkin), rng, h->locale);
+  h->return_list = {HeldItem{old_lift, {1, 1}}};
+  h->tooltip_requests.push_back(TooltipRequest{});
+  h->undo_history.push(h->level);
+  const auto tutorial_before = h->tutorial_stages;
+  ASSERT_FALSE(all_done(tutorial_before));
+  ASSERT_NE(level_stale::maps(h->level_stale), nullptr);
+  ASSERT_NE(level_stale::preview(h->level_stale), nullptr);
+
+  transitions::replay_last_wave(h.game());
+  EXPECT_EQ(h->level.day_n, 7);
+  EXPECT_TRUE(h->return_list.empty()) << "a return would put the old run's lift in the replayed day";
+  EXPECT_TRUE(h->tooltip_requests.empty());
+  EXPECT_TRUE(h->undo_history.is_empty());
+  EXPECT_EQ(level_stale::maps(h->level_stale), nullptr) << "the old world's maps, stale or not, are gone";
+  EXPECT_EQ(level_stale::preview(h->level_stale), nullptr);
+  EXPECT_EQ(h->tutorial_stages, tutorial_before);
+  // The replayed world gets maps of its own.
+  h.frames(2);
+  EXPECT_NE(level_stale::maps(h->level_stale), nullptr);
+}
+
 TEST(Transitions, AReplayWithoutTheEndOfDayFileGoesOnWithAFreshLevel) {
   test::HeadlessGame h;
   h.setup().stack({M::Game, M::EndOptions}).day(12);

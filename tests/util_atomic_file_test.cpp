@@ -72,13 +72,15 @@ TEST(AtomicFile, AFolderThatCannotBeSyncedIsAFailedSave) {
       errno = injected;
       return -1;
     });
-    std::optional<std::string> err = atomic_file::write("a.dat", std::string_view("new"));
+    // New bytes each time: a file that already holds them is not written.
+    const std::string bytes = fmt::format("new {}", c.err);
+    std::optional<std::string> err = atomic_file::write("a.dat", std::string_view(bytes));
     atomic_file::testing::set_folder_sync(nullptr);
     EXPECT_EQ(err.has_value(), c.fails);
     if (err) {
       EXPECT_NE(err->find("sync the folder"), std::string::npos) << *err;
     }
-    EXPECT_EQ(test::read_file("a.dat"), "new");
+    EXPECT_EQ(test::read_file("a.dat"), bytes);
     EXPECT_EQ(names_in("."), std::vector<std::string>{"a.dat"});
   }
 }
@@ -107,6 +109,62 @@ TEST(AtomicFile, WritesThroughLinksToTheirTarget) {
 
   EXPECT_EQ(names_in("real"), (std::vector<std::string>{"later.json", "settings.json"}));
   EXPECT_EQ(names_in("."), (std::vector<std::string>{"again.json", "dangling.json", "real", "settings.json"}));
+}
+
+// A file is written only when its bytes change. What counts is the file on
+// disk: through a link, and never a pipe or a folder standing in its place.
+TEST(AtomicFile, HoldsComparesTheBytesOnDisk) {
+  test::TempCwd cwd;
+  test::write_file("a.dat", "same");
+  test::write_file("empty.dat", "");
+  fs::create_directory("folder.dat");
+  fs::create_symlink("a.dat", "link.dat");
+  ASSERT_EQ(::mkfifo("pipe.dat", 0644), 0);
+  struct Case {
+    const char* path;
+    std::string_view bytes;
+    bool holds;
+  };
+  const Case cases[] = {
+      {"a.dat", "same", true},
+      {"a.dat", "sane", false},
+      {"a.dat", "sam", false},
+      {"a.dat", "same!", false},
+      {"a.dat", "", false},
+      {"empty.dat", "", true},
+      {"empty.dat", "x", false},
+      {"missing.dat", "", false},
+      {"folder.dat", "", false},
+      {"link.dat", "same", true},
+      {"link.dat", "other", false},
+      {"pipe.dat", "", false},
+  };
+  for (const Case& c : cases) {
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size());
+    EXPECT_EQ(atomic_file::holds(c.path, bytes), c.holds) << c.path << " against \"" << c.bytes << "\"";
+  }
+}
+
+// The same bytes again leave the very file in place (a rename would give a
+// new one); new bytes, or a file removed meanwhile, are written.
+TEST(AtomicFile, WritingWhatTheFileHoldsLeavesItAsItIs) {
+  test::TempCwd cwd;
+  auto inode = [](const char* path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path, &st), 0) << path;
+    return st.st_ino;
+  };
+  ASSERT_EQ(atomic_file::write("a.dat", std::string_view("same")), std::nullopt);
+  const ino_t first = inode("a.dat");
+  EXPECT_EQ(atomic_file::write("a.dat", std::string_view("same")), std::nullopt);
+  EXPECT_EQ(inode("a.dat"), first) << "nothing written";
+  EXPECT_EQ(atomic_file::write("a.dat", std::string_view("new")), std::nullopt);
+  EXPECT_NE(inode("a.dat"), first);
+  EXPECT_EQ(test::read_file("a.dat"), "new");
+  fs::remove("a.dat");
+  EXPECT_EQ(atomic_file::write("a.dat", std::string_view("new")), std::nullopt);
+  EXPECT_EQ(test::read_file("a.dat"), "new");
+  EXPECT_EQ(names_in("."), std::vector<std::string>{"a.dat"});
 }
 
 TEST(AtomicFile, StaleTemporaryFilesAreRemovedAndNothingElse) {

@@ -1,12 +1,14 @@
 #include "util/save_writer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -203,6 +205,53 @@ TEST(SaveWriter, SynchronousWritesBeforeReturning) {
   saves.write("missing/s.json", bytes_of("{}"), "settings");
   ASSERT_EQ(capture.messages().size(), 1u);
   EXPECT_TRUE(capture.messages()[0].starts_with("Error saving settings: ")) << capture.messages()[0];
+}
+
+// Counts the writes a read-only folder refuses.
+std::atomic<int> refused_writes{0};
+std::optional<std::string> read_only_writes(const fs::path&, std::span<const uint8_t>) {
+  ++refused_writes;
+  return "Permission denied (os error 13)";
+}
+
+// A save of the bytes the file already holds writes nothing, so a read-only
+// folder refuses nothing; the file is compared when the save's turn comes, so
+// one removed or changed outside the game is written (and here refused) again.
+TEST(SaveWriter, ASaveOfWhatTheFileHoldsWritesNothing) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    test::write_file("settings.json", "{}");
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    saves.set_file_writer_for_tests(read_only_writes);
+    refused_writes = 0;
+    struct Step {
+      const char* what;
+      std::function<void()> outside;  // done to the folder before the save
+      std::string bytes;
+      bool fails;
+    };
+    const Step steps[] = {
+        {"unchanged", {}, "{}", false},
+        {"changed", {}, "{ }", true},
+        {"unchanged again", {}, "{}", false},
+        {"removed outside the game", [] { fs::remove("settings.json"); }, "{}", true},
+        {"put back outside the game", [] { test::write_file("settings.json", "{}"); }, "{}", false},
+        {"changed outside the game", [] { test::write_file("settings.json", "{\"x\": 1}"); }, "{}", true},
+    };
+    int expected_writes = 0;
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      if (step.outside) step.outside();
+      const uint64_t n = saves.write("settings.json", bytes_of(step.bytes), "settings");
+      EXPECT_EQ(saves.wait(n).has_value(), step.fails);
+      expected_writes += step.fails ? 1 : 0;
+      EXPECT_EQ(refused_writes.load(), expected_writes);
+      EXPECT_EQ(saves.take_failures().size(), step.fails ? 1u : 0u);
+    }
+    EXPECT_TRUE(capture.contains("Error saving settings: Permission denied (os error 13)"));
+  }
 }
 
 // Stands in for the disk in the tests below: "full.dat" cannot be written.

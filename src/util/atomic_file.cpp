@@ -125,7 +125,39 @@ int remove_stale_temporary_files(const std::filesystem::path& folder, std::span<
   return removed;
 }
 
+bool holds(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  // Non-blocking, as in read(): a named pipe in the file's place must not
+  // hold up a save.
+  Fd file;
+  do {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0) return false;
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
+  uint8_t chunk[65536];
+  size_t at = 0;
+  for (;;) {
+    ssize_t n = ::read(file.fd, chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    if (n == 0) return at == bytes.size();
+    // A file that grew since the fstat holds more than the bytes.
+    if (static_cast<size_t>(n) > bytes.size() - at) return false;
+    if (std::memcmp(chunk, bytes.data() + at, static_cast<size_t>(n)) != 0) return false;
+    at += static_cast<size_t>(n);
+  }
+}
+
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
+  if (holds(path, bytes)) return std::nullopt;
+  return replace(path, bytes);
+}
+
+std::optional<std::string> replace(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
   // A name of our own in the same folder, so the rename never crosses file
   // systems and two writers in one process never share a temporary file.
   static std::atomic<uint64_t> serial{0};

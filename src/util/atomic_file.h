@@ -16,15 +16,27 @@
 
 namespace tk::atomic_file {
 
-// Writes the bytes as the whole new content of `path`. Returns nothing on
-// success, else the system's error text (the old file is then untouched and
-// the temporary file removed). A path that is a symbolic link is written
-// through to the file it points at (the link stays a link); the temporary
-// file goes beside that file. When the folder cannot be synced after the
-// rename, the new content is in place but may not survive a power cut: that
-// is reported as a failure too.
+// Makes the bytes the whole content of `path`: a file that already holds
+// exactly these bytes (`holds`) is left as it is, so saving what is on disk
+// again writes nothing and cannot fail, even in a read-only folder; otherwise
+// `replace`. Returns nothing on success, else the system's error text.
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);
+
+// Writes the bytes as the whole new content of `path`, whatever it holds.
+// Returns nothing on success, else the system's error text (the old file is
+// then untouched and the temporary file removed). A path that is a symbolic
+// link is written through to the file it points at (the link stays a link);
+// the temporary file goes beside that file. When the folder cannot be synced
+// after the rename, the new content is in place but may not survive a power
+// cut: that is reported as a failure too.
+std::optional<std::string> replace(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
+// Whether `path` (or the file a link of that name points at) is a regular
+// file whose content is exactly `bytes`. The file on disk is what counts, not
+// what this process last wrote: a file removed or changed by someone else is
+// written again. Anything unreadable, or not a regular file, holds nothing.
+bool holds(const std::filesystem::path& path, std::span<const uint8_t> bytes);
 
 // The system's error number an error text of this module ends in ("... (os
 // error 28)"); 0 when it names none.

@@ -90,7 +90,7 @@ constexpr Range<T> whole() {
 }
 
 // Why `v` lies outside the range, naming the field: "relic_slots 23 is above
-// 22", "enemies/pos x -16385 is below -16384", "enemies height nan is not a
+// 22", "enemies/pos x -1101 is below -1100", "enemies height nan is not a
 // number"; empty when it lies inside. `where` names the records and lists the
 // field lies in.
 template <typename T>

@@ -13,6 +13,10 @@
 // that saves one file in every frame costs a write or two, not one a frame;
 // saves that alternate between files each take their own write.
 //
+// A save whose bytes the file on disk already holds writes nothing (and so
+// cannot fail): the file is compared when its turn comes, so one removed or
+// changed outside the game meanwhile is written again.
+//
 // A failed write is logged from the writer thread as "Error saving <what>:
 // <error>", as the synchronous saves log it, and kept for the game to show
 // (`take_failures`, once a frame); so is a save its caller refused to write
@@ -112,7 +116,8 @@ class SaveWriter {
   void drain_on_fatal_error();
 
   // Stands in for the crash-safe file write (tests make writes fail with it);
-  // null restores the real one. Set it before saving.
+  // null restores the real one. Set it before saving. It is called only for
+  // bytes the file does not already hold.
   void set_file_writer_for_tests(WriteFn file_writer);
   // The same for the removal of a file.
   void set_file_remover_for_tests(RemoveFn file_remover);

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "app/game.h"
 #include "sim/biome_map.h"
@@ -123,7 +124,10 @@ void resume_loaded_run(Game& game, Level level) {
   game.level_stale.pathing_prev.reset();
   game.level_stale.preview.reset();
   game.level_stale.preview_prev.reset();
-  // Putting the hand back marks the maps stale whatever it held.
+  // The counts and figures kept for the old world go too, and the world
+  // counts as changed, so the frames ask for its maps even when no request
+  // has been sent since the last answer (a replay from the end-of-run screen).
+  level_stale::mark_stale(game.level_stale);
   build::return_loaded_hand(game);
   level_stale::request_maps_at_load(game.level_stale, build::path_inputs(game));
   if (game.level.loaded) game.tutorial_stages = tutorial::all_stages(true);
@@ -166,11 +170,13 @@ void start_run(Game& game) {
 void replay_last_wave(Game& game) {
   TK_LOG("replay last wave");
   menu_state::drill(game.menu_stack, MenuState::Game);
-  game.undo_history.clear();
   const Locale& texts = game.locale;
-  replace_level(game, Level::load(level::endturn_file_name, [&texts] { return biome_map::new_level(texts); }));
-  // The path maps of the level just left are of no use to this one.
-  level_stale::mark_stale(game.level_stale);
+  // Resumed as a saved run is: nothing of the run left behind (its return
+  // list, tooltips and path maps) reaches the day played again. The tutorial
+  // goes on where the player was, as the run itself does.
+  const std::vector<std::pair<TutorialStage, bool>> tutorial_stages = game.tutorial_stages;
+  resume_loaded_run(game, Level::load(level::endturn_file_name, [&texts] { return biome_map::new_level(texts); }));
+  game.tutorial_stages = tutorial_stages;
   game.level.progress_snapshot = game.progress;
   reset_level_timing(game);
 

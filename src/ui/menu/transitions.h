@@ -74,7 +74,9 @@ using run_start::relic_upgrades;
 // it logs and leaves everything as it is.
 void start_run(Game& game);
 // The level as it was saved at the end of the last day ("level_endturn.dat"),
-// or a fresh level when that file cannot be loaded.
+// or a fresh level when that file cannot be loaded, resumed as
+// `resume_loaded_run` resumes any run read from its file; the tutorial stays
+// where it was.
 void replay_last_wave(Game& game);
 // Empties the menu stack and plays the menu music.
 void return_to_main_menu(Game& game);
