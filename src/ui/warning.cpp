@@ -214,8 +214,8 @@ WarningLines arrange(const WarningLines& old, std::span<const ViewRect> rects, f
   }
   if (kept.lines == 0) return fresh;
   std::optional<WarningLines> free;
-  for (const float top : {usual_top, std::min(area_top, usual_top)}) {
-    const WarningLines room = fill(taken, top, kept.scale);
+  for (const float from : {usual_top, std::min(area_top, usual_top)}) {
+    const WarningLines room = fill(taken, from, kept.scale);
     if (!free || room.lines > free->lines) free = room;
     if (kept.lines + room.lines >= needed) break;
   }
