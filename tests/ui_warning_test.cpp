@@ -575,8 +575,8 @@ std::vector<Screen> every_screen() {
 // Each screen and panel with warnings of every kind live (given lines on the
 // build phase's screen, before it showed) and arriving: the failed save that
 // arrives is drawn in the next frame and every frame after; no line lies over
-// anything the screen drew, each of which it reported; every line inside the
-// view.
+// anything the screen drew above the world, all of which the frame recorded;
+// every line inside the view.
 TEST(Warnings, OnEveryScreenLinesKeepClearOfWhatItDrawsAndAFailedSaveShows) {
   const SaveFailure run{"level.dat", "level", "No space left on device (os error 28)"};
   const SaveFailure progress{"progress.dat", "progress", "Permission denied (os error 13)"};
@@ -929,10 +929,10 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
   }
 }
 
-// When the room changes (the hover panel shows or goes) the lines are given
-// afresh: a failed save that takes a short warning's line above the panel
-// leaves its own line free once the panel has gone.
-TEST(Warnings, WhenTheRoomChangesTheLinesAreGivenAfresh) {
+// When the hover panel comes over lines, their texts take the free places
+// clear of it (a failed save ending a short warning's line when none is
+// left); once it has gone, the room under it is free for new texts again.
+TEST(Warnings, WhenTheHoverPanelComesOverLinesTheyMoveClearOfIt) {
   test::HeadlessGame h;
   h->settings.vsync = true;
   with_shed_and_still_camera(h);

@@ -1,3 +1,9 @@
+// Warnings and heart notices. In order: the texts of warnings and failed
+// saves; queuing them; the lines' room (free bands, the room given afresh,
+// the places kept from frame to frame); giving lines to new texts; recording
+// the frame's panels; drawing the lines; the heart notices. Placing the lines
+// costs a pass over the frame's sprites (a depth compare each, a cached
+// rectangle look-up for the interface's) and a sort of the panels' rectangles.
 #include "ui/warning.h"
 
 #include <algorithm>
@@ -352,6 +358,8 @@ void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first)
   std::optional<ViewRect> box;
   for (size_t i = first; i < list.size(); ++i) {
     const ViewRect r = view_rect(list[i], drawn_size(list[i], game.render_context.sprite_rect(list[i])));
+    // What lies wholly outside the view (the logo rolled off its top) holds no room.
+    if (!(r.y1 > 0.0f && r.y0 < sprite::view_height && r.x1 > 0.0f && r.x0 < sprite::view_width)) continue;
     box = box ? ViewRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
                          std::max(box->y1, r.y1)}
               : r;
