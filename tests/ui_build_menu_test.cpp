@@ -189,7 +189,7 @@ TEST(BuildBar, TheReadOnlyTwinCentresItsSlotsAndSinksAway) {
   test::HeadlessGame h;
   bar(h, GameState::PreRaid, {house, sunflower, house});
   h.frame();
-  const std::vector<Vec2> buttons = places_of(h, "button_out", -0.9f);
+  const std::vector<Vec2> buttons = places_of(h, "button_out", -0.90005f);
   ASSERT_EQ(buttons.size(), 3u);
   EXPECT_FLOAT_EQ(buttons[0].x, 278.0f);
   EXPECT_FLOAT_EQ(buttons[1].x, 320.0f);
@@ -202,7 +202,7 @@ TEST(BuildBar, TheReadOnlyTwinCentresItsSlotsAndSinksAway) {
   h.click_at({278.0f, 330.0f});
   h.frame();
   h.release_left();
-  EXPECT_EQ(places_of(h, "button_in", -0.9f).size(), 2u) << "the held slot and the clicked one";
+  EXPECT_EQ(places_of(h, "button_in", -0.90005f).size(), 2u) << "the held slot and the clicked one";
   // Outside the build phase the build input hands the kind back at the end of the frame.
   EXPECT_TRUE(h->level.hand.is_empty());
 }

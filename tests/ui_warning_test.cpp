@@ -288,6 +288,8 @@ TEST(Warnings, ALineKeepsItsPlaceWhenTheLineAboveItEnds) {
   EXPECT_EQ(y_of("No free slot"), 90.0f) << "the freed line at the top";
 }
 
+bool over(const test::Box& b, const ViewRect& r);
+
 // The rows of the pause menu, as drawn: every menu button and its label.
 std::vector<test::Box> pause_rows(test::HeadlessGame& h) {
   const auto& atlas = h->render_context.atlas;
@@ -305,7 +307,8 @@ std::vector<test::Box> pause_rows(test::HeadlessGame& h) {
 
 // Opening the pause menu while the end of day's failed saves show moves them
 // under its rows (and under why Save and quit failed, when it did); closing
-// it brings them back to the top.
+// it leaves them where they stand but where the game screen's own panels
+// are, and a new line finds a free place.
 TEST(Warnings, UnderThePauseMenuWarningsKeepClearOfItsRows) {
   for (const bool failed_exit : {false, true}) {
     SCOPED_TRACE(failed_exit ? "under a failed Save and quit" : "plain pause menu");
@@ -346,12 +349,41 @@ TEST(Warnings, UnderThePauseMenuWarningsKeepClearOfItsRows) {
       }
       EXPECT_EQ(failed_saves, 2u) << "both failed saves show under the menu";
     }
+    const std::vector<render_text::CapturedText> under = drawn_warnings(h);
     h->menu_stack.pop_back();
     h.texts().clear();
     h.frame();
     const std::vector<render_text::CapturedText> back = drawn_warnings(h);
     ASSERT_FALSE(back.empty());
-    EXPECT_FLOAT_EQ(back.back().y - std::floor(10.0f * 1.5f / 5.0f), 90.0f) << "back at the top";
+    size_t stayed = 0;
+    for (const auto& t : back) {
+      const auto was = std::find_if(under.begin(), under.end(),
+                                    [&](const auto& u) { return u.text.substr(10) == t.text.substr(10); });
+      ASSERT_NE(was, under.end()) << t.text;
+      // A line the game screen's own panels (the build bar) now cover moves.
+      const test::Box old_box = test::text_box(*was, atlas);
+      if (std::any_of(h->kept_clear.begin(), h->kept_clear.end(), [&](const ViewRect& r) { return over(old_box, r); })) {
+        continue;
+      }
+      EXPECT_NEAR(t.y, was->y, 1.0f) << t.text << ": stays where it stands";
+      ++stayed;
+    }
+    EXPECT_GT(stayed, 0u);
+    h->warnings.push_back(Warning{WarningKind::Slots, h.now()});
+    h.texts().clear();
+    h.frame();
+    const render_text::CapturedText* slots = nullptr;
+    for (const auto& t : h.texts().entries()) {
+      if (t.text.ends_with("No free slot") && t.depth < -0.9999f) slots = &t;
+    }
+    ASSERT_NE(slots, nullptr);
+    const test::Box slots_box = test::text_box(*slots, atlas);
+    for (const auto& t : back) {
+      if (t.text.substr(10) != slots->text.substr(10)) {
+        EXPECT_FALSE(test::overlap(slots_box, test::text_box(t, atlas)));
+      }
+    }
+    for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(slots_box, r));
   }
 }
 
@@ -543,8 +575,8 @@ std::vector<Screen> every_screen() {
 // Each screen and panel with warnings of every kind live (given lines on the
 // build phase's screen, before it showed) and arriving: the failed save that
 // arrives is drawn in the next frame and every frame after; no line lies over
-// anything the screen drew, each of which it reported; every line inside the
-// view.
+// anything the screen drew above the world, all of which the frame recorded;
+// every line inside the view.
 TEST(Warnings, OnEveryScreenLinesKeepClearOfWhatItDrawsAndAFailedSaveShows) {
   const SaveFailure run{"level.dat", "level", "No space left on device (os error 28)"};
   const SaveFailure progress{"progress.dat", "progress", "Permission denied (os error 13)"};
@@ -652,27 +684,57 @@ TEST(Warnings, AFifthFailedSaveThatWaitsGetsItsWholeTimeWhenItShows) {
   }
 }
 
-// Every line taken, one of them by a failed save: a failed save just come
-// ends the short warnings of a line, not the failed save before it.
+// Every line taken, some by failed saves: a failed save just come ends the
+// short warnings of a line, not a failed save before it, and those short
+// warnings do not come back, not even for a line that shows failed saves
+// only, which the answer to a click may take.
 TEST(Warnings, AFailedSaveThatFindsEveryLineTakenEndsTheShortWarningsOfALine) {
-  test::HeadlessGame h;
-  h->settings.vsync = true;
-  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
-  const lib::Instant start = h.now();
-  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
-  for (const WarningKind kind : {WarningKind::Gold, WarningKind::Houses, WarningKind::Slots, WarningKind::FinalRound}) {
-    h->warnings.push_back(Warning{kind, h.now()});
+  struct Case {
+    const char* what;
+    std::vector<SaveFailure> failed;
+    std::vector<WarningKind> shorts;
+  };
+  const Case cases[] = {
+      {"a failed save and four short warnings",
+       {{"level.dat", "level", read_only}},
+       {WarningKind::Gold, WarningKind::Houses, WarningKind::Slots, WarningKind::FinalRound}},
+      {"three failed saves and a short warning",
+       {{"level.dat", "level", read_only},
+        {"progress.dat", "progress", read_only},
+        {"settings.json", "settings", read_only}},
+       {WarningKind::Gold}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    const lib::Instant start = h.now();
+    warning::warn_failed_saves(h.game(), c.failed);
+    for (const WarningKind kind : c.shorts) h->warnings.push_back(Warning{kind, h.now()});
+    frame_at(h, start, 0.0);
+    const size_t lines = drawn_warnings(h).size();
+    ASSERT_EQ(lines, size_t(h->warning_lines.lines)) << "every line taken";
+    std::set<std::string> before;
+    for (const auto& t : drawn_warnings(h)) before.insert(t.text.substr(10));
+    clock_at(h, start, 0.5);
+    const SaveFailure controls{"controls.json", "keybinds", read_only};
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{controls});
+    std::set<std::string> pushed_off = before;
+    for (double at = 0.5; at < 1.45; at += 0.1) {
+      SCOPED_TRACE(at);
+      frame_at(h, start, at);
+      std::set<std::string> shown;
+      for (const auto& t : drawn_warnings(h)) shown.insert(t.text.substr(10));
+      EXPECT_EQ(shown.size(), lines);
+      for (const SaveFailure& f : c.failed) {
+        EXPECT_TRUE(shown.contains(warning::text(h->locale, warning::save_failed(f, h.now()))));
+      }
+      EXPECT_TRUE(shown.contains(warning::text(h->locale, warning::save_failed(controls, h.now()))));
+      for (const std::string& text : shown) pushed_off.erase(text);
+    }
+    EXPECT_EQ(pushed_off.size(), 1u) << "one line's short warnings ended, for good";
   }
-  frame_at(h, start, 0.0);
-  const size_t lines = drawn_warnings(h).size();
-  ASSERT_EQ(lines, size_t(h->warning_lines.room.lines)) << "every line taken";
-  ASSERT_LT(lines, 5u) << "a short warning left out";
-  clock_at(h, start, 0.5);
-  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"progress.dat", "progress", read_only}});
-  frame_at(h, start, 0.5);
-  EXPECT_TRUE(alpha_of(h, "Run not saved: the folder is read-only"));
-  EXPECT_TRUE(alpha_of(h, "Progress not saved: the folder is read-only"));
-  EXPECT_EQ(drawn_warnings(h).size(), lines);
 }
 
 // Where the screen leaves room for one line only (the key-binding page: its
@@ -799,9 +861,16 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
     std::vector<SaveFailure> failed;
     WarningKind answer;
     std::vector<float> edges;  // y lines no warning may cross
+    bool a_frame_later = false;  // the answer: in the frame after the failed saves showed
   };
   const Case cases[] = {
       {"shop open", open_shop, {{"settings.json", "settings", read_only}}, WarningKind::Slots, {161.0f, 274.0f}},
+      {"shop after a day's end whose two saves failed",
+       open_shop,
+       {{"level.dat", "level", read_only}, {"progress.dat", "progress", read_only}},
+       WarningKind::Slots,
+       {161.0f, 274.0f},
+       true},
       {"hover panel",
        [](test::HeadlessGame& h) {
          h.setup().phase(GameState::Build);
@@ -821,6 +890,10 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
     h.setup().stack({MenuState::Game}).tutorial(false);
     c.open(h);
     warning::warn_failed_saves(h.game(), c.failed);
+    if (c.a_frame_later) {
+      h.frame();
+      h.advance_seconds(0.5);
+    }
     h->warnings.push_back(Warning{c.answer, h.now()});
     h.texts().clear();
     h.frame();
@@ -833,16 +906,33 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
         EXPECT_FALSE(box.top <= edge && box.bottom > edge) << t.text << " across y " << edge;
       }
     }
-    std::set<std::string> expected{warning::text(h->locale, Warning{c.answer, h.now()})};
-    for (const SaveFailure& f : c.failed) expected.insert(warning::text(h->locale, warning::save_failed(f, h.now())));
-    EXPECT_EQ(shown, expected);
+    const std::string answer = warning::text(h->locale, Warning{c.answer, h.now()});
+    std::set<std::string> saves;
+    for (const SaveFailure& f : c.failed) saves.insert(warning::text(h->locale, warning::save_failed(f, h.now())));
+    std::set<std::string> expected = saves;
+    expected.insert(answer);
+    if (!c.a_frame_later) {
+      EXPECT_EQ(shown, expected);
+      continue;
+    }
+    // Where the failed saves took every line, the answer takes the line of
+    // the one shown longest, which shows again when the answer has ended.
+    EXPECT_TRUE(shown.contains(answer)) << "the answer shows at once";
+    h.advance_seconds(1.5);
+    h.frame();  // draws the answer fully faded, and ends it
+    h.advance_seconds(1.0 / 60);
+    h.texts().clear();
+    h.frame();
+    shown.clear();
+    for (const render_text::CapturedText& t : drawn_warnings(h)) shown.insert(t.text.substr(10));
+    EXPECT_EQ(shown, saves) << "every failed save back";
   }
 }
 
-// When the room changes (the hover panel shows or goes) the lines are given
-// afresh: a failed save that takes a short warning's line above the panel
-// leaves its own line free once the panel has gone.
-TEST(Warnings, WhenTheRoomChangesTheLinesAreGivenAfresh) {
+// When the hover panel comes over lines, their texts take the free places
+// clear of it (a failed save ending a short warning's line when none is
+// left); once it has gone, the room under it is free for new texts again.
+TEST(Warnings, WhenTheHoverPanelComesOverLinesTheyMoveClearOfIt) {
   test::HeadlessGame h;
   h->settings.vsync = true;
   with_shed_and_still_camera(h);
@@ -873,6 +963,148 @@ TEST(Warnings, WhenTheRoomChangesTheLinesAreGivenAfresh) {
   warning::warn_gold(h.game());
   warning::warn_houses(h.game());
   EXPECT_EQ(lines().size(), 4u) << "every line is free for a text";
+}
+
+// The drawn line ending in `text`; none when it is not drawn.
+std::optional<render_text::CapturedText> line_of(test::HeadlessGame& h, std::string_view text) {
+  for (const auto& t : drawn_warnings(h)) {
+    if (t.text.ends_with(text)) return t;
+  }
+  return std::nullopt;
+}
+
+// Three failed saves, the third given 1.5 s after the first two: when the
+// lines of the first two end (or, where the room holds two lines, the one
+// left), the third stays where it stands, at its scale, sinking a pixel at a
+// time, on every kind of screen.
+TEST(Warnings, ALineKeepsItsPlaceWhenTheLinesAboveItEnd) {
+  using M = MenuState;
+  const Screen screens[] = {
+      {"build phase", [](test::HeadlessGame& h) { h.setup().phase(GameState::Build); }},
+      {"shop open", open_shop},
+      {"pause", stack_of({M::Game, M::PauseMenu})},
+      {"options from the main menu", stack_of({M::MainMenu, M::Options})},
+      {"map select", stack_of({M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)})},
+  };
+  const std::string settings = "Settings not saved: the folder is read-only";
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;
+    with_shed_and_still_camera(h);
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    h.move_to({600.0f, 200.0f});
+    screen.open(h);
+    const lib::Instant start = h.now();
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
+                                                                  {"progress.dat", "progress", read_only}});
+    frame_at(h, start, 0.0);
+    clock_at(h, start, 1.5);
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+    frame_at(h, start, 1.5);
+    frame_at(h, start, 4.9);
+    std::optional<render_text::CapturedText> last = line_of(h, settings);
+    ASSERT_TRUE(last);
+    ASSERT_TRUE(line_of(h, "Progress not saved: the folder is read-only")) << "a line above still shows";
+    for (double at = 4.9 + 1.0 / 60; at < 5.3; at += 1.0 / 60) {
+      SCOPED_TRACE(at);
+      frame_at(h, start, at);
+      const std::optional<render_text::CapturedText> now = line_of(h, settings);
+      ASSERT_TRUE(now);
+      EXPECT_EQ(now->scale, last->scale);
+      EXPECT_GE(now->y, last->y);
+      EXPECT_LE(now->y - last->y, 1.0f);
+      last = now;
+    }
+    EXPECT_FALSE(line_of(h, "Progress not saved: the folder is read-only")) << "ended";
+  }
+}
+
+// One frame of the warnings alone over panels drawn at these rectangles (at
+// the interface's depth), as the frame's list would hold them; the lines
+// drawn.
+std::vector<render_text::CapturedText> warnings_over(test::HeadlessGame& h, std::span<const ViewRect> panels) {
+  SpriteList list;
+  for (const ViewRect& r : panels) {
+    list.push_back(Sprite{.name = SpriteName("debug_square"),
+                          .colour = {1.0f, 1.0f, 1.0f, 1.0f},
+                          .size = {r.x1 - r.x0, r.y1 - r.y0},
+                          .grid = {1, 1},
+                          .cell = {0, 0},
+                          .position = {r.x0, r.y0},
+                          .depth = -0.95f,
+                          .centre_x = false,
+                          .centre_y = false});
+  }
+  h->kept_clear.clear();
+  h->pointer_drawn = {0, 0};
+  h.texts().clear();
+  warning::draw_warnings(h.game(), list);
+  return drawn_warnings(h);
+}
+
+// A panel that comes over a line while a place under it is free moves that
+// line to the highest free place clear of it; the line it did not reach
+// stays where it stands. What is drawn at the world's depth, a backdrop of
+// half the view or more, and the pointer are no panels.
+TEST(Warnings, APanelComingOverALineMovesThatLineOnly) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  warning::warn_gold(h.game());
+  warning::warn_houses(h.game());
+  const std::vector<ViewRect> low{{200.0f, 330.0f, 440.0f, 350.0f}};
+  const std::vector<render_text::CapturedText> before = warnings_over(h, low);
+  ASSERT_EQ(before.size(), 2u);
+  const auto y_in = [](const std::vector<render_text::CapturedText>& drawn, std::string_view text) {
+    for (const auto& t : drawn) {
+      if (t.text.ends_with(text)) return t.y;
+    }
+    return -1.0f;
+  };
+  const float gold_y = y_in(before, "Not enough gold");
+  const float houses_y = y_in(before, "Not enough houses");
+  ASSERT_LT(gold_y, houses_y);
+  // Over the gold line's glyphs, not over the houses line under it.
+  const ViewRect panel{100.0f, gold_y, 540.0f, gold_y + 30.0f};
+  const std::vector<ViewRect> moved{low[0], panel};
+  const std::vector<render_text::CapturedText> after = warnings_over(h, moved);
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_NEAR(y_in(after, "Not enough houses"), houses_y, 1.0f) << "not reached: stays";
+  for (const auto& t : after) {
+    const test::Box box = test::text_box(t, h->render_context.atlas);
+    for (const ViewRect& r : moved) EXPECT_FALSE(over(box, r)) << t.text;
+  }
+  EXPECT_GT(y_in(after, "Not enough gold"), houses_y) << "the highest free place, under the houses line";
+
+  struct NoPanel {
+    const char* what;
+    Sprite sprite;
+  };
+  Sprite world = sprite::natural("debug_square", {0.0f, 0.0f}, sprite::world_depth, false, false);
+  world.size = {640.0f, 100.0f};
+  Sprite backdrop = sprite::natural("debug_square", {0.0f, 0.0f}, -0.95f, false, false);
+  backdrop.size = {600.0f, 200.0f};
+  Sprite clear = sprite::natural("debug_square", {0.0f, 0.0f}, -0.95f, false, false, {0.0f, 0.0f, 0.0f, 0.0f});
+  clear.size = {640.0f, 100.0f};
+  Sprite panel_sprite = sprite::natural("debug_square", {0.0f, 0.0f}, -0.95f, false, false);
+  panel_sprite.size = {640.0f, 100.0f};
+  for (const NoPanel& c : {NoPanel{"at the world's depth", world}, NoPanel{"a backdrop", backdrop},
+                           NoPanel{"wholly transparent", clear}}) {
+    const ViewRect r = view_rect(c.sprite, c.sprite.size);
+    EXPECT_FALSE(warning::is_panel(c.sprite, r)) << c.what;
+  }
+  EXPECT_TRUE(warning::is_panel(panel_sprite, view_rect(panel_sprite, panel_sprite.size)));
+  // The pointer and what it carries follow the mouse: never recorded.
+  h->kept_clear.clear();
+  h->pointer_drawn = {0, 1};
+  SpriteList list{panel_sprite};
+  warning::record_panels(h.game(), list);
+  EXPECT_TRUE(h->kept_clear.empty());
+  h->pointer_drawn = {0, 0};
+  warning::record_panels(h.game(), list);
+  EXPECT_EQ(h->kept_clear.size(), 1u);
 }
 
 // A screen that leaves no room at all (the credits, mid-roll) still shows a

@@ -352,6 +352,7 @@ void Game::draw(float dt) {
   SpriteList& list = frame_sprites;
   list.clear();
   kept_clear.clear();
+  pointer_drawn = {0, 0};
   sound.budget = 0;
   cheats_toggle(list);
   SimContext ctx = sim_context();
@@ -369,7 +370,8 @@ void Game::draw(float dt) {
   levelns::prune_heart_notices(effects.heart_notices, now);
   process_damage::draw_damage_numbers(effects.damage_numbers, settings.damage_numbers, now, offset, list);
   effect::age_damage_numbers(effects.damage_numbers, now);
-  // The hover panel, drawn before the warnings so that they keep clear of it.
+  // The hover panel, drawn before the warnings so that they keep clear of it
+  // (the warnings record every panel the list holds when they are placed).
   tooltip::draw_top_tooltip(*this, list);
   // A save written on the writer's thread reports its failure here.
   warning::warn_failed_saves(*this);
@@ -483,9 +485,7 @@ bool on_cheat_hot_spot(Vec2 m) {
 void draw_centred_label(Game& game, SpriteList& list, std::string_view key) {
   std::string text = locale::text(game.locale, key, "text");
   float width = render_text::measure_text(text, game.render_context.atlas);
-  const size_t first = list.size();
   render_text::draw_text(list, text, 320.0f - width / 2.0f, 20.0f, -1.0f, game.render_context.atlas, 1.0f, false);
-  warning::keep_clear_drawn(game, list, first);
 }
 
 }  // namespace

@@ -205,10 +205,13 @@ struct Game final : EventHandler {
   Vec2 camera_shake{};
   CameraDrag camera_drag;
   std::vector<Warning> warnings;
-  // The lines the warnings stand on, and what the screen drew this frame that
-  // they keep clear of (emptied as each frame begins).
+  // The lines the warnings stand on, and the panels the frame drew that they
+  // keep clear of (emptied as each frame begins).
   WarningLines warning_lines;
   std::vector<ViewRect> kept_clear;
+  // Where in the frame's list the pointer and what it carries lie, [first, end):
+  // they follow the mouse, and the lines need not keep clear of them.
+  std::pair<size_t, size_t> pointer_drawn{0, 0};
   // Why the last Save and quit did not leave: shown under the pause menu's
   // rows until the pause menu closes or the player tries again.
   std::optional<Warning> save_exit_failure;

@@ -185,6 +185,9 @@ using SpriteList = std::vector<Sprite>;
 namespace sprite {
 
 inline constexpr float view_width = 640.0f;
+// The nearest depth of the world: the map, its effects and the HUD's frame
+// draw at it or deeper; everything nearer is the interface, drawn above them.
+inline constexpr float world_depth = -0.9f;
 inline constexpr float view_height = 360.0f;
 // Lists up to this long are sorted by insertion.
 inline constexpr size_t insertion_sort_limit = 20;

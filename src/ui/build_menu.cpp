@@ -65,8 +65,8 @@ void show_build_menu(Game& game, SpriteList& sprites, bool hotkeys_allowed) {
   // The bar rises with the bottom row of HUD buttons after each end of day.
   const float row = hud::bottom_row_y(game);
   sprites.push_back(sprite::natural("ui_bottom", {320.0f, row - 6.0f}, -0.9f, true, true));
-  // Warnings may sink onto the bar's top edge, never onto its buttons.
-  const size_t buttons = sprites.size();
+  // The back draws at the world's depth: warnings may sink onto its top
+  // edge, never onto its buttons.
   ui_buttons::show_hud_button(HudButton::shop(), game, sprites);
   ui_buttons::show_hud_button(HudButton::end_turn(), game, sprites);
   for (size_t i = 0; i < 10; ++i) {
@@ -85,14 +85,12 @@ void show_build_menu(Game& game, SpriteList& sprites, bool hotkeys_allowed) {
         ui_buttons::draw_hud_button_with_preview(button, game, sprites, enabled, Upgrade::entity(kind));
     if (in.clicked) take_kind(game, i);
   }
-  warning::keep_clear_drawn(game, sprites, buttons);
 }
 
 void draw_build_menu_readonly(Game& game, SpriteList& sprites) {
   const float q =
       static_cast<float>(std::clamp((lib::seconds_since_start() - game.phase_started) / 0.1, 0.0, 1.0));
   sprites.push_back(sprite::natural("ui_bottom", {320.0f, 324.0f + 64.0f * q}, -0.9f, true, true));
-  const size_t buttons = sprites.size();
   const size_t n = game.level.build_menu.size();
   for (size_t i = 0; i < n; ++i) {
     const EntityType kind = game.level.build_menu[i];
@@ -101,10 +99,9 @@ void draw_build_menu_readonly(Game& game, SpriteList& sprites) {
     draw_price(game, sprites, kind, at, -0.901f);
     const auto* held = std::get_if<HandBuilding>(&game.level.hand);
     const bool enabled = !(held && held->slot == i);
-    ui_component::draw_sprite_button(at, -0.9f, game, sprites, Action::build_menu(int32_t(i)), enabled, "button",
+    ui_component::draw_sprite_button(at, -0.90005f, game, sprites, Action::build_menu(int32_t(i)), enabled, "button",
                                      Vec2{32.0f, 32.0f}, {}, true, std::nullopt);
   }
-  warning::keep_clear_drawn(game, sprites, buttons);
 }
 
 }  // namespace tk::build_menu

@@ -215,7 +215,9 @@ void show_credits(Game& game, SpriteList& list) {
     text.append(line.text, 0, row->shown);
     render_text::draw_text(list, text, row->left, y, -0.99f, atlas, scale_of(line), false);
   }
-  // The roll as one block: lines between its rows would hop from gap to gap.
+  // The roll as one block: it rises through the view, and a line in a gap
+  // between its rows would be reached by the next row within a second. Lines
+  // stand above or below it and move only when it comes.
   warning::keep_clear_drawn(game, list, drawn);
 }
 

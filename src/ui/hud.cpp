@@ -49,7 +49,7 @@ HudButton::Place HudButton::position(const Game& game) const {
     case Shop: return {{36.0f, row}, phase <= 1 ? -0.999f : -0.9001f};
     case EndTurn: return {{604.0f, row}, -0.9001f};
     case BuildMenu: return {{131.0f + 42.0f * static_cast<float>(index), row}, -0.9001f};
-    case Control: return {{562.0f + 30.0f * static_cast<float>(index), control_row_y}, -0.9f};
+    case Control: return {{562.0f + 30.0f * static_cast<float>(index), control_row_y}, -0.9001f};
   }
   return {{0.0f, 0.0f}, -0.9f};
 }
@@ -160,7 +160,7 @@ void ui_main::show_control_buttons(Game& game, SpriteList& sprites) {
   if (game.level.game_state != GameState::Raid) return;
   const std::string text = hud::speed_text(game.speed);
   const float w = render_text::measure_text(text, game.render_context.atlas);
-  render_text::draw_text(sprites, text, 592.0f - w / 2.0f, 43.0f, -0.9f, game.render_context.atlas, 1.0f, false);
+  render_text::draw_text(sprites, text, 592.0f - w / 2.0f, 43.0f, -0.9001f, game.render_context.atlas, 1.0f, false);
 }
 
 }  // namespace tk

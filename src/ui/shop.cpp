@@ -260,7 +260,6 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
   const Level& level = game.level;
   const float x = at.x;
   const float y = at.y;
-  const size_t first = list.size();
   entry.item.push_icon(list, x - 8.0f, y - 8.0f, -0.95f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
 
   const Vec2 m = game.input.mouse;
@@ -299,7 +298,6 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
       ui_component::draw_sprite_button(lock_at, -0.98f, game, list, std::nullopt, true, "tiny_button", tiny,
                                        titled(game, lock_key, "title", "tooltip"), true, std::nullopt);
   draw_tiny_button_icon(list, entry.locked ? "locked" : "unlocked", lock_at, -0.99f);
-  warning::keep_clear_drawn(game, list, first);
   if (lock.clicked) toggle_lock(game, i);
 }
 
@@ -336,32 +334,24 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
   // The panel's board may carry warnings; its offers, buttons and prices,
   // and its text (the hover panel's) may not.
   const int32_t c = reroll_price(game.level.free_reroll, game.level.reroll_cost);
-  const size_t price_drawn = list.size();
   draw(game, list, price_text(game.level, c), 354.0f + dx, 282.0f + dy, -0.99f);
-  warning::keep_clear_drawn(game, list, price_drawn);
 
-  const size_t build_bar_drawn = list.size();
   for (size_t i = 0; i < 10 && i < game.level.build_menu.size(); ++i) {
     const float x = 131.0f + 42.0f * float(i);
     if (banish_button(game, list, Vec2{x, 352.0f}, "tooltip_buildmenu")) banish_build_menu_entry(game, i);
   }
-  warning::keep_clear_drawn(game, list, build_bar_drawn);
 
-  const size_t relics_drawn = list.size();
   for (size_t j = 0; j < game.level.relics.size(); ++j) {
     if (relic::rarity(game.level.relics[j]) == Rarity::Curse) continue;
     const float x = 24.0f * float(j) + 15.0f;
     if (banish_button(game, list, Vec2{x, 44.0f}, "tooltip_relics")) banish_relic(game, j);
   }
-  warning::keep_clear_drawn(game, list, relics_drawn);
 
-  const size_t reroll_drawn = list.size();
   const bool reroll_clicked =
       ui_component::draw_text_button(Vec2{320.0f + dx, 279.0f + dy}, -0.99f, game,
                                      text(game, "UI_Text_Reroll", "title"), list, std::nullopt,
                                      affordable(game.level, c), titled(game, "UI_Text_Reroll", "title", "tooltip"))
           .clicked;
-  warning::keep_clear_drawn(game, list, reroll_drawn);
   if (reroll_clicked) reroll(game);
 
   game.tooltip_requests.push_back(TooltipRequest{
@@ -374,7 +364,6 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
   const int32_t s = game.level.relic_slots;
   if (std::optional<int32_t> price = relic_slot_price(s)) {
     const float x = 24.0f * float(s) + 15.0f;
-    const size_t slot_drawn = list.size();
     list.push_back(sprite::natural("relic_slot", Vec2{x, 28.0f}, -0.94f, true, true));
     const bool clicked =
         ui_component::draw_sprite_button(Vec2{x, 28.0f}, -0.99f, game, list, std::nullopt,
@@ -383,7 +372,6 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
             .clicked;
     draw_tiny_button_icon(list, "$", Vec2{x + 0.5f, 28.0f}, -0.991f);
     draw(game, list, price_text(game.level, *price), x + 10.0f, 24.0f, -0.99f);
-    warning::keep_clear_drawn(game, list, slot_drawn);
     if (clicked) buy_relic_slot(game);
   }
 }

@@ -62,7 +62,6 @@ std::vector<std::string> collect_entries(const std::vector<std::string>& lines, 
 }
 
 void draw_tooltip(Game& game, SpriteList& sprites, TooltipRequest request) {
-  const size_t first = sprites.size();
   const float width = preview_has_pattern(request.preview) ? full_width - 60.0f : full_width;
   const std::vector<std::string> lines = collect_entries(request.lines, width, game);
   const float n = static_cast<float>(lines.size());
@@ -85,7 +84,6 @@ void draw_tooltip(Game& game, SpriteList& sprites, TooltipRequest request) {
     if (request.preview) draw_preview(sprites, *request.preview, l);
   }
   draw_tooltip_lines(game, origin, lines, request.centred, sprites, shop);
-  warning::keep_clear_drawn(game, sprites, first);
 }
 
 void draw_tooltip_lines(Game& game, Origin origin, const std::vector<std::string>& lines, bool centred,

@@ -118,7 +118,6 @@ void draw_stage_panel(std::span<const std::pair<TutorialStage, bool>> stages, Sp
   const std::optional<TutorialStage> stage = current_stage(facts);
   if (!stage) return;
   const auto& atlas = game.render_context.atlas;
-  const size_t first = sprites.size();
   render_text::draw_text(sprites, "|cA8CA58FF" + locale::text(game.locale, "UI_Tut_Title", "text"), origin.x,
                          origin.y, -0.98f, atlas, 1.0f, false);
   const std::vector<std::string> lines = stage_text(*stage, game.locale);
@@ -126,7 +125,6 @@ void draw_stage_panel(std::span<const std::pair<TutorialStage, bool>> stages, Sp
     render_text::draw_text(sprites, lines[i], origin.x, origin.y + 15.0f * static_cast<float>(i + 1), -0.98f, atlas,
                            1.0f, false);
   }
-  warning::keep_clear_drawn(game, sprites, first);
 }
 
 void draw_glow(TutorialStage stage, Game& game, SpriteList& sprites) {

@@ -84,9 +84,7 @@ void perform_frame_actions(Game& game) {
 void draw_version_text(Game& game, SpriteList& list) {
   const std::string text =
       locale::text(game.locale, "UI_Text_Version", "version") + " " + std::string(lib::game_version);
-  const size_t first = list.size();
   render_text::draw_text(list, text, 4.0f, 4.0f, -0.95f, game.render_context.atlas, 1.0f, false);
-  warning::keep_clear_drawn(game, list, first);
 }
 
 }  // namespace
@@ -121,9 +119,7 @@ void show_ui(Game& game, SpriteList& list, float dt) {
   // lifts the idle tumkin the newest maps name, before the world is drawn and
   // the request is built, so the request already leaves the tumkin out.
   if (game_on_top(game)) {
-    const size_t buttons = list.size();
     show_control_buttons(game, list);
-    warning::keep_clear_drawn(game, list, buttons);
   }
   {
     SimContext ctx = game.sim_context();
@@ -140,9 +136,7 @@ void show_ui(Game& game, SpriteList& list, float dt) {
     ui_world::draw_world_overlays(game, list);
     draw_enemies(game, list);
     if (game_on_top(game)) {
-      const size_t relics = list.size();
       relic_hovered = show_relic_slots(game, list);
-      warning::keep_clear_drawn(game, list, relics);
     }
   }
   if (!relic_hovered) {
@@ -153,7 +147,11 @@ void show_ui(Game& game, SpriteList& list, float dt) {
       tooltip::request_resource_tooltips(game);
     }
   }
-  if (menu_state::top(game.menu_stack) != MenuState::SplashScreen) build::draw_hand_preview(game, list);
+  if (menu_state::top(game.menu_stack) != MenuState::SplashScreen) {
+    const size_t pointer = list.size();
+    build::draw_hand_preview(game, list);
+    game.pointer_drawn = {pointer, list.size()};
+  }
   menu_state::show_menus(game, list);
   build::handle_build_input(game);
   if (game.menu_stack.empty() || menu_state::top(game.menu_stack) == MenuState::MainMenu) {

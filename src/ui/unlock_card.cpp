@@ -90,7 +90,6 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
   const std::optional<Requirement> unmet = unlockable::first_unmet_requirement(u, game.progress);
   const bool unlocked = !unmet.has_value();
   const Vec2 size = wide ? wide_card_size : small_card_size;
-  const size_t first = sprites.size();
   const Interaction i = ui_component::interact_rect(centre, game, std::nullopt, unlocked && clickable, size);
 
   const float b = clickable && i.hovered ? 1.3f : 1.0f;
@@ -150,7 +149,6 @@ bool requirement::draw_unlock_card(const Unlockable& u, bool clickable, bool wid
       game.tooltip_requests.push_back(std::move(request));
     }
   }
-  warning::keep_clear_drawn(game, sprites, first);
   return i.clicked;
 }
 

@@ -1,3 +1,9 @@
+// Warnings and heart notices. In order: the texts of warnings and failed
+// saves; queuing them; the lines' room (free bands, the room given afresh,
+// the places kept from frame to frame); giving lines to new texts; recording
+// the frame's panels; drawing the lines; the heart notices. Placing the lines
+// costs a pass over the frame's sprites (a depth compare each, a cached
+// rectangle look-up for the interface's) and a sort of the panels' rectangles.
 #include "ui/warning.h"
 
 #include <algorithm>
@@ -163,10 +169,15 @@ std::vector<std::pair<float, float>> free_bands(std::span<const ViewRect> rects,
   return bands;
 }
 
+// A line's band, [top, top + pitch), is reached by the rectangle.
+bool reaches(const ViewRect& r, float top, float pitch) {
+  return r.y1 > top && r.y0 < top + pitch && r.x1 > 0.0f && r.x0 < sprite::view_width;
+}
+
 // Lines of `scale` in every band of [top, view bottom] the rectangles leave,
-// top to bottom, each on a whole pixel.
-WarningRoom fill(std::span<const ViewRect> rects, float top, float scale) {
-  WarningRoom room{scale, 0, {}};
+// top to bottom, each on a whole pixel; slots empty.
+WarningLines fill(std::span<const ViewRect> rects, float top, float scale) {
+  WarningLines room{scale, 0, {}, {}};
   const float pitch = pitch_of(scale);
   for (const auto& [from, to] : free_bands(rects, top, sprite::view_height)) {
     for (float y = std::ceil(from); y + pitch <= to && room.lines < warning::max_lines; y += pitch) {
@@ -176,15 +187,15 @@ WarningRoom fill(std::span<const ViewRect> rects, float top, float scale) {
   return room;
 }
 
-// The room for this frame's lines: the largest scale whose free bands hold
+// The room for lines given afresh: the largest scale whose free bands hold
 // `needed` lines, from y 90 down, else also above it where `area_top` lets
 // (off a run, over the whole view); else the room holding the most lines;
 // with no room at all, the lines where a lone line stands.
-WarningRoom choose_room(std::span<const ViewRect> rects, float area_top, uint32_t needed) {
-  std::optional<WarningRoom> most;
+WarningLines choose_room(std::span<const ViewRect> rects, float area_top, uint32_t needed) {
+  std::optional<WarningLines> most;
   for (const float scale : room_scales) {
     for (const float top : {usual_top, std::min(area_top, usual_top)}) {
-      const WarningRoom room = fill(rects, top, scale);
+      const WarningLines room = fill(rects, top, scale);
       if (room.lines >= needed) return room;
       if (!most || room.lines > most->lines) most = room;
     }
@@ -193,9 +204,43 @@ WarningRoom choose_room(std::span<const ViewRect> rects, float area_top, uint32_
   return fill({}, usual_top, largest_scale);
 }
 
+// This frame's places: every line that shows a text where it stands, and the
+// free places the panels and those lines leave at the lines' scale, top to
+// bottom. Given afresh (every line moved) only when nothing is shown, or when
+// a room given afresh would hold more of the `needed` lines.
+WarningLines arrange(const WarningLines& old, std::span<const ViewRect> rects, float area_top, uint32_t needed) {
+  const WarningLines fresh = choose_room(rects, area_top, needed);
+  WarningLines kept{old.scale, 0, {}, {}};
+  std::vector<ViewRect> taken(rects.begin(), rects.end());
+  for (size_t n = 0; n < old.lines; ++n) {
+    if (!old.slots[n]) continue;
+    kept.tops[kept.lines] = old.tops[n];
+    kept.slots[kept.lines++] = old.slots[n];
+    taken.push_back(ViewRect{0.0f, old.tops[n], sprite::view_width, old.tops[n] + pitch_of(old.scale)});
+  }
+  if (kept.lines == 0) return fresh;
+  std::optional<WarningLines> free;
+  for (const float from : {usual_top, std::min(area_top, usual_top)}) {
+    const WarningLines room = fill(taken, from, kept.scale);
+    if (!free || room.lines > free->lines) free = room;
+    if (kept.lines + room.lines >= needed) break;
+  }
+  const uint32_t total = std::min<uint32_t>(kept.lines + free->lines, warning::max_lines);
+  if (total < needed && fresh.lines > total) return fresh;
+  for (uint32_t k = 0; kept.lines < total; ++k) kept.tops[kept.lines++] = free->tops[k];
+  // Top to bottom, so that the first free slot is the highest free place.
+  for (size_t n = 1; n < kept.lines; ++n) {
+    for (size_t m = n; m > 0 && kept.tops[m] < kept.tops[m - 1]; --m) {
+      std::swap(kept.tops[m], kept.tops[m - 1]);
+      std::swap(kept.slots[m], kept.slots[m - 1]);
+    }
+  }
+  return kept;
+}
+
 // The slot showing the warning's text, if any.
 std::optional<size_t> slot_of(const WarningLines& lines, const Warning& w) {
-  for (size_t n = 0; n < lines.room.lines; ++n) {
+  for (size_t n = 0; n < lines.lines; ++n) {
     if (lines.slots[n] && warning::same_text(*lines.slots[n], w)) return n;
   }
   return std::nullopt;
@@ -203,7 +248,8 @@ std::optional<size_t> slot_of(const WarningLines& lines, const Warning& w) {
 
 // Gives every warning whose text has no line one (see draw_warnings), failed
 // saves first; returns which warnings end unshown.
-std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLines& lines, lib::Instant now) {
+std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLines& lines, lib::Instant now,
+                                     bool game_on_top) {
   std::vector<bool> gone(warnings.size(), false);
   std::array<bool, warning::max_lines> given_now{};
   // The failed saves line n shows, by index (none: it shows other warnings).
@@ -227,12 +273,16 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
       Warning& w = warnings[k];
       if (gone[k] || (w.kind == WarningKind::SaveFailed) != failed_saves) continue;
       // A repeat of a text on a line joins it.
-      std::optional<size_t> given = w.waiting ? std::nullopt : slot_of(lines, w);
-      for (size_t n = 0; n < lines.room.lines && !given; ++n) {
+      // The line given, none: lines.lines.
+      size_t given = lines.lines;
+      if (const std::optional<size_t> own = w.waiting ? std::nullopt : slot_of(lines, w)) given = *own;
+      for (size_t n = 0; n < lines.lines && given == lines.lines; ++n) {
         if (!lines.slots[n]) given = n;
       }
-      // A failed save ends the warnings of a line that shows no failed save.
-      for (size_t n = 0; n < lines.room.lines && !given && failed_saves; ++n) {
+      // A failed save just come ends the warnings of a line that shows no
+      // failed save. One that waits has shown already and waits for a free
+      // line: it does not take back the line of a click's answer.
+      for (size_t n = 0; n < lines.lines && given == lines.lines && failed_saves && !w.waiting; ++n) {
         if (!failed_saves_on(n).empty()) continue;
         for (size_t i = 0; i < warnings.size(); ++i) {
           if (warning::same_text(warnings[i], *lines.slots[n])) gone[i] = true;
@@ -241,19 +291,25 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
       }
       // A failed save just come takes the line of the one shown longest (in
       // an earlier frame), which waits for a line again: the newest failure
-      // is the one the screen on top has just caused.
+      // is the one the screen on top has just caused. The answer to a click
+      // takes it too on the game screen, from any failed save, when no line
+      // shows such answers: it is what the player looks for, and it lasts a
+      // moment. Elsewhere nothing is clicked that such a warning answers.
+      const bool answers_shown = !game_on_top || std::any_of(lines.slots.begin(), lines.slots.begin() + lines.lines,
+                                             [](const auto& slot) { return slot && slot->kind != WarningKind::SaveFailed; });
       std::optional<size_t> longest;
-      for (size_t n = 0; n < lines.room.lines && !given && failed_saves && !w.waiting; ++n) {
-        if (!given_now[n] && (!longest || first_shown(n) < first_shown(*longest))) longest = n;
+      for (size_t n = 0; n < lines.lines && given == lines.lines && !w.waiting && (failed_saves || !answers_shown); ++n) {
+        if (failed_saves_on(n).empty() || (failed_saves && given_now[n])) continue;
+        if (!longest || first_shown(n) < first_shown(*longest)) longest = n;
       }
       if (longest) {
         for (size_t i : failed_saves_on(*longest)) warnings[i].waiting = true;
-        given = longest;
+        given = *longest;
       }
-      if (given) {
-        if (!lines.slots[*given] || !warning::same_text(*lines.slots[*given], w)) {
-          lines.slots[*given] = w;
-          given_now[*given] = true;
+      if (given < lines.lines) {
+        if (!lines.slots[given] || !warning::same_text(*lines.slots[given], w)) {
+          lines.slots[given] = w;
+          given_now[given] = true;
         }
         if (w.waiting) w.queued = now;
         w.waiting = false;
@@ -290,6 +346,10 @@ float area_top(const Game& game) {
   return in_run ? usual_top : 0.0f;
 }
 
+// A sprite covering this much of the view or more is a backdrop (a shade, a
+// fade, the HUD's frame, the shop's board): lines may stand on it.
+constexpr float backdrop_area = 0.5f * sprite::view_width * sprite::view_height;
+
 }  // namespace
 
 void warning::keep_clear(Game& game, ViewRect rect) { game.kept_clear.push_back(rect); }
@@ -297,8 +357,9 @@ void warning::keep_clear(Game& game, ViewRect rect) { game.kept_clear.push_back(
 void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first) {
   std::optional<ViewRect> box;
   for (size_t i = first; i < list.size(); ++i) {
-    // The renderer's own cached look-up, as the frame's drawing makes it.
     const ViewRect r = view_rect(list[i], drawn_size(list[i], game.render_context.sprite_rect(list[i])));
+    // What lies wholly outside the view (the logo rolled off its top) holds no room.
+    if (!(r.y1 > 0.0f && r.y0 < sprite::view_height && r.x1 > 0.0f && r.x0 < sprite::view_width)) continue;
     box = box ? ViewRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
                          std::max(box->y1, r.y1)}
               : r;
@@ -306,29 +367,52 @@ void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first)
   if (box) keep_clear(game, *box);
 }
 
+bool warning::is_panel(const Sprite& s, const ViewRect& rect) {
+  if (!(s.depth < sprite::world_depth) || !(s.colour.a > 0.0f)) return false;
+  return (rect.x1 - rect.x0) * (rect.y1 - rect.y0) < backdrop_area;
+}
+
+void warning::record_panels(Game& game, const SpriteList& list) {
+  const auto [pointer_first, pointer_end] = game.pointer_drawn;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i >= pointer_first && i < pointer_end) continue;
+    const Sprite& s = list[i];
+    if (!(s.depth < sprite::world_depth)) continue;  // most of a frame: the world, at no look-up
+    // The renderer's own cached look-up, as the frame's drawing makes it.
+    const ViewRect r = view_rect(s, drawn_size(s, game.render_context.sprite_rect(s)));
+    if (is_panel(s, r)) game.kept_clear.push_back(r);
+  }
+}
+
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
+  record_panels(game, list);
   WarningLines& lines = game.warning_lines;
-  const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
-  const WarningRoom room = choose_room(game.kept_clear, area_top(game), lines_needed(game.warnings, game_on_top));
-  // The screen changed what it shows: the lines are given afresh.
-  if (room != lines.room) lines = WarningLines{room, {}};
-  // A line whose warnings all ended is free.
-  for (std::optional<Warning>& slot : lines.slots) {
-    if (slot && std::none_of(game.warnings.begin(), game.warnings.end(),
-                             [&](const Warning& w) { return !w.waiting && same_text(w, *slot); })) {
-      slot.reset();
-    }
+  const float top = area_top(game);
+  // A line whose warnings all ended is free; so is one a panel came over, or
+  // one the area no longer holds (a run began): its text is placed again.
+  for (size_t n = 0; n < lines.lines; ++n) {
+    std::optional<Warning>& slot = lines.slots[n];
+    if (!slot) continue;
+    const bool ended = std::none_of(game.warnings.begin(), game.warnings.end(),
+                                    [&](const Warning& w) { return !w.waiting && same_text(w, *slot); });
+    const bool covered = lines.tops[n] < std::min(top, usual_top) ||
+                         std::any_of(game.kept_clear.begin(), game.kept_clear.end(), [&](const ViewRect& r) {
+                           return reaches(r, lines.tops[n], pitch_of(lines.scale));
+                         });
+    if (ended || covered) slot.reset();
   }
-  const std::vector<bool> gone = place_new_warnings(game.warnings, lines, now);
+  const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
+  lines = arrange(lines, game.kept_clear, top, lines_needed(game.warnings, game_on_top));
+  const std::vector<bool> gone = place_new_warnings(game.warnings, lines, now, game_on_top);
   std::vector<Warning> kept;
   kept.reserve(game.warnings.size());
   for (size_t k = 0; k < game.warnings.size(); ++k) {
     if (!gone[k]) kept.push_back(game.warnings[k]);
   }
   game.warnings = std::move(kept);
-  const float sink = sink_of(room.scale);
+  const float sink = sink_of(lines.scale);
   for (size_t k = game.warnings.size(); k-- > 0;) {
     const Warning w = game.warnings[k];
     const std::optional<size_t> slot = w.waiting ? std::nullopt : slot_of(lines, w);
@@ -338,10 +422,10 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
     const auto alpha = static_cast<uint8_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
     const std::string text = render_text::with_alpha(render_text::red, alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
-    const float scale = std::min(room.scale, warning_scale(width));
+    const float scale = std::min(lines.scale, warning_scale(width));
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
     // A text drawn smaller than its line stands on the line's glyph top.
-    const float y = room.tops[*slot] + render_text::glyph_headroom * room.scale + std::floor(sink * p);
+    const float y = lines.tops[*slot] + render_text::glyph_headroom * lines.scale + std::floor(sink * p);
     render_text::draw_text(list, text, sprite::view_width / 2.0f - 0.5f * scale * width, y, depth, atlas, scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }

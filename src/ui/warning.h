@@ -6,8 +6,9 @@
 // stays for 5 s, as it may be the only sign that the run is not on disk.
 // Warnings of different texts on screen at once stand one under the other,
 // each line where it was given until its warnings end, at most four; a failed
-// save is never the one left out. Lines keep clear of everything a screen
-// reports it drew over the play area or the menu backdrop (keep_clear).
+// save is never the one left out, and the answer to a click always gets a
+// line. Lines keep clear of every panel the frame drew above the world
+// (record_panels).
 #pragma once
 
 #include <array>
@@ -54,20 +55,15 @@ inline constexpr size_t max_lines = 4;
 
 }  // namespace warning
 
-// Where this frame's lines stand: `lines` places at one scale, each the top
-// of a line's glyph images, top to bottom. A room that differs in any part
-// from the one the lines were given in gives them afresh.
-struct WarningRoom {
+// The places of this frame's lines: `lines` places at one scale, each the
+// top of a line's glyph images, top to bottom. Slot n holds the text the line
+// at tops[n] shows (a warning of that text stands for it). A line that shows
+// a text keeps its place from frame to frame; the free places are found
+// afresh in every frame.
+struct WarningLines {
   float scale = 3.0f;
   uint32_t lines = 0;
   std::array<float, warning::max_lines> tops{};
-  bool operator==(const WarningRoom&) const = default;
-};
-
-// The lines on screen: slot n holds the text line n shows (a warning of that
-// text stands for it), given in `room`.
-struct WarningLines {
-  WarningRoom room;
   std::array<std::optional<Warning>, warning::max_lines> slots{};
 };
 
@@ -105,30 +101,51 @@ void warn_houses(Game& game);
 // gold or housing that was short and returns the hand.
 void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons);
 
-// Everything drawn over the play area or the menu backdrop that a line must
-// not cover reports its rectangle (in view pixels) here, each frame before
-// the warnings are drawn (game.kept_clear, emptied when the next frame begins).
+// A part of a board or backdrop that a line must not cross, which the frame
+// draws as no sprite of its own (a box's edge drawn in the board's image):
+// its rectangle in view pixels, kept with the frame's panels (game.kept_clear,
+// emptied when the next frame begins).
 void keep_clear(Game& game, ViewRect rect);
-// Reports the box around every sprite appended to `list` from `first` on.
+// Keeps the box around every sprite appended to `list` from `first` on clear
+// as one: for content that moves as a block (the credits' roll), where a line
+// in a gap between its rows would be reached by the next row at once.
 void keep_clear_drawn(Game& game, const SpriteList& list, size_t first);
 
-// Every live warning, newest first. The lines take the room the reported
-// rectangles leave: the bands of the view clear of them across its whole
-// width, filled top to bottom with lines of scale 3 from y 90 down, else
-// (off a run) from the view's top, above a page's heading; a smaller scale
-// where these hold fewer lines than there are failed saves to show (and, on
-// the game screen, one more for the other warnings); the room holding the
-// most lines where none holds them all. A view
-// with no room at all shows the lines where a lone line stands, as a failed
-// save is better over a panel than not shown.
-// A new text takes the highest free line, a repeat of a text on screen joins
-// its line, and a line stays where it is until its warnings end or the room
-// changes. When every line is taken, a failed save takes the line of
-// warnings that are not failed saves (they end); else one just come takes
-// the line of the failed save shown longest (since an earlier frame), which
-// waits for a line again; else it waits. A waiting failed save's time counts
-// from when it shows. Any other warning ends unshown. A warning is removed in
-// the frame that draws it fully faded.
+// Whether a sprite drawn at `rect` is a panel's, which lines keep clear of:
+// drawn above the world (nearer than sprite::world_depth; the world, its
+// effects, the HUD's frame and the build bar's back draw at it or deeper),
+// not a backdrop a line may stand on (a shade, a fade, a board: half the view
+// or more) and not wholly transparent.
+bool is_panel(const Sprite& s, const ViewRect& rect);
+// Records the rectangle of every panel's sprite the frame drew (game.kept_clear)
+// but the pointer and what it carries (game.pointer_drawn), which follow the
+// mouse. Run by draw_warnings before it places the lines, so that every screen
+// is covered without a report of its own.
+void record_panels(Game& game, const SpriteList& list);
+
+// Every live warning, newest first. The lines take the room the recorded
+// panels leave: the bands of the view clear of them across its whole width,
+// filled top to bottom with lines of scale 3 from y 90 down, else (off a run)
+// from the view's top, above a page's heading; a smaller scale where these
+// hold fewer lines than there are failed saves to show (and, on the game
+// screen, one more for the answer to a click); the room holding the most
+// lines where none holds them all. A view with no room at all shows the lines
+// where a lone line stands, as a failed save is better over a panel than not
+// shown.
+// A line stays where it stands until its warnings end or a panel comes over
+// it, whatever happens to the lines above it; a new text takes the highest
+// free place at the lines' scale, a repeat of a text on screen joins its
+// line, and a text whose line a panel came over takes the highest free place
+// as a new one would. Only when the free places and the lines kept hold fewer
+// lines than a room given afresh would are all lines given afresh.
+// When every line is taken, a failed save takes the line of warnings that
+// are not failed saves (they end for good); else one just come takes the line
+// of the failed save shown longest (since an earlier frame), which waits for
+// a line again; else it waits. Any other warning, the answer to a click,
+// takes the line of the failed save shown longest, which waits; with no
+// failed save on screen it ends unshown. A waiting failed save's time counts
+// from when it shows. A warning is removed in the frame that draws it fully
+// faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning

@@ -138,7 +138,6 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
   }
   if (!game.daily_setup) game.daily_setup = daily_run::generate(game.daily_date);
   const RunSetup setup = *game.daily_setup;
-  const size_t first = list.size();
 
   const std::string date_label = locale::format_date(game.daily_date, game.locale);
   menu_state::step_daily_date(Vec2{180.0f, 64.0f}, -0.98f, game, list, menu_state::camera_key_pressed(game, false),
@@ -150,7 +149,7 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
                           -0.97f);
 
   draw_starting_items(game, list, setup);
-  biome_preview::draw_preview_with_backdrop(setup.biome, list, Vec2{80.0f, 88.0f}, -0.9f, game.level.fake_tick,
+  biome_preview::draw_preview_with_backdrop(setup.biome, list, Vec2{80.0f, 88.0f}, -0.9001f, game.level.fake_tick,
                                             game.render_context.atlas, game.locale);
   draw_text_column(game, list, setup, game.daily_date == clock_today);
 
@@ -161,8 +160,6 @@ void show_daily_run_screen(Game& game, SpriteList& list) {
                                     false, game.leaderboard_page < count / 10, page_label);
 
   show_leaderboard(game, list, Vec2{360.0f, 88.0f});
-  // The page is one block: set-up, board and rows fill it from the heading down.
-  warning::keep_clear_drawn(game, list, first);
   list_menu::draw_back_button(game, list);
 }
 

@@ -16,10 +16,8 @@ namespace tk::menu_state {
 namespace {
 
 void draw_heading(Game& game, SpriteList& list, std::string_view colour, std::string_view field, float y) {
-  const size_t first = list.size();
   list_menu::draw_heading(game, list, std::string(colour) + locale::text(game.locale, "UI_MenuHeadings", field), y,
                           -0.95f);
-  warning::keep_clear_drawn(game, list, first);
 }
 
 uint32_t count_of(const Stats& stats, StatKey::Kind kind) {
@@ -46,13 +44,11 @@ void draw_run_statistics(Game& game, Vec2 position, SpriteList& list) {
     texts[i] = locale::text(game.locale, lines[i].key, "text") + std::string(lines[i].separator) +
                std::to_string(count_of(game.level.stats, lines[i].stat));
   }
-  const size_t stats = list.size();
   for (size_t i = 0; i < texts.size(); ++i) {
     const float w = render_text::measure_text(texts[i], game.render_context.atlas);
     render_text::draw_text(list, texts[i], position.x - w / 2.0f, position.y + 18.0f * static_cast<float>(i), -0.95f,
                            game.render_context.atlas, 1.0f, false);
   }
-  warning::keep_clear_drawn(game, list, stats);
 }
 
 void show_defeat_screen(Game& game, SpriteList& list) {

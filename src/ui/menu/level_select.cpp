@@ -17,9 +17,7 @@ namespace tk {
 namespace {
 
 void draw_heading(Game& game, SpriteList& list, std::string_view colour, std::string_view key) {
-  const size_t first = list.size();
   list_menu::draw_heading(game, list, std::string(colour) + locale::text(game.locale, key, "text"), 10.0f, -0.95f);
-  warning::keep_clear_drawn(game, list, first);
 }
 
 std::string page_label(Game& game, uint64_t page, uint64_t count) {

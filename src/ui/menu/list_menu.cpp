@@ -168,18 +168,14 @@ void draw_reason(Game& game, SpriteList& list, const Warning& why, float below_r
   const std::string text = std::string(render_text::red) + warning::text(game.locale, why);
   const float w = render_text::measure_text(text, atlas);
   const float scale = std::min(warning::warning_scale(w), 2.0f);
-  const size_t reason = list.size();
   render_text::draw_text(list, text, sprite::view_width / 2.0f - scale * w / 2.0f, below_rows + reason_gap, depth,
                          atlas, scale, false);
-  warning::keep_clear_drawn(game, list, reason);
 }
 
 bool draw_back_button(Game& game, SpriteList& list) {
   const std::string label = locale::text(game.locale, "UI_Text_Back", "text");
-  const size_t button = list.size();
   const Interaction i =
       ui_component::draw_small_button(Vec2{60.0f, 30.0f}, -0.95f, game, label, list, std::nullopt, true, {});
-  warning::keep_clear_drawn(game, list, button);
   if (!i.clicked) return false;
   game.menu_selection = 0;
   menu_state::back(game.menu_stack);
@@ -187,7 +183,6 @@ bool draw_back_button(Game& game, SpriteList& list) {
 }
 
 float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
-  const size_t rows = list.size();
   const std::vector<ListMenuItem> items = build_items(id, game);
   const size_t n = std::max<size_t>(items.size(), 1);
   const auto up = list_menu_item::direction_pressed(game, Direction::Up) || game.input.wheel >= 1;
@@ -197,7 +192,6 @@ float show_list_menu(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, flo
   for (size_t i = 0; i < items.size(); ++i) {
     list_menu_item::show_row(items[i], game, Vec2{anchor.x, y + row_pitch * static_cast<float>(i)}, depth, list, i);
   }
-  warning::keep_clear_drawn(game, list, rows);
   return y + row_pitch * static_cast<float>(items.size());
 }
 
@@ -212,7 +206,6 @@ Page two_column_page(size_t n, uint64_t selection) {
 void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 anchor, float depth) {
   // Only the page's rows are built: the language list has a row per folder
   // of ./locale, and a player may have put thousands there.
-  const size_t first = list.size();
   const size_t n = std::max<size_t>(item_count(id, game), 1);
   move_selection(game, list_menu_item::direction_pressed(game, Direction::Left),
                  list_menu_item::direction_pressed(game, Direction::Right), n);
@@ -226,7 +219,6 @@ void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 
     list_menu_item::show_row(items[k], game, Vec2{x, row_y}, depth, list, i);
   }
   if (page.pages <= 1) {
-    warning::keep_clear_drawn(game, list, first);
     return;
   }
   // The page stepper stands in the last pair's place; a step shows the
@@ -241,7 +233,6 @@ void show_list_menu_two_columns(ListMenu id, Game& game, SpriteList& list, Vec2 
   if (steps.left) game.menu_selection = (page.page + page.pages - 1) % page.pages * per_page;
   if (steps.right) game.menu_selection = (page.page + 1) % page.pages * per_page;
   if (steps.left || steps.right) game.play_sound("event:/Events/BigButton");
-  warning::keep_clear_drawn(game, list, first);
 }
 
 }  // namespace tk::list_menu

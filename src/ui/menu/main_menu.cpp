@@ -126,15 +126,11 @@ void draw_logo(Game& game, SpriteList& list, Vec2 position, float depth) {
 }
 
 void show_main_menu(Game& game, SpriteList& list) {
-  const size_t icons = list.size();
   show_chat_button(game, list);
   show_language_button(game, list);
   show_forum_button(game, list);
   show_wiki_button(game, list);
-  warning::keep_clear_drawn(game, list, icons);
-  const size_t logo = list.size();
   draw_logo(game, list, {320.0f, 120.0f}, -0.95f);
-  warning::keep_clear_drawn(game, list, logo);
   list_menu::show_list_menu(ListMenu::Main, game, list, {320.0f, 216.0f}, -0.96f);
 }
 

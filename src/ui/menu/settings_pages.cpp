@@ -46,11 +46,9 @@ void draw_centred(Game& game, SpriteList& list, const std::string& text, float y
 
 bool reset_all_button(Game& game, SpriteList& list) {
   const std::string text = locale::text(game.locale, "UI_Text_Reset_All", "text");
-  const size_t button = list.size();
   const bool clicked =
       ui_component::draw_small_button(Vec2{580.0f, 30.0f}, page_depth, game, text, list, std::nullopt, true, {})
           .clicked;
-  warning::keep_clear_drawn(game, list, button);
   return clicked;
 }
 
@@ -61,9 +59,7 @@ void draw_rebind_prompt(Game& game, SpriteList& list, const Action& pending) {
   std::string text = std::string(render_text::red) + locale::text(game.locale, "UI_Text_Rebind_Prompt", "text");
   const std::string title = locale::text(game.locale, action::locale_key(pending), "title");
   locale::replace_all(text, "#action#", "|cffffffff" + title + std::string(render_text::red));
-  const size_t prompt = list.size();
   draw_centred(game, list, text, 180.0f, hotkeys_depth);
-  warning::keep_clear_drawn(game, list, prompt);
 }
 
 void show_hotkey_row(Game& game, SpriteList& list, const Action& action, float top) {
@@ -125,20 +121,16 @@ void show_audio(Game& game, SpriteList& list) {
 }
 
 void show_hotkeys(Game& game, SpriteList& list) {
-  const size_t heading = list.size();
   list_menu::draw_heading(game, list,
                           std::string(render_text::red) + locale::text(game.locale, "UI_MenuHeadings", "controls"),
                           20.0f, hotkeys_depth);
-  warning::keep_clear_drawn(game, list, heading);
   if (game.pending_rebind) {
     draw_rebind_prompt(game, list, *game.pending_rebind);
     return;
   }
-  const size_t rows = list.size();
   for (size_t r = 0; r < hotkey_rows.size(); ++r) {
     show_hotkey_row(game, list, hotkey_rows[r], 60.0f + 16.0f * static_cast<float>(r));
   }
-  warning::keep_clear_drawn(game, list, rows);
   list_menu::draw_back_button(game, list);
   if (reset_all_button(game, list)) reset_all_keys(game);
 }

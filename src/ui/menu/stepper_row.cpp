@@ -55,7 +55,6 @@ StepperSteps auto_repeat(Vec2 position, Game& game, bool left_hovered, bool left
 
 StepperSteps stepper_row(Vec2 position, float depth, Game& game, SpriteList& sprites, bool left_hotkey,
                          bool left_enabled, bool right_hotkey, bool right_enabled, std::string_view label) {
-  const size_t first = sprites.size();
   const Interaction slider =
       ui_component::draw_slider_button(position, depth, game, label, sprites, std::nullopt, true, {});
   const Interaction left =
@@ -64,7 +63,6 @@ StepperSteps stepper_row(Vec2 position, float depth, Game& game, SpriteList& spr
   const Interaction right =
       ui_component::draw_sprite_button_plain(Vec2{position.x + arrow_offset, position.y + 9.0f}, depth, game, sprites,
                                              right_hotkey, "menu_button_arrow_up", arrow_size, {}, true, std::nullopt);
-  warning::keep_clear_drawn(game, sprites, first);
   const StepperSteps repeat = auto_repeat(position, game, left.hovered, left_enabled, right.hovered, right_enabled);
   StepperSteps steps;
   steps.left = left_enabled && (left.clicked || left_hotkey || repeat.left);
