@@ -1107,20 +1107,41 @@ TEST(Warnings, APanelComingOverALineMovesThatLineOnly) {
   EXPECT_EQ(h->kept_clear.size(), 1u);
 }
 
-// A screen that leaves no room at all (the credits, mid-roll) still shows a
-// failed save, where a lone line stands.
-TEST(Warnings, WithNoRoomAtAllAFailedSaveShowsWhereALoneLineStands) {
+// Mid-roll the credits fill the view; while a warning shows, the roll leaves
+// the top of the view to the lines, so a line never stands over moving text,
+// and it keeps its place while the roll rises.
+TEST(Warnings, MidRollTheCreditsLeaveTheLinesTheTopOfTheView) {
   test::HeadlessGame h;
   h->settings.vsync = true;
   h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
   h->camera.y = 700.0f;
   h.frame();
   warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
-  h.texts().clear();
-  h.frame();
-  const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
-  ASSERT_EQ(drawn.size(), 1u);
-  EXPECT_FLOAT_EQ(drawn[0].y, 90.0f);
+  std::optional<float> line_y;
+  for (int f = 0; f < 40; ++f) {
+    h->camera.y = 700.0f + 3.0f * static_cast<float>(f);
+    h.texts().clear();
+    h.frame();
+    if (f == 0) continue;  // the frame the warning came in placed it before the roll made room
+    const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+    ASSERT_EQ(drawn.size(), 1u) << "frame " << f;
+    // The line's place (its text sinks a little as it fades).
+    ASSERT_GE(h->warning_lines.lines, 1u);
+    if (!line_y) line_y = h->warning_lines.tops[0];
+    EXPECT_FLOAT_EQ(h->warning_lines.tops[0], *line_y) << "frame " << f;
+    const float band = warning::rolling_band(h.game());
+    ASSERT_GT(band, 0.0f);
+    EXPECT_LT(drawn[0].y, band);
+    // Nothing of the roll reaches into the band the line stands in.
+    size_t roll = 0;
+    for (const Sprite& s : h.sprites()) {
+      if (s.depth != -0.99f) continue;
+      ++roll;
+      const ViewRect r = view_rect(s, drawn_size(s, h->render_context.sprite_rect(s)));
+      EXPECT_FALSE(r.y0 < band && r.y1 > 0.0f) << "frame " << f << " at y " << r.y0;
+    }
+    EXPECT_GT(roll, 0u) << "frame " << f;
+  }
 }
 
 std::optional<Sprite> heart(const test::HeadlessGame& h) {

@@ -216,8 +216,9 @@ void show_credits(Game& game, SpriteList& list) {
     render_text::draw_text(list, text, row->left, y, -0.99f, atlas, scale_of(line), false);
   }
   // The roll as one block: it rises through the view, and a line in a gap
-  // between its rows would be reached by the next row within a second. Lines
-  // stand above or below it and move only when it comes.
+  // between its rows would be reached by the next row within a second. While
+  // a warning shows, the roll leaves the top of the view to the lines.
+  warning::leave_rolling_band(game, list, drawn);
   warning::keep_clear_drawn(game, list, drawn);
 }
 

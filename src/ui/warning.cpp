@@ -367,6 +367,20 @@ void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first)
   if (box) keep_clear(game, *box);
 }
 
+float warning::rolling_band(const Game& game) {
+  return game.warnings.empty() ? 0.0f : 2.0f * pitch_of(room_scales.back());
+}
+
+void warning::leave_rolling_band(Game& game, SpriteList& list, size_t first) {
+  const float band = rolling_band(game);
+  if (!(band > 0.0f) || first >= list.size()) return;
+  const auto reaches_band = [&](const Sprite& s) {
+    const ViewRect r = view_rect(s, drawn_size(s, game.render_context.sprite_rect(s)));
+    return r.y0 < band && r.y1 > 0.0f;
+  };
+  list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(), reaches_band), list.end());
+}
+
 bool warning::is_panel(const Sprite& s, const ViewRect& rect) {
   if (!(s.depth < sprite::world_depth) || !(s.colour.a > 0.0f)) return false;
   return (rect.x1 - rect.x0) * (rect.y1 - rect.y0) < backdrop_area;

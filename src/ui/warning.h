@@ -110,6 +110,15 @@ void keep_clear(Game& game, ViewRect rect);
 // as one: for content that moves as a block (the credits' roll), where a line
 // in a gap between its rows would be reached by the next row at once.
 void keep_clear_drawn(Game& game, const SpriteList& list, size_t first);
+// The top of the view that rolling content leaves to the lines while a
+// warning shows: two lines at the smallest scale, or one at the middle one.
+float rolling_band(const Game& game);
+// Content that rolls through the whole view as a block (the credits) has no
+// room a line could keep for a second: while any warning shows, every sprite
+// appended to `list` from `first` on that reaches into the rolling band is
+// taken out, so the rows vanish as they rise into it and the lines stand
+// there clear of moving text.
+void leave_rolling_band(Game& game, SpriteList& list, size_t first);
 
 // Whether a sprite drawn at `rect` is a panel's, which lines keep clear of:
 // drawn above the world (nearer than sprite::world_depth; the world, its
