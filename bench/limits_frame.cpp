@@ -221,7 +221,7 @@ void BM_RaidFrameAtTheLimits(benchmark::State& state) {
   }
   lib::set_fake_clock(nullptr);
 }
-BENCHMARK(BM_RaidFrameAtTheLimits)->Iterations(40)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RaidFrameAtTheLimits)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tk
