@@ -19,29 +19,12 @@
 #include "sim/enemy_death.h"
 #include "sim/enemy_list.h"
 #include "sim/enemy_move.h"
-#include "sim/sim_context.h"
-#include "state/level.h"
+#include "support/sim_records.h"
 
 namespace tk {
 namespace {
 
-struct Raid {
-  Level level = Level::create();
-  Effects effects;
-  SoundContext sound;  // no FMOD part: silent, as the headless game
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 7;
-  uint32_t rng_free = 8;
-  double phase_started = 0.0;
-
-  SimContext ctx() {
-    SimContext c{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                 .rng_fx = rng_fx, .phase_started = phase_started, .now = 100.0, .send_achievement = nullptr};
-    c.rng_free = &rng_free;
-    return c;
-  }
-};
+using Raid = bench::SimRecords;
 
 enum class Rule { Deaths, Pulses, Steps };
 enum class Layout { OneCell, TwoCells, Spread };

@@ -33,6 +33,7 @@
 #include "sim/tumkin_attack.h"
 #include "sim/tumkin_stats.h"
 #include "sim/wave_tick.h"
+#include "support/sim_records.h"
 #include "state/entity.h"
 #include "util/locale.h"
 
@@ -44,26 +45,8 @@ constexpr size_t enemy_count = 500;
 constexpr size_t tumkin_count = 100;
 constexpr size_t blast_count = 4;
 
-struct Raid {
-  Locale locale;
-  Level level = biome_map::new_level(locale);
-  Effects effects;
-  SoundContext sound;  // no FMOD part: silent, as the headless game
-  LevelStale paths{WorkerMode::Synchronous};
-  SaveWriter saves{WorkerMode::Synchronous};
-  uint32_t rng_fx = 7;
-  uint32_t rng_free = 8;
-  double phase_started = 0.0;
-  Vec2 shake{};
-
-  SimContext ctx() {
-    SimContext c{.level = level, .effects = effects, .sound = sound, .paths = paths, .saves = saves,
-                 .rng_fx = rng_fx, .phase_started = phase_started, .now = 100.0, .send_achievement = nullptr};
-    c.rng_free = &rng_free;
-    c.camera_shake = &shake;
-    c.locale = &locale;
-    return c;
-  }
+struct Raid : bench::SimRecords {
+  Raid() { level = biome_map::new_level(locale); }
 
   // Fresh maps and routes for the world as it is now, from the synchronous
   // worker, as the build phase's frame gets them.
