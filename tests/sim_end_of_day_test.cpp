@@ -337,6 +337,19 @@ TEST(EndDay, PollinatorsReachTheFiveByFiveSquare) {
   EXPECT_EQ(logic::count_foxglove(r.level.world), 1u);
 }
 
+// The day's maps and routes describe the world before the evening changes it:
+// none of them is kept, current or previous.
+TEST(EndDay, TheDaysPathMapsAndRoutesAreDropped) {
+  DayRecords r(open5);
+  r.paths.pathing.emplace();
+  r.paths.pathing_prev.emplace();
+  r.paths.preview.emplace();
+  r.paths.preview_prev.emplace();
+  SimContext ctx = r.ctx();
+  logic::end_day(ctx);
+  EXPECT_FALSE(r.paths.pathing || r.paths.pathing_prev || r.paths.preview || r.paths.preview_prev);
+}
+
 TEST(EndDay, TumkinsStartTheNextDayAfresh) {
   DayRecords r({"k....", ".....", "..#..", ".....", "....."});
   Entity& t = *r.level.world.entity_mut(0, 0);

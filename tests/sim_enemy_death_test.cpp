@@ -516,6 +516,10 @@ TEST(EnemyCrowd, IndexedRulesMatchThePlainScans) {
       {"five by five", 9, 5, 450, false},
       {"spread with rebirth", 10, 6, 350, true},
       {"carriers a few cells apart", 11, 34, 700, false},
+      // Carriers thin enough that a step time counts them one by one (no
+      // step is at its shortest yet): a carrier reborn as a Baby that still
+      // counted would change the step kept by a neighbour reborn after it.
+      {"carriers a few cells apart, reborn", 13, 28, 350, true},
   };
   for (const CrowdCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -77,6 +77,31 @@ TEST(LevelStale, SeveralChangesGoOutAsOneRequestWithTheLastNumber) {
   EXPECT_FALSE(p.ls.path_worker.try_recv().has_value());
 }
 
+// A world replaced or changed whole keeps no map: neither the current nor the
+// previous maps, nor the routes traced on either, until a new request's
+// answer comes.
+TEST(LevelStale, DroppedMapsLeaveNothingUntilTheNextAnswer) {
+  Paths p;
+  p.send();
+  level_stale::poll_path_result(p.ls, p.level);
+  level_stale::mark_stale(p.ls);
+  p.send();
+  level_stale::poll_path_result(p.ls, p.level);
+  ASSERT_TRUE(p.ls.pathing && p.ls.pathing_prev && p.ls.preview && p.ls.preview_prev);
+
+  level_stale::drop_maps(p.ls);
+  EXPECT_FALSE(p.ls.pathing || p.ls.pathing_prev || p.ls.preview || p.ls.preview_prev);
+  EXPECT_EQ(level_stale::maps(p.ls), nullptr);
+  EXPECT_EQ(level_stale::preview(p.ls), nullptr);
+
+  level_stale::mark_stale(p.ls);
+  p.send();
+  level_stale::poll_path_result(p.ls, p.level);
+  ASSERT_NE(level_stale::maps(p.ls), nullptr);
+  EXPECT_EQ(level_stale::maps(p.ls)->number, 3u);
+  EXPECT_FALSE(p.ls.pathing_prev.has_value());
+}
+
 TEST(LevelStale, RequestsGoOutOnlyOutsideTheRaid) {
   struct Case {
     GameState phase;

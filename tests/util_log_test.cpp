@@ -199,14 +199,13 @@ TEST(Log, EachLineWritesAFewTimesASecondAndCountsItsRepeats) {
   EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()),
             (std::vector<std::string>{log::left_out_message(7, "repeated"), "repeated", "repeated", "repeated",
                                       "repeated", log::left_out_message(1, "repeated"), "repeated"}));
-  EXPECT_EQ(log::left_out_message(7, "repeated"),
-            "7 more lines \"repeated\" from this call site left out (it writes the same line at most 4 a second)");
-  EXPECT_EQ(log::left_out_message(1, "repeated"),
-            "1 more line \"repeated\" from this call site left out (it writes the same line at most 4 a second)");
+  const std::string why =
+      " from this call site left out (it writes the same line at most 4 a second, and only counts one that keeps "
+      "repeating past its first 4 seconds)";
+  EXPECT_EQ(log::left_out_message(7, "repeated"), "7 more lines \"repeated\"" + why);
+  EXPECT_EQ(log::left_out_message(1, "repeated"), "1 more line \"repeated\"" + why);
   const std::string long_line(200, 'x');
-  EXPECT_EQ(log::left_out_message(2, long_line),
-            "2 more lines \"" + std::string(120, 'x') +
-                "...\" from this call site left out (it writes the same line at most 4 a second)");
+  EXPECT_EQ(log::left_out_message(2, long_line), "2 more lines \"" + std::string(120, 'x') + "...\"" + why);
 }
 
 // A site that names a different file or reason each time writes every one of
@@ -275,6 +274,148 @@ TEST(Log, ALoopOfAHundredThousandCallsWritesItsBudgetAndOneCount) {
             (std::vector<std::string>{"item skipped", "item skipped", "item skipped", "item skipped",
                                       "another site, within the second", log::left_out_message(99'996, "item skipped"),
                                       "another site, after it"}));
+}
+
+// The lines given of `text` that an entry stands for: 1 for the line itself,
+// N for its count of N, none for any other entry.
+uint64_t lines_given(const std::string& entry, const std::string& text) {
+  if (entry == text) return 1;
+  const size_t digits = entry.find_first_not_of("0123456789");
+  if (digits == 0 || digits == std::string::npos) return 0;
+  const uint64_t count = std::stoull(entry.substr(0, digits));
+  return entry == log::left_out_message(count, text) ? count : 0;
+}
+
+uint64_t lines_given(const std::vector<std::string>& entries, const std::string& text) {
+  uint64_t n = 0;
+  for (const std::string& entry : entries) n += lines_given(entry, text);
+  return n;
+}
+
+// A condition that lasts an hour: one line given 60 times a second, the clock
+// moving 1/60 s a line as the game's ticks move it. Its first seconds are any
+// line's (4 entries and a count a second); then only its counts come, each
+// after twice the time of the one before, at most 5 minutes apart: tens of
+// entries in all, where a count every second made some 18,000. Every line
+// given is written or counted, and another line of the same site, given
+// meanwhile, is written at once.
+TEST(Log, AnHourOfOneRepeatingLineAddsTensOfEntries) {
+  static_assert(log::lines_per_second == 4 && log::full_budget_seconds == 4.0 &&
+                    log::longest_count_interval == 300.0,
+                "the expected entries below are written for these");
+  test::FakeLogClock clock;
+  const double start = clock.seconds;
+  log::LogCapture capture;
+  auto say = [](std::string_view what) { TK_LOG("{}", what); };
+  const std::string flood = "an enemy walks on a cell without a tile";
+  constexpr int per_second = 60;
+  constexpr int seconds = 3600;
+  std::vector<double> counts_at;  // seconds into the flood
+  size_t seen = 0;
+  for (int tick = 0; tick < per_second * seconds; ++tick) {
+    clock.seconds = start + double(tick) / per_second;
+    say(flood);
+    if (tick == 1000 * per_second + 7) {
+      say("the shed was hit");
+      EXPECT_EQ(capture.messages().back(), "the shed was hit") << "written at once";
+    }
+    if (tick % per_second != 0) continue;
+    const std::vector<std::string> entries = capture.messages();
+    for (; seen < entries.size(); ++seen) {
+      if (entries[seen] != flood && lines_given(entries[seen], flood) > 0) counts_at.push_back(clock.seconds - start);
+    }
+  }
+  clock.seconds = start + seconds;
+  log::write_waiting_counts();  // the log's close
+  const std::vector<std::string> entries = capture.messages();
+
+  const std::string first_second[] = {flood, flood, flood, flood, log::left_out_message(56, flood)};
+  ASSERT_GE(entries.size(), 20u);
+  for (size_t i = 0; i < 20; ++i) EXPECT_EQ(entries[i], first_second[i % 5]) << "entry " << i;
+  std::vector<double> expected = {1, 2, 3, 4, 6, 10, 18, 34, 66, 130, 258, 514};
+  while (expected.back() + 300.0 < seconds) expected.push_back(expected.back() + 300.0);
+  EXPECT_EQ(counts_at, expected);
+  EXPECT_EQ(entries.back(), log::left_out_message(86 * per_second, flood)) << "the last count, at the close";
+  EXPECT_EQ(lines_given(entries, flood), uint64_t(per_second) * seconds);
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), "the shed was hit"), 1);
+  EXPECT_EQ(entries.size(), 16 + expected.size() + 1 + 1) << "the flood's lines and counts, the last, the other";
+}
+
+// A line that stops still gets its last count: with the next entry of any site
+// once its interval is over (or at the log's close). Coming back within an
+// interval as long as its last one, it is still counted only; after a longer
+// quiet spell it starts afresh, written with its full budget again.
+TEST(Log, ALineThatStopsGetsItsLastCountAndAfterAQuietSpellStartsAfresh) {
+  static_assert(log::full_budget_seconds == 4.0, "the intervals below are written for 4");
+  struct Case {
+    const char* what;
+    double back_at;
+    bool afresh;
+  };
+  const Case cases[] = {
+      {"back within the 16 s after its interval ended", 99.9, false},
+      {"back after 16 quiet seconds", 100.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeLogClock clock;
+    log::LogCapture capture;
+    auto say = [](std::string_view what) { TK_LOG("{}", what); };
+    // 20 s at 60 a second from 50: intervals of 1, 1, 1, 1, 2, 4, 8 s, and
+    // the last 2 s of it in the interval of 16 s from 68.
+    for (int tick = 0; tick < 20 * 60; ++tick) {
+      clock.seconds = 50.0 + tick / 60.0;
+      say("flood");
+    }
+    clock.seconds = 83.9;
+    TK_LOG("within the interval");
+    clock.seconds = 84.0;
+    TK_LOG("after it");
+    std::vector<std::string> entries = capture.messages();
+    ASSERT_GE(entries.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(entries.end() - 3, entries.end()),
+              (std::vector<std::string>{"within the interval", log::left_out_message(120, "flood"), "after it"}));
+    EXPECT_EQ(lines_given(entries, "flood"), 20u * 60u);
+
+    const size_t before = entries.size();
+    clock.seconds = c.back_at;
+    for (int i = 0; i < 10; ++i) say("flood");
+    entries = capture.messages();
+    EXPECT_EQ(entries.size() - before, c.afresh ? size_t(log::lines_per_second) : 0u);
+    log::write_waiting_counts();
+    EXPECT_EQ(lines_given(capture.messages(), "flood"), 20u * 60u + 10u);
+  }
+}
+
+// Many call sites flooding together are each bounded on their own: twelve
+// sites, each giving two lines of its own in turn, 12 lines a second a site,
+// for an hour. Each line adds tens of entries; every line given is counted.
+TEST(Log, AnHourOfManySitesFloodingTogetherAddsTensOfEntriesEach) {
+  test::FakeLogClock clock;
+  const double start = clock.seconds;
+  log::LogCapture capture;
+  constexpr int sites = 12;
+  constexpr int per_second = 12;
+  constexpr int seconds = 3600;
+  std::vector<std::string> texts;
+  for (int s = 0; s < sites; ++s) {
+    for (int t = 0; t < 2; ++t) texts.push_back(fmt::format("site {} line {}", s, t));
+  }
+  for (int tick = 0; tick < per_second * seconds; ++tick) {
+    clock.seconds = start + double(tick) / per_second;
+    // A site of its own for each: the lines' numbers stand for places in the code.
+    for (int s = 0; s < sites; ++s) log::write_line(texts[size_t(2 * s + tick % 2)], __FILE__, 100'000 + s);
+  }
+  log::write_waiting_counts();
+  const std::vector<std::string> entries = capture.messages();
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(lines_given(entries, text), uint64_t(per_second) * seconds / 2);
+    const auto of_text = std::count_if(entries.begin(), entries.end(),
+                                       [&](const std::string& e) { return lines_given(e, text) > 0; });
+    EXPECT_LE(of_text, 50);
+  }
+  EXPECT_LE(entries.size(), texts.size() * 50) << "a count a second would have made " << texts.size() * 5 * seconds;
 }
 
 // The test binary writes what waits as each test ends, so nothing follows its

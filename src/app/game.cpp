@@ -310,15 +310,15 @@ void Game::frame() {
 
 namespace {
 
-// Files the enemies by cell and renews the banner index; the map only when
-// some enemy moved, so a large saved raid behind the menus costs little.
-void rebuild_enemy_positions(Game& game) { enemy::file_enemy_positions(game.effects, game.level.enemies); }
+// Renews the banner index, and files the enemies by cell again only when some
+// enemy moved, so a large saved raid behind the menus costs little.
+void refresh_enemy_indexes(Game& game) { enemy::file_enemy_positions(game.effects, game.level.enemies); }
 
 }  // namespace
 
 void Game::tick() {
   profiler.mark("Tick");
-  rebuild_enemy_positions(*this);
+  refresh_enemy_indexes(*this);
   SimContext ctx = sim_context();
   int32_t phase = static_cast<int32_t>(level.game_state);
   if (phase >= 5 && phase <= 7 && !menu_stack.empty()) {
@@ -334,7 +334,7 @@ void Game::tick() {
 
 void Game::fake_tick() {
   profiler.mark("Fake Tick");
-  rebuild_enemy_positions(*this);
+  refresh_enemy_indexes(*this);
   level.fake_tick += 1;
   effect::age_effects(effects.effects);
   if (!menu_stack.empty() && menu_stack.back() == MenuState::Game) {

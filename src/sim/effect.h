@@ -53,7 +53,9 @@ struct Effects {
   std::vector<HeartNotice> heart_notices;                   // pushed by the waves, drawn by the interface
   std::vector<DestroyRequest> destroy_queue;                // cells whose entity the wave rules remove
   std::vector<Explosion> explosions;                        // pending blasts, in the order queued
-  MultiMap<uint64_t> enemy_positions;  // enemy indices by cell, filed at every tick and fake tick
+  // Enemy indices by cell, filed again before a tick or fake tick only when
+  // some enemy moved or the list's length changed since it was last filed.
+  MultiMap<uint64_t> enemy_positions;
   // The cell of each enemy when `enemy_positions` was filed, by list index:
   // while the enemies stand where they were, the map is not filed again
   // (enemy::file_enemy_positions).

@@ -14,6 +14,7 @@
 #include "sim/coin.h"
 #include "sim/coming_chunks.h"
 #include "sim/damage.h"
+#include "sim/path_requests.h"
 #include "sim/relic_day.h"
 #include "sim/sim_context.h"
 #include "sim/spreading.h"
@@ -210,10 +211,7 @@ void end_day(SimContext& ctx) {
   Level& level = ctx.level;
   // 1. The day's maps and the routes traced on them describe a world about to
   // change; leaving the end of the day marks it stale and asks for new ones.
-  ctx.paths.pathing.reset();
-  ctx.paths.pathing_prev.reset();
-  ctx.paths.preview.reset();
-  ctx.paths.preview_prev.reset();
+  level_stale::drop_maps(ctx.paths);
   // 2. The build bar slides in from this moment.
   if (ctx.day_end_time) *ctx.day_end_time = ctx.now;
   // 3. The day just survived, before the counter moves.

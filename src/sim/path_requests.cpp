@@ -29,6 +29,13 @@ void mark_stale(LevelStale& ls) {
   ls.cooling.reset();
 }
 
+void drop_maps(LevelStale& ls) {
+  ls.pathing.reset();
+  ls.pathing_prev.reset();
+  ls.preview.reset();
+  ls.preview_prev.reset();
+}
+
 const PathMaps* maps(const LevelStale& ls) {
   if (ls.pathing) return &*ls.pathing;
   if (ls.pathing_prev) return &*ls.pathing_prev;

@@ -63,6 +63,11 @@ namespace level_stale {
 // counts are to be counted again.
 void mark_stale(LevelStale& ls);
 
+// Drops the path maps and the routes traced on them, current and previous:
+// they describe a world that is about to be replaced or changed whole, so
+// none may be used until the answer to a new request arrives.
+void drop_maps(LevelStale& ls);
+
 // The maps movers read: the current ones, else the previous ones, else none.
 const PathMaps* maps(const LevelStale& ls);
 // The route preview shown: the current one, else the previous one, else none.

@@ -29,16 +29,38 @@
 namespace tk::log {
 namespace {
 
-// One line of one call site: its text and its budget, the second it counts in
-// and what it wrote and left out in that second. Lines are told apart by their
-// whole text, so a site that names a different file or reason each time is
-// never folded into a count; only a repeat of the same text is.
+// One line of one call site: its text and its budget, the interval it counts
+// in (a second, longer once it has kept repeating) and what it wrote and left
+// out in that interval. Lines are told apart by their whole text, so a site
+// that names a different file or reason each time is never folded into a
+// count; only a repeat of the same text is.
 struct SiteLine {
   std::string text;
+  double repeating_since = -1.0;  // when the line began its run of repeats
   double window_start = -1.0;
+  double window_seconds = 1.0;
   int written = 0;        // entries written in the window
   uint64_t left_out = 0;  // entries counted instead, not yet reported
   uint64_t last_used = 0;  // the logger's call number, to forget the oldest
+
+  // Past its first seconds a line that keeps repeating is only counted.
+  int budget() const { return window_seconds > 1.0 ? 0 : lines_per_second; }
+  // The next window of a line that comes at `now`, once its window is over.
+  // Coming within as long again after the window's end, the line keeps
+  // repeating: past its first seconds, each window is twice the last, so its
+  // counts come ever further apart. After a longer quiet spell it starts afresh.
+  void next_window(double now) {
+    if (now - window_start < 2.0 * window_seconds) {
+      if (now - repeating_since >= full_budget_seconds) {
+        window_seconds = std::min(2.0 * window_seconds, longest_count_interval);
+      }
+    } else {
+      repeating_since = now;
+      window_seconds = 1.0;
+    }
+    window_start = now;
+    written = 0;
+  }
 };
 
 // One call site: the few texts it wrote last. A site whose texts all differ
@@ -169,8 +191,10 @@ std::string left_out_message(uint64_t count, std::string_view text) {
   // The line is named by its start: enough to tell it from the site's others.
   constexpr size_t shown = 120;
   const std::string start = text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
-  return fmt::format("{} more {} \"{}\" from this call site left out (it writes the same line at most {} a second)",
-                     count, count == 1 ? "line" : "lines", start, lines_per_second);
+  return fmt::format(
+      "{} more {} \"{}\" from this call site left out (it writes the same line at most {} a second, and only counts "
+      "one that keeps repeating past its first {} seconds)",
+      count, count == 1 ? "line" : "lines", start, lines_per_second, full_budget_seconds);
 }
 
 bool inside_logger() { return depth > 0; }
@@ -219,7 +243,7 @@ void Logger::write_locked(std::string message, std::string_view at_file, int at_
 void Logger::write_counts_locked(double now, bool all) {
   // Most entries find nothing waiting; the list holds only sites that are.
   std::erase_if(waiting, [&](const Waiting& w) {
-    if (!all && now - w.line->window_start < 1.0) return false;
+    if (!all && now - w.line->window_start < w.line->window_seconds) return false;
     const uint64_t count = std::exchange(w.line->left_out, 0);
     write_locked(left_out_message(count, w.line->text), w.site->file, w.site->line);
     return true;
@@ -282,11 +306,12 @@ void write_line(std::string_view message, std::string_view file, int line) {
     entry->text = text;
   }
   entry->last_used = ++l.calls;
-  if (entry->window_start < 0.0 || now - entry->window_start >= 1.0) {
-    entry->window_start = now;
-    entry->written = 0;
+  if (entry->window_start < 0.0) {
+    entry->repeating_since = entry->window_start = now;
+  } else if (now - entry->window_start >= entry->window_seconds) {
+    entry->next_window(now);
   }
-  if (entry->written >= lines_per_second) {
+  if (entry->written >= entry->budget()) {
     if (entry->left_out++ == 0) l.waiting.push_back({&site, entry});
     return;
   }

@@ -1,7 +1,8 @@
 // The one process-wide log: "log/game_<local time>.log", one line per entry,
 // "[<seconds since the log opened>] [<file>:<line>] <message>", echoed to stdout
 // (not in benchmarks). Any thread may log; each entry is written whole under
-// the logger's mutex, and each call site within a budget of a few a second.
+// the logger's mutex, and each call site within a budget of a few a second
+// that shrinks for a line that keeps repeating.
 //
 // A message often carries text the game read from a file (a settings value, a
 // translation), so the logger keeps every entry one readable line whatever that
@@ -23,13 +24,24 @@ namespace tk::log {
 // written, and the count goes out as one entry of its own, stamped with that
 // call site and naming the line, once its second is over: with the next entry
 // of any site, at a fatal report, or when the process ends. So a line repeated
-// every tick costs a few entries a second, and no count is lost. A line that
-// names a different file or reason is a different line and always written:
-// a site inside a loop over many items (enemies, tiles, files) keeps its text
-// fixed or counts through PerReasonLog, so that it is bounded by the loop, not
-// by this budget. Each site remembers its last `texts_per_site` texts. A
-// failure to write is a fatal error.
+// every tick costs a few entries a second, and no count is lost.
+//
+// That holds for a line's first `full_budget_seconds` of repeating. A line
+// that keeps coming after them is only counted, and its count goes out at a
+// growing interval, twice the one before, at most `longest_count_interval`: a
+// condition that lasts an hour adds tens of entries, not thousands. A line
+// keeps repeating as long as it comes again within one interval of the end of
+// its last one; after a longer quiet spell it starts afresh, written again
+// with its full budget.
+//
+// A line that names a different file or reason is a different line and always
+// written: a site inside a loop over many items (enemies, tiles, files) keeps
+// its text fixed or counts through PerReasonLog, so that it is bounded by the
+// loop, not by this budget. Each site remembers its last `texts_per_site`
+// texts. A failure to write is a fatal error.
 inline constexpr int lines_per_second = 4;
+inline constexpr double full_budget_seconds = 4.0;
+inline constexpr double longest_count_interval = 300.0;
 inline constexpr size_t texts_per_site = 8;
 void write_line(std::string_view message, std::string_view file, int line);
 
@@ -58,7 +70,7 @@ inline constexpr size_t max_message_bytes = 4096;
 std::string printable_message(std::string_view message);
 
 // The entry that stands for the repeats of one line (`text`, as its entries
-// show it) that its call site left out in one second.
+// show it) that its call site left out since its last entry or count.
 std::string left_out_message(uint64_t count, std::string_view text);
 
 // Benchmarks: entries go to the log file only, not to standard output, so a

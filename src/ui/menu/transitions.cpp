@@ -11,6 +11,7 @@
 #include "app/game.h"
 #include "sim/biome_map.h"
 #include "sim/daily_run.h"
+#include "sim/path_requests.h"
 #include "ui/build.h"
 #include "ui/menu/victory.h"
 #include "util/locale.h"
@@ -120,10 +121,7 @@ void resume_loaded_run(Game& game, Level level) {
   // Answers still on their way for the old world carry older change numbers
   // and are dropped when taken; no map of it is kept.
   level_stale::poll_path_result(game.level_stale, game.level);
-  game.level_stale.pathing.reset();
-  game.level_stale.pathing_prev.reset();
-  game.level_stale.preview.reset();
-  game.level_stale.preview_prev.reset();
+  level_stale::drop_maps(game.level_stale);
   // The counts and figures kept for the old world go too, and the world
   // counts as changed, so the frames ask for its maps even when no request
   // has been sent since the last answer (a replay from the end-of-run screen).
