@@ -193,7 +193,8 @@ TEST(Log, EachLineWritesAFewTimesASecondAndCountsItsRepeats) {
   // The next second: the count comes first, then the line's full budget.
   clock.seconds = 51.0;
   for (int i = 0; i < 5; ++i) say("repeated");
-  clock.seconds = 60.0;
+  // After a quiet minute the line is written again.
+  clock.seconds = 51.0 + log::quiet_spell_seconds;
   say("repeated");
   const std::vector<std::string> all = capture.messages();
   EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()),
@@ -341,20 +342,47 @@ TEST(Log, AnHourOfOneRepeatingLineAddsTensOfEntries) {
   EXPECT_EQ(entries.size(), 16 + expected.size() + 1 + 1) << "the flood's lines and counts, the last, the other";
 }
 
+// A condition that lasts is bounded however often its line comes: a line
+// every few seconds for an hour adds tens of entries too, and every line given
+// is written or counted.
+TEST(Log, AnHourOfASlowlyRepeatingLineAddsTensOfEntries) {
+  static_assert(log::quiet_spell_seconds == 60.0, "the gaps below are written for a minute");
+  for (const double gap : {0.5, 2.0, 3.0, 10.0, 59.0}) {
+    SCOPED_TRACE(gap);
+    test::FakeLogClock clock;
+    const double start = clock.seconds;
+    log::LogCapture capture;
+    const std::string slow = "a tent stands on a cell without a tile";
+    const int times = int(3600.0 / gap);
+    for (int i = 0; i < times; ++i) {
+      clock.seconds = start + gap * i;
+      TK_LOG("{}", slow);
+    }
+    clock.seconds = start + 3600.0;
+    log::write_waiting_counts();
+    const std::vector<std::string> entries = capture.messages();
+    EXPECT_LE(entries.size(), 30u);
+    EXPECT_EQ(lines_given(entries, slow), uint64_t(times));
+  }
+}
+
 // A line that stops still gets its last count: with the next entry of any site
-// once its interval is over (or at the log's close). Coming back within an
-// interval as long as its last one, it is still counted only; after a longer
-// quiet spell it starts afresh, written with its full budget again.
+// once its interval is over (or at the log's close). Coming back within a
+// minute of its last time, it is still counted only; after a longer quiet
+// spell it starts afresh, written with its full budget again.
 TEST(Log, ALineThatStopsGetsItsLastCountAndAfterAQuietSpellStartsAfresh) {
-  static_assert(log::full_budget_seconds == 4.0, "the intervals below are written for 4");
+  static_assert(log::full_budget_seconds == 4.0 && log::quiet_spell_seconds == 60.0,
+                "the times below are written for these");
   struct Case {
     const char* what;
     double back_at;
     bool afresh;
   };
+  // The flood's last line comes at 50 + 1199/60 s.
+  const double last = 50.0 + 1199.0 / 60.0;
   const Case cases[] = {
-      {"back within the 16 s after its interval ended", 99.9, false},
-      {"back after 16 quiet seconds", 100.0, true},
+      {"back within a minute of its last time", last + 59.9, false},
+      {"back after a quiet minute", last + 60.0, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -37,6 +37,7 @@ namespace {
 struct SiteLine {
   std::string text;
   double repeating_since = -1.0;  // when the line began its run of repeats
+  double last_seen = -1.0;        // when the line last came
   double window_start = -1.0;
   double window_seconds = 1.0;
   int written = 0;        // entries written in the window
@@ -46,11 +47,13 @@ struct SiteLine {
   // Past its first seconds a line that keeps repeating is only counted.
   int budget() const { return window_seconds > 1.0 ? 0 : lines_per_second; }
   // The next window of a line that comes at `now`, once its window is over.
-  // Coming within as long again after the window's end, the line keeps
+  // Coming again within `quiet_spell_seconds` of its last time, the line keeps
   // repeating: past its first seconds, each window is twice the last, so its
-  // counts come ever further apart. After a longer quiet spell it starts afresh.
+  // counts come ever further apart. A line that comes every few seconds is
+  // a condition that lasts as much as one that comes every tick. After a
+  // longer quiet spell it starts afresh.
   void next_window(double now) {
-    if (now - window_start < 2.0 * window_seconds) {
+    if (now - last_seen < quiet_spell_seconds) {
       if (now - repeating_since >= full_budget_seconds) {
         window_seconds = std::min(2.0 * window_seconds, longest_count_interval);
       }
@@ -311,6 +314,7 @@ void write_line(std::string_view message, std::string_view file, int line) {
   } else if (now - entry->window_start >= entry->window_seconds) {
     entry->next_window(now);
   }
+  entry->last_seen = now;
   if (entry->written >= entry->budget()) {
     if (entry->left_out++ == 0) l.waiting.push_back({&site, entry});
     return;

@@ -29,10 +29,10 @@ namespace tk::log {
 // That holds for a line's first `full_budget_seconds` of repeating. A line
 // that keeps coming after them is only counted, and its count goes out at a
 // growing interval, twice the one before, at most `longest_count_interval`: a
-// condition that lasts an hour adds tens of entries, not thousands. A line
-// keeps repeating as long as it comes again within one interval of the end of
-// its last one; after a longer quiet spell it starts afresh, written again
-// with its full budget.
+// condition that lasts an hour adds tens of entries, not thousands, whether
+// it comes every tick or every few seconds. A line keeps repeating as long as
+// it comes again within `quiet_spell_seconds` of its last time; after a
+// longer quiet spell it starts afresh, written again with its full budget.
 //
 // A line that names a different file or reason is a different line and always
 // written: a site inside a loop over many items (enemies, tiles, files) keeps
@@ -42,6 +42,7 @@ namespace tk::log {
 inline constexpr int lines_per_second = 4;
 inline constexpr double full_budget_seconds = 4.0;
 inline constexpr double longest_count_interval = 300.0;
+inline constexpr double quiet_spell_seconds = 60.0;
 inline constexpr size_t texts_per_site = 8;
 void write_line(std::string_view message, std::string_view file, int line);
 
