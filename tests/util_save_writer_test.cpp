@@ -516,6 +516,8 @@ TEST(SaveWriter, AKilledGameLeavesAWholeLevelFile) {
     options.working_dir = cwd.path();
     options.stdout_file = cwd.path() / "stdout.txt";
     options.stderr_file = cwd.path() / "stderr.txt";
+    // A sharded run's shard would leave the child's one test to another shard.
+    options.unset_env = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
     // The child says it is saving with a byte through a FIFO: the wait ends
     // then, or when the child ends first, however long a busy machine takes
     // to start it; the guard only ends a hung child's test.
