@@ -176,8 +176,8 @@ namespace {
 // The file in the current format, else in the previous one converted; nothing
 // when a stop ended the read (`on_stop`).
 std::optional<Result<Level>> read_level_file(const std::filesystem::path& file, bincode::OnStop on_stop) {
-  // The largest file takes a second or more to read under load: the stop is
-  // looked for between its blocks too, not only between its records.
+  // Reading the largest file takes a while under load: the stop is looked
+  // for between its blocks too, not only between its records.
   std::optional<Result<std::vector<uint8_t>>> read =
       on_stop == bincode::OnStop::Stop ? atomic_file::read_unless_stopped(file, level::max_file_bytes)
                                        : atomic_file::read(file, level::max_file_bytes);
