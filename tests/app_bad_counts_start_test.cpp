@@ -14,6 +14,7 @@
 #include "state/save_encoding.h"
 #include "support/bad_counts.h"
 #include "support/headless_game.h"
+#include "util/atomic_file.h"
 #include "util/log.h"
 #include "util/stop_check.h"
 
@@ -92,52 +93,82 @@ TEST(GameStartUp, ASaveFileClaimingTooManyEntriesIsKeptAsideAndTheGameStarts) {
 }
 
 
-// A stop asked while the start-up read goes on (SIGTERM, Ctrl+C) ends the
-// read: the file is no worse for it, so it is neither kept aside nor loaded
-// nor saved over; the game object is still built, and the platform's loop
-// then quits before the first frame. A file whose fault comes before any
-// list is refused all the same, as the stop is looked for between records.
+// Counts the blocks of level.dat read, asking for the stop after the first
+// when told to. The start reads other files too, the art on a thread of its own.
+struct LevelBlocks {
+  static inline int read = 0;
+  static inline bool stop_after_first = false;
+  static void hook(const fs::path& path, uint64_t) {
+    if (path != level::file_name) return;
+    if (++read == 1 && stop_after_first) stop_check::request();
+  }
+};
+
+// A stop asked while the start-up read goes on (SIGTERM, Ctrl+C, the window's
+// close) ends the read: the file is no worse for it, so it is neither kept
+// aside nor loaded nor saved over; the game object is still built, and the
+// platform's loop then quits before the first frame. The stop is looked for
+// between the file's blocks and then between its records: a stop asked while
+// a large file's blocks are read ends the read before the decoder sees a
+// fault, but a file of one block whose fault comes before any list is refused
+// all the same.
 TEST(GameStartUp, AStopAskedDuringTheReadLeavesTheSaveAsItIs) {
-  auto with_chunks = [](int32_t relic_slots) {
+  auto with_chunks = [](int32_t chunks, auto edit) {
     Level l = Level::create();
-    for (int32_t i = 0; i < 50; ++i) l.world.insert_chunk({i % 10, i / 10}, Chunk{});
-    l.relic_slots = relic_slots;
+    for (int32_t i = 0; i < chunks; ++i) l.world.insert_chunk({i % 40, i / 40}, Chunk{});
+    edit(l);
     return test::encode_unchecked(l);
   };
+  auto relic_slots = [](int32_t n) { return [n](Level& l) { l.relic_slots = n; }; };
+  auto bad_reroll_cost = [](Level& l) { l.reroll_cost = INT32_MIN; };
+  enum class Stop { None, BeforeTheRead, AfterTheFirstBlock };
   struct Case {
     const char* what;
+    int32_t chunks;
     std::vector<uint8_t> bytes;
-    bool stop;
+    Stop stop;
     bool loaded;
     bool kept_aside;
   };
   const Case cases[] = {
-      {"a good file, no stop", with_chunks(6), false, true, false},
-      {"a good file, a stop", with_chunks(6), true, false, false},
-      {"a fault after the chunks, no stop", with_chunks(23), false, false, true},
-      {"a fault after the chunks, a stop", with_chunks(23), true, false, false},
-      {"a fault before any list, a stop", [] {
-         Level l = Level::create();
-         l.reroll_cost = INT32_MIN;
-         return test::encode_unchecked(l);
-       }(), true, false, true},
+      {"a good file, no stop", 50, with_chunks(50, relic_slots(6)), Stop::None, true, false},
+      {"a good file, a stop", 50, with_chunks(50, relic_slots(6)), Stop::BeforeTheRead, false, false},
+      {"a fault after the chunks, no stop", 50, with_chunks(50, relic_slots(23)), Stop::None, false, true},
+      {"a fault after the chunks, a stop", 50, with_chunks(50, relic_slots(23)), Stop::BeforeTheRead, false, false},
+      {"a fault before any list, a stop", 0, with_chunks(0, bad_reroll_cost), Stop::BeforeTheRead, false, true},
+      // Files of several blocks.
+      {"a large good file, a stop after its first block", 1000, with_chunks(1000, relic_slots(6)),
+       Stop::AfterTheFirstBlock, false, false},
+      {"a large file with a fault before any list, a stop after its first block", 1000,
+       with_chunks(1000, bad_reroll_cost), Stop::AfterTheFirstBlock, false, false},
+      {"a large file with a fault before any list, no stop", 1000, with_chunks(1000, bad_reroll_cost), Stop::None,
+       false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    ASSERT_EQ(c.bytes.size() > 65536, c.chunks == 1000) << "the large files are several blocks, the others one";
     log::LogCapture capture;
     test::HeadlessOptions options;
     options.real_start = true;
     options.files[level::file_name] = std::string(c.bytes.begin(), c.bytes.end());
     options.prepare = [&c](const fs::path&) {
       stop_check::reset();
-      if (c.stop) stop_check::request();
+      if (c.stop == Stop::BeforeTheRead) stop_check::request();
+      LevelBlocks::read = 0;
+      LevelBlocks::stop_after_first = c.stop == Stop::AfterTheFirstBlock;
+      atomic_file::testing::set_block_hook(&LevelBlocks::hook);
     };
     {
       test::HeadlessGame h(options);
+      atomic_file::testing::set_block_hook(nullptr);
       stop_check::reset();  // process-wide: the next case and test start without it
+      const bool stopped = c.stop != Stop::None && !c.kept_aside;
+      if (c.stop == Stop::AfterTheFirstBlock) {
+        EXPECT_EQ(LevelBlocks::read, 1) << "no block read after the stop";
+      }
       EXPECT_EQ(h->level.loaded, c.loaded);
-      EXPECT_EQ(h->level.world.chunk_count() == 50, c.loaded);
-      EXPECT_EQ(capture.contains("the read of level.dat was stopped"), c.stop && !c.kept_aside);
+      EXPECT_EQ(h->level.world.chunk_count() == size_t(c.chunks), c.loaded);
+      EXPECT_EQ(capture.contains("the read of level.dat was stopped"), stopped);
       EXPECT_EQ(capture.contains("failed to load"), c.kept_aside);
       size_t backups = 0;
       for (const auto& e : fs::directory_iterator(h.folder())) {

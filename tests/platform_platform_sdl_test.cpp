@@ -1,5 +1,6 @@
 #include "platform/platform_sdl.h"
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "support/scoped_env.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -319,6 +321,51 @@ TEST(PlatformSdl, EachStopIsToldInOneLogLine) {
       EXPECT_EQ(after.sa_handler, SIG_DFL) << "left at its default";
     }
   }
+}
+
+// A handler built after the events began to flow, as the game object is
+// after its window: it ends them as the window's end does.
+class HandlerWithEvents : public RecordingHandler {
+ public:
+  ~HandlerWithEvents() override { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+};
+
+// The window closed while the game object is still being built: its start-up
+// read of a large save looks for a stop between blocks and records, the
+// poller finds the quit that follows the close without taking either event,
+// and the read ends. The loop then finds the close before any frame and says
+// why the game quit, in one line, as it does for a close in play.
+TEST(PlatformSdl, AWindowClosedDuringTheStartUpReadIsToldInOneLogLine) {
+  test::ScopedEnv video("SDL_VIDEODRIVER", "dummy");
+  log::LogCapture capture;
+  bool read_stopped = false;
+  HandlerWithEvents* handler = nullptr;
+  std::vector<std::string> calls;
+  {
+    PlatformSdl platform([&] {
+      EXPECT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0) << SDL_GetError();
+      SDL_Event close = window(SDL_WINDOWEVENT_CLOSE);
+      SDL_PushEvent(&close);
+      SDL_Event quit = of_type(SDL_QUIT);  // as SDL follows the close of its last window
+      SDL_PushEvent(&quit);
+      // The read's calls between its blocks; each is cheap, the loop ends on
+      // what the check finds.
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (!read_stopped && std::chrono::steady_clock::now() < give_up) read_stopped = stop_check::requested();
+      auto h = std::make_unique<HandlerWithEvents>();
+      handler = h.get();
+      return h;
+    });
+    platform.run();
+    calls = handler->calls;
+  }
+  EXPECT_TRUE(read_stopped);
+  EXPECT_TRUE(calls.empty()) << "no frame runs";
+  std::vector<std::string> stops;
+  for (const std::string& m : capture.messages()) {
+    if (m.find("quitting") != std::string::npos) stops.push_back(m);
+  }
+  EXPECT_EQ(stops, std::vector<std::string>{"Window closed, quitting"});
 }
 
 TEST(PlatformSdlDeathTest, SdlBelongsToTheFirstThreadThatInitialisedIt) {

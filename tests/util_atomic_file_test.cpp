@@ -13,6 +13,7 @@
 
 #include "support/temp_dir.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -82,6 +83,99 @@ TEST(AtomicFile, AFolderThatCannotBeSyncedIsAFailedSave) {
     }
     EXPECT_EQ(test::read_file("a.dat"), bytes);
     EXPECT_EQ(names_in("."), std::vector<std::string>{"a.dat"});
+  }
+}
+
+// Stands in for the folder's sync: counts the syncs and fails with `errno_to_give` while it is not 0.
+struct FolderSyncs {
+  static inline int errno_to_give = 0;
+  static inline int count = 0;
+  static int sync(int) {
+    ++count;
+    if (errno_to_give == 0) return 0;
+    errno = errno_to_give;
+    return -1;
+  }
+};
+
+std::optional<std::string> replace_refused(const fs::path&, std::span<const uint8_t>) {
+  return "No space left on device (os error 28)";
+}
+
+// A save reported done is on disk. A save whose rename went through but whose
+// folder could not be synced is a failed save, though the file holds its new
+// bytes; saving them again finds them on disk, and must sync the folder before
+// it reports them kept (and fail again when the sync fails again). After a
+// save that went well, the same bytes again touch nothing, so a read-only
+// folder cannot fail them.
+TEST(AtomicFile, AfterAFailedSaveTheSameBytesAreKeptOnlyOnceTheFolderIsSynced) {
+  struct Step {
+    const char* path;
+    const char* bytes;
+    int sync_errno;  // what the folder's sync gives, 0 when it works
+    bool refuse;     // the write itself fails, before any rename
+    bool fails;
+    int syncs;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"the sync fails once",
+       {{"a.dat", "new", EIO, false, true, 1},
+        {"a.dat", "new", 0, false, false, 1},
+        {"a.dat", "new", EIO, false, false, 0}}},
+      {"the sync fails again, then works",
+       {{"a.dat", "new", ENOSPC, false, true, 1},
+        {"a.dat", "new", EIO, false, true, 1},
+        {"a.dat", "new", 0, false, false, 1},
+        {"a.dat", "new", EIO, false, false, 0}}},
+      {"saves that went well owe no sync",
+       {{"a.dat", "old", 0, false, false, 1}, {"a.dat", "old", EIO, false, false, 0}}},
+      {"a file system that does not sync folders",
+       {{"a.dat", "new", EINVAL, false, false, 1}, {"a.dat", "new", EIO, false, false, 0}}},
+      {"a failed write, then the bytes on disk again",
+       {{"a.dat", "old", 0, false, false, 1},
+        {"a.dat", "new", 0, true, true, 0},
+        {"a.dat", "old", EIO, false, true, 1},
+        {"a.dat", "old", 0, false, false, 1}}},
+      {"the same file under another name",
+       {{"link.dat", "new", EIO, false, true, 1},
+        {"./real/a.dat", "new", EIO, false, true, 1},
+        {"real/../real/a.dat", "new", 0, false, false, 1},
+        {"link.dat", "new", EIO, false, false, 0}}},
+      {"another file's failure owes this one nothing",
+       {{"a.dat", "new", 0, false, false, 1},
+        {"b.dat", "new", EIO, false, true, 1},
+        {"a.dat", "new", EIO, false, false, 0},
+        {"b.dat", "new", 0, false, false, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    fs::create_directory("real");
+    fs::create_symlink("real/a.dat", "link.dat");
+    atomic_file::testing::set_folder_sync(&FolderSyncs::sync);
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& step = c.steps[i];
+      SCOPED_TRACE(fmt::format("step {}: {} \"{}\"", i + 1, step.path, step.bytes));
+      FolderSyncs::errno_to_give = step.sync_errno;
+      FolderSyncs::count = 0;
+      const std::string_view bytes = step.bytes;
+      std::optional<std::string> err =
+          atomic_file::write(step.path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                             step.refuse ? &replace_refused : nullptr);
+      EXPECT_EQ(err.has_value(), step.fails) << err.value_or("");
+      if (err && !step.refuse) {
+        EXPECT_NE(err->find("sync the folder"), std::string::npos) << *err;
+      }
+      EXPECT_EQ(FolderSyncs::count, step.syncs);
+      if (!step.refuse) {
+        EXPECT_EQ(test::read_file(step.path), step.bytes);
+      }
+    }
+    atomic_file::testing::set_folder_sync(nullptr);
   }
 }
 
@@ -273,6 +367,75 @@ TEST(AtomicFile, ReadErrorsAreTheSystemText) {
   test::write_file("empty.dat", "");
   ASSERT_TRUE(atomic_file::read("empty.dat"));
   EXPECT_TRUE(atomic_file::read("empty.dat").value().empty());
+}
+
+// Notes the bytes read after each block, and asks for a stop once
+// `stop_after` are read (0: never).
+struct Blocks {
+  static inline std::vector<uint64_t> read;
+  static inline uint64_t stop_after = 0;
+  static void hook(const fs::path&, uint64_t bytes_read) {
+    read.push_back(bytes_read);
+    if (stop_after != 0 && bytes_read >= stop_after) stop_check::request();
+  }
+};
+
+// A stop asked while a long read goes on ends it between two blocks: the
+// start-up read of the largest save must not hold a SIGTERM or the window's
+// close for the second it takes. The plain read reads on, and a file of one
+// block is read whole whatever was asked.
+TEST(AtomicFile, AStopEndsAReadBetweenItsBlocks) {
+  constexpr uint64_t block = 65536;
+  struct Case {
+    const char* what;
+    uint64_t size;
+    bool stop_before;     // asked before the read begins
+    uint64_t stop_after;  // asked by the hook once this many bytes are read
+    bool stoppable;
+    std::vector<uint64_t> blocks_read;
+    bool read_whole;
+  };
+  const Case cases[] = {
+      {"no stop", 3 * block + 5, false, 0, true, {block, 2 * block, 3 * block, 3 * block + 5}, true},
+      {"a stop after the first block", 3 * block + 5, false, block, true, {block}, false},
+      {"a stop after the third block", 3 * block + 5, false, 3 * block, true, {block, 2 * block, 3 * block}, false},
+      {"a stop before the read", 3 * block + 5, true, 0, true, {block}, false},
+      {"a stop after the first block, the plain read", 3 * block + 5, false, block, false,
+       {block, 2 * block, 3 * block, 3 * block + 5}, true},
+      {"a stop before the read of one block", 100, true, 0, true, {100}, true},
+      {"a stop as the last block ends", 2 * block, false, 2 * block, true, {block, 2 * block}, true},
+  };
+  test::TempCwd cwd;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string content(c.size, '\0');
+    for (size_t i = 0; i < content.size(); ++i) content[i] = char('a' + i % 26);
+    test::write_file("big.dat", content);
+    stop_check::reset();
+    if (c.stop_before) stop_check::request();
+    Blocks::read.clear();
+    Blocks::stop_after = c.stop_after;
+    atomic_file::testing::set_block_hook(&Blocks::hook);
+    std::optional<Result<std::vector<uint8_t>>> read;
+    if (c.stoppable) {
+      read = atomic_file::read_unless_stopped("big.dat", 1 << 20);
+    } else {
+      read = atomic_file::read("big.dat", 1 << 20);
+    }
+    atomic_file::testing::set_block_hook(nullptr);
+    stop_check::reset();  // process-wide: the next case and test start without it
+    EXPECT_EQ(Blocks::read, c.blocks_read);
+    ASSERT_EQ(read.has_value(), c.read_whole);
+    if (read) {
+      ASSERT_TRUE(*read) << read->error();
+      EXPECT_EQ(std::string(read->value().begin(), read->value().end()), content);
+    }
+  }
+  // Its errors are the plain read's.
+  Result<std::vector<uint8_t>> too_large = *atomic_file::read_unless_stopped("big.dat", 9);
+  ASSERT_FALSE(too_large);
+  EXPECT_EQ(too_large.error(), "larger than the 9 bytes allowed");
+  EXPECT_EQ(atomic_file::read_unless_stopped("missing.dat", 9)->error(), "No such file or directory (os error 2)");
 }
 
 }  // namespace

@@ -254,6 +254,60 @@ TEST(SaveWriter, ASaveOfWhatTheFileHoldsWritesNothing) {
   }
 }
 
+// Stands in for the folder's sync: counts the syncs, and fails with EIO while told to.
+std::atomic<int> folder_syncs{0};
+std::atomic<bool> folder_sync_fails{false};
+int counted_folder_sync(int) {
+  ++folder_syncs;
+  if (!folder_sync_fails) return 0;
+  errno = EIO;
+  return -1;
+}
+
+// A save reported done is on disk. A save whose rename went through but whose
+// folder could not be synced failed, though the file holds its bytes; the
+// same bytes saved again are reported done only once the folder is synced,
+// and fail again while it cannot be. After that, the same bytes again touch
+// nothing, so they cannot fail.
+TEST(SaveWriter, AfterAFailedFolderSyncTheSameBytesAreDoneOnlyOnceItIsSynced) {
+  for (WorkerMode mode : {WorkerMode::Synchronous, WorkerMode::Thread}) {
+    SCOPED_TRACE(mode == WorkerMode::Thread ? "thread" : "synchronous");
+    test::TempCwd cwd;
+    log::LogCapture capture;
+    SaveWriter saves(mode);
+    atomic_file::testing::set_folder_sync(&counted_folder_sync);
+    struct Step {
+      const char* bytes;
+      bool sync_fails;
+      bool fails;
+      int syncs;
+    };
+    const Step steps[] = {
+        {"run 1", true, true, 1},    // renamed, not synced
+        {"run 1", true, true, 1},    // the same bytes: the sync fails again
+        {"run 1", false, false, 1},  // the same bytes: synced now
+        {"run 1", true, false, 0},   // nothing owed: nothing to fail
+        {"run 2", false, false, 1},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+      const Step& step = steps[i];
+      SCOPED_TRACE(fmt::format("step {}", i + 1));
+      folder_sync_fails = step.sync_fails;
+      folder_syncs = 0;
+      const uint64_t n = saves.write("level.dat", bytes_of(step.bytes), "level");
+      const std::optional<SaveFailure> failure = saves.wait(n);
+      EXPECT_EQ(failure.has_value(), step.fails);
+      if (failure) {
+        EXPECT_EQ(failure->error, "cannot sync the folder: Input/output error (os error 5)");
+      }
+      EXPECT_EQ(saves.take_failures().size(), step.fails ? 1u : 0u) << "shown on screen";
+      EXPECT_EQ(folder_syncs.load(), step.syncs);
+      EXPECT_EQ(test::read_file("level.dat"), step.bytes);
+    }
+    atomic_file::testing::set_folder_sync(nullptr);
+  }
+}
+
 // Stands in for the disk in the tests below: "full.dat" cannot be written.
 std::optional<std::string> disk_full_for_one_file(const fs::path& path, std::span<const uint8_t> bytes) {
   if (path.filename() == "full.dat") return "No space left on device (os error 28)";
@@ -462,6 +516,8 @@ TEST(SaveWriter, AKilledGameLeavesAWholeLevelFile) {
     options.working_dir = cwd.path();
     options.stdout_file = cwd.path() / "stdout.txt";
     options.stderr_file = cwd.path() / "stderr.txt";
+    // A sharded run's shard would leave the child's one test to another shard.
+    options.unset_env = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
     // The child says it is saving with a byte through a FIFO: the wait ends
     // then, or when the child ends first, however long a busy machine takes
     // to start it; the guard only ends a hung child's test.

@@ -163,9 +163,10 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   uint32_t rng_fx = clock_seed();
   // Without a saved run the game starts a new one on the generated map. The
   // read of a large file takes a while: a stop asked meanwhile (SIGTERM,
-  // Ctrl+C) ends it, and the platform's loop then quits before the first
-  // frame. The new map only stands in so the game object can be built; no
-  // frame runs and nothing saves it, so level.dat stays as it was.
+  // Ctrl+C, the window's close) ends it between the file's blocks or its
+  // records, and the platform's loop then quits before the first frame. The
+  // new map only stands in so the game object can be built; no frame runs
+  // and nothing saves it, so level.dat stays as it was.
   auto make_new = [&locale] { return biome_map::new_level(locale); };
   std::optional<Level> read = Level::load_unless_stopped("level.dat", make_new);
   Level level = read ? std::move(*read) : make_new();

@@ -176,7 +176,13 @@ namespace {
 // The file in the current format, else in the previous one converted; nothing
 // when a stop ended the read (`on_stop`).
 std::optional<Result<Level>> read_level_file(const std::filesystem::path& file, bincode::OnStop on_stop) {
-  Result<std::vector<uint8_t>> bytes = atomic_file::read(file, level::max_file_bytes);
+  // Reading the largest file takes a while under load: the stop is looked
+  // for between its blocks too, not only between its records.
+  std::optional<Result<std::vector<uint8_t>>> read =
+      on_stop == bincode::OnStop::Stop ? atomic_file::read_unless_stopped(file, level::max_file_bytes)
+                                       : atomic_file::read(file, level::max_file_bytes);
+  if (!read) return std::nullopt;
+  const Result<std::vector<uint8_t>>& bytes = *read;
   if (!bytes) return Result<Level>::err(bytes.error());
   std::optional<Result<Level>> level = bincode::decode_unless_stopped<Level>(bytes.value(), level_visitor, on_stop);
   if (!level) return std::nullopt;

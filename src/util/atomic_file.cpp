@@ -10,11 +10,14 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk::atomic_file {
 namespace {
@@ -49,6 +52,60 @@ bool write_all(int fd, const uint8_t* data, size_t n, int& err) {
 }
 
 std::atomic<int (*)(int)> folder_sync{nullptr};
+std::atomic<testing::BlockHook> block_hook{nullptr};
+
+// The files (by the path of the file a link points at) whose last save failed.
+// Such a failure may have been the folder's sync after the rename: the file
+// then holds its new bytes, but a power cut can still take them back. A later
+// write of the same bytes finds them on disk and must sync the folder before
+// it reports them kept. Process-wide like the disk: every writer of a file,
+// the save writer's thread or a plain write, shares what its last save left.
+struct OwedSyncs {
+  std::mutex lock;
+  std::set<std::filesystem::path> paths;
+};
+OwedSyncs& owed_syncs() {
+  static OwedSyncs owed;
+  return owed;
+}
+
+// The same file under every name a caller gives it, as far as a name can say.
+std::filesystem::path owed_sync_key(const std::filesystem::path& target) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(target, ec);
+  return (ec ? target : absolute).lexically_normal();
+}
+
+void note_save(const std::filesystem::path& target, bool failed) {
+  std::filesystem::path key = owed_sync_key(target);
+  OwedSyncs& owed = owed_syncs();
+  std::lock_guard guard(owed.lock);
+  if (failed) {
+    owed.paths.insert(std::move(key));
+  } else {
+    owed.paths.erase(key);
+  }
+}
+
+bool sync_owed(const std::filesystem::path& target) {
+  std::filesystem::path key = owed_sync_key(target);
+  OwedSyncs& owed = owed_syncs();
+  std::lock_guard guard(owed.lock);
+  return owed.paths.contains(key);
+}
+
+// The rename reaches the disk only with the folder's entry: until then a
+// power cut can bring back the old file, so a failed sync is a failed save.
+// EINVAL is a file system that does not sync folders at all.
+std::optional<std::string> sync_folder(const std::filesystem::path& dir) {
+  Fd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+  if (folder.fd < 0) return fmt::format("cannot open the folder to sync it: {}", system_text(errno));
+  int (*sync)(int) = folder_sync.load();
+  if ((sync ? sync(folder.fd) : ::fsync(folder.fd)) != 0 && errno != EINVAL) {
+    return fmt::format("cannot sync the folder: {}", system_text(errno));
+  }
+  return std::nullopt;
+}
 
 std::string_view file_type_text(mode_t mode) {
   if (S_ISFIFO(mode)) return "a named pipe";
@@ -91,9 +148,86 @@ std::optional<pid_t> temporary_file_pid(std::string_view name) {
   return pid_t(pid);
 }
 
+// How a read of blocks ended: the whole file taken, or a step said enough.
+enum class ReadEnd : uint8_t { Whole, Ended };
+
+// The one read of a file that `read` and `holds` share. Opening a named pipe
+// for reading waits for a writer, and a device may never answer: the file is
+// opened without waiting and must be a regular file before anything could
+// block. `sized(size)` is told the size the file has by its entry (only a
+// hint: a file may change while read), then `take(block)` each block read;
+// either ends the read by answering false. The error is the system's text,
+// or one naming the kind of file that is not a regular one.
+template <class Sized, class Take>
+Result<ReadEnd> read_blocks(const std::filesystem::path& path, Sized&& sized, Take&& take) {
+  using R = Result<ReadEnd>;
+  Fd file;
+  do {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  } while (file.fd < 0 && errno == EINTR);
+  if (file.fd < 0) return R::err(system_text(errno));
+  struct stat st {};
+  if (::fstat(file.fd, &st) != 0) return R::err(system_text(errno));
+  if (S_ISDIR(st.st_mode)) return R::err(system_text(EISDIR));
+  if (!S_ISREG(st.st_mode)) return R::err(fmt::format("not a regular file ({})", file_type_text(st.st_mode)));
+  int flags = ::fcntl(file.fd, F_GETFL);
+  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::err(system_text(errno));
+  if (!sized(static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)))) return R::ok(ReadEnd::Ended);
+  uint8_t block[65536];
+  for (;;) {
+    ssize_t n = ::read(file.fd, block, sizeof block);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return R::err(system_text(errno));
+    }
+    if (n == 0) return R::ok(ReadEnd::Whole);
+    if (!take(std::span<const uint8_t>(block, static_cast<size_t>(n)))) return R::ok(ReadEnd::Ended);
+  }
+}
+
+// `read`, and with `stoppable` also the stop check between blocks: nothing
+// when a stop ended the read.
+std::optional<Result<std::vector<uint8_t>>> read_file(const std::filesystem::path& path, uint64_t max_bytes,
+                                                       bool stoppable) {
+  using R = Result<std::vector<uint8_t>>;
+  std::vector<uint8_t> out;
+  uint64_t size = 0;
+  bool too_large = false;
+  bool stopped = false;
+  Result<ReadEnd> end = read_blocks(
+      path,
+      [&](uint64_t file_size) {
+        size = file_size;
+        too_large = size > max_bytes;
+        if (too_large) return false;
+        // The size is only a hint (the file may shrink while read); a huge one
+        // must not be asked for at once.
+        constexpr uint64_t largest_reserve = uint64_t{1} << 26;
+        out.reserve(static_cast<size_t>(std::min(size, largest_reserve)));
+        return true;
+      },
+      [&](std::span<const uint8_t> block) {
+        out.insert(out.end(), block.begin(), block.end());
+        // A file that grows while read, or a device, is stopped at the cap too.
+        too_large = out.size() > max_bytes;
+        if (too_large) return false;
+        if (testing::BlockHook hook = block_hook.load()) hook(path, out.size());
+        // Between blocks only: a file of one block, or one whose last block
+        // is in, is read whole whatever was asked (the decoder looks again
+        // between its records).
+        stopped = stoppable && out.size() < size && stop_check::requested();
+        return !stopped;
+      });
+  if (!end) return R::err(end.error());
+  if (too_large) return R::err(fmt::format("larger than the {} bytes allowed", max_bytes));
+  if (stopped) return std::nullopt;
+  return R::ok(std::move(out));
+}
+
 }  // namespace
 
 void testing::set_folder_sync(int (*sync)(int fd)) { folder_sync = sync; }
+void testing::set_block_hook(BlockHook hook) { block_hook = hook; }
 
 int remove_stale_temporary_files(const std::filesystem::path& folder, std::span<const std::string_view> file_names) {
   int removed = 0;
@@ -126,35 +260,35 @@ int remove_stale_temporary_files(const std::filesystem::path& folder, std::span<
 }
 
 bool holds(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  // Non-blocking, as in read(): a named pipe in the file's place must not
-  // hold up a save.
-  Fd file;
-  do {
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0) return false;
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  if (st.st_size < 0 || static_cast<uint64_t>(st.st_size) != bytes.size()) return false;
-  uint8_t chunk[65536];
   size_t at = 0;
-  for (;;) {
-    ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    if (n == 0) return at == bytes.size();
-    // A file that grew since the fstat holds more than the bytes.
-    if (static_cast<size_t>(n) > bytes.size() - at) return false;
-    if (std::memcmp(chunk, bytes.data() + at, static_cast<size_t>(n)) != 0) return false;
-    at += static_cast<size_t>(n);
-  }
+  Result<ReadEnd> end = read_blocks(
+      path, [&](uint64_t size) { return size == bytes.size(); },
+      [&](std::span<const uint8_t> block) {
+        // A file that grew since its size was taken holds more than the bytes.
+        if (block.size() > bytes.size() - at || std::memcmp(block.data(), bytes.data() + at, block.size()) != 0) {
+          return false;
+        }
+        at += block.size();
+        return true;
+      });
+  return end && end.value() == ReadEnd::Whole && at == bytes.size();
 }
 
-std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
-  if (holds(path, bytes)) return std::nullopt;
-  return replace(path, bytes);
+std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                 Replace replace_with) {
+  if (holds(path, bytes)) {
+    // Nothing to write; but when this file's last save failed, that may have
+    // been the folder's sync after its rename, and the bytes are kept only
+    // once the folder is synced.
+    const std::filesystem::path target = link_target(path);
+    if (!sync_owed(target)) return std::nullopt;
+    std::optional<std::string> error = sync_folder(target.parent_path());
+    note_save(target, error.has_value());
+    return error;
+  }
+  std::optional<std::string> error = replace_with ? replace_with(path, bytes) : replace(path, bytes);
+  note_save(link_target(path), error.has_value());
+  return error;
 }
 
 std::optional<std::string> replace(const std::filesystem::path& path, std::span<const uint8_t> bytes) {
@@ -189,16 +323,7 @@ std::optional<std::string> replace(const std::filesystem::path& path, std::span<
     ::unlink(tmp.c_str());
     return system_text(err);
   }
-  // The rename reaches the disk only with the folder's entry: until then a
-  // power cut can bring back the old file, so a failed sync is a failed save.
-  // EINVAL is a file system that does not sync folders at all.
-  Fd folder{::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-  if (folder.fd < 0) return fmt::format("cannot open the folder to sync it: {}", system_text(errno));
-  int (*sync)(int) = folder_sync.load();
-  if ((sync ? sync(folder.fd) : ::fsync(folder.fd)) != 0 && errno != EINVAL) {
-    return fmt::format("cannot sync the folder: {}", system_text(errno));
-  }
-  return std::nullopt;
+  return sync_folder(dir);
 }
 
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text) {
@@ -221,40 +346,12 @@ int os_error_of(std::string_view error_text) {
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path) { return read(path, UINT64_MAX); }
 
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes) {
-  using R = Result<std::vector<uint8_t>>;
-  // Opening a named pipe for reading waits for a writer, and a device may
-  // never answer: the type is checked before anything could block.
-  Fd file;
-  do {
-    file.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  } while (file.fd < 0 && errno == EINTR);
-  if (file.fd < 0) return R::err(system_text(errno));
-  struct stat st {};
-  if (::fstat(file.fd, &st) != 0) return R::err(system_text(errno));
-  if (S_ISDIR(st.st_mode)) return R::err(system_text(EISDIR));
-  if (!S_ISREG(st.st_mode)) return R::err(fmt::format("not a regular file ({})", file_type_text(st.st_mode)));
-  int flags = ::fcntl(file.fd, F_GETFL);
-  if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::err(system_text(errno));
-  auto too_large = [&] { return R::err(fmt::format("larger than the {} bytes allowed", max_bytes)); };
-  if (st.st_size > 0 && static_cast<uint64_t>(st.st_size) > max_bytes) return too_large();
-  std::vector<uint8_t> out;
-  // The size is only a hint (the file may shrink while read); a huge one must
-  // not be asked for at once.
-  constexpr uint64_t largest_reserve = uint64_t{1} << 26;
-  if (st.st_size > 0) out.reserve(static_cast<size_t>(std::min<uint64_t>(uint64_t(st.st_size), largest_reserve)));
-  uint8_t chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(file.fd, chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return R::err(system_text(errno));
-    }
-    if (n == 0) break;
-    out.insert(out.end(), chunk, chunk + n);
-    // A file that grows while read, or a device, is stopped at the cap too.
-    if (out.size() > max_bytes) return too_large();
-  }
-  return R::ok(std::move(out));
+  return *read_file(path, max_bytes, false);
+}
+
+std::optional<Result<std::vector<uint8_t>>> read_unless_stopped(const std::filesystem::path& path,
+                                                                 uint64_t max_bytes) {
+  return read_file(path, max_bytes, true);
 }
 
 }  // namespace tk::atomic_file

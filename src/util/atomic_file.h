@@ -16,11 +16,19 @@
 
 namespace tk::atomic_file {
 
+// Stands in for `replace` (tests make writes fail with it).
+using Replace = std::optional<std::string> (*)(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+
 // Makes the bytes the whole content of `path`: a file that already holds
 // exactly these bytes (`holds`) is left as it is, so saving what is on disk
 // again writes nothing and cannot fail, even in a read-only folder; otherwise
-// `replace`. Returns nothing on success, else the system's error text.
-std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes);
+// `replace` (or `replace_with`). Returns nothing on success, else the system's
+// error text. The one exception: when the last save of that file in this
+// process failed, the failure may have been the folder's sync after the
+// rename, so bytes found on disk are reported kept only once the folder is
+// synced (and a failed sync is a failed save again).
+std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                                 Replace replace_with = nullptr);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);
 
 // Writes the bytes as the whole new content of `path`, whatever it holds.
@@ -56,10 +64,21 @@ Result<std::vector<uint8_t>> read(const std::filesystem::path& path);
 // The same, but a file of more than max_bytes (by its size or by what a read
 // gives) is an error, and no more than max_bytes + one block is ever held.
 Result<std::vector<uint8_t>> read(const std::filesystem::path& path, uint64_t max_bytes);
+// The same for a read that may take long (the start-up read of the largest
+// saves): a stop asked of the process (util/stop_check), looked for between
+// the file's blocks of 64 KiB, ends the read and gives nothing.
+std::optional<Result<std::vector<uint8_t>>> read_unless_stopped(const std::filesystem::path& path,
+                                                                 uint64_t max_bytes);
 
 namespace testing {
-// Stands in for fsync on the folder after the rename; nullptr restores it.
+// Stands in for fsync on the folder after the rename (and before a write of
+// bytes already on disk reports them kept, see `write`); nullptr restores it.
 void set_folder_sync(int (*sync)(int fd));
+// Called after each block a read takes, with the file's path as given and the
+// bytes taken so far, before the stop is looked for; on the reading thread, so
+// reads on other threads call it too. nullptr removes it.
+using BlockHook = void (*)(const std::filesystem::path& path, uint64_t bytes_read);
+void set_block_hook(BlockHook hook);
 }  // namespace testing
 
 }  // namespace tk::atomic_file

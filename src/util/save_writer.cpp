@@ -172,10 +172,10 @@ void SaveWriter::write_now(const Job& job) {
   std::optional<std::string> error;
   if (job.remove) {
     error = remove ? remove(job.path) : remove_file(job.path);
-  } else if (!atomic_file::holds(job.path, job.bytes)) {
+  } else {
     // Saving what the file already holds writes nothing: a settings save at
     // every start in fullscreen must not fail in a read-only folder.
-    error = write_file ? write_file(job.path, job.bytes) : atomic_file::replace(job.path, job.bytes);
+    error = atomic_file::write(job.path, job.bytes, write_file);
   }
   if (!error) return;
   TK_LOG("Error {} {}: {}", job.remove ? "removing" : "saving", job.what, *error);

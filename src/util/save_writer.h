@@ -15,7 +15,9 @@
 //
 // A save whose bytes the file on disk already holds writes nothing (and so
 // cannot fail): the file is compared when its turn comes, so one removed or
-// changed outside the game meanwhile is written again.
+// changed outside the game meanwhile is written again. Only when that file's
+// last save failed is its folder synced first (`atomic_file::write`): the
+// failure may have been that sync, and a save reported done is on disk.
 //
 // A failed write is logged from the writer thread as "Error saving <what>:
 // <error>", as the synchronous saves log it, and kept for the game to show

@@ -1,8 +1,11 @@
 // The one stop check of the process. A stop (SIGHUP, Ctrl+C, SIGTERM, the
 // window's close) is asked for from outside the work the game is doing; long
-// work (the start-up read between records, a frame's steps, a tick's loops)
-// calls `stop_check::requested()` as it goes and winds down when it answers
-// true, so a stop is answered within a second whatever the game is doing.
+// work calls `stop_check::requested()` as it goes and winds down when it
+// answers true, so a stop is answered within a second whatever the game is
+// doing. Those that look: the start-up read of the save (between the file's
+// blocks, then between the records of its lists) and the frame's schedule
+// (between the steps a frame runs). A single step, a tick with its loops
+// included, runs to its end.
 //
 // Costs: `requested()` is one relaxed atomic load, and every
 // `calls_per_clock_look` calls a look at the steady clock; at most every
