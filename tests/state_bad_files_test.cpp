@@ -57,7 +57,7 @@ std::vector<LevelList> level_lists() {
       {"held items", limit::held_items,
        [rock](Level& l, size_t n) { l.hand = HandMoving{std::vector<HeldItem>(n, HeldItem{rock, {1, 2}})}; }},
       // Past the keys a file can hold, slimes of generations none has (the
-      // writer and the reader refuse the count before any of them).
+      // reader refuses the count before any of them).
       {"stats", limit::stats,
        [](Level& l, size_t n) {
          l.stats.clear();
@@ -189,9 +189,22 @@ TEST(BadFiles, TheWriterRefusesWhatTheReaderWouldRefuse) {
     ASSERT_FALSE(Level::create().write_file(level::file_name));
     const std::string before = test::read_file(level::file_name);
     std::optional<std::string> refused = level.write_file(level::file_name);
-    ASSERT_TRUE(refused);
-    EXPECT_EQ(*refused, fmt::format("{} holds {}, more than the {} its reader accepts", c.what, c.limit + 1, c.limit));
-    EXPECT_EQ(test::read_file(level::file_name), before) << "the last good save stays";
+    if (c.most <= c.limit) {
+      // The entries past the keys there are have keys outside their ranges:
+      // brought into range, they meet keys the list holds and are left out,
+      // and the rest is written.
+      ASSERT_FALSE(refused) << *refused;
+      Level most;
+      c.fill(most, c.most);
+      Result<Level> saved = Level::read_file(level::file_name);
+      ASSERT_TRUE(saved) << saved.error();
+      EXPECT_TRUE(saved.value() == most);
+    } else {
+      ASSERT_TRUE(refused);
+      EXPECT_EQ(*refused,
+                fmt::format("{} holds {}, more than the {} its reader accepts", c.what, c.limit + 1, c.limit));
+      EXPECT_EQ(test::read_file(level::file_name), before) << "the last good save stays";
+    }
 
     // At the limit the writer writes, and the reader takes what it wrote.
     c.fill(level, std::min(c.limit, c.most));

@@ -5,7 +5,8 @@
 // this file.
 //
 // Each field at either end of its range loads and plays; one step outside it
-// is refused with one line naming the field, the file kept as its backup. The
+// is refused with one line naming the field, the file kept as its backup, and
+// a run holding it is saved with the field at its range's end. The
 // fields of each record kind go to the top of their ranges together, and to
 // the bottom together; each list holds as many entries as its reader takes.
 //
@@ -753,6 +754,106 @@ INSTANTIATE_TEST_SUITE_P(EveryField, EveryFieldShard, testing::Range(0, walk_sha
 TEST(EveryField, OfALevelOneStepOutsideItsRangeIsRefusedAndKept) {
   LevelCases cases(base_level());
   run_all(cases, outside_each_field(level_fields()));
+}
+
+// The reader taking every number as it stands, and a facing off the four
+// directions, as a rule gone wrong could leave them in the run; every other
+// check stays.
+struct ReaderOfAnyValue : bincode::Reader {
+  using Reader::Reader;
+  void u8(uint8_t& v, bincode::Range<uint8_t>, std::string_view f) { Reader::u8(v, bincode::whole<uint8_t>(), f); }
+  void u32(uint32_t& v, bincode::Range<uint32_t>, std::string_view f) { Reader::u32(v, bincode::whole<uint32_t>(), f); }
+  void i32(int32_t& v, bincode::Range<int32_t>, std::string_view f) { Reader::i32(v, bincode::whole<int32_t>(), f); }
+  void u64(uint64_t& v, bincode::Range<uint64_t>, std::string_view f) { Reader::u64(v, bincode::whole<uint64_t>(), f); }
+  void f32(float& v, bincode::Range<float>, std::string_view f) { Reader::f32(v, bincode::whole<float>(), f); }
+  void f64(double& v, bincode::Range<double>, std::string_view f) { Reader::f64(v, bincode::whole<double>(), f); }
+  void fail_at(size_t offset, const std::string& message) const {
+    if (message.find("is not a unit axis vector") == std::string::npos) Reader::fail_at(offset, message);
+  }
+};
+
+std::optional<Level> decode_taking_any_value(const Bytes& bytes) {
+  ReaderOfAnyValue reader(bytes);
+  Level level;
+  try {
+    save_encoding::visit(reader, level);
+  } catch (const bincode::DecodeError& e) {
+    ADD_FAILURE() << e.what();
+    return std::nullopt;
+  }
+  return level;
+}
+
+// A raw value of the field as a signed number of its width.
+int64_t signed_of(const Field& f, uint64_t raw) {
+  const int bits = 8 * f.width;
+  if (bits == 64) return int64_t(raw);
+  const uint64_t sign = uint64_t{1} << (bits - 1);
+  return int64_t(raw ^ sign) - int64_t(sign);
+}
+
+// The end of the field's range nearer a raw value outside it (NaN: the lowest).
+uint64_t nearer_end(const Field& f, uint64_t raw) {
+  bool below = false;
+  if (f.type == 'f' && f.width == 4) {
+    const float v = std::bit_cast<float>(uint32_t(raw));
+    below = std::isnan(v) || v < std::bit_cast<float>(uint32_t(f.lowest));
+  } else if (f.type == 'f') {
+    const double v = std::bit_cast<double>(raw);
+    below = std::isnan(v) || v < std::bit_cast<double>(f.lowest);
+  } else if (f.type == 'i') {
+    below = signed_of(f, raw) < signed_of(f, f.lowest);
+  } else {
+    below = raw < f.lowest;
+  }
+  return below ? f.lowest : f.highest;
+}
+
+// The level of `base` with the field at the end of its range nearer `raw`. A
+// facing at that end may be a diagonal, which is no direction: the facing
+// along that axis alone.
+Level at_nearer_end(const Bytes& base, const std::vector<Field>& fields, const Field& f, uint64_t raw) {
+  Edit edit = single(f, nearer_end(f, raw), true);
+  Result<Level> level = Level::decode(edit.applied(base));
+  if (!level && level.error().find("is not a unit axis vector") != std::string::npos) {
+    const bool x = f.key.ends_with(" x");
+    const Field& other = fields.at(x ? f.index + 1 : f.index - 1);
+    edit.changes.emplace_back(other, 0);
+    level = Level::decode(edit.applied(base));
+  }
+  EXPECT_TRUE(level) << level.error();
+  return level ? std::move(level).value() : Level{};
+}
+
+// The same values put into the run, as a rule gone wrong could leave them:
+// the game's save writes the run with the value at its range's nearer end,
+// with one line naming the field and the value, and the file loads.
+TEST(EveryField, OfALevelOneStepOutsideItsRangeIsSavedAtItsEnd) {
+  const Bytes& base = base_level();
+  const std::vector<Field> fields = level_fields();
+  const std::vector<Edit> edits = outside_each_field(fields);
+  ASSERT_FALSE(edits.empty());
+  for (const Edit& edit : edits) {
+    SCOPED_TRACE(edit.name);
+    const auto& [field, value] = edit.changes.front();
+    const Bytes raw = edit.applied(base);
+    EXPECT_FALSE(Level::decode(raw)) << "the reader refuses the file written raw";
+    std::optional<Level> run = decode_taking_any_value(raw);
+    ASSERT_TRUE(run);
+    log::LogCapture capture;
+    run->save(level::file_name);
+    const std::vector<std::string> lines = capture.messages();
+    std::string all;
+    for (const std::string& line : lines) all += line + " | ";
+    ASSERT_EQ(lines.size(), 1u) << "one line: " << all;
+    const std::string name = field.key.substr(field.key.rfind(' ') + 1);
+    EXPECT_NE(lines[0].find(" " + name + " " + shown(field, value) + " "), std::string::npos)
+        << "the line names the field and its value: " << lines[0];
+    Result<Level> back = Level::read_file(level::file_name);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_TRUE(back.value() == at_nearer_end(base, fields, field, value)) << "the field is at its range's end";
+    if (testing::Test::HasFailure()) break;
+  }
 }
 
 TEST(EveryField, OfEachRecordKindAtTheTopOrTheBottomOfItsRangeTogetherPlays) {

@@ -2,7 +2,10 @@
 
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -415,9 +418,9 @@ TEST(Level, AnUndoHistoryThatCannotStoreALevelForgetsEverything) {
   EXPECT_TRUE(capture.messages()[0].starts_with("Undo history cleared")) << capture.messages()[0];
 }
 
-// A snapshot is written like a save: a record the decoder would refuse is
-// left out, so the snapshot still comes back.
-TEST(Level, AnUndoSnapshotLeavesOutWhatTheDecoderRefuses) {
+// A snapshot is written like a save: a value the decoder would refuse is
+// brought into its range, so the snapshot still comes back.
+TEST(Level, AnUndoSnapshotBringsIntoRangeWhatTheDecoderRefuses) {
   log::LogCapture capture;
   UndoHistory history = new_undo_history();
   Level l;
@@ -427,8 +430,9 @@ TEST(Level, AnUndoSnapshotLeavesOutWhatTheDecoderRefuses) {
   history.push(l);
   std::optional<Level> back = history.pop();
   ASSERT_TRUE(back.has_value());
-  EXPECT_TRUE(back->enemies.empty());
-  EXPECT_TRUE(capture.contains("cannot be saved and is left out of the save"));
+  ASSERT_EQ(back->enemies.size(), 1u);
+  EXPECT_EQ(back->enemies[0].frame_divisor, 1);
+  EXPECT_TRUE(capture.contains("Saving the level: enemies frame_divisor 0 is below 1; saved as 1"));
 }
 
 // A run adds about one chunk per wave group: some 20,000 by day 200 of
@@ -521,20 +525,26 @@ TEST(LevelFiles, EveryListAtItsLimitWithItsLargestEntriesFitsTheReader) {
   EXPECT_LE(total, level::max_file_bytes) << total << " bytes: " << sums;
 }
 
-// Every record the writer writes is one the reader takes: what the reader
-// would refuse (the game should never make it) is left out or set right with
-// a line, and the rest of the run loads as saved.
-TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
+// Every record the writer writes is one the reader takes: a value the reader
+// would refuse (the game should never make one) is saved at its range's end,
+// a facing as the nearest of the four directions, with one line per field;
+// the rest of the run loads as saved.
+TEST(LevelFiles, ValuesTheReaderWouldRefuseAreSavedWithinTheirRanges) {
   test::TempCwd cwd;
+  namespace range = save_encoding::range;
   struct Case {
     const char* what;
     std::function<void(Level&)> change;  // makes the record
     std::function<void(Level&)> expect;  // what the saved level then holds instead
-    const char* log;                     // null: saved as it is
+    std::vector<std::string> logs;       // the lines of the save, one per field; none: saved as it is
   };
   auto enemy_at = [](IVec2 pos, IVec2 dir = {1, 0}) { return Enemy::make(EnemyType{}, 0, pos, dir); };
   auto set_enemy = [](Enemy e) { return [e](Level& l) { l.enemies.insert(l.enemies.begin(), e); }; };
-  auto no_change = [](Level&) {};
+  auto enemy_with = [&](std::function<void(Enemy&)> change) {
+    Enemy e = enemy_at({1, 1});
+    change(e);
+    return set_enemy(e);
+  };
   auto tumkin_facing = [](IVec2 dir) {
     return [dir](Level& l) {
       Chunk c;
@@ -543,39 +553,72 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
       l.world.insert_chunk({-9, -9}, c);
     };
   };
-  auto chunk_at = [](IVec2 pos) { return [pos](Level& l) { l.world.insert_chunk(pos, Chunk{}); }; };
+  // Chunks told apart by their first tile.
+  auto chunk_at = [](IVec2 pos, Tile::Kind first = Tile::Grass) {
+    return [pos, first](Level& l) {
+      Chunk c;
+      c.tiles[0] = Tile{first, 0};
+      l.world.insert_chunk(pos, c);
+    };
+  };
   auto coming_at = [](IVec2 pos) {
     return [pos](Level& l) { l.coming_chunks.push_back(ComingChunk{pos, 100.0f, 1.0, Chunk{}, false}); };
   };
-  namespace range = save_encoding::range;
-  const IVec2 below{0, range::cell.lowest - 1};
-  const IVec2 corner{range::cell.highest, range::cell.lowest};
-  const IVec2 chunk_past{range::chunk.highest + 1, 0};
+  auto slime_kills = [](uint32_t generation, uint32_t n) {
+    return [generation, n](Level& l) {
+      l.stats[StatKey(StatKey::EntityType, EntityType::spawner(EnemyType::slime(generation)))] = n;
+    };
+  };
+  auto both = [](std::function<void(Level&)> a, std::function<void(Level&)> b) {
+    return [a, b](Level& l) {
+      a(l);
+      b(l);
+    };
+  };
+  const int32_t top = range::cell.highest;
+  const int32_t bottom = range::cell.lowest;
+  const IVec2 corner{top, bottom};
   const IVec2 chunk_edges{range::chunk.lowest, range::chunk.highest};
-  const std::string below_log = fmt::format("at {}", to_debug_string(below));
-  const std::string chunk_log = fmt::format("chunk {} lies outside the map a save can hold", to_debug_string(chunk_past));
-  const IVec2 coming_past{0, range::chunk.lowest - 1};
-  const std::string coming_log = fmt::format(
-      "coming chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(coming_past));
   const Case cases[] = {
-      {"enemy at x 20000", set_enemy(enemy_at({20000, 3})), no_change,
-       "at IVec2 { x: 20000, y: 3 } (dir IVec2 { x: 1, y: 0 }, frame divisor"},
-      {"enemy below the range", set_enemy(enemy_at(below)), no_change, below_log.c_str()},
-      {"enemy at the range's corners", set_enemy(enemy_at(corner)), set_enemy(enemy_at(corner)), nullptr},
-      {"enemy facing nowhere", set_enemy(enemy_at({1, 1}, {0, 0})), no_change, "dir IVec2 { x: 0, y: 0 }"},
-      {"enemy frame divisor 0",
-       [&](Level& l) {
-         Enemy e = enemy_at({1, 1});
-         e.frame_divisor = 0;
-         set_enemy(e)(l);
-       },
-       no_change, "frame divisor 0) cannot be saved"},
-      {"chunk past the range", chunk_at(chunk_past), no_change, chunk_log.c_str()},
-      {"chunk at the range's edges", chunk_at(chunk_edges), chunk_at(chunk_edges), nullptr},
-      {"coming chunk past the range", coming_at(coming_past), no_change, coming_log.c_str()},
-      {"coming chunk at the range's edges", coming_at(chunk_edges), coming_at(chunk_edges), nullptr},
+      {"enemy at x 20000", set_enemy(enemy_at({20000, 3})), set_enemy(enemy_at({top, 3})),
+       {"Saving the level: enemies/pos x 20000 is above 1099; saved as 1099"}},
+      {"enemy below the range", set_enemy(enemy_at({0, bottom - 1})), set_enemy(enemy_at({0, bottom})),
+       {"enemies/pos y -1101 is below -1100; saved as -1100"}},
+      {"enemy at the range's corners", set_enemy(enemy_at(corner)), set_enemy(enemy_at(corner)), {}},
+      {"enemy facing nowhere", set_enemy(enemy_at({1, 1}, {0, 0})), set_enemy(enemy_at({1, 1}, {0, 1})),
+       {"enemies/dir (0, 0) is not one of the four directions; saved facing (0, 1)"}},
+      {"enemy facing a diagonal", set_enemy(enemy_at({1, 1}, {-1, 1})), set_enemy(enemy_at({1, 1}, {-1, 0})),
+       {"enemies/dir (-1, 1) is not one of the four directions; saved facing (-1, 0)"}},
+      {"enemy facing past an axis's range", set_enemy(enemy_at({1, 1}, {1, -7})), set_enemy(enemy_at({1, 1}, {0, -1})),
+       {"enemies/dir y -7 is below -1; saved facing (0, -1)"}},
+      {"enemy frame divisor 0", enemy_with([](Enemy& e) { e.frame_divisor = 0; }),
+       enemy_with([](Enemy& e) { e.frame_divisor = 1; }), {"enemies frame_divisor 0 is below 1; saved as 1"}},
+      {"enemy max hp NaN", enemy_with([](Enemy& e) { e.max_hp = std::numeric_limits<float>::quiet_NaN(); }),
+       enemy_with([](Enemy& e) { e.max_hp = 0.0f; }), {"enemies max_hp nan is not a number; saved as 0"}},
+      {"a slime of generation 9", enemy_with([](Enemy& e) { e.ty = EnemyType::slime(9); }),
+       enemy_with([](Enemy& e) { e.ty = EnemyType::slime(8); }), {"enemies generation 9 is above 8; saved as 8"}},
+      {"chunk past the range", chunk_at({range::chunk.highest + 1, 0}),
+       chunk_at({range::chunk.highest, 0}), {"world/pos x 200 is above 199; saved as 199"}},
+      {"chunk past the range where a chunk stands at the edge",
+       both(chunk_at({range::chunk.highest, 0}), chunk_at({range::chunk.highest + 1, 0}, Tile::Fertile)),
+       chunk_at({range::chunk.highest, 0}),
+       {"world/pos x 200 is above 199; saved as 199",
+        "chunk (200, 0) lies outside the map a save holds, and a chunk stands at (199, 0) on its edge; it is left out"}},
+      {"chunk at the range's edges", chunk_at(chunk_edges), chunk_at(chunk_edges), {}},
+      {"coming chunk past the range", coming_at({0, range::chunk.lowest - 1}), coming_at({0, range::chunk.lowest}),
+       {"coming_chunks/pos y -201 is below -200; saved as -200"}},
+      {"coming chunk at the range's edges", coming_at(chunk_edges), coming_at(chunk_edges), {}},
       {"tumkin facing nowhere", tumkin_facing({0, 0}), tumkin_facing({0, 1}),
-       "a tumkin in chunk IVec2 { x: -9, y: -9 } faces IVec2 { x: 0, y: 0 }; it is saved facing down"},
+       {"world/entities/dir (0, 0) is not one of the four directions; saved facing (0, 1)"}},
+      {"a statistic of slimes of generation 9", slime_kills(9, 4), slime_kills(8, 4),
+       {"stats generation 9 is above 8; saved as 8"}},
+      {"a statistic of slimes of generation 9 beside one of generation 8", both(slime_kills(9, 4), slime_kills(8, 5)),
+       slime_kills(8, 5),
+       {"stats generation 9 is above 8; saved as 8",
+        "an entry of stats whose key lies outside its range meets another; it is left out"}},
+      {"a best day past the day's range", [](Level& l) { l.progress_snapshot.maps_day_survived[Biome::Swamp] = 5000; },
+       [](Level& l) { l.progress_snapshot.maps_day_survived[Biome::Swamp] = 1000; },
+       {"progress_snapshot/maps_day_survived day 5000 is above 1000; saved as 1000"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -586,13 +629,42 @@ TEST(LevelFiles, RecordsTheReaderWouldRefuseAreNotWritten) {
     c.expect(expected);
     log::LogCapture capture;
     l.save(level::file_name);
-    EXPECT_EQ(capture.contains(c.log ? c.log : "cannot be saved"), c.log != nullptr);
+    std::vector<std::string> lines;
+    for (const std::string& m : capture.messages()) {
+      if (m.starts_with("Saving the level: ")) lines.push_back(m);
+    }
+    EXPECT_EQ(lines.size(), c.logs.size()) << "one line per field";
+    for (const std::string& log : c.logs) EXPECT_TRUE(capture.contains(log)) << log;
     Level back = Level::load(level::file_name);
     ASSERT_TRUE(back.loaded) << "the run must not be lost";
     expected.apply_load_changes();
     EXPECT_EQ(back, expected);
     EXPECT_FALSE(capture.contains("failed to load"));
   }
+}
+
+// A raid of many enemies outside a range logs one line per field, naming the
+// first value and how many more there were.
+TEST(LevelFiles, ManyValuesOfOneFieldOutsideItsRangeGiveOneLine) {
+  test::TempCwd cwd;
+  Level l = test::rich_level();
+  Enemy e = Enemy::make(EnemyType{}, 0, {1, 1}, {1, 0});
+  e.speed = 0;
+  l.enemies.assign(1000, e);
+  l.enemies[0].speed = -5;
+  l.enemies[7].ticks_stun = 65;
+  log::LogCapture capture;
+  l.save(level::file_name);
+  const std::vector<std::string> expected = {
+      "Saving the level: enemies speed -5 is below 1; saved as 1 (and 999 more like it)",
+      "Saving the level: enemies ticks_stun 65 is above 64; saved as 64",
+  };
+  EXPECT_EQ(capture.messages(), expected);
+  Result<Level> back = Level::read_file(level::file_name);
+  ASSERT_TRUE(back) << back.error();
+  ASSERT_EQ(back.value().enemies.size(), 1000u);
+  EXPECT_EQ(back.value().enemies[999].speed, 1);
+  EXPECT_EQ(back.value().enemies[7].ticks_stun, 64);
 }
 
 TEST(Level, WriteUnitVariant) {

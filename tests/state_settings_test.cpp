@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <type_traits>
 #include <variant>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -122,16 +124,62 @@ TEST(Settings, AcceptedForms) {
   }
 }
 
-TEST(Settings, ValuesOutsideTheMenusRangesAreKept) {
-  std::string text(defaults_text);
-  text = replace(text, "\"vol_master\": 75", "\"vol_master\": 150");
-  text = replace(text, "\"fps_cap\": 120", "\"fps_cap\": -5");
-  text = replace(text, "\"x\": 640", "\"x\": -640");
-  Result<Settings> s = Settings::parse(text);
-  ASSERT_TRUE(s) << s.error();
-  EXPECT_EQ(s.value().vol_master, 150);
-  EXPECT_EQ(s.value().fps_cap, -5);
-  EXPECT_EQ(s.value().resolution, (IVec2{-640, 360}));
+// A hand-edited volume or frame cap outside its range loads at the range's
+// nearer end, with one line naming the setting and the value; a value inside
+// loads as it is, with no line. The resolution has no range: the window layer
+// is given a usable size instead (`window_size`).
+TEST(Settings, NumbersOutsideTheirRangesLoadClampedWithOneLine) {
+  struct Case {
+    const char* key;
+    int32_t Settings::*member;
+    int64_t value;
+    int32_t loaded;
+  };
+  const Case cases[] = {
+      {"vol_master", &Settings::vol_master, 2147483647, 100},
+      {"vol_master", &Settings::vol_master, -2147483648, 0},
+      {"vol_sfx", &Settings::vol_sfx, -1, 0},
+      {"vol_music", &Settings::vol_music, 101, 100},
+      {"vol_ambient", &Settings::vol_ambient, 2147483647, 100},
+      {"fps_cap", &Settings::fps_cap, 0, 30},
+      {"fps_cap", &Settings::fps_cap, 29, 30},
+      {"fps_cap", &Settings::fps_cap, 601, 600},
+      {"fps_cap", &Settings::fps_cap, -2147483648, 30},
+      // Inside: as they are.
+      {"vol_master", &Settings::vol_master, 0, 0},
+      {"vol_ambient", &Settings::vol_ambient, 100, 100},
+      {"fps_cap", &Settings::fps_cap, 30, 30},
+      {"fps_cap", &Settings::fps_cap, 600, 600},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(fmt::format("{} {}", c.key, c.value));
+    test::TempCwd cwd;
+    const std::string field = fmt::format("\"{}\": ", c.key);
+    const std::string def = field + std::to_string(Settings().*c.member);
+    std::string text = replace(std::string(defaults_text), def, field + std::to_string(c.value));
+    text = replace(text, "\"x\": 640", "\"x\": -640");
+    test::write_file("settings.json", text);
+    log::LogCapture capture;
+    Result<Settings> s = Settings::load();
+    ASSERT_TRUE(s) << s.error();
+    Settings expected;
+    expected.*c.member = c.loaded;
+    expected.resolution = IVec2{-640, 360};
+    expected.locale = "en";
+    EXPECT_EQ(s.value(), expected);
+    std::vector<std::string> lines;
+    for (const std::string& m : capture.messages()) {
+      if (m.starts_with("settings.json: ")) lines.push_back(m);
+    }
+    if (c.loaded == c.value) {
+      EXPECT_TRUE(lines.empty()) << lines.front();
+      continue;
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], fmt::format("settings.json: {} {} is outside {} ... {}; using {}", c.key, c.value,
+                                    c.key == std::string_view("fps_cap") ? 30 : 0,
+                                    c.key == std::string_view("fps_cap") ? 600 : 100, c.loaded));
+  }
 }
 
 TEST(Settings, RejectedTexts) {

@@ -12,7 +12,7 @@
 #include "sim/landing_place.h"
 #include "sim/sim_context.h"
 #include "sim/waves.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 #include "util/hash_rng.h"
 #include "util/locale.h"
 

@@ -27,7 +27,7 @@
 #include "sim/spreading.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 #include "util/hash_rng.h"
 
 namespace tk {

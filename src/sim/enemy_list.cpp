@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "sim/effect.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 
 namespace tk::enemy {
 

@@ -23,7 +23,7 @@
 #include "sim/sim_context.h"
 #include "sim/tumkin_stats.h"
 #include "state/level.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 #include "util/hash_rng.h"
 #include "util/log.h"
 #include "util/per_reason_log.h"

@@ -10,7 +10,7 @@
 #include "sim/path_requests.h"
 #include "sim/shop_offers.h"
 #include "sim/sim_context.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 
 namespace tk {
 

@@ -9,7 +9,7 @@
 #include "lib/lib.h"
 #include "sim/sim_context.h"
 #include "state/level.h"
-#include "state/save_encoding.h"
+#include "state/run_limits.h"
 #include "state/world.h"
 #include "util/hash_rng.h"
 #include "util/shuffle_vec.h"

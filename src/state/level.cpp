@@ -11,7 +11,6 @@
 #include "util/atomic_file.h"
 #include "util/byte_delta.h"
 #include "util/log.h"
-#include "util/per_reason_log.h"
 
 namespace tk {
 namespace {
@@ -44,64 +43,6 @@ void drop_out_of_invariant_sightings(Level& level) {
   });
 }
 
-// The reader refuses these records, and the game should never make them. A
-// save must still not cost the player the run: such an enemy or chunk (on the
-// map or coming) is left out of the file and a tumkin's facing set to one the
-// reader takes, one log line each. Nothing when every record can be stored.
-std::optional<Level> storable_copy(const Level& level) {
-  auto enemy_storable = [](const Enemy& e) {
-    return save_encoding::cell_in_range(e.pos) && save_encoding::is_unit_axis(e.dir) &&
-           save_encoding::range::frame_divisor.contains(e.frame_divisor);
-  };
-  auto facing_storable = [](const Entity& e) {
-    return e.ty.kind != EntityType::Tumkin || save_encoding::is_unit_axis(e.dir);
-  };
-  bool all_storable = std::all_of(level.enemies.begin(), level.enemies.end(), enemy_storable) &&
-                      std::all_of(level.coming_chunks.begin(), level.coming_chunks.end(),
-                                  [](const ComingChunk& c) { return save_encoding::chunk_in_range(c.pos); });
-  for (IVec2 pos : level.world.chunk_order()) {
-    all_storable = all_storable && save_encoding::chunk_in_range(pos);
-    for (const std::optional<Entity>& slot : level.world.chunk(pos)->entities) {
-      all_storable = all_storable && (!slot || facing_storable(*slot));
-    }
-  }
-  if (all_storable) return std::nullopt;
-
-  Level copy = level;
-  // One line per kind of record left out, naming the first: a raid may hold
-  // a hundred thousand such enemies, each with a text of its own.
-  PerReasonLog log;
-  std::erase_if(copy.enemies, [&](const Enemy& e) {
-    if (enemy_storable(e)) return false;
-    log.add("enemy", "enemy {} at {} (dir {}, frame divisor {}) cannot be saved and is left out of the save",
-            e.asset_name, to_debug_string(e.pos), to_debug_string(e.dir), e.frame_divisor);
-    return true;
-  });
-  std::erase_if(copy.coming_chunks, [&](const ComingChunk& c) {
-    if (save_encoding::chunk_in_range(c.pos)) return false;
-    log.add("coming chunk", "coming chunk {} lies outside the map a save can hold and is left out of the save",
-            to_debug_string(c.pos));
-    return true;
-  });
-  World world;
-  for (IVec2 pos : copy.world.chunk_order()) {
-    if (!save_encoding::chunk_in_range(pos)) {
-      log.add("chunk", "chunk {} lies outside the map a save can hold and is left out of the save", to_debug_string(pos));
-      continue;
-    }
-    Chunk chunk = *copy.world.chunk(pos);
-    for (std::optional<Entity>& slot : chunk.entities) {
-      if (!slot || facing_storable(*slot)) continue;
-      log.add("tumkin facing", "a tumkin in chunk {} faces {}; it is saved facing down", to_debug_string(pos),
-              to_debug_string(slot->dir));
-      slot->dir = IVec2{0, 1};
-    }
-    world.insert_chunk(pos, std::move(chunk));
-  }
-  copy.world = std::move(world);
-  return copy;
-}
-
 }  // namespace
 
 // [Life cycle] ---------------------------------------------------------------
@@ -119,10 +60,15 @@ size_t Level::encoded_size() const {
 }
 
 Result<std::vector<uint8_t>> Level::encode() const {
-  // What the reader would refuse is never written: a list over its limit
-  // (save_encoding's `limit`) or a file over the bytes the reader takes.
-  if (std::optional<Level> storable = storable_copy(*this)) {
-    return bincode::encode(*storable, level_visitor, level::max_file_bytes);
+  // The game makes no value its reader refuses; should a rule ever push one
+  // past its range, the run must still be saved: a copy goes out with each
+  // value at its range's end, a line naming each field. What cannot be
+  // brought in is refused: a list over its limit (save_encoding's `limit`) or
+  // a file over the bytes the reader takes.
+  if (!save_encoding::in_range(*this)) {
+    Level copy = *this;
+    save_encoding::bring_into_range(copy, "level");
+    return bincode::encode(copy, level_visitor, level::max_file_bytes);
   }
   return bincode::encode(*this, level_visitor, level::max_file_bytes);
 }

@@ -1,27 +1,38 @@
 // The byte layout of the save files: one `visit(io, record)` per saved record,
 // used by the size pass, the writer and the reader alike (util/bincode), and
 // by the save-file dump tool. A record's layout is its fields in declaration
-// order; an enumeration is its u32 variant code, then its payload.
+// order; an enumeration is its u32 variant code, then its payload. Each number
+// is declared with its field's range, each list with its limit (both in
+// state/run_limits.h). Two more passes walk the same description: one finds
+// whether every number lies in its range, one brings each into it before the
+// game writes a record (`in_range`, `bring_into_range`).
 //
-// Sections: [Enumerations] [Map records] [Wave records] [Shop and run records]
-//           [Progress] [Level] [Previous level format]
+// Sections: [Bringing into range] [Enumerations] [Map records] [Wave records]
+//           [Shop and run records] [Progress] [Level] [Previous level format]
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "content/tumkin.h"
 #include "state/coming_chunk.h"
 #include "state/level.h"
 #include "state/level_prev.h"
 #include "state/progress.h"
+#include "state/run_limits.h"
 #include "util/bincode.h"
+#include "util/per_reason_log.h"
 
 namespace tk::save_encoding {
 
@@ -31,168 +42,129 @@ inline constexpr uint32_t pathing_count = 4;
 inline constexpr uint32_t shop_phase_count = 3;
 inline constexpr uint32_t phase_code_count = 7;  // 0..5 the other phases, 6 the shop phases
 
-// The most of each list the reader accepts and the writer writes: what the
-// game can make, with room to spare. A count beyond its limit makes the file
-// bad before anything is reserved for it; without the limits a file of a few
-// hundred megabytes could ask for tens of gigabytes (a chunk of 133 bytes in
-// the file is about 3,600 in memory) or hold a list the rules go through per
-// tile per frame.
-namespace limit {
-// The path search covers at most 100 x 100 chunks (sim/pathfinding's
-// `max_box_cells`); a world of more chunks cannot fit that box, and its raids
-// would find no path. No chunk lands outside that box, so a run's map never
-// holds more than this; its rough disc reaches the box's edge near day 95.
-inline constexpr size_t chunks = 10'000;
-// A raid's enemies come from its tents: about twice the day's number of
-// tents with every relic that adds or doubles groups, each tent sending at
-// most 24, plus splits and raises; some 10,000 by day 200.
-inline constexpr size_t enemies = 100'000;
-// The shop shows 4 offers, 5 with Supplies.
-inline constexpr size_t offer_slots = 16;
-// One chunk drops per wave group of the day: about 2 x (day - 8) with the
-// relics that add and double groups, some 180 by day 95; two days' worth wait
-// when a cheat resets the day.
-inline constexpr size_t coming_chunks = 4'096;
-// A box lifts at most every cell of the largest map.
-inline constexpr size_t held_items = chunks * Chunk::cell_count;
-// The rules count four keys; the key type has some 330 (a slime tent's
-// generation aside).
-inline constexpr size_t stats = 1'024;
-// The build bar holds 10 kinds.
-inline constexpr size_t build_menu = 64;
-// The shop sells relic slots up to 22 and a relic joins only a free slot; a
-// run's set-up hands out at most 9. `relic::is_owned`, run per tile per frame,
-// scans this list: a few dozen one-byte compares at most.
-inline constexpr size_t relics = 64;
-// Items leave the shop for good once banished: at most the ~170 items the
-// shop has, plus a Mystery Box per opening.
-inline constexpr size_t banished = 1'024;
-// One key per item the shop has (~170) and 32 slot markers.
-inline constexpr size_t sightings = 1'024;
-// One entry per biome, guild, and pair of them: a map cannot hold more keys.
-inline constexpr size_t progress_biomes = biome::count;
-inline constexpr size_t progress_guilds = guild::count;
-inline constexpr size_t progress_pairs = size_t{biome::count} * guild::count;
-// Names are made from tables, never typed: an enemy's sprite sheet is at most
-// 24 bytes ("dismounted_armour_goblin"; a slime's "fireslime" and ten digits
-// 19), a tumkin's name is cut when made. A longer one is a damaged file, and
-// would cost its length on every undo snapshot and every use.
-inline constexpr size_t asset_name = 64;
-inline constexpr size_t entity_name = tumkin::max_name_bytes;
-}  // namespace limit
-
-// The values a run can give each number the files hold, with room to spare
-// as the list limits have. The reader refuses a value outside its field's
-// range and the writer does not write one, so a file the game writes is one it
-// reads back. Narrow where a value outside would freeze, flood or hold a raid
-// open (a tent's counters, an enemy's step and stun counters, the day); the
-// whole type where no rule reads the number by its size (gold, the clocks, a
-// random state). A counter the game adds to stops at its range's end.
-namespace range {
-using bincode::Range;
-
-// Any value: gains stop at the type's ends, and no rule takes the number as
-// a count, a size or a wait.
-template <typename T>
-inline constexpr Range<T> any = bincode::whole<T>();
-// A counter that starts at 0, grows and stops at the type's top, or goes back
-// to 0.
-template <typename T>
-inline constexpr Range<T> counter{0, std::numeric_limits<T>::max()};
-
-// A map grows from its home chunk (0, 0) and never past the path search's box
-// of 100 x 100 chunks (`limit::chunks`), so no chunk lies 100 or more from
-// home. A chunk far beyond would widen the box past the search, and the raid's
-// enemies would walk for hours before they left it.
-inline constexpr Range<int32_t> chunk{-200, 199};
-// The cells of those chunks, and the 40 beyond the map's box of chunks an
-// enemy walks before it is taken out of the raid (sim/enemy_move). A lifted
-// entity's cell is a map cell too. Well within the 15 bits path states pack a
-// cell into.
-inline constexpr Range<int32_t> cell{chunk.lowest * Chunk::size - 100, (chunk.highest + 1) * Chunk::size - 1 + 100};
-// Each axis of a facing or a step; the simulation moves and faces along the
-// four unit vectors only (checked besides for tumkins and enemies).
-inline constexpr Range<int32_t> axis{-1, 1};
-
-// The day counts up from 0 and stops at `level::max_day`; the best days of
-// the progress are days a run reached.
-inline constexpr Range<int32_t> day{0, level::max_day};
-inline constexpr Range<uint32_t> best_day{0, uint32_t{level::max_day}};
-// A run has 6 slots and buys up to `level::max_relic_slots`; past it relics
-// could outgrow their list.
-inline constexpr Range<int32_t> relic_slots{0, level::max_relic_slots};
-// The build bar's slot a kind was taken from: an index of its list.
-inline constexpr Range<uint64_t> build_slot{0, limit::build_menu - 1};
-
-// [Tents] A tent made on a day sends the day's count (at most 12, from day 22
-// on), twice that for the swarms (`EnemyType::tent_spawn_count`): 24. In
-// every other entity `spawn_count` counts the day's kills (`day_kills`), and
-// `spawns_left` is 0.
-inline constexpr Range<uint32_t> tent_spawns{0, 48};
-// Ticks between two releases: 5 (swarms) to 30 by kind
-// (`EnemyType::spawn_interval`); every other entity holds 1. The wait before
-// the first release is less than this, and this after each.
-inline constexpr Range<uint32_t> spawn_wait{1, 60};
-inline constexpr Range<uint32_t> spawn_phase{0, spawn_wait.highest};
-// A tent is made for one raid (`spawner::make_spawn_entity`) and goes when
-// none is left; every other entity holds 1.
-inline constexpr Range<uint32_t> raids{0, 8};
-// The kills of the day of a tumkin or of thorns, in the tent's field.
-inline constexpr Range<uint32_t> day_kills = counter<uint32_t>;
-// A tent's enemies are as strong as its day's tier (`day_tier`), never more
-// than the day; raised, reborn and split enemies keep their parent's.
-inline constexpr Range<int32_t> strength{0, level::max_day};
-
-// [Enemies] Wave ticks per step before tiles and relics: at most 13 by kind
-// (the Mech, the Desert king), 2g + 4 for a slime of generation g from 6 on.
-inline constexpr Range<int32_t> speed{1, 32};
-// Ticks since the last step: fewer than a step's ticks, which tiles and relics
-// make at most 1.5 (swamp) x 5.8 (24 hops with Galaxy Hops) times the speed.
-inline constexpr Range<int32_t> step_ticks{0, 9 * speed.highest};
-// Stun ticks still to wait and those waited: the longest stun is a Flail's 12
-// with the Sapphire's 2, doubled by the Sleeping Potion: 28. A new stun takes
-// hold only once the immunity of the last, twice its length, has run out.
-inline constexpr Range<int32_t> stun{0, 64};
-inline constexpr Range<int32_t> stun_immunity{0, 2 * stun.highest};
-// Counter ticks per walk frame: 1 to 4 by kind; the frame is the counter
-// divided by it.
-inline constexpr Range<int32_t> frame_divisor{1, 16};
-// A slime's generation: its tent gives 1 to 3, lava raises one to 4, a
-// Wasteland or Portal king splits into two of 5. A slime leaves 2^(g-1)
-// slimes in all, each split halving its generation's number.
-inline constexpr Range<uint32_t> slime_generation{1, 8};
-// Pixels: 8, 16 or 24 by kind.
-inline constexpr Range<float> height{0.0f, 64.0f};
-// Hit points grow without bound with the level (a king's are infinite from
-// level 64); a hit with an infinite multiplier makes them NaN, which the
-// clean-up removes. The most never is NaN.
-inline constexpr Range<float> max_hp{0.0f, std::numeric_limits<float>::infinity()};
-inline constexpr Range<float> hp = any<float>;
-
-// [Entities] Experience only grows, by what kills give times a rate of 0 or
-// more; damage dealt grows by every hit's damage, which an infinite
-// multiplier makes NaN.
-inline constexpr Range<float> xp{0.0f, std::numeric_limits<float>::infinity()};
-inline constexpr Range<float> damage_dealt{0.0f, std::numeric_limits<float>::infinity(), true};
-// The pop-in's strength: 1 as placed, -1 as lifted or hovered.
-inline constexpr Range<float> pop{-1.0f, 1.0f};
-
-// Seconds on the game's clock (its start is 0; -5 stands for long ago); a
-// saved one comes from an earlier run of the program. NaN would size a
-// sprite NaN.
-inline constexpr Range<double> clock{-std::numeric_limits<double>::infinity(),
-                                     std::numeric_limits<double>::infinity()};
-// A distance or time of an animation, never NaN.
-inline constexpr Range<float> drop_distance{0.0f, std::numeric_limits<float>::infinity()};
-inline constexpr Range<float> animation_time{-std::numeric_limits<float>::infinity(),
-                                             std::numeric_limits<float>::infinity()};
-}  // namespace range
-
-inline constexpr bool cell_in_range(IVec2 c) { return range::cell.contains(c.x) && range::cell.contains(c.y); }
-// Every cell of the chunk in range.
-inline constexpr bool chunk_in_range(IVec2 chunk_pos) {
-  return range::chunk.contains(chunk_pos.x) && range::chunk.contains(chunk_pos.y);
+// The simulation steps and faces along these four only; the game writes no
+// other direction, so a file with one is refused rather than run.
+inline bool is_unit_axis(IVec2 v) {
+  return (v.x == 0 && (v.y == 1 || v.y == -1)) || (v.y == 0 && (v.x == 1 || v.x == -1));
 }
+
+// [Bringing into range] ----------------------------------------------------------
+
+// The unit vector nearest a facing: along its longer axis (x on a tie), down
+// when it points nowhere, as a tumkin faces when made.
+IVec2 nearest_unit_axis(IVec2 v);
+
+// A pass that writes nothing and counts the values the reader would refuse: a
+// number outside its range, a facing off the four directions. Lists and texts
+// over their limits are the writer's to refuse. It walks every save, so its
+// numbers are checked inline.
+class RangeCheck : public bincode::WritesNumbers<RangeCheck> {
+ public:
+  static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = false;
+
+  void boolean(bool, std::string_view = {}) {}
+  void text(std::string_view, std::string_view = {}) {}
+  void text(std::string_view, size_t, std::string_view = {}) {}
+  size_t count(size_t n, size_t, std::string_view = {}) { return n; }
+  uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) { return code; }
+  bool option_tag(bool present, std::string_view = {}) { return present; }
+  void enter(std::string_view) {}
+  void leave() {}
+  void between_records() {}
+  // A facing that must be one of the four directions.
+  void facing(IVec2 v);
+
+  size_t faults() const { return faults_; }
+
+ private:
+  friend bincode::WritesNumbers<RangeCheck>;
+  template <typename T>
+  void number(T v, const bincode::Range<T>& r, std::string_view) {
+    faults_ += r.contains(v) ? 0 : 1;
+  }
+
+  size_t faults_ = 0;
+};
+
+// A pass that changes the record it walks: each number outside its field's
+// range is set to the range's nearer end (NaN to its lowest), each facing
+// the simulation cannot take to the nearest of the four directions. A chunk
+// whose place lies outside the map a save holds moves to the map's edge, and
+// is left out when another chunk stands there; so is a map entry whose key
+// meets another's. One log line per field, naming its first value and how
+// many more there were: a raid of 100,000 such enemies writes one line per
+// field, not one per enemy. The lines are written when the pass ends
+// (`flush`, or its end of life).
+class Mender {
+ public:
+  static constexpr bool reading = false;
+  static constexpr bool orders_map_entries = false;
+
+  // `record` names what is saved in the lines ("level").
+  explicit Mender(std::string_view record) : record_(record) {}
+
+  void u8(uint8_t& v, bincode::Range<uint8_t> r, std::string_view field);
+  void u32(uint32_t& v, bincode::Range<uint32_t> r, std::string_view field);
+  void i32(int32_t& v, bincode::Range<int32_t> r, std::string_view field);
+  void u64(uint64_t& v, bincode::Range<uint64_t> r, std::string_view field);
+  void f32(float& v, bincode::Range<float> r, std::string_view field);
+  void f64(double& v, bincode::Range<double> r, std::string_view field);
+  void boolean(bool, std::string_view = {}) {}
+  void text(std::string_view, std::string_view = {}) {}
+  void text(std::string_view, size_t, std::string_view = {}) {}
+  size_t count(size_t n, size_t, std::string_view = {}) { return n; }
+  uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) { return code; }
+  bool option_tag(bool present, std::string_view = {}) { return present; }
+  void enter(std::string_view name) { path_.enter(name); }
+  void leave() { path_.leave(); }
+  void between_records() {}
+
+  // A facing that must be one of the four directions (its field "dir").
+  void facing(IVec2& v);
+  // The world's chunks, each mended and brought to its place (see above).
+  void chunks(World& world);
+
+  // A record left out of the save, for `reason`: one line for the first
+  // (`first_case()`) and a count of the rest.
+  template <typename FirstCase>
+  void left_out(PerReasonLog::Reason reason, FirstCase&& first_case) {
+    ++changed_;
+    log_.add(reason, [&] { return PerReasonLog::first_and_more(line(first_case())); });
+  }
+
+  // The values changed and records left out.
+  size_t changed() const { return changed_; }
+  // Writes the lines of what was changed so far.
+  void flush() { log_.flush(); }
+
+ private:
+  template <typename T>
+  void number(T& v, const bincode::Range<T>& r, std::string_view field);
+  // Counts a change of the field (named with its path); its first case's text
+  // is `first_case()`.
+  void changed_field(const std::string& field, const std::function<std::string()>& first_case);
+  std::string line(const std::string& text) const;
+
+  std::string record_;
+  bincode::FieldPath path_;
+  size_t changed_ = 0;
+  std::set<std::string> fields_;  // before the log: it outlives the log's last flush
+  PerReasonLog log_;
+};
+
+// Whether the reader takes every number and facing of the record as it stands.
+template <typename Record>
+bool in_range(const Record& record);
+// Brings each number and facing of the record into what the reader takes (see
+// Mender), one log line per field naming it and its first value; `what` names
+// the record in the lines. The values changed and records left out.
+template <typename Record>
+size_t bring_into_range(Record& record, std::string_view what);
+
+// The passes above, which walk a record only to look at its values or set them.
+template <typename IO>
+inline constexpr bool walks_values = std::same_as<IO, RangeCheck> || std::same_as<IO, Mender>;
 
 // A variant of a std::variant for the visit: on reading it is made afresh,
 // on writing the one held is used.
@@ -293,12 +265,6 @@ void visit(IO& io, T& tile) requires std::same_as<std::remove_const_t<T>, Tile> 
   if (Tile::has_payload(static_cast<Tile::Kind>(code))) io.u32(tile.payload, range::any<uint32_t>, "payload");
 }
 
-// The simulation steps and faces along these four only; the game writes no
-// other direction, so a file with one is refused rather than run.
-inline bool is_unit_axis(IVec2 v) {
-  return (v.x == 0 && (v.y == 1 || v.y == -1)) || (v.y == 0 && (v.x == 1 || v.x == -1));
-}
-
 // Where a field starts, for a reader's error; the other passes keep no place.
 template <typename IO>
 size_t read_position(const IO& io) {
@@ -314,16 +280,31 @@ void refuse_unless_unit_axis(IO& io, size_t at, IVec2 v, std::string_view field)
   if (!is_unit_axis(v)) io.fail_at(at, fmt::format("{} ({}, {}) is not a unit axis vector", field, v.x, v.y));
 }
 
+// A facing, each axis within -1..1; for an enemy or a tumkin (`unit`), which
+// the simulation moves and turns, one of the four unit vectors besides.
+template <typename IO, typename T>
+void visit_facing(IO& io, T& dir, bool unit, std::string_view what) {
+  if constexpr (std::same_as<IO, Mender>) {
+    // As a whole, before its axes: an axis brought to its end alone could
+    // leave a diagonal, and the facing two lines.
+    if (unit) io.facing(dir);
+  }
+  const size_t at = read_position(io);
+  visit(io, dir, range::axis, "dir");
+  if (!unit) return;
+  if constexpr (IO::reading) {
+    refuse_unless_unit_axis(io, at, dir, what);
+  } else if constexpr (std::same_as<IO, RangeCheck>) {
+    io.facing(dir);
+  }
+}
+
 // The tent's counters mean other things for other kinds: `spawn_count` is a
 // tumkin's kills of the day.
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Entity> {
   visit(io, e.ty);
-  const size_t dir_at = read_position(io);
-  visit(io, e.dir, range::axis, "dir");
-  if constexpr (IO::reading) {
-    if (e.ty.kind == EntityType::Tumkin) refuse_unless_unit_axis(io, dir_at, e.dir, "tumkin dir");
-  }
+  visit_facing(io, e.dir, e.ty.kind == EntityType::Tumkin, "tumkin dir");
   io.i32(e.cooldown, range::counter<int32_t>, "cooldown");
   io.boolean(e.attacking, "attacking");
   io.i32(e.anim, range::counter<int32_t>, "anim");
@@ -411,6 +392,8 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
         }
       }
     }
+  } else if constexpr (std::same_as<IO, Mender>) {
+    io.chunks(world);
   } else {
     for (IVec2 pos : world.chunk_order()) {
       visit(io, pos, range::chunk, "pos");
@@ -424,9 +407,7 @@ void visit(IO& io, T& world) requires std::same_as<std::remove_const_t<T>, World
 
 template <typename IO, typename T>
 void visit(IO& io, T& e) requires std::same_as<std::remove_const_t<T>, Enemy> {
-  const size_t dir_at = read_position(io);
-  visit(io, e.dir, range::axis, "dir");
-  if constexpr (IO::reading) refuse_unless_unit_axis(io, dir_at, e.dir, "enemy dir");
+  visit_facing(io, e.dir, true, "enemy dir");
   visit(io, e.pos, range::cell, "pos");
   io.text(e.asset_name, limit::asset_name, "asset_name");
   io.i32(e.speed, range::speed, "speed");
@@ -557,6 +538,8 @@ void visit_date(IO& io, T& date, std::string_view what) {
     std::optional<std::chrono::year_month_day> parsed = run_type::parse_date(text);
     if (!parsed) io.fail_at(at, "invalid date text \"" + text + "\", expected a calendar date YYYY-MM-DD");
     date = *parsed;
+  } else if constexpr (walks_values<IO>) {
+    // A date is no number with a range; the writer refuses one it cannot write.
   } else {
     std::optional<std::string> text = run_type::date_text(date);
     if (!text) throw bincode::EncodeError("the daily run's date cannot be saved as YYYY-MM-DD");
@@ -580,6 +563,38 @@ void visit(IO& io, T& run) requires std::same_as<std::remove_const_t<T>, RunType
   }
 }
 
+// A map of at most `limit` entries (bincode::map). A key cannot change in
+// place: an entry whose key the Mender brings into range is put back under
+// the new key, and left out when an entry stands under it already.
+template <typename IO, typename Map, typename FK, typename FV>
+void visit_map(IO& io, Map& m, size_t limit, FK&& key, FV&& value, std::string_view what) {
+  if constexpr (std::same_as<IO, Mender>) {
+    io.enter(what);
+    std::vector<typename Map::node_type> moved;
+    for (auto it = m.begin(); it != m.end();) {
+      typename Map::key_type k = it->first;
+      key(io, k);
+      value(io, it->second);
+      if (k == it->first) {
+        ++it;
+        continue;
+      }
+      typename Map::node_type node = m.extract(it++);
+      node.key() = std::move(k);
+      moved.push_back(std::move(node));
+    }
+    for (typename Map::node_type& node : moved) {
+      if (m.insert(std::move(node)).inserted) continue;
+      io.left_out("map entry", [&] {
+        return fmt::format("an entry of {} whose key lies outside its range meets another; it is left out", what);
+      });
+    }
+    io.leave();
+  } else {
+    bincode::map(io, m, limit, std::forward<FK>(key), std::forward<FV>(value), what);
+  }
+}
+
 // [Progress] -------------------------------------------------------------------
 
 template <typename IO, typename T>
@@ -587,13 +602,13 @@ void visit(IO& io, T& p) requires std::same_as<std::remove_const_t<T>, Progress>
   // A best day is raised by comparing it with the day reached as signed
   // numbers: one past the largest signed number would count as below 0.
   auto day = [](auto& sub, auto& v) { sub.u32(v, range::best_day, "day"); };
-  bincode::map(
+  visit_map(
       io, p.maps_day_survived, limit::progress_biomes, [](auto& sub, auto& b) { visit(sub, b); }, day,
       "maps_day_survived");
-  bincode::map(
+  visit_map(
       io, p.guilds_day_survived, limit::progress_guilds, [](auto& sub, auto& g) { visit(sub, g); }, day,
       "guilds_day_survived");
-  bincode::map(
+  visit_map(
       io, p.map_guilds_day_survived, limit::progress_pairs,
       [](auto& sub, auto& pair) {
         visit(sub, pair.first);
@@ -641,7 +656,7 @@ void visit_common_fields(IO& io, T& l) {
   io.boolean(l.has_clicked_flag, "has_clicked_flag");
   io.boolean(l.upgrades_in, "upgrades_in");
   io.u64(l.n_selected, range::any<uint64_t>, "n_selected");
-  bincode::map(
+  visit_map(
       io, l.stats, limit::stats, [](auto& sub, auto& k) { visit(sub, k); },
       [](auto& sub, auto& v) { sub.u32(v, range::counter<uint32_t>, "count"); }, "stats");
   bincode::list(io, l.build_menu, limit::build_menu, [](auto& sub, auto& t) { visit(sub, t); }, "build_menu");
@@ -653,7 +668,7 @@ void visit_common_fields(IO& io, T& l) {
   visit(io, l.progress_snapshot);
   io.leave();
   visit(io, l.game_state);
-  bincode::map(
+  visit_map(
       io, l.upgrade_sightings, limit::sightings, [](auto& sub, auto& k) { visit(sub, k); },
       [](auto& sub, auto& v) { sub.u32(v, range::counter<uint32_t>, "count"); }, "upgrade_sightings");
   io.boolean(l.free_reroll, "free_reroll");
@@ -681,6 +696,23 @@ void visit(IO& io, T& l) requires std::same_as<std::remove_const_t<T>, LevelPrev
       io, l.daily_date, [](auto& sub, auto& d) { visit_date(sub, d, "daily_date"); }, "daily_date");
   io.boolean(l.ach_fl_has_used_shop, "ach_fl_has_used_shop");
   io.boolean(l.ach_fl_exceed_10_income, "ach_fl_exceed_10_income");
+}
+
+// [Bringing into range] (the entry points) --------------------------------------
+
+template <typename Record>
+bool in_range(const Record& record) {
+  RangeCheck check;
+  visit(check, record);
+  return check.faults() == 0;
+}
+
+template <typename Record>
+size_t bring_into_range(Record& record, std::string_view what) {
+  Mender mender(what);
+  visit(mender, record);
+  mender.flush();
+  return mender.changed();
 }
 
 }  // namespace tk::save_encoding

@@ -73,6 +73,17 @@ Settings from_document(const Json& j) {
   for (size_t i = 0; i < setting_fields.size(); ++i) {
     std::visit([&](const auto& f) { read_value(*values[i], s.*f.member); }, setting_fields[i].setting);
   }
+  // A hand-edited number outside its range is brought into it: the sound
+  // layer refuses a volume past 100, and a frame cap of 0 turns the cap off.
+  for (const SettingField& field : setting_fields) {
+    const NumberSetting* number = std::get_if<NumberSetting>(&field.setting);
+    if (number == nullptr) continue;
+    int32_t& value = s.*number->member;
+    const int32_t within = settings::clamp(number->member, value);
+    if (within == value) continue;
+    TK_LOG("settings.json: {} {} is outside {} ... {}; using {}", field.name, value, number->min, number->max, within);
+    value = within;
+  }
   return s;
 }
 

@@ -7,8 +7,9 @@
 // menus step, their range. The file is those fields as one object in table
 // order, two blanks per level, no line break at the end; on reading, the array
 // of the sixteen values in order is accepted too, and any fault rejects the
-// whole file (see util/json_record.h). Values are not checked against the
-// ranges on reading: a hand-edited file keeps what it holds.
+// whole file (see util/json_record.h). A number outside its range is brought
+// to the range's nearer end on reading, with one log line; the other values
+// are kept as the file holds them.
 #pragma once
 
 #include <array>
@@ -86,7 +87,7 @@ struct FlagSetting {
   bool Settings::*member;
   bool default_value;
 };
-// A number the menus keep within [min, max].
+// A number kept within [min, max], by the menus and on reading.
 struct NumberSetting {
   int32_t Settings::*member;
   int32_t default_value;
@@ -134,8 +135,8 @@ inline constexpr const char* file_name = "settings.json";
 // The file the game writes holds about a kilobyte; a larger one is not read.
 inline constexpr uint64_t max_file_bytes = uint64_t{1} << 20;
 
-// `value` within the range setting_fields gives the number at `member`; for
-// the menus, since the file itself is not checked.
+// `value` within the range setting_fields gives the number at `member`: what
+// the menus step to and what a file's number is read as.
 int32_t clamp(int32_t Settings::*member, int32_t value);
 
 }  // namespace settings
