@@ -54,12 +54,9 @@ inline bool is_unit_axis(IVec2 v) {
 // when it points nowhere, as a tumkin faces when made.
 IVec2 nearest_unit_axis(IVec2 v);
 
-// A pass that writes nothing and counts the values the reader would refuse: a
-// number outside its range, a facing off the four directions. Lists and texts
-// over their limits are the writer's to refuse. It walks every save, so its
-// numbers are checked inline.
-class RangeCheck : public bincode::WritesNumbers<RangeCheck> {
- public:
+// What a pass over the numbers alone does with the rest of a record: the
+// flags, texts, counts and tags go by as they are.
+struct PassesOverAllButNumbers {
   static constexpr bool reading = false;
   static constexpr bool orders_map_entries = false;
 
@@ -69,6 +66,14 @@ class RangeCheck : public bincode::WritesNumbers<RangeCheck> {
   size_t count(size_t n, size_t, std::string_view = {}) { return n; }
   uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) { return code; }
   bool option_tag(bool present, std::string_view = {}) { return present; }
+};
+
+// A pass that writes nothing and counts the values the reader would refuse: a
+// number outside its range, a facing off the four directions. Lists and texts
+// over their limits are the writer's to refuse. It walks every save, so its
+// numbers are checked inline.
+class RangeCheck : public bincode::WritesNumbers<RangeCheck>, public PassesOverAllButNumbers {
+ public:
   void enter(std::string_view) {}
   void leave() {}
   void between_records() {}
@@ -96,10 +101,8 @@ class RangeCheck : public bincode::WritesNumbers<RangeCheck> {
 // many more there were: a raid of 100,000 such enemies writes one line per
 // field, not one per enemy. The lines are written when the pass ends
 // (`flush`, or its end of life).
-class Mender {
+class Mender : public PassesOverAllButNumbers {
  public:
-  static constexpr bool reading = false;
-  static constexpr bool orders_map_entries = false;
 
   // `record` names what is saved in the lines ("level").
   explicit Mender(std::string_view record) : record_(record) {}
@@ -110,12 +113,6 @@ class Mender {
   void u64(uint64_t& v, bincode::Range<uint64_t> r, std::string_view field);
   void f32(float& v, bincode::Range<float> r, std::string_view field);
   void f64(double& v, bincode::Range<double> r, std::string_view field);
-  void boolean(bool, std::string_view = {}) {}
-  void text(std::string_view, std::string_view = {}) {}
-  void text(std::string_view, size_t, std::string_view = {}) {}
-  size_t count(size_t n, size_t, std::string_view = {}) { return n; }
-  uint32_t tag(uint32_t code, uint32_t, std::string_view = {}) { return code; }
-  bool option_tag(bool present, std::string_view = {}) { return present; }
   void enter(std::string_view name) { path_.enter(name); }
   void leave() { path_.leave(); }
   void between_records() {}
