@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Checks that the test suite notices a changed rule. Each line of the list
 # (scripts/mutations.txt by default) names one small change to one source file
-# under src/:
+# under src/ (or under tests/support/, the tests' own helpers):
 #
 #   src/sim/income.cpp | ? 2.0f : 1.0f | ? 3.0f : 1.0f
 #
 # the file, the text to find (exactly once in the file, no " | " inside) and
 # the text to put in its place. For each change the script compiles a changed
 # copy of the file, links it into the test binary ahead of the game's library
-# (so it takes the original's place), runs the whole suite in parallel and
+# (so it takes the original's place; a helper's copy takes its object's place
+# in the link), runs the whole suite in parallel and
 # prints "caught" with the first failing test, or "SURVIVED" when every test
 # still passes. The source tree is never touched; the test binary is linked
 # again from the unchanged code when the script ends, Ctrl+C included.
@@ -92,17 +93,21 @@ if text.count(old) != 1:
 copy = os.path.join(work, os.path.basename(path))
 open(copy, "w").write(text.replace(old, new))
 for entry in json.load(open(os.path.join(build, "compile_commands.json"))):
-    if os.path.realpath(entry["file"]) == os.path.realpath(source) and "tumkins_objects.dir" in entry["command"]:
+    if os.path.realpath(entry["file"]) == os.path.realpath(source) and (
+            "tumkins_objects.dir" in entry["command"] or "tumkins_tests.dir" in entry["command"]):
         args = shlex.split(entry["command"])
         break
 else:
-    sys.exit(f"{path} is not compiled into the game's library")
-out, skip = [], False
-for a in args:
+    sys.exit(f"{path} is not compiled into the game's library or the test binary")
+out, skip, replaced = [], False, ""
+for i, a in enumerate(args):
     if skip:
         skip = False
         continue
     if a in ("-o", "-MT", "-MF"):
+        # A test helper's object is linked by name: the copy takes its place.
+        if a == "-o" and "tumkins_tests.dir" in args[i + 1]:
+            replaced = args[i + 1]
         skip = True
         continue
     # A mutant may leave a name unused: that is no reason to stop it.
@@ -112,6 +117,7 @@ for a in args:
 # Quoted includes beside the original still resolve.
 out += ["-iquote", os.path.dirname(source), "-c", copy, "-o", os.path.join(work, "mutant.o")]
 print("cd " + shlex.quote(build) + " && " + shlex.join(out))
+print(replaced)
 EOF
 }
 
@@ -140,16 +146,26 @@ while IFS= read -r line || [ -n "$line" ]; do
   n=$((n + 1))
   if [ $# -gt 0 ] && [[ "$wanted_rules" != *" $n "* ]]; then continue; fi
   label="rule $n (line $line_number): $line"
-  if ! compile=$(prepare "$line" 2>"$work/why"); then
+  if ! prepared=$(prepare "$line" 2>"$work/why"); then
     echo "BAD LIST  $label ($(cat "$work/why"))"
     continue
   fi
+  compile=$(sed -n 1p <<<"$prepared")
   if ! bash -c "$compile" >"$work/compile.log" 2>&1; then
     echo "NO BUILD  $label"
     sed -n 1,5p "$work/compile.log"
     continue
   fi
-  mutant_link=${link_command/libtumkins_core.a/$work/mutant.o libtumkins_core.a}
+  replaced=$(sed -n 2p <<<"$prepared")
+  if [ -z "$replaced" ]; then
+    mutant_link=${link_command/libtumkins_core.a/$work/mutant.o libtumkins_core.a}
+  else
+    mutant_link=${link_command/" $replaced "/ $work/mutant.o }
+    if [ "$mutant_link" = "$link_command" ]; then
+      echo "NO LINK   $label ($replaced is not in the test binary's link)"
+      continue
+    fi
+  fi
   if ! bash -c "cd '$build' && $mutant_link" >"$work/link.log" 2>&1; then
     echo "NO LINK   $label"
     sed -n 1,5p "$work/link.log"

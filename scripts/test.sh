@@ -25,12 +25,18 @@ ctest --test-dir build --output-on-failure --parallel "${TEST_JOBS:-$(nproc)}" "
 # One whole run played with the mouse and keys on the real game, under its own
 # virtual screen; its screenshots land in build/playthrough/.
 # Each start makes a new map; when the script finds no place to build on one
-# (status 3) it plays again on a fresh map, at most three times.
+# (status 3; an input that does not take is tried again within the start, and
+# fails it with status 1) it plays again on a fresh map, at most three times.
+# A start removes what the failed start before it left; the last one's stays.
 for attempt in 1 2 3; do
   status=0
   bash scripts/playthrough.sh build/playthrough || status=$?
   [ "$status" -eq 3 ] || break
-  echo "playthrough: no place to build found on this map (attempt $attempt), starting again"
+  if [ "$attempt" -lt 3 ]; then
+    echo "playthrough: no place to build found on this map (start $attempt), starting again"
+  else
+    echo "playthrough: no place to build found on the maps of 3 starts" >&2
+  fi
 done
 [ "$status" -eq 0 ]
 

@@ -510,14 +510,8 @@ TEST(SaveWriter, AKilledGameLeavesAWholeLevelFile) {
   for (int round = 0; round < 5; ++round) {
     SCOPED_TRACE(round);
     test::TempCwd cwd;
-    test::ChildOptions options;
-    options.program = fs::read_symlink("/proc/self/exe");
-    options.args = {"--gtest_also_run_disabled_tests", "--gtest_filter=SaveWriterChild.DISABLED_SavesLevelsUntilKilled"};
-    options.working_dir = cwd.path();
-    options.stdout_file = cwd.path() / "stdout.txt";
-    options.stderr_file = cwd.path() / "stderr.txt";
-    // A sharded run's shard would leave the child's one test to another shard.
-    options.unset_env = {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX"};
+    const test::ChildOptions options = test::test_binary_rerun(
+        cwd.path(), {"--gtest_also_run_disabled_tests", "--gtest_filter=SaveWriterChild.DISABLED_SavesLevelsUntilKilled"});
     // The child says it is saving with a byte through a FIFO: the wait ends
     // then, or when the child ends first, however long a busy machine takes
     // to start it; the guard only ends a hung child's test.
@@ -528,7 +522,8 @@ TEST(SaveWriter, AKilledGameLeavesAWholeLevelFile) {
     test::ChildProcess child(options);
     const bool saving = child.wait_readable(ready, std::chrono::minutes(4));
     ::close(ready);
-    ASSERT_TRUE(saving) << test::read_file(cwd.path() / "stderr.txt");
+    ASSERT_TRUE(saving) << "the child never said it was saving; its output:\n"
+                        << test::read_file(cwd.path() / "stdout.txt") << test::read_file(cwd.path() / "stderr.txt");
     // Killed at a different moment of its saves each round.
     std::this_thread::sleep_for(std::chrono::milliseconds(3 + 7 * round));
     child.signal(SIGKILL);

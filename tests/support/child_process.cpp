@@ -3,10 +3,13 @@
 #include <csignal>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <utility>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -17,6 +20,34 @@
 extern char** environ;
 
 namespace tk::test {
+
+namespace {
+
+// Google Test reads its flags from GTEST_* variables, and a few more it
+// shares with Bazel: the report's file, the premature-exit marker it removes
+// at a normal end, and a default filter.
+bool directs_a_test_run(std::string_view name) {
+  constexpr std::string_view others[] = {"XML_OUTPUT_FILE", "TEST_PREMATURE_EXIT_FILE", "TESTBRIDGE_TEST_ONLY",
+                                         "TESTBRIDGE_TEST_RUNNER_FAIL_FAST"};
+  return name.starts_with("GTEST_") || std::find(std::begin(others), std::end(others), name) != std::end(others);
+}
+
+}  // namespace
+
+ChildOptions test_binary_rerun(const std::filesystem::path& working_dir, std::vector<std::string> args) {
+  ChildOptions options;
+  options.program = std::filesystem::read_symlink("/proc/self/exe");
+  options.args = std::move(args);
+  options.working_dir = working_dir;
+  options.stdout_file = working_dir / "stdout.txt";
+  options.stderr_file = working_dir / "stderr.txt";
+  for (char** e = environ; *e; ++e) {
+    const std::string_view entry = *e;
+    const std::string_view name = entry.substr(0, entry.find('='));
+    if (directs_a_test_run(name)) options.unset_env.emplace_back(name);
+  }
+  return options;
+}
 
 ChildProcess::ChildProcess(const ChildOptions& options) {
   // Everything the child needs is prepared before fork: after it, only

@@ -23,6 +23,15 @@ struct ChildOptions {
   std::vector<std::string> unset_env;
 };
 
+// Options that start this test binary again in `working_dir`, running the
+// tests its Google Test flags `args` name, its output going to stdout.txt and
+// stderr.txt there. The child is a run of its own: the variables that tell
+// the parent's run which of its tests to run and where to report (its shard,
+// filter, repeat count, report file) are left out of its environment, so a
+// parent in any shard, order or repeat starts a child that runs its flags'
+// tests once, and its report never overwrites the parent's.
+ChildOptions test_binary_rerun(const std::filesystem::path& working_dir, std::vector<std::string> args);
+
 class ChildProcess {
  public:
   explicit ChildProcess(const ChildOptions& options);
