@@ -170,7 +170,7 @@ Interaction draw_text_button(Vec2 position, float depth, Game& game, std::string
                              std::optional<Action> hotkey, bool enabled, std::vector<std::string> tooltip_lines) {
   const float w = label_width(game, label);
   draw_label(game, sprites, label, Vec2{position.x - w / 2.0f, position.y + 3.0f}, depth - 0.001f);
-  return draw_sprite_button_top(position, depth, game, sprites, hotkey, enabled, "text_button", Vec2{60.0f, 18.0f},
+  return draw_sprite_button_top(position, depth, game, sprites, hotkey, enabled, "text_button", text_button_size,
                                 std::move(tooltip_lines), true, std::nullopt);
 }
 
