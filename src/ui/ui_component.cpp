@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "core/saturate.h"
 #include "render/render_text.h"
+#include "ui/warning.h"
 
 namespace tk::ui_component {
 namespace {
@@ -108,6 +109,7 @@ void play_rect_sounds(Game& game, const RectInput& r) {
 }  // namespace
 
 Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey, bool enabled, Vec2 size) {
+  warning::keep_clear_of_control(game, centre, size);
   const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
   result.held = r.key_held || r.left_held_inside || !enabled;
@@ -118,6 +120,7 @@ Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey,
 }
 
 Interaction interact_rect_plain(Vec2 centre, Game& game, std::optional<Action> hotkey, bool activated, Vec2 size) {
+  warning::keep_clear_of_control(game, centre, size);
   const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
   result.held = r.key_held || r.left_held_inside || activated;
