@@ -974,8 +974,9 @@ TEST(Warnings, WhenTheHoverPanelComesOverALineOnlyThatLineMoves) {
   for (const auto& [text, was] : before) {
     SCOPED_TRACE(text);
     const auto& [box, scale] = with_panel.at(text);
+    const test::Box old_box = was.first;
     const bool reached = std::any_of(h->kept_clear.begin(), h->kept_clear.end(),
-                                     [&](const ViewRect& r) { return over(was.first, r); });
+                                     [&](const ViewRect& r) { return over(old_box, r); });
     if (!reached) {
       EXPECT_FLOAT_EQ(box.top, was.first.top) << "not reached: stays";
       EXPECT_EQ(scale, was.second);
@@ -1357,7 +1358,7 @@ TEST(Warnings, TheCreditsRollOnUnderALineThatKeepsItsPlace) {
         const test::Box box = test::sprite_box(was, atlas);
         if (box.bottom - step < 0.0f || box.top - step > 360.0f) continue;
         const auto again = std::find_if(roll.begin(), roll.end(), [&](const Sprite& s) {
-          return s.name == was.name && s.position.x == was.position.x &&
+          return s.name.view() == was.name.view() && s.position.x == was.position.x &&
                  std::abs(s.position.y - (was.position.y - step)) < 1e-3f;
         });
         ASSERT_NE(again, roll.end()) << was.name.view() << " at y " << was.position.y << " is not drawn again";
