@@ -234,7 +234,8 @@ TEST(Credits, WhileAWarningShowsTheRollIsDrawnFromY38Down) {
   const auto roll = [&] {
     std::vector<std::pair<float, float>> tops;
     for (const Sprite& s : h.sprites()) {
-      if (s.depth == -0.99f) tops.emplace_back(view_rect(s, drawn_size(s, h->render_context.sprite_rect(s))).y0, s.colour.a);
+      if (s.depth != -0.99f) continue;
+      tops.emplace_back(view_rect(s, drawn_size(s, h->render_context.sprite_rect(s))).y0, s.colour.a);
     }
     return tops;
   };

@@ -1410,24 +1410,32 @@ TEST(Warnings, TheDebugOverlayIsDrawnOverTheLines) {
   EXPECT_LT(*last_line, *first_overlay);
 }
 
-// A screen that leaves no band clear of its panels: the line takes the place
-// whose band covers the least of the cards and buttons and then of the other
-// panels, the smallest scale where that covers least. Here thin rows of
-// panels every 17 px from y 180 to 280, solid panels above and below them,
-// and a button from y 182 to 202: the line stands under the button, where
-// the band crosses one thin row; without the button it stands where the
-// button was, the highest such place. Given over panels, it stays when
-// another panel comes over it, and moves when a button does.
+// A screen that leaves no band clear of its panels and its cards and
+// buttons: the line takes the place whose band covers the least of the cards
+// and buttons and then of the other panels, the smallest scale where that
+// covers least. Thin rows of panels every 17 px from y 180 to 280, solid
+// panels above and below them, and a button from y 182 to 202: the line
+// stands under the button, where the band crosses one thin row; without the
+// button it stands where the button was, the highest such place. A gap of
+// 40 px between solid panels is no room where a button (drawn as no panel)
+// stands in it: the line stands under the button, over the least of the
+// panel. Given over panels, a line stays when another panel comes over it,
+// and moves when a button does.
 TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
-  std::vector<ViewRect> panels{{0.0f, 81.0f, 640.0f, 180.0f}, {0.0f, 280.0f, 640.0f, 360.0f}};
-  for (float y = 180.0f; y < 280.0f; y += 17.0f) panels.push_back({0.0f, y, 640.0f, y + 2.0f});
-  const ViewRect button{300.0f, 182.0f, 340.0f, 202.0f};
+  std::vector<ViewRect> rows{{0.0f, 81.0f, 640.0f, 180.0f}, {0.0f, 280.0f, 640.0f, 360.0f}};
+  for (float y = 180.0f; y < 280.0f; y += 17.0f) rows.push_back({0.0f, y, 640.0f, y + 2.0f});
+  const std::vector<ViewRect> gap{{0.0f, 81.0f, 640.0f, 200.0f}, {0.0f, 240.0f, 640.0f, 360.0f}};
   struct Case {
     const char* what;
+    std::vector<ViewRect> panels;
     std::vector<ViewRect> controls;
     float top;
   };
-  const Case cases[] = {{"under the button", {button}, 202.0f}, {"no button", {}, 182.0f}};
+  const Case cases[] = {
+      {"thin rows, under the button", rows, {{300.0f, 182.0f, 340.0f, 202.0f}}, 202.0f},
+      {"thin rows, no button", rows, {}, 182.0f},
+      {"a gap holding a button", gap, {{300.0f, 205.0f, 340.0f, 225.0f}}, 225.0f},
+  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::HeadlessGame h;
@@ -1452,11 +1460,11 @@ TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
       for (const ViewRect& r : controls) EXPECT_FALSE(over(band, r));
       return line;
     };
-    const WarningLine line = place(panels, c.controls);
+    const WarningLine line = place(c.panels, c.controls);
     EXPECT_TRUE(line.over_panels);
     EXPECT_EQ(line.scale, 1.0f);
     EXPECT_EQ(line.top, c.top);
-    std::vector<ViewRect> more = panels;
+    std::vector<ViewRect> more = c.panels;
     more.push_back({0.0f, c.top + 3.0f, 640.0f, c.top + 5.0f});
     EXPECT_EQ(place(more, c.controls).top, c.top) << "a panel over a line given over panels";
     std::vector<ViewRect> controls = c.controls;

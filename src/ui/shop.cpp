@@ -105,7 +105,9 @@ OfferButtons offer_buttons(Vec2 offer) {
   return {{offer.x, offer.y + 32.0f + half}, {offer.x, offer.y + 54.0f + half}, {offer.x + 0.5f, offer.y + 22.0f}};
 }
 
-Vec2 reroll_button(Vec2 offset) { return {320.0f + offset.x, 279.0f + ui_component::text_button_size.y / 2.0f + offset.y}; }
+Vec2 reroll_button(Vec2 offset) {
+  return {320.0f + offset.x, 279.0f + ui_component::text_button_size.y / 2.0f + offset.y};
+}
 
 Vec2 relic_banish_button(size_t j) { return {24.0f * float(j) + 15.0f, 44.0f}; }
 
