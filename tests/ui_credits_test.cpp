@@ -10,9 +10,11 @@
 
 #include <fmt/format.h>
 
+#include "render/render_context.h"
 #include "render/render_text.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
+#include "ui/warning.h"
 #include "util/log.h"
 
 namespace tk {
@@ -215,6 +217,69 @@ TEST(Credits, LinesRollWithTheCamera) {
   ASSERT_NE(logo, list.end());
   EXPECT_EQ(logo->position, (Vec2{320, 60}));
   EXPECT_EQ(logo->depth, -0.99f);
+}
+
+// The band the roll's rows are drawn in while a warning shows: the view from
+// y 38 down, the top 38 px left to the lines, two failed saves' lines of the
+// font's size there, one above the other. Rows reaching into the band are
+// not drawn, those within 24 px under it fade, the rest are drawn in full;
+// without a warning the whole roll is.
+TEST(Credits, WhileAWarningShowsTheRollIsDrawnFromY38Down) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h->settings.scroll_background = false;
+  h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
+  h->camera.y = 700.0f;  // mid-roll: rows from the top of the view to its bottom
+  // The top of each of the roll's sprites (its rows, at the roll's depth) and its alpha.
+  const auto roll = [&] {
+    std::vector<std::pair<float, float>> tops;
+    for (const Sprite& s : h.sprites()) {
+      if (s.depth != -0.99f) continue;
+      tops.emplace_back(view_rect(s, drawn_size(s, h->render_context.sprite_rect(s))).y0, s.colour.a);
+    }
+    return tops;
+  };
+  h.frame();
+  size_t in_band = 0;
+  for (const auto& [top, alpha] : roll()) {
+    EXPECT_EQ(alpha, 1.0f) << "no warning: the whole roll, at y " << top;
+    in_band += top < 38.0f ? 1 : 0;
+  }
+  EXPECT_GT(in_band, 0u);
+  const std::string read_only = "Permission denied (os error 13)";
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only},
+                                                                {"controls.json", "keybinds", read_only}});
+  EXPECT_EQ(warning::rolling_band, 38.0f);
+  size_t fading = 0;
+  // The roll rising over 60 px, so that rows pass through the fade.
+  for (float y = 700.0f; y < 760.0f; y += 5.0f) {
+    h->camera.y = y;
+    h.texts().clear();
+    h.frame();
+    for (const auto& [top, alpha] : roll()) {
+      if (top < 38.0f) {
+        EXPECT_EQ(alpha, 0.0f) << top;
+      } else if (top < 38.0f + 24.0f) {
+        EXPECT_FLOAT_EQ(alpha, (top - 38.0f) / 24.0f) << top;
+        fading += alpha > 0.0f ? 1 : 0;
+      } else {
+        EXPECT_EQ(alpha, 1.0f) << top;
+      }
+    }
+  }
+  EXPECT_GT(fading, 0u);
+  size_t lines = 0;
+  const std::vector<render_text::CapturedText> entries = h.texts().entries();
+  for (const render_text::CapturedText& t : entries) {
+    if (t.depth > -0.9999f) continue;
+    ++lines;
+    EXPECT_EQ(t.scale, 1.0f) << t.text;
+    // Its glyphs and the 3 px it sinks.
+    const float glyph_top = t.y - render_text::glyph_headroom;
+    EXPECT_GE(glyph_top, 0.0f) << t.text;
+    EXPECT_LE(glyph_top + render_text::glyph_height + 3.0f, 38.0f) << t.text;
+  }
+  EXPECT_EQ(lines, 2u);
 }
 
 TEST(Credits, WithoutLinesOnlyTheLogo) {

@@ -3,18 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "app/debug_overlay.h"
 #include "state/unlock.h"
 #include "support/drawn_box.h"
 #include "support/entities.h"
 #include "support/headless_game.h"
+#include "ui/build_menu.h"
+#include "ui/hud.h"
 #include "ui/shop.h"
 #include "ui/warning.h"
 
@@ -714,7 +719,7 @@ TEST(Warnings, AFailedSaveThatFindsEveryLineTakenEndsTheShortWarningsOfALine) {
     for (const WarningKind kind : c.shorts) h->warnings.push_back(Warning{kind, h.now()});
     frame_at(h, start, 0.0);
     const size_t lines = drawn_warnings(h).size();
-    ASSERT_EQ(lines, size_t(h->warning_lines.lines)) << "every line taken";
+    ASSERT_EQ(lines, h->warning_lines.shown.size()) << "every line taken";
     std::set<std::string> before;
     for (const auto& t : drawn_warnings(h)) before.insert(t.text.substr(10));
     clock_at(h, start, 0.5);
@@ -769,7 +774,8 @@ TEST(Warnings, AFailedSaveJustComeTakesTheOnlyLineAndTheOneBeforeShowsAfter) {
 // shows: with room for lines both above and under the end options' rows, the
 // first stands above them and the next under them. Where no band holds a line of three
 // times the font, the lines are drawn smaller, as many as the failed saves
-// need; off a run they may stand above what a page shows from its top down.
+// need; off a run they may stand above what a page shows from its top down;
+// on the credits they keep to the band the roll leaves at the top.
 TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
   using M = MenuState;
   using Queue = std::function<void(test::HeadlessGame&)>;
@@ -783,7 +789,7 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
                                                                   {"progress.dat", "progress", read_only},
                                                                   {"settings.json", "settings", read_only}});
   };
-  enum class Where { AboveAndUnder, Under, Above };
+  enum class Where { AboveAndUnder, Under, Above, RollingBand };
   struct Case {
     const char* what;
     std::vector<MenuState> stack;
@@ -798,7 +804,8 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
       {"options from the main menu: under the eleven rows", {M::MainMenu, M::Options}, gold, 1, 2.0f, Where::Under},
       {"defeat: three failed saves under the rows", {M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen},
        three_failed_saves, 3, 2.0f, Where::Under},
-      {"credits rolled up to y 70: above them", {M::MainMenu, M::Options, M::Credits}, gold, 1, 3.0f, Where::Above},
+      {"credits rolled up to y 70: in the band the roll leaves above it, wherever its rows stand",
+       {M::MainMenu, M::Options, M::Credits}, gold, 1, 2.0f, Where::RollingBand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -842,6 +849,10 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
         break;
       case Where::Above:
         for (const test::Box& l : lines) EXPECT_LE(l.bottom + 10.0f, top);
+        break;
+      case Where::RollingBand:
+        // Its glyphs and the 6 px a line of twice the font sinks.
+        for (const test::Box& l : lines) EXPECT_LE(l.bottom + 6.0f, warning::rolling_band);
         break;
     }
   }
@@ -929,40 +940,59 @@ TEST(Warnings, OnTheGameScreenTheAnswerToAClickShowsBesideTheFailedSaves) {
   }
 }
 
-// When the hover panel comes over lines, their texts take the free places
-// clear of it (a failed save ending a short warning's line when none is
-// left); once it has gone, the room under it is free for new texts again.
-TEST(Warnings, WhenTheHoverPanelComesOverLinesTheyMoveClearOfIt) {
+// When the hover panel comes over a line, only that line moves: its text
+// takes a free place clear of the panel (smaller where the room left is
+// narrow), while the lines the panel does not reach stay where they stand,
+// at their size; once the panel has gone, every line stays where it is.
+TEST(Warnings, WhenTheHoverPanelComesOverALineOnlyThatLineMoves) {
   test::HeadlessGame h;
-  h->settings.vsync = true;
+  h->settings.vsync = true;  // frames do not move the clock: the lines do not sink
   with_shed_and_still_camera(h);
   h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
   h.move_to({600.0f, 200.0f});
-  // The texts the next frame draws, without their alpha.
+  // Each text the next frame draws, without its alpha, and its glyph box and scale.
   const auto lines = [&] {
     h.texts().clear();
     h.frame();
-    std::set<std::string> texts;
-    for (const render_text::CapturedText& t : drawn_warnings(h)) texts.insert(t.text.substr(10));
-    return texts;
+    std::map<std::string, std::pair<test::Box, float>> drawn;
+    for (const render_text::CapturedText& t : drawn_warnings(h)) {
+      drawn[t.text.substr(10)] = {test::text_box(t, h->render_context.atlas), t.scale};
+    }
+    return drawn;
   };
-  const std::string run = "Run not saved: the folder is read-only";
-  const std::string progress = "Progress not saved: the folder is read-only";
   warning::warn_gold(h.game());
   warning::warn_houses(h.game());
-  EXPECT_EQ(lines().size(), 2u);
+  h.frame();
   warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
                                                                 {"progress.dat", "progress", read_only}});
-  EXPECT_EQ(lines().size(), 4u);
+  const auto before = lines();
+  ASSERT_EQ(before.size(), 4u);
   h.move_to(over_shed);
-  const std::set<std::string> above_the_panel = lines();
-  EXPECT_EQ(above_the_panel.size(), 3u);
-  EXPECT_TRUE(above_the_panel.contains(run) && above_the_panel.contains(progress));
+  const auto with_panel = lines();
+  ASSERT_EQ(with_panel.size(), 4u) << "every text still shows";
+  size_t moved = 0;
+  for (const auto& [text, was] : before) {
+    SCOPED_TRACE(text);
+    const auto& [box, scale] = with_panel.at(text);
+    const test::Box old_box = was.first;
+    const bool reached = std::any_of(h->kept_clear.begin(), h->kept_clear.end(),
+                                     [&](const ViewRect& r) { return over(old_box, r); });
+    if (!reached) {
+      EXPECT_FLOAT_EQ(box.top, was.first.top) << "not reached: stays";
+      EXPECT_EQ(scale, was.second);
+      continue;
+    }
+    ++moved;
+    for (const ViewRect& r : h->kept_clear) EXPECT_FALSE(over(box, r));
+  }
+  EXPECT_EQ(moved, 1u);
   h.move_to({600.0f, 200.0f});
-  EXPECT_EQ(lines(), above_the_panel);
-  warning::warn_gold(h.game());
-  warning::warn_houses(h.game());
-  EXPECT_EQ(lines().size(), 4u) << "every line is free for a text";
+  const auto after = lines();
+  ASSERT_EQ(after.size(), 4u);
+  for (const auto& [text, now] : after) {
+    EXPECT_FLOAT_EQ(now.first.top, with_panel.at(text).first.top) << text << " stays where it went";
+    EXPECT_EQ(now.second, with_panel.at(text).second) << text;
+  }
 }
 
 // The drawn line ending in `text`; none when it is not drawn.
@@ -1107,40 +1137,339 @@ TEST(Warnings, APanelComingOverALineMovesThatLineOnly) {
   EXPECT_EQ(h->kept_clear.size(), 1u);
 }
 
-// Mid-roll the credits fill the view; while a warning shows, the roll leaves
-// the top of the view to the lines, so a line never stands over moving text,
-// and it keeps its place while the roll rises.
-TEST(Warnings, MidRollTheCreditsLeaveTheLinesTheTopOfTheView) {
+// ---------------------------------------------------------------------------
+// A line keeps its place and its size
+
+// The height of a line of that scale with its sink: 58, 38 and 19 px.
+float pitch_of(float scale) { return render_text::glyph_height * scale + std::floor(10.0f * scale / 3.0f); }
+
+// After a frame: every line that showed before it and still shows its text
+// has kept its top and scale, unless what the frame recorded came over its
+// band (a card or button, for a line given over panels); no line stands over
+// a card or button. Returns how many lines moved.
+size_t check_lines_kept(test::HeadlessGame& h, const std::vector<WarningLine>& before) {
+  size_t moved = 0;
+  for (const WarningLine& was : before) {
+    const std::string text = warning::text(h->locale, was.shows);
+    const auto& shown = h->warning_lines.shown;
+    const auto now = std::find_if(shown.begin(), shown.end(),
+                                  [&](const WarningLine& l) { return warning::same_text(l.shows, was.shows); });
+    if (now == shown.end()) continue;  // ended, or waits for a line
+    if (now->top == was.top && now->scale == was.scale) continue;
+    ++moved;
+    const test::Box band{0.0f, was.top, 640.0f, was.top + pitch_of(was.scale)};
+    const auto reaches = [&](const ViewRect& r) { return over(band, r); };
+    const bool covered = std::any_of(h->controls_drawn.begin(), h->controls_drawn.end(), reaches) ||
+                         (!was.over_panels && std::any_of(h->kept_clear.begin(), h->kept_clear.end(), reaches));
+    EXPECT_TRUE(covered) << text << " moved from y " << was.top << " at scale " << was.scale << " to y " << now->top
+                         << " at scale " << now->scale << " with nothing over it";
+  }
+  for (const render_text::CapturedText& t : drawn_warnings(h)) {
+    const test::Box box = test::text_box(t, h->render_context.atlas);
+    for (const ViewRect& r : h->controls_drawn) {
+      EXPECT_FALSE(over(box, r)) << t.text << " over a card or button at " << r.x0 << "," << r.y0 << " " << r.x1
+                                 << "," << r.y1;
+    }
+  }
+  return moved;
+}
+
+// The cards and buttons drawn (their frames and faces) are recorded as such.
+void expect_controls_recorded(test::HeadlessGame& h) {
+  const auto& atlas = h->render_context.atlas;
+  size_t controls = 0;
+  for (const Sprite& s : h.sprites()) {
+    const std::string_view name = s.name.view();
+    if (name != "chunk_dirt" && name != "ui_gcontainer_guild" && name != "frames_info" &&
+        !name.starts_with("small_menu_button") && !name.starts_with("button_")) {
+      continue;
+    }
+    ++controls;
+    const test::Box box = test::sprite_box(s, atlas);
+    EXPECT_TRUE(std::any_of(h->controls_drawn.begin(), h->controls_drawn.end(),
+                            [&](const ViewRect& r) { return inside(box, r); }))
+        << name << " at " << box.left << "," << box.top << " is not recorded as a card or button";
+  }
+  EXPECT_GT(controls, 0u);
+}
+
+// The card screens, with the pointer on a card (on a tile of a map card's
+// preview, whose tooltip takes the bottom of the view, on a guild's starting
+// item) and then moving over the cards: a failed settings save's line never
+// stands over a card or a button, and it keeps its place and size while the
+// tooltips come and go but where one comes over it; where no band is clear
+// of every panel it takes the place that covers the least, smaller from the
+// start.
+TEST(Warnings, OnTheCardScreensALineStandsOverNoCardOrButtonAndStays) {
+  using M = MenuState;
+  struct Case {
+    const char* what;
+    std::vector<MenuState> stack;
+    std::vector<Vec2> pointer;  // where the pointer rests, in turn
+    bool stays;                 // no tooltip comes over the line
+  };
+  const Case cases[] = {
+      {"map select", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)},
+       {{170.0f, 112.0f}, {180.0f, 130.0f}, {270.0f, 112.0f}, {600.0f, 20.0f}, {170.0f, 112.0f}}, true},
+      {"guild select", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0), M(M::GuildSelect, 0)},
+       {{162.0f, 104.0f}, {178.0f, 120.0f}, {270.0f, 232.0f}, {600.0f, 20.0f}}, false},
+      {"mode cards", {M::MainMenu, M::ModeSelect}, {{320.0f, 74.0f}, {320.0f, 180.0f}, {600.0f, 20.0f}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;
+    h.setup().stack(c.stack);
+    h.move_to(c.pointer.front());
+    h.frame();
+    const lib::Instant start = h.now();
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+    frame_at(h, start, 0.0);
+    ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+    expect_controls_recorded(h);
+    std::vector<WarningLine> before = h->warning_lines.shown;
+    const WarningLine first = before.front();
+    size_t moved = check_lines_kept(h, {});
+    for (int frame = 1; frame < 290; ++frame) {
+      if (frame % 60 == 0) h.move_to(c.pointer[static_cast<size_t>(frame / 60) % c.pointer.size()]);
+      frame_at(h, start, frame / 60.0);
+      moved += check_lines_kept(h, before);
+      before = h->warning_lines.shown;
+    }
+    ASSERT_EQ(before.size(), 1u) << "still showing";
+    if (!c.stays) continue;
+    EXPECT_EQ(moved, 0u);
+    EXPECT_EQ(before.front().top, first.top);
+    EXPECT_EQ(before.front().scale, first.scale);
+  }
+}
+
+// The first second after a day's end, whose two saves failed: the build bar
+// rises with its buttons, and the pointer then rests on a kind of the bar,
+// whose tooltip shows. Neither comes over the two lines, which keep their
+// places and size all along; the answer to a click that comes after takes
+// the room left, and no line stands over a button.
+TEST(Warnings, AfterADaysEndTheLinesStayWhileTheBuildBarRises) {
   test::HeadlessGame h;
   h->settings.vsync = true;
-  h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
-  h->camera.y = 700.0f;
-  h.frame();
-  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
-  std::optional<float> line_y;
-  for (int f = 0; f < 40; ++f) {
-    h->camera.y = 700.0f + 3.0f * static_cast<float>(f);
-    h.texts().clear();
+  with_shed_and_still_camera(h);
+  h.setup()
+      .stack({MenuState::Game})
+      .phase(GameState::Build)
+      .tutorial(false)
+      .build_menu({EntityType(EntityType::House), EntityType(EntityType::Sunflower)});
+  h.move_to({600.0f, 200.0f});
+  const lib::Instant start = h.now();
+  h->day_end_time = h.seconds();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only},
+                                                                {"progress.dat", "progress", read_only}});
+  frame_at(h, start, 0.0);
+  ASSERT_EQ(h->warning_lines.shown.size(), 2u);
+  std::vector<WarningLine> before = h->warning_lines.shown;
+  const std::vector<WarningLine> first = before;
+  size_t moved = check_lines_kept(h, {});
+  for (int frame = 1; frame <= 90; ++frame) {
+    if (frame == 60) h.move_to(build_menu::slot_centre(0, hud::bottom_row_y(h.game())));
+    frame_at(h, start, frame / 60.0);
+    moved += check_lines_kept(h, before);
+    before = h->warning_lines.shown;
+  }
+  ASSERT_NE(h.tooltip_winner(), nullptr) << "the bar's tooltip shows";
+  clock_at(h, start, 1.6);
+  warning::warn_gold(h.game());
+  frame_at(h, start, 1.6);
+  moved += check_lines_kept(h, before);
+  EXPECT_EQ(moved, 0u);
+  ASSERT_EQ(h->warning_lines.shown.size(), 3u) << "the answer has a line of its own";
+  for (size_t n = 0; n < first.size(); ++n) {
+    EXPECT_EQ(h->warning_lines.shown[n].top, first[n].top);
+    EXPECT_EQ(h->warning_lines.shown[n].scale, first[n].scale);
+  }
+}
+
+// The sprites of the credits' roll: its rows and the logo.
+std::vector<Sprite> roll_of(const test::HeadlessGame& h) {
+  std::vector<Sprite> roll;
+  for (const Sprite& s : h.sprites()) {
+    if (s.depth == -0.99f) roll.push_back(s);
+  }
+  return roll;
+}
+
+// The credits with a failed save's line, given while the logo is low (the
+// roll from y 260 down), while it reaches the top and mid-roll, the roll
+// rising 18 px a second, for the line's 5 s and a second after it: the line
+// keeps its place and size at the top of the view, and no row that shows
+// stands over it; the roll is not moved, each of its rows and the logo rising
+// by the camera's step in every frame, and it fades out of the line's band
+// and back into it when the line has ended, a little in each frame, never a
+// whole row at once.
+TEST(Warnings, TheCreditsRollOnUnderALineThatKeepsItsPlace) {
+  for (const float camera_y : {100.0f, 330.0f, 700.0f}) {
+    SCOPED_TRACE(camera_y);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;  // the test moves the camera
+    h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
+    h->camera.y = camera_y;
     h.frame();
-    if (f == 0) continue;  // the frame the warning came in placed it before the roll made room
-    const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
-    ASSERT_EQ(drawn.size(), 1u) << "frame " << f;
-    // The line's place (its text sinks a little as it fades).
-    ASSERT_GE(h->warning_lines.lines, 1u);
-    if (!line_y) line_y = h->warning_lines.tops[0];
-    EXPECT_FLOAT_EQ(h->warning_lines.tops[0], *line_y) << "frame " << f;
-    const float band = warning::rolling_band(h.game());
-    ASSERT_GT(band, 0.0f);
-    EXPECT_LT(drawn[0].y, band);
-    // Nothing of the roll reaches into the band the line stands in.
-    size_t roll = 0;
-    for (const Sprite& s : h.sprites()) {
-      if (s.depth != -0.99f) continue;
-      ++roll;
-      const ViewRect r = view_rect(s, drawn_size(s, h->render_context.sprite_rect(s)));
-      EXPECT_FALSE(r.y0 < band && r.y1 > 0.0f) << "frame " << f << " at y " << r.y0;
+    const lib::Instant start = h.now();
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+    frame_at(h, start, 0.0);
+    ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+    const WarningLine line = h->warning_lines.shown.front();
+    EXPECT_LE(line.top + pitch_of(line.scale), warning::rolling_band) << "in the band the roll leaves";
+    std::vector<Sprite> last = roll_of(h);
+    const auto& atlas = h->render_context.atlas;
+    constexpr float step = 18.0f / 60.0f;
+    // How much a rolling sprite's alpha may change in a frame: its fade's
+    // share of the step, and the band's return's share of the frame.
+    constexpr float most_change = step / warning::rolling_fade + (1.0f / 60.0f) / warning::rolling_return_seconds;
+    bool ended = false;
+    for (int frame = 1; frame <= 6 * 60; ++frame) {
+      SCOPED_TRACE(frame);
+      h->camera.y += step;
+      frame_at(h, start, frame / 60.0);
+      const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+      if (!ended && drawn.empty()) ended = true;
+      if (!ended) {
+        ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+        EXPECT_EQ(h->warning_lines.shown.front().top, line.top);
+        EXPECT_EQ(h->warning_lines.shown.front().scale, line.scale);
+      }
+      const std::vector<Sprite> roll = roll_of(h);
+      ASSERT_FALSE(roll.empty());
+      for (const Sprite& s : roll) {
+        const test::Box box = test::sprite_box(s, atlas);
+        for (const render_text::CapturedText& t : drawn) {
+          if (s.colour.a > 0.0f) {
+            EXPECT_FALSE(test::overlap(box, test::text_box(t, atlas))) << s.name.view();
+          }
+        }
+        // Below the band and its fade the roll is drawn in full.
+        if (box.top >= warning::rolling_band + warning::rolling_fade) {
+          EXPECT_EQ(s.colour.a, 1.0f) << box.top;
+        }
+      }
+      // Every sprite of the last frame that the step leaves in view is drawn
+      // again, the step higher, its alpha changed a little at most.
+      for (const Sprite& was : last) {
+        const test::Box box = test::sprite_box(was, atlas);
+        if (box.bottom - step < 0.0f || box.top - step > 360.0f) continue;
+        const auto again = std::find_if(roll.begin(), roll.end(), [&](const Sprite& s) {
+          return s.name.view() == was.name.view() && s.position.x == was.position.x &&
+                 std::abs(s.position.y - (was.position.y - step)) < 1e-3f;
+        });
+        ASSERT_NE(again, roll.end()) << was.name.view() << " at y " << was.position.y << " is not drawn again";
+        EXPECT_LE(std::abs(again->colour.a - was.colour.a), most_change + 1e-5f) << was.name.view() << " at y "
+                                                                               << was.position.y;
+      }
+      last = roll;
     }
-    EXPECT_GT(roll, 0u) << "frame " << f;
+    EXPECT_TRUE(ended);
+    for (const Sprite& s : last) EXPECT_EQ(s.colour.a, 1.0f) << "the roll in full again";
+  }
+}
+
+// With the debug overlay on, a line over its rows: the overlay is drawn over
+// the line, so no line hides its figures.
+TEST(Warnings, TheDebugOverlayIsDrawnOverTheLines) {
+  test::HeadlessGame h;
+  h->settings.vsync = true;
+  h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+  h->debug_overlay = true;
+  h.frame();
+  warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"progress.dat", "progress", read_only}});
+  h.texts().clear();
+  h.frame();
+  const auto& atlas = h->render_context.atlas;
+  const std::vector<render_text::CapturedText> drawn = drawn_warnings(h);
+  ASSERT_EQ(drawn.size(), 1u);
+  const test::Box line = test::text_box(drawn.front(), atlas);
+  // The overlay's rows: the texts drawn at the depth of its first.
+  const std::vector<render_text::CapturedText> entries = h.texts().entries();
+  const auto help = std::find_if(entries.begin(), entries.end(),
+                                 [](const auto& t) { return t.text == "RESET WITH F10 CLOSE WITH F1"; });
+  ASSERT_NE(help, entries.end());
+  const float overlay_depth = help->depth;
+  size_t under_the_line = 0;
+  for (const render_text::CapturedText& t : entries) {
+    if (t.depth == overlay_depth) under_the_line += test::overlap(test::text_box(t, atlas), line) ? 1 : 0;
+  }
+  EXPECT_GT(under_the_line, 0u) << "the line stands over the overlay's rows";
+  // Draw order: the sorted list's; the overlay's glyphs after the line's.
+  std::optional<size_t> last_line;
+  std::optional<size_t> first_overlay;
+  const SpriteList& sprites = h.sprites();
+  for (size_t i = 0; i < sprites.size(); ++i) {
+    if (sprites[i].depth == overlay_depth && !first_overlay) first_overlay = i;
+    if (sprites[i].depth == drawn.front().depth) last_line = i;
+  }
+  ASSERT_TRUE(last_line && first_overlay);
+  EXPECT_LT(*last_line, *first_overlay);
+}
+
+// A screen that leaves no band clear of its panels and its cards and
+// buttons: the line takes the place whose band covers the least of the cards
+// and buttons and then of the other panels, the smallest scale where that
+// covers least. Thin rows of panels every 17 px from y 180 to 280, solid
+// panels above and below them, and a button from y 182 to 202: the line
+// stands under the button, where the band crosses one thin row; without the
+// button it stands where the button was, the highest such place. A gap of
+// 40 px between solid panels is no room where a button (drawn as no panel)
+// stands in it: the line stands under the button, over the least of the
+// panel. Given over panels, a line stays when another panel comes over it,
+// and moves when a button does.
+TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
+  std::vector<ViewRect> rows{{0.0f, 81.0f, 640.0f, 180.0f}, {0.0f, 280.0f, 640.0f, 360.0f}};
+  for (float y = 180.0f; y < 280.0f; y += 17.0f) rows.push_back({0.0f, y, 640.0f, y + 2.0f});
+  const std::vector<ViewRect> gap{{0.0f, 81.0f, 640.0f, 200.0f}, {0.0f, 240.0f, 640.0f, 360.0f}};
+  struct Case {
+    const char* what;
+    std::vector<ViewRect> panels;
+    std::vector<ViewRect> controls;
+    float top;
+  };
+  const Case cases[] = {
+      {"thin rows, under the button", rows, {{300.0f, 182.0f, 340.0f, 202.0f}}, 202.0f},
+      {"thin rows, no button", rows, {}, 182.0f},
+      {"a gap holding a button", gap, {{300.0f, 205.0f, 340.0f, 225.0f}}, 225.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
+    // One frame's placing over these panels and cards or buttons; the line.
+    const auto place = [&](std::span<const ViewRect> rects, std::span<const ViewRect> controls) {
+      SpriteList list;
+      for (const ViewRect& r : rects) {
+        Sprite panel = sprite::natural("debug_square", {r.x0, r.y0}, -0.95f, false, false);
+        panel.size = {r.x1 - r.x0, r.y1 - r.y0};
+        list.push_back(panel);
+      }
+      h->kept_clear.clear();
+      h->controls_drawn.assign(controls.begin(), controls.end());
+      h->pointer_drawn = {0, 0};
+      warning::draw_warnings(h.game(), list);
+      EXPECT_EQ(h->warning_lines.shown.size(), 1u);
+      const WarningLine line = h->warning_lines.shown.empty() ? WarningLine{} : h->warning_lines.shown.front();
+      const test::Box band{0.0f, line.top, 640.0f, line.top + pitch_of(line.scale)};
+      for (const ViewRect& r : controls) EXPECT_FALSE(over(band, r));
+      return line;
+    };
+    const WarningLine line = place(c.panels, c.controls);
+    EXPECT_TRUE(line.over_panels);
+    EXPECT_EQ(line.scale, 1.0f);
+    EXPECT_EQ(line.top, c.top);
+    std::vector<ViewRect> more = c.panels;
+    more.push_back({0.0f, c.top + 3.0f, 640.0f, c.top + 5.0f});
+    EXPECT_EQ(place(more, c.controls).top, c.top) << "a panel over a line given over panels";
+    std::vector<ViewRect> controls = c.controls;
+    controls.push_back({0.0f, c.top + 3.0f, 40.0f, c.top + 13.0f});
+    EXPECT_NE(place(more, controls).top, c.top) << "a button over it";
   }
 }
 

@@ -17,7 +17,9 @@ namespace tk::debug_overlay {
 inline constexpr float left = 30.0f;
 inline constexpr float top = 30.0f;
 inline constexpr float line_height = 12.0f;
-inline constexpr float depth = -0.999f;
+// Nearer than the warning lines (-0.99999 and a little farther), so that no
+// line hides a row of figures; the fade (-1) still covers it.
+inline constexpr float depth = -0.999999f;
 
 // The overlay's lines from the top: the help line, sprite counts, the five
 // frame rates (whole numbers, from single-precision divisions), the

@@ -354,6 +354,8 @@ void Game::draw(float dt) {
   list.clear();
   kept_clear.clear();
   pointer_drawn = {0, 0};
+  controls_drawn.clear();
+  rolling_drawn = {0, 0};
   sound.budget = 0;
   cheats_toggle(list);
   SimContext ctx = sim_context();

@@ -212,6 +212,12 @@ struct Game final : EventHandler {
   // Where in the frame's list the pointer and what it carries lie, [first, end):
   // they follow the mouse, and the lines need not keep clear of them.
   std::pair<size_t, size_t> pointer_drawn{0, 0};
+  // The cards and buttons the frame drew (every rectangle a click is tested
+  // against): no line stands over them.
+  std::vector<ViewRect> controls_drawn;
+  // Where in the frame's list the content rolling under the lines (the
+  // credits) lies, [first, end).
+  std::pair<size_t, size_t> rolling_drawn{0, 0};
   // Why the last Save and quit did not leave: shown under the pause menu's
   // rows until the pause menu closes or the player tries again.
   std::optional<Warning> save_exit_failure;

@@ -215,11 +215,10 @@ void show_credits(Game& game, SpriteList& list) {
     text.append(line.text, 0, row->shown);
     render_text::draw_text(list, text, row->left, y, -0.99f, atlas, scale_of(line), false);
   }
-  // The roll as one block: it rises through the view, and a line in a gap
-  // between its rows would be reached by the next row within a second. While
-  // a warning shows, the roll leaves the top of the view to the lines.
-  warning::leave_rolling_band(game, list, drawn);
-  warning::keep_clear_drawn(game, list, drawn);
+  // The roll rises through the whole view, and a line in a gap between its
+  // rows would be reached by the next row within a second: the lines keep to
+  // the top of the view, out of which the roll fades while they show.
+  warning::roll_under_lines(game, list, drawn);
 }
 
 }  // namespace tk::credits

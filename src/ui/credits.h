@@ -88,7 +88,9 @@ void fit(CreditsRow& row, const CreditsLine& line, const ArenaShelf16& atlas);
 
 // The rolling credits screen, one frame: the logo and the lines move up as
 // the camera's y grows. Only the rows whose glyphs reach into the view are
-// drawn (and fitted, the first time).
+// drawn (and fitted, the first time). The roll rolls under the warning lines
+// (warning::roll_under_lines): while they show, it fades out of the top of
+// the view where they stand.
 void show_credits(Game& game, SpriteList& list);
 
 }  // namespace credits

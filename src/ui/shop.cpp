@@ -98,6 +98,21 @@ float offer_slot_x(size_t n, size_t i, float dx) {
   return 320.0f + dx - 48.0f * float(n) + 96.0f * (float(i) + 0.5f);
 }
 
+Vec2 offer_centre(size_t n, size_t i, Vec2 offset) { return {offer_slot_x(n, i, offset.x), 80.0f + offset.y}; }
+
+OfferButtons offer_buttons(Vec2 offer) {
+  const float half = ui_component::text_button_size.y / 2.0f;
+  return {{offer.x, offer.y + 32.0f + half}, {offer.x, offer.y + 54.0f + half}, {offer.x + 0.5f, offer.y + 22.0f}};
+}
+
+Vec2 reroll_button(Vec2 offset) {
+  return {320.0f + offset.x, 279.0f + ui_component::text_button_size.y / 2.0f + offset.y};
+}
+
+Vec2 relic_banish_button(size_t j) { return {24.0f * float(j) + 15.0f, 44.0f}; }
+
+Vec2 build_bar_banish_button(size_t i) { return {131.0f + 42.0f * float(i), 352.0f}; }
+
 std::optional<int32_t> relic_slot_price(int32_t slots) {
   if (slots >= level::max_relic_slots) return std::nullopt;
   // Compared before any subtraction: a count far below 0 has no price to shift.
@@ -256,10 +271,14 @@ void buy_relic_slot(Game& game) {
 
 namespace {
 
+// A labelled button is drawn from its top centre.
+Vec2 top_of(Vec2 centre) { return {centre.x, centre.y - ui_component::text_button_size.y / 2.0f}; }
+
 void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, Vec2 at) {
   const Level& level = game.level;
   const float x = at.x;
   const float y = at.y;
+  const OfferButtons buttons = offer_buttons(at);
   entry.item.push_icon(list, x - 8.0f, y - 8.0f, -0.95f, Colour{1.0f, 1.0f, 1.0f, 1.0f});
 
   const Vec2 m = game.input.mouse;
@@ -278,7 +297,7 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
   list.push_back(sprite::natural(entry.item.frame_sprite(), Vec2{x, y}, -0.94f, true, true));
 
   draw(game, list, price_text(level, entry.price), x + 34.0f, y + 35.0f, -0.99f);
-  if (ui_component::draw_text_button(Vec2{x, y + 32.0f}, -0.99f, game, text(game, "UI_Text_Buy", "text"), list,
+  if (ui_component::draw_text_button(top_of(buttons.buy), -0.99f, game, text(game, "UI_Text_Buy", "text"), list,
                                      std::nullopt, affordable(level, entry.price), {})
           .clicked) {
     buy_offer(game, i);
@@ -286,18 +305,17 @@ void show_offer(Game& game, SpriteList& list, const ShopEntry& entry, size_t i, 
 
   const bool credits = game.level.banish_credits > 0;
   draw(game, list, std::string(credits ? "" : short_of_credits) + "|{banish}1", x + 34.0f, y + 58.0f, -0.99f);
-  if (ui_component::draw_text_button(Vec2{x, y + 54.0f}, -0.99f, game, text(game, "UI_Text_Banish", "title"), list,
+  if (ui_component::draw_text_button(top_of(buttons.banish), -0.99f, game, text(game, "UI_Text_Banish", "title"), list,
                                      std::nullopt, credits, titled(game, "UI_Text_Banish", "title", "tooltip"))
           .clicked) {
     banish_offer(game, i);
   }
 
   const char* lock_key = entry.locked ? "UI_Text_Locked" : "UI_Text_Unlocked";
-  const Vec2 lock_at{x + 0.5f, y + 22.0f};
   const Interaction lock =
-      ui_component::draw_sprite_button(lock_at, -0.98f, game, list, std::nullopt, true, "tiny_button", tiny,
+      ui_component::draw_sprite_button(buttons.lock, -0.98f, game, list, std::nullopt, true, "tiny_button", tiny,
                                        titled(game, lock_key, "title", "tooltip"), true, std::nullopt);
-  draw_tiny_button_icon(list, entry.locked ? "locked" : "unlocked", lock_at, -0.99f);
+  draw_tiny_button_icon(list, entry.locked ? "locked" : "unlocked", buttons.lock, -0.99f);
   if (lock.clicked) toggle_lock(game, i);
 }
 
@@ -328,7 +346,7 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
   const std::vector<std::optional<ShopEntry>> offers = game.level.choices_upgrade;
   for (size_t i = 0; i < offers.size(); ++i) {
     if (!offers[i]) continue;
-    show_offer(game, list, *offers[i], i, Vec2{offer_slot_x(offers.size(), i, dx), 80.0f + dy});
+    show_offer(game, list, *offers[i], i, offer_centre(offers.size(), i, offset));
   }
 
   // The panel's board may carry warnings; its offers, buttons and prices,
@@ -337,18 +355,16 @@ void show_shop(Game& game, SpriteList& list, Vec2 offset, float t) {
   draw(game, list, price_text(game.level, c), 354.0f + dx, 282.0f + dy, -0.99f);
 
   for (size_t i = 0; i < 10 && i < game.level.build_menu.size(); ++i) {
-    const float x = 131.0f + 42.0f * float(i);
-    if (banish_button(game, list, Vec2{x, 352.0f}, "tooltip_buildmenu")) banish_build_menu_entry(game, i);
+    if (banish_button(game, list, build_bar_banish_button(i), "tooltip_buildmenu")) banish_build_menu_entry(game, i);
   }
 
   for (size_t j = 0; j < game.level.relics.size(); ++j) {
     if (relic::rarity(game.level.relics[j]) == Rarity::Curse) continue;
-    const float x = 24.0f * float(j) + 15.0f;
-    if (banish_button(game, list, Vec2{x, 44.0f}, "tooltip_relics")) banish_relic(game, j);
+    if (banish_button(game, list, relic_banish_button(j), "tooltip_relics")) banish_relic(game, j);
   }
 
   const bool reroll_clicked =
-      ui_component::draw_text_button(Vec2{320.0f + dx, 279.0f + dy}, -0.99f, game,
+      ui_component::draw_text_button(top_of(reroll_button(offset)), -0.99f, game,
                                      text(game, "UI_Text_Reroll", "title"), list, std::nullopt,
                                      affordable(game.level, c), titled(game, "UI_Text_Reroll", "title", "tooltip"))
           .clicked;

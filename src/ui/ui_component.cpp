@@ -8,6 +8,7 @@
 #include "app/game.h"
 #include "core/saturate.h"
 #include "render/render_text.h"
+#include "ui/warning.h"
 
 namespace tk::ui_component {
 namespace {
@@ -108,6 +109,7 @@ void play_rect_sounds(Game& game, const RectInput& r) {
 }  // namespace
 
 Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey, bool enabled, Vec2 size) {
+  warning::keep_clear_of_control(game, centre, size);
   const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
   result.held = r.key_held || r.left_held_inside || !enabled;
@@ -118,6 +120,7 @@ Interaction interact_rect(Vec2 centre, Game& game, std::optional<Action> hotkey,
 }
 
 Interaction interact_rect_plain(Vec2 centre, Game& game, std::optional<Action> hotkey, bool activated, Vec2 size) {
+  warning::keep_clear_of_control(game, centre, size);
   const RectInput r = read_rect(centre, game, hotkey, size);
   Interaction result;
   result.held = r.key_held || r.left_held_inside || activated;
@@ -170,7 +173,7 @@ Interaction draw_text_button(Vec2 position, float depth, Game& game, std::string
                              std::optional<Action> hotkey, bool enabled, std::vector<std::string> tooltip_lines) {
   const float w = label_width(game, label);
   draw_label(game, sprites, label, Vec2{position.x - w / 2.0f, position.y + 3.0f}, depth - 0.001f);
-  return draw_sprite_button_top(position, depth, game, sprites, hotkey, enabled, "text_button", Vec2{60.0f, 18.0f},
+  return draw_sprite_button_top(position, depth, game, sprites, hotkey, enabled, "text_button", text_button_size,
                                 std::move(tooltip_lines), true, std::nullopt);
 }
 

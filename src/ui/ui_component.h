@@ -68,6 +68,9 @@ Interaction draw_sprite_button_plain(Vec2 position, float depth, Game& game, Spr
 // ---------------------------------------------------------------------------
 // [Labelled buttons] `position` is the button's top centre.
 
+// The size of draw_text_button's button.
+inline constexpr Vec2 text_button_size{60.0f, 18.0f};
+
 Interaction draw_text_button(Vec2 position, float depth, Game& game, std::string_view label, SpriteList& sprites,
                              std::optional<Action> hotkey, bool enabled, std::vector<std::string> tooltip_lines);
 Interaction draw_menu_button(Vec2 position, float depth, Game& game, std::string_view label, SpriteList& sprites,

@@ -1,9 +1,12 @@
 // Warnings and heart notices. In order: the texts of warnings and failed
-// saves; queuing them; the lines' room (free bands, the room given afresh,
-// the places kept from frame to frame); giving lines to new texts; recording
-// the frame's panels; drawing the lines; the heart notices. Placing the lines
-// costs a pass over the frame's sprites (a depth compare each, a cached
-// rectangle look-up for the interface's) and a sort of the panels' rectangles.
+// saves; queuing them; the lines' room (free bands, the room for a frame's
+// new lines, the place of least cover where no room is left); giving lines
+// to new texts; rolling content under the lines; recording the frame's
+// panels; drawing the lines; the heart notices. Placing the lines costs a
+// pass over the frame's sprites (a depth compare each, a cached rectangle
+// look-up for the interface's) and, in a frame that gives a line, a sort of
+// the panels' rectangles; where no room is left, a pass over them per pixel
+// row they cover and a look at each whole-pixel place of the view.
 #include "ui/warning.h"
 
 #include <algorithm>
@@ -11,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <span>
 #include <utility>
@@ -135,6 +140,9 @@ float warning::warning_scale(float text_width) {
 
 namespace {
 
+using sprite::view_height;
+using sprite::view_width;
+
 // A line sinks over its time: 10 px at scale 3, in proportion at smaller
 // scales. Lines stand a line and its sink apart: 58 px at scale 3.
 constexpr float largest_scale = 3.0f;
@@ -155,7 +163,7 @@ std::vector<std::pair<float, float>> free_bands(std::span<const ViewRect> rects,
   std::vector<std::pair<float, float>> taken;
   for (const ViewRect& r : rects) {
     // A rectangle with a NaN edge is taken as reaching nowhere.
-    if (!(r.y1 > top && r.y0 < bottom && r.x1 > 0.0f && r.x0 < sprite::view_width)) continue;
+    if (!(r.y1 > top && r.y0 < bottom && r.x1 > 0.0f && r.x0 < view_width)) continue;
     taken.emplace_back(std::max(r.y0, top), std::min(r.y1, bottom));
   }
   std::sort(taken.begin(), taken.end());
@@ -169,87 +177,121 @@ std::vector<std::pair<float, float>> free_bands(std::span<const ViewRect> rects,
   return bands;
 }
 
-// A line's band, [top, top + pitch), is reached by the rectangle.
-bool reaches(const ViewRect& r, float top, float pitch) {
-  return r.y1 > top && r.y0 < top + pitch && r.x1 > 0.0f && r.x0 < sprite::view_width;
+// A line's band, [top, top + pitch) across the view: its glyphs and its sink.
+ViewRect band_of(const WarningLine& line) {
+  return ViewRect{0.0f, line.top, view_width, line.top + pitch_of(line.scale)};
 }
 
+// The rectangle reaches into the line's band.
+bool reaches(const ViewRect& r, const WarningLine& line) {
+  const ViewRect band = band_of(line);
+  return r.y1 > band.y0 && r.y0 < band.y1 && r.x1 > 0.0f && r.x0 < view_width;
+}
+
+bool any_reaches(std::span<const ViewRect> rects, const WarningLine& line) {
+  return std::any_of(rects.begin(), rects.end(), [&](const ViewRect& r) { return reaches(r, line); });
+}
+
+// Free places for the new lines of a frame: the tops of lines of one scale,
+// top to bottom.
+struct Room {
+  float scale = largest_scale;
+  std::vector<float> tops;
+};
+
 // Lines of `scale` in every band of [top, view bottom] the rectangles leave,
-// top to bottom, each on a whole pixel; slots empty.
-WarningLines fill(std::span<const ViewRect> rects, float top, float scale) {
-  WarningLines room{scale, 0, {}, {}};
+// top to bottom, each on a whole pixel.
+Room fill(std::span<const ViewRect> rects, float top, float scale) {
+  Room room{scale, {}};
   const float pitch = pitch_of(scale);
-  for (const auto& [from, to] : free_bands(rects, top, sprite::view_height)) {
-    for (float y = std::ceil(from); y + pitch <= to && room.lines < warning::max_lines; y += pitch) {
-      room.tops[room.lines++] = y;
+  for (const auto& [from, to] : free_bands(rects, top, view_height)) {
+    for (float y = std::ceil(from); y + pitch <= to && room.tops.size() < warning::max_lines; y += pitch) {
+      room.tops.push_back(y);
     }
   }
   return room;
 }
 
-// The room for lines given afresh: the largest scale whose free bands hold
-// `needed` lines, from y 90 down, else also above it where `area_top` lets
-// (off a run, over the whole view); else the room holding the most lines;
-// with no room at all, the lines where a lone line stands.
-WarningLines choose_room(std::span<const ViewRect> rects, float area_top, uint32_t needed) {
-  std::optional<WarningLines> most;
+// The room clear of every rectangle for `needed` new lines: the largest scale
+// whose free bands hold them all, from y 90 down, else also above it where
+// `area_top` lets (off a run, over the whole view); else the room holding the
+// most lines, which may be none.
+Room room_for(std::span<const ViewRect> rects, float area_top, uint32_t needed) {
+  Room most;
   for (const float scale : room_scales) {
     for (const float top : {usual_top, std::min(area_top, usual_top)}) {
-      const WarningLines room = fill(rects, top, scale);
-      if (room.lines >= needed) return room;
-      if (!most || room.lines > most->lines) most = room;
+      Room room = fill(rects, top, scale);
+      if (room.tops.size() >= needed) return room;
+      if (room.tops.size() > most.tops.size()) most = std::move(room);
     }
   }
-  if (most && most->lines > 0) return *most;
-  return fill({}, usual_top, largest_scale);
+  return most;
 }
 
-// This frame's places: every line that shows a text where it stands, and the
-// free places the panels and those lines leave at the lines' scale, top to
-// bottom. Given afresh (every line moved) only when nothing is shown, or when
-// a room given afresh would hold more of the `needed` lines.
-WarningLines arrange(const WarningLines& old, std::span<const ViewRect> rects, float area_top, uint32_t needed) {
-  const WarningLines fresh = choose_room(rects, area_top, needed);
-  WarningLines kept{old.scale, 0, {}, {}};
-  std::vector<ViewRect> taken(rects.begin(), rects.end());
-  for (size_t n = 0; n < old.lines; ++n) {
-    if (!old.slots[n]) continue;
-    kept.tops[kept.lines] = old.tops[n];
-    kept.slots[kept.lines++] = old.slots[n];
-    taken.push_back(ViewRect{0.0f, old.tops[n], sprite::view_width, old.tops[n] + pitch_of(old.scale)});
-  }
-  if (kept.lines == 0) return fresh;
-  std::optional<WarningLines> free;
-  for (const float from : {usual_top, std::min(area_top, usual_top)}) {
-    const WarningLines room = fill(taken, from, kept.scale);
-    if (!free || room.lines > free->lines) free = room;
-    if (kept.lines + room.lines >= needed) break;
-  }
-  const uint32_t total = std::min<uint32_t>(kept.lines + free->lines, warning::max_lines);
-  if (total < needed && fresh.lines > total) return fresh;
-  for (uint32_t k = 0; kept.lines < total; ++k) kept.tops[kept.lines++] = free->tops[k];
-  // Top to bottom, so that the first free slot is the highest free place.
-  for (size_t n = 1; n < kept.lines; ++n) {
-    for (size_t m = n; m > 0 && kept.tops[m] < kept.tops[m - 1]; --m) {
-      std::swap(kept.tops[m], kept.tops[m - 1]);
-      std::swap(kept.slots[m], kept.slots[m - 1]);
+// The area the rectangles cover in each pixel row of the view, summed from
+// the top: rows [a, b) hold sum[b] - sum[a].
+std::array<double, static_cast<size_t>(view_height) + 1> covered_rows(std::span<const ViewRect> rects) {
+  std::array<double, static_cast<size_t>(view_height) + 1> sum{};
+  for (const ViewRect& r : rects) {
+    const float width = std::min(r.x1, view_width) - std::max(r.x0, 0.0f);
+    const float y0 = std::max(r.y0, 0.0f);
+    const float y1 = std::min(r.y1, view_height);
+    if (!(width > 0.0f) || !(y1 > y0)) continue;  // also a NaN edge
+    for (auto y = static_cast<int32_t>(std::floor(y0)); static_cast<float>(y) < y1; ++y) {
+      const float in_row = std::min(y1, static_cast<float>(y + 1)) - std::max(y0, static_cast<float>(y));
+      sum[static_cast<size_t>(y) + 1] += static_cast<double>(width) * static_cast<double>(in_row);
     }
   }
-  return kept;
+  for (size_t y = 1; y < sum.size(); ++y) sum[y] += sum[y - 1];
+  return sum;
 }
 
-// The slot showing the warning's text, if any.
-std::optional<size_t> slot_of(const WarningLines& lines, const Warning& w) {
-  for (size_t n = 0; n < lines.lines; ++n) {
-    if (lines.slots[n] && warning::same_text(*lines.slots[n], w)) return n;
+// Where no room clear of every panel is left: the place whose band covers the
+// least of the cards and buttons, then of the other panels, clear of the
+// lines on screen, at any scale (ties: the larger scale, the higher place).
+// None where the lines on screen leave no band at all.
+std::optional<WarningLine> least_covered(std::span<const ViewRect> controls, std::span<const ViewRect> panels,
+                                         std::span<const WarningLine> lines, float area_top) {
+  const auto on_controls = covered_rows(controls);
+  const auto on_panels = covered_rows(panels);
+  std::optional<WarningLine> best;
+  std::pair<double, double> least{};
+  for (const float scale : room_scales) {
+    const auto pitch = static_cast<size_t>(pitch_of(scale));
+    for (auto top = static_cast<size_t>(std::min(area_top, usual_top)); top + pitch <= on_controls.size() - 1; ++top) {
+      const WarningLine place{static_cast<float>(top), scale, true, {}};
+      if (std::any_of(lines.begin(), lines.end(), [&](const WarningLine& l) { return reaches(band_of(l), place); })) {
+        continue;
+      }
+      const std::pair<double, double> cover{on_controls[top + pitch] - on_controls[top],
+                                            on_panels[top + pitch] - on_panels[top]};
+      // Sums of whole pixels, but for a rectangle's fractional edge: a
+      // rounding's difference is no difference.
+      constexpr double same = 1e-6;
+      if (!best || cover.first < least.first - same ||
+          (cover.first <= least.first + same && cover.second < least.second - same)) {
+        best = place;
+        least = cover;
+      }
+    }
+  }
+  return best;
+}
+
+// The line showing the warning's text, if any.
+std::optional<size_t> slot_of(std::span<const WarningLine> lines, const Warning& w) {
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (warning::same_text(lines[n].shows, w)) return n;
   }
   return std::nullopt;
 }
 
 // Gives every warning whose text has no line one (see draw_warnings), failed
-// saves first; returns which warnings end unshown.
-std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLines& lines, lib::Instant now,
-                                     bool game_on_top) {
+// saves first: a free place from `next_place` while there is one, else a
+// line on screen as the rules say; returns which warnings end unshown.
+std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, std::vector<WarningLine>& lines,
+                                     const std::function<std::optional<WarningLine>()>& next_place,
+                                     lib::Instant now, bool game_on_top) {
   std::vector<bool> gone(warnings.size(), false);
   std::array<bool, warning::max_lines> given_now{};
   // The failed saves line n shows, by index (none: it shows other warnings).
@@ -257,7 +299,7 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
     std::vector<size_t> on;
     for (size_t i = 0; i < warnings.size(); ++i) {
       if (!gone[i] && !warnings[i].waiting && warnings[i].kind == WarningKind::SaveFailed &&
-          warning::same_text(warnings[i], *lines.slots[n])) {
+          warning::same_text(warnings[i], lines[n].shows)) {
         on.push_back(i);
       }
     }
@@ -272,20 +314,23 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
     for (size_t k = 0; k < warnings.size(); ++k) {
       Warning& w = warnings[k];
       if (gone[k] || (w.kind == WarningKind::SaveFailed) != failed_saves) continue;
-      // A repeat of a text on a line joins it.
-      // The line given, none: lines.lines.
-      size_t given = lines.lines;
-      if (const std::optional<size_t> own = w.waiting ? std::nullopt : slot_of(lines, w)) given = *own;
-      for (size_t n = 0; n < lines.lines && given == lines.lines; ++n) {
-        if (!lines.slots[n]) given = n;
+      // A repeat of a text on a line joins it; a new text takes a free place.
+      std::optional<size_t> given = w.waiting ? std::nullopt : slot_of(lines, w);
+      if (!given) {
+        if (std::optional<WarningLine> place = next_place()) {
+          place->shows = w;
+          lines.push_back(*place);
+          given = lines.size() - 1;
+          given_now[*given] = true;
+        }
       }
       // A failed save just come ends the warnings of a line that shows no
       // failed save. One that waits has shown already and waits for a free
       // line: it does not take back the line of a click's answer.
-      for (size_t n = 0; n < lines.lines && given == lines.lines && failed_saves && !w.waiting; ++n) {
+      for (size_t n = 0; n < lines.size() && !given && failed_saves && !w.waiting; ++n) {
         if (!failed_saves_on(n).empty()) continue;
         for (size_t i = 0; i < warnings.size(); ++i) {
-          if (warning::same_text(warnings[i], *lines.slots[n])) gone[i] = true;
+          if (warning::same_text(warnings[i], lines[n].shows)) gone[i] = true;
         }
         given = n;
       }
@@ -295,21 +340,23 @@ std::vector<bool> place_new_warnings(std::vector<Warning>& warnings, WarningLine
       // takes it too on the game screen, from any failed save, when no line
       // shows such answers: it is what the player looks for, and it lasts a
       // moment. Elsewhere nothing is clicked that such a warning answers.
-      const bool answers_shown = !game_on_top || std::any_of(lines.slots.begin(), lines.slots.begin() + lines.lines,
-                                             [](const auto& slot) { return slot && slot->kind != WarningKind::SaveFailed; });
+      const bool answers_shown = !game_on_top || std::any_of(lines.begin(), lines.end(), [](const WarningLine& l) {
+                                   return l.shows.kind != WarningKind::SaveFailed;
+                                 });
       std::optional<size_t> longest;
-      for (size_t n = 0; n < lines.lines && given == lines.lines && !w.waiting && (failed_saves || !answers_shown); ++n) {
+      for (size_t n = 0; n < lines.size() && !given && !w.waiting && (failed_saves || !answers_shown); ++n) {
         if (failed_saves_on(n).empty() || (failed_saves && given_now[n])) continue;
         if (!longest || first_shown(n) < first_shown(*longest)) longest = n;
       }
       if (longest) {
         for (size_t i : failed_saves_on(*longest)) warnings[i].waiting = true;
-        given = *longest;
+        given = longest;
       }
-      if (given < lines.lines) {
-        if (!lines.slots[given] || !warning::same_text(*lines.slots[given], w)) {
-          lines.slots[given] = w;
-          given_now[given] = true;
+      if (given) {
+        // The text taking a line keeps its place and scale.
+        if (!warning::same_text(lines[*given].shows, w)) {
+          lines[*given].shows = w;
+          given_now[*given] = true;
         }
         if (w.waiting) w.queued = now;
         w.waiting = false;
@@ -348,37 +395,42 @@ float area_top(const Game& game) {
 
 // A sprite covering this much of the view or more is a backdrop (a shade, a
 // fade, the HUD's frame, the shop's board): lines may stand on it.
-constexpr float backdrop_area = 0.5f * sprite::view_width * sprite::view_height;
+constexpr float backdrop_area = 0.5f * view_width * view_height;
+
+// The content that rolls under the lines this frame (roll_under_lines): its
+// sprites fade out of the band while warnings are live, and fill it again
+// over a moment once the last has ended. Before the panels are recorded, so
+// that what the band no longer shows is no panel.
+void fade_rolling(Game& game, SpriteList& list, lib::Instant now) {
+  std::optional<lib::Instant>& last = game.warning_lines.last_warned;
+  if (!game.warnings.empty()) last = now;
+  const auto [first, end] = game.rolling_drawn;
+  if (!last || first >= end || end > list.size()) return;
+  const double since = std::chrono::duration<double>(now - *last).count();
+  const auto shown = static_cast<float>(1.0 - std::clamp(since / warning::rolling_return_seconds, 0.0, 1.0));
+  if (!(shown > 0.0f)) return;
+  for (size_t i = first; i < end; ++i) {
+    Sprite& s = list[i];
+    const float top = view_rect(s, drawn_size(s, game.render_context.sprite_rect(s))).y0;
+    const float clear = std::clamp((top - warning::rolling_band) / warning::rolling_fade, 0.0f, 1.0f);
+    s.colour.a *= 1.0f - shown * (1.0f - clear);
+  }
+}
 
 }  // namespace
 
 void warning::keep_clear(Game& game, ViewRect rect) { game.kept_clear.push_back(rect); }
 
-void warning::keep_clear_drawn(Game& game, const SpriteList& list, size_t first) {
-  std::optional<ViewRect> box;
-  for (size_t i = first; i < list.size(); ++i) {
-    const ViewRect r = view_rect(list[i], drawn_size(list[i], game.render_context.sprite_rect(list[i])));
-    // What lies wholly outside the view (the logo rolled off its top) holds no room.
-    if (!(r.y1 > 0.0f && r.y0 < sprite::view_height && r.x1 > 0.0f && r.x0 < sprite::view_width)) continue;
-    box = box ? ViewRect{std::min(box->x0, r.x0), std::min(box->y0, r.y0), std::max(box->x1, r.x1),
-                         std::max(box->y1, r.y1)}
-              : r;
-  }
-  if (box) keep_clear(game, *box);
+void warning::keep_clear_of_control(Game& game, Vec2 centre, Vec2 size) {
+  game.controls_drawn.push_back(
+      ViewRect{centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, centre.x + size.x / 2.0f, centre.y + size.y / 2.0f});
 }
 
-float warning::rolling_band(const Game& game) {
-  return game.warnings.empty() ? 0.0f : 2.0f * pitch_of(room_scales.back());
-}
-
-void warning::leave_rolling_band(Game& game, SpriteList& list, size_t first) {
-  const float band = rolling_band(game);
-  if (!(band > 0.0f) || first >= list.size()) return;
-  const auto reaches_band = [&](const Sprite& s) {
-    const ViewRect r = view_rect(s, drawn_size(s, game.render_context.sprite_rect(s)));
-    return r.y0 < band && r.y1 > 0.0f;
-  };
-  list.erase(std::remove_if(list.begin() + static_cast<std::ptrdiff_t>(first), list.end(), reaches_band), list.end());
+void warning::roll_under_lines(Game& game, const SpriteList& list, size_t first) {
+  game.rolling_drawn = {first, list.size()};
+  // The lines keep to the band above the roll wherever its rows stand, so
+  // that they need not move when the rows come up.
+  keep_clear(game, ViewRect{0.0f, rolling_band, view_width, std::numeric_limits<float>::max()});
 }
 
 bool warning::is_panel(const Sprite& s, const ViewRect& rect) {
@@ -401,46 +453,65 @@ void warning::record_panels(Game& game, const SpriteList& list) {
 void warning::draw_warnings(Game& game, SpriteList& list) {
   const lib::Instant now = lib::now();
   const auto& atlas = game.render_context.atlas;
+  fade_rolling(game, list, now);
   record_panels(game, list);
-  WarningLines& lines = game.warning_lines;
+  std::vector<WarningLine>& lines = game.warning_lines.shown;
   const float top = area_top(game);
-  // A line whose warnings all ended is free; so is one a panel came over, or
-  // one the area no longer holds (a run began): its text is placed again.
-  for (size_t n = 0; n < lines.lines; ++n) {
-    std::optional<Warning>& slot = lines.slots[n];
-    if (!slot) continue;
+  // A line whose warnings all ended is free; so is one a panel came over (a
+  // card or button, for one given over panels), or one the area no longer
+  // holds (a run began): its text is placed again.
+  std::erase_if(lines, [&](const WarningLine& line) {
     const bool ended = std::none_of(game.warnings.begin(), game.warnings.end(),
-                                    [&](const Warning& w) { return !w.waiting && same_text(w, *slot); });
-    const bool covered = lines.tops[n] < std::min(top, usual_top) ||
-                         std::any_of(game.kept_clear.begin(), game.kept_clear.end(), [&](const ViewRect& r) {
-                           return reaches(r, lines.tops[n], pitch_of(lines.scale));
-                         });
-    if (ended || covered) slot.reset();
-  }
+                                    [&](const Warning& w) { return !w.waiting && same_text(w, line.shows); });
+    const bool covered = line.top < std::min(top, usual_top) || any_reaches(game.controls_drawn, line) ||
+                         (!line.over_panels && any_reaches(game.kept_clear, line));
+    return ended || covered;
+  });
   const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
-  lines = arrange(lines, game.kept_clear, top, lines_needed(game.warnings, game_on_top));
-  const std::vector<bool> gone = place_new_warnings(game.warnings, lines, now, game_on_top);
+  const uint32_t needed = lines_needed(game.warnings, game_on_top);
+  // The room clear of everything, found when a new line first needs it: the
+  // lines given in this frame take its places from the top down. Only a
+  // screen that leaves no room at all, lines or none, gives places of least
+  // cover; elsewhere a text that finds the room full takes a line.
+  std::optional<Room> room;
+  size_t room_taken = 0;
+  std::optional<bool> no_room_at_all;
+  const auto next_place = [&]() -> std::optional<WarningLine> {
+    if (lines.size() >= max_lines) return std::nullopt;
+    std::vector<ViewRect> taken = game.kept_clear;
+    taken.insert(taken.end(), game.controls_drawn.begin(), game.controls_drawn.end());
+    if (!room) {
+      no_room_at_all = room_for(taken, top, 1).tops.empty();
+      for (const WarningLine& line : lines) taken.push_back(band_of(line));
+      const auto shown = static_cast<uint32_t>(lines.size());
+      room = room_for(taken, top, needed > shown ? needed - shown : 1);
+    }
+    if (room_taken < room->tops.size()) return WarningLine{room->tops[room_taken++], room->scale, false, {}};
+    if (!*no_room_at_all) return std::nullopt;
+    return least_covered(game.controls_drawn, game.kept_clear, lines, top);
+  };
+  const std::vector<bool> gone = place_new_warnings(game.warnings, lines, next_place, now, game_on_top);
   std::vector<Warning> kept;
   kept.reserve(game.warnings.size());
   for (size_t k = 0; k < game.warnings.size(); ++k) {
     if (!gone[k]) kept.push_back(game.warnings[k]);
   }
   game.warnings = std::move(kept);
-  const float sink = sink_of(lines.scale);
   for (size_t k = game.warnings.size(); k-- > 0;) {
     const Warning w = game.warnings[k];
     const std::optional<size_t> slot = w.waiting ? std::nullopt : slot_of(lines, w);
     if (!slot) continue;  // a failed save waiting for a line
+    const WarningLine& line = lines[*slot];
     const double elapsed = std::chrono::duration<double>(now - w.queued).count();
     const float p = static_cast<float>(std::clamp(elapsed / seconds_of(w), 0.0, 1.0));
     const auto alpha = static_cast<uint8_t>(std::clamp((1.0f - p * p * p) * 255.0f, 0.0f, 255.0f));
     const std::string text = render_text::with_alpha(render_text::red, alpha) + warning::text(game.locale, w);
     const float width = render_text::measure_text(text, atlas);
-    const float scale = std::min(lines.scale, warning_scale(width));
+    const float scale = std::min(line.scale, warning_scale(width));
     const float depth = -0.99999f + static_cast<float>(k) * 1e-8f;
     // A text drawn smaller than its line stands on the line's glyph top.
-    const float y = lines.tops[*slot] + render_text::glyph_headroom * lines.scale + std::floor(sink * p);
-    render_text::draw_text(list, text, sprite::view_width / 2.0f - 0.5f * scale * width, y, depth, atlas, scale, false);
+    const float y = line.top + render_text::glyph_headroom * line.scale + std::floor(sink_of(line.scale) * p);
+    render_text::draw_text(list, text, view_width / 2.0f - 0.5f * scale * width, y, depth, atlas, scale, false);
     if (p >= 1.0f) game.warnings.erase(game.warnings.begin() + static_cast<std::ptrdiff_t>(k));
   }
 }

@@ -5,18 +5,21 @@
 // one of the warnings, with what was not saved and why in a few words; it
 // stays for 5 s, as it may be the only sign that the run is not on disk.
 // Warnings of different texts on screen at once stand one under the other,
-// each line where it was given until its warnings end, at most four; a failed
-// save is never the one left out, and the answer to a click always gets a
-// line. Lines keep clear of every panel the frame drew above the world
-// (record_panels).
+// at most four; a failed save is never the one left out, and the answer to a
+// click always gets a line. A line keeps the place and size it was given
+// until its warnings end; only a line that a panel comes over moves. Lines
+// keep clear of the panels the frame drew above the world (record_panels)
+// where the screen leaves room for them; where it leaves none, a line stands
+// where it covers least, and over no card or button wherever a band is clear
+// of them. Content rolling through the view (the credits) fades out of the
+// lines' band instead of passing under them.
 #pragma once
 
-#include <array>
 #include <cstdint>
-
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "render/sprite.h"
 #include "lib/lib.h"
@@ -55,16 +58,25 @@ inline constexpr size_t max_lines = 4;
 
 }  // namespace warning
 
-// The places of this frame's lines: `lines` places at one scale, each the
-// top of a line's glyph images, top to bottom. Slot n holds the text the line
-// at tops[n] shows (a warning of that text stands for it). A line that shows
-// a text keeps its place from frame to frame; the free places are found
-// afresh in every frame.
-struct WarningLines {
+// A line on screen: the top of its glyph images, the scale it was given at
+// and the text it shows (a warning of that text stands for it).
+struct WarningLine {
+  float top = 0.0f;
   float scale = 3.0f;
-  uint32_t lines = 0;
-  std::array<float, warning::max_lines> tops{};
-  std::array<std::optional<Warning>, warning::max_lines> slots{};
+  // Given over panels, as no room clear of them was left: only a card or a
+  // button coming over it moves it.
+  bool over_panels = false;
+  Warning shows{};
+};
+
+// The lines on screen, at most warning::max_lines, in the order they were
+// given. Each keeps its place and scale from frame to frame; the room for
+// new lines is found afresh in every frame.
+struct WarningLines {
+  std::vector<WarningLine> shown;
+  // When a frame last had warnings live: rolling content comes back into the
+  // lines' band over a moment after it.
+  std::optional<lib::Instant> last_warned;
 };
 
 namespace warning {
@@ -106,19 +118,28 @@ void warn_placement_failure(Game& game, std::span<const PlacementReason> reasons
 // its rectangle in view pixels, kept with the frame's panels (game.kept_clear,
 // emptied when the next frame begins).
 void keep_clear(Game& game, ViewRect rect);
-// Keeps the box around every sprite appended to `list` from `first` on clear
-// as one: for content that moves as a block (the credits' roll), where a line
-// in a gap between its rows would be reached by the next row at once.
-void keep_clear_drawn(Game& game, const SpriteList& list, size_t first);
-// The top of the view that rolling content leaves to the lines while a
-// warning shows: two lines at the smallest scale, or one at the middle one.
-float rolling_band(const Game& game);
-// Content that rolls through the whole view as a block (the credits) has no
-// room a line could keep for a second: while any warning shows, every sprite
-// appended to `list` from `first` on that reaches into the rolling band is
-// taken out, so the rows vanish as they rise into it and the lines stand
-// there clear of moving text.
-void leave_rolling_band(Game& game, SpriteList& list, size_t first);
+// A card or button centred there, of that size: every rectangle a click is
+// tested against (ui_component::interact_rect). No line stands over one, not
+// even where the panels leave no room (game.controls_drawn).
+void keep_clear_of_control(Game& game, Vec2 centre, Vec2 size);
+
+// The top of the view that rolling content gives the lines while warnings
+// show: two lines at the smallest scale, or one at the middle one.
+inline constexpr float rolling_band = 38.0f;
+// How far below the band rolling content fades out as it rises.
+inline constexpr float rolling_fade = 24.0f;
+// How long rolling content takes to come back into the band once the last
+// warning has ended.
+inline constexpr double rolling_return_seconds = 0.5;
+// Content that rolls through the whole view (the credits) leaves no room a
+// line could keep: the sprites appended to `list` from `first` on roll under
+// the lines. They are drawn in full but for the top of the view: while
+// warnings show, each fades out as its top rises from rolling_band +
+// rolling_fade to rolling_band, and is not drawn in the band, where the lines
+// stand; once the last warning has ended, the band fills again over
+// rolling_return_seconds. The roll is not moved, so its rows rise as always,
+// and the lines keep to the band as long as they show.
+void roll_under_lines(Game& game, const SpriteList& list, size_t first);
 
 // Whether a sprite drawn at `rect` is a panel's, which lines keep clear of:
 // drawn above the world (nearer than sprite::world_depth; the world, its
@@ -132,29 +153,30 @@ bool is_panel(const Sprite& s, const ViewRect& rect);
 // is covered without a report of its own.
 void record_panels(Game& game, const SpriteList& list);
 
-// Every live warning, newest first. The lines take the room the recorded
-// panels leave: the bands of the view clear of them across its whole width,
-// filled top to bottom with lines of scale 3 from y 90 down, else (off a run)
-// from the view's top, above a page's heading; a smaller scale where these
-// hold fewer lines than there are failed saves to show (and, on the game
-// screen, one more for the answer to a click); the room holding the most
-// lines where none holds them all. A view with no room at all shows the lines
-// where a lone line stands, as a failed save is better over a panel than not
-// shown.
-// A line stays where it stands until its warnings end or a panel comes over
-// it, whatever happens to the lines above it; a new text takes the highest
-// free place at the lines' scale, a repeat of a text on screen joins its
-// line, and a text whose line a panel came over takes the highest free place
-// as a new one would. Only when the free places and the lines kept hold fewer
-// lines than a room given afresh would are all lines given afresh.
+// Every live warning, newest first. A line keeps the place and scale it was
+// given until its warnings end or a recorded panel comes over it (for a line
+// given over panels: a card or button), whatever happens to the lines
+// around it; only such a line is given a place again, as a new text is. A
+// repeat of a text on screen joins its line.
+// New lines take the room the recorded panels, the cards and buttons and the
+// lines on screen leave: the bands of the view clear of them across its whole
+// width, filled top to bottom from y 90 down, else (off a run) from the
+// view's top, above a page's heading; at scale 3, or the largest scale whose
+// room holds as many lines as there are failed saves to show (and, on the
+// game screen, one more for the answer to a click) beside the lines on
+// screen; the room holding the most lines where none holds them all. The
+// lines given in one frame take its places from the top down. Only on a
+// screen that leaves no such room at all, lines on screen or none, a line
+// takes the place of least cover: of cards and buttons first, of other
+// panels next, at whatever scale that gives.
 // When every line is taken, a failed save takes the line of warnings that
 // are not failed saves (they end for good); else one just come takes the line
 // of the failed save shown longest (since an earlier frame), which waits for
 // a line again; else it waits. Any other warning, the answer to a click,
 // takes the line of the failed save shown longest, which waits; with no
-// failed save on screen it ends unshown. A waiting failed save's time counts
-// from when it shows. A warning is removed in the frame that draws it fully
-// faded.
+// failed save on screen it ends unshown. A text that takes a line keeps its
+// place and scale. A waiting failed save's time counts from when it shows. A
+// warning is removed in the frame that draws it fully faded.
 void draw_warnings(Game& game, SpriteList& list);
 
 }  // namespace warning

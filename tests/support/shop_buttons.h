@@ -1,5 +1,5 @@
-// Where the open shop's buttons sit once the panel has slid in, and a click on
-// one through the pointer, as a player makes it.
+// Where the open shop's buttons sit once the panel has slid in, as the shop
+// gives them, and a click on one through the pointer, as a player makes it.
 #pragma once
 
 #include <cstddef>
@@ -27,13 +27,14 @@ inline void open_shop_as_it_stands(HeadlessGame& h) {
   h.frame();
 }
 
-// Offer slot i of four: its Buy, Banish and Lock buttons.
-inline Vec2 buy_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 32.0f + 9.0f}; }
-inline Vec2 banish_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f), 80.0f + 54.0f + 9.0f}; }
-inline Vec2 lock_button(size_t i) { return {shop::offer_slot_x(4, i, 0.0f) + 0.5f, 80.0f + 22.0f}; }
-inline constexpr Vec2 reroll_button{320.0f, 279.0f + 9.0f};
-// The banish button over relic j of the relic row, and over kind i of the build bar.
-inline Vec2 relic_banish_button(size_t j) { return {24.0f * float(j) + 15.0f, 44.0f}; }
-inline Vec2 build_bar_banish_button(size_t i) { return {131.0f + 42.0f * float(i), 352.0f}; }
+// Offer slot i of four: its Buy, Banish and Lock buttons, where the shop
+// draws them.
+inline Vec2 buy_button(size_t i) { return shop::offer_buttons(shop::offer_centre(4, i, {})).buy; }
+inline Vec2 banish_button(size_t i) { return shop::offer_buttons(shop::offer_centre(4, i, {})).banish; }
+inline Vec2 lock_button(size_t i) { return shop::offer_buttons(shop::offer_centre(4, i, {})).lock; }
+inline const Vec2 reroll_button = shop::reroll_button({});
+// The banish button over relic j of the relic row, and under kind i of the build bar.
+inline Vec2 relic_banish_button(size_t j) { return shop::relic_banish_button(j); }
+inline Vec2 build_bar_banish_button(size_t i) { return shop::build_bar_banish_button(i); }
 
 }  // namespace tk::test
