@@ -44,6 +44,7 @@ TARGETS = {
     "bench_locale_text": "^BM_Load(PastTheBudget|ManyFilesPastTheBudget|ReferenceChain)/",
     "bench_settings_read": "",
     "bench_menu_backdrop": "",
+    "bench_map_draw": "",
 }
 
 
