@@ -25,7 +25,7 @@ BENCH = os.path.join(ROOT, "build", "bench")
 # target -> the benchmarks of it the README gives figures for (a regular
 # expression for --benchmark_filter; "" runs them all).
 TARGETS = {
-    "bench_save": "^BM_(UndoHistoryOf1024Snapshots|UndoPop|SaveLevelWhole)",
+    "bench_save": "^BM_(UndoHistoryOf1024Snapshots|UndoPop|SaveLevelWhole|SaveLevelQueued)",
     "bench_world": "^BM_RandomProbeRatio$",
     "bench_startup": "",
     "bench_render": "^BM_(FrameVsSdl/(3000|10000)/|SortVsStableSort|VertexBuild/3000|AtlasLookupPerSprite/3000|CrtPass|Scene)",
