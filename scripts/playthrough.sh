@@ -403,29 +403,24 @@ move_tumkin() {
   act "the click that puts the tumkin down at $to" "the tumkin on $to" "stands_on $x $y" click "$x" "$y"
 }
 
-# With the pointer moved onto the cell at ($1, $2), it looks different from
-# pointer_on_to.png: the hand's tumkin is drawn there.
-holds_over() {
-  xdotool mousemove "$1" "$2"
+# With the pointer moved to ($4, $5), the cell at ($2, $3) looks different
+# from the picture $1 (15 % of it or more); $6 names the pointer's place in
+# what was seen.
+cell_changed() {
+  xdotool mousemove "$4" "$5"
   sleep 0.4
   look
   local d
-  d=$(spot differs "$run_dir/pointer_on_to.png" $(($1 - 8)) $(($2 - 16)) $(($1 + 8)) $(($2 + 8)))
-  seen="the cell with the pointer on it is ${d}% changed"
+  d=$(spot differs "$1" $(($2 - 8)) $(($3 - 16)) $(($2 + 8)) $(($3 + 8)))
+  seen="the cell is ${d}% changed with the pointer $6"
   [ "$d" -ge 15 ]
 }
 
-# With the pointer away, the cell at ($1, $2) looks different from
-# away_from_to.png: a tumkin stands there.
-stands_on() {
-  xdotool mousemove 620 200
-  sleep 0.4
-  look
-  local d
-  d=$(spot differs "$run_dir/away_from_to.png" $(($1 - 8)) $(($2 - 16)) $(($1 + 8)) $(($2 + 8)))
-  seen="the cell is ${d}% changed with the pointer away"
-  [ "$d" -ge 15 ]
-}
+# With the pointer on the cell at ($1, $2), the hand's tumkin is drawn there.
+holds_over() { cell_changed "$run_dir/pointer_on_to.png" "$1" "$2" "$1" "$2" "on it"; }
+
+# With the pointer away, a tumkin stands on the cell at ($1, $2).
+stands_on() { cell_changed "$run_dir/away_from_to.png" "$1" "$2" 620 200 "away"; }
 
 # With the pointer away, off the map, nothing is drawn under it.
 hand_empty() {

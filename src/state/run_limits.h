@@ -74,8 +74,8 @@ inline constexpr size_t entity_name = tumkin::max_name_bytes;
 // The values a run can give each number the files hold, with room to spare
 // as the list limits have. The reader refuses a value outside its field's
 // range; the game brings one into it before writing (save_encoding's
-// `bring_into_range`), so a file the game writes is one it reads back. Narrow where a value outside would freeze, flood or hold a raid
-// open (a tent's counters, an enemy's step and stun counters, the day); the
+// `bring_into_range`), so a file the game writes is one it reads back.
+// Narrow where a value outside would freeze, flood or hold a raid open (a tent's counters, an enemy's step and stun counters, the day); the
 // whole type where no rule reads the number by its size (gold, the clocks, a
 // random state). A counter the game adds to stops at its range's end.
 namespace range {

@@ -38,9 +38,9 @@ void Mender::number(T& v, const bincode::Range<T>& r, std::string_view field) {
 }
 
 void Mender::facing(IVec2& v) {
+  if (is_unit_axis(v)) return;
   const bool x_in = range::axis.contains(v.x);
   const bool y_in = range::axis.contains(v.y);
-  if (x_in && y_in && is_unit_axis(v)) return;
   const IVec2 was = v;
   v = nearest_unit_axis(was);
   path_.enter("dir");

@@ -148,8 +148,10 @@ using sprite::view_width;
 constexpr float largest_scale = 3.0f;
 constexpr std::array<float, 3> room_scales = {3.0f, 2.0f, 1.0f};
 
-float sink_of(float scale) { return std::floor(10.0f * scale / largest_scale); }
-float pitch_of(float scale) { return render_text::glyph_height * scale + sink_of(scale); }
+// Whole pixels, rounded down (the scales are positive).
+constexpr float sink_of(float scale) { return static_cast<float>(static_cast<int32_t>(10.0f * scale / largest_scale)); }
+constexpr float pitch_of(float scale) { return render_text::glyph_height * scale + sink_of(scale); }
+static_assert(warning::rolling_band == 2.0f * pitch_of(room_scales.back()), "the band holds two of the smallest lines");
 
 // Where a lone warning's glyphs stand (y 90), and the top of their images:
 // lines start there when the room allows.
@@ -478,9 +480,9 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
   std::optional<bool> no_room_at_all;
   const auto next_place = [&]() -> std::optional<WarningLine> {
     if (lines.size() >= max_lines) return std::nullopt;
-    std::vector<ViewRect> taken = game.kept_clear;
-    taken.insert(taken.end(), game.controls_drawn.begin(), game.controls_drawn.end());
     if (!room) {
+      std::vector<ViewRect> taken = game.kept_clear;
+      taken.insert(taken.end(), game.controls_drawn.begin(), game.controls_drawn.end());
       no_room_at_all = room_for(taken, top, 1).tops.empty();
       for (const WarningLine& line : lines) taken.push_back(band_of(line));
       const auto shown = static_cast<uint32_t>(lines.size());
