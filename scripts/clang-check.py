@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Compiles sources of a GCC build again with clang, syntax only, with the
 build's own flags and -Werror, so a warning clang gives and GCC does not still
-stops the test command. Parses and checks without generating code: about a
-minute of processor time for the tests.
+stops the test command. Parses and checks without generating code, which for
+tests/ and bench/ still takes 11.8 minutes of processor time on an otherwise
+idle machine (the README's table of test.sh's steps).
 
     python3 scripts/clang-check.py [BUILD_DIR] [PATH_PREFIX ...]
 
