@@ -14,6 +14,9 @@
 #include <new>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "state/level.h"
 #include "state/world.h"
 #include "support/quiet_log.h"
@@ -252,32 +255,48 @@ void BM_UndoPop(benchmark::State& state) {
 }
 BENCHMARK(BM_UndoPop)->Unit(benchmark::kMicrosecond);
 
-// The bytes written with nothing around them: open, write, close. No sync, no
-// rename; the floor a whole save is measured against.
+// The baseline: the same file-system work as the save's own write, done
+// directly and nothing else: a new temporary file in the same folder, the
+// bytes written to it, fsync, close, renamed over the old file, the folder
+// fsynced. No encode, and no look at the old file first (the save reads it to
+// skip a write of bytes it already holds).
 void bare_write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
-  if (f == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
-  std::fclose(f);
+  const std::filesystem::path tmp = path.parent_path() / ("." + path.filename().string() + ".tmp");
+  const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()) || ::fsync(fd) != 0 ||
+      ::close(fd) != 0 || ::rename(tmp.c_str(), path.c_str()) != 0) {
+    std::abort();
+  }
+  const int folder = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0 || ::fsync(folder) != 0 || ::close(folder) != 0) std::abort();
 }
 
-// The whole save of the grown level as the game made it on the main thread:
-// encode, write to a temporary file, flush, fsync, rename, fsync the folder.
-// Beside it, timed in the same iterations, the bare write of the same bytes.
+// The whole save of the grown level as the game makes it on the save writer's
+// thread: encode, look at the old file, write a temporary file, fsync, rename,
+// fsync the folder. Every save follows a build action, so the gold changes
+// between saves: a save of bytes the file already holds would write nothing.
+// Beside it, taking turns in the same iterations (which goes first
+// alternates), the bare write of the level's bytes.
 void BM_SaveLevelWhole(benchmark::State& state) {
   bench::QuietLog quiet(state);
   std::filesystem::create_directories("bench_save_files");
-  const Level level = grown_level();
+  Level level = grown_level();
   const std::vector<uint8_t> bytes = level.encode().value();
   using Clock = std::chrono::steady_clock;
   Clock::duration whole{}, bare{};
+  int32_t n = 0;
   for (auto _ : state) {
+    level.gold = n;
+    const bool bare_first = n++ % 2 == 1;
     auto t0 = Clock::now();
-    if (level.write_file("bench_save_files/level.dat")) std::abort();
+    if (bare_first) bare_write("bench_save_files/bare.dat", bytes);
     auto t1 = Clock::now();
-    bare_write("bench_save_files/bare.dat", bytes);
+    if (level.write_file("bench_save_files/level.dat")) std::abort();
     auto t2 = Clock::now();
-    whole += t1 - t0;
-    bare += t2 - t1;
+    if (!bare_first) bare_write("bench_save_files/bare.dat", bytes);
+    auto t3 = Clock::now();
+    whole += t2 - t1;
+    bare += (t1 - t0) + (t3 - t2);
   }
   auto us = [&](Clock::duration d) {
     return double(std::chrono::duration_cast<std::chrono::nanoseconds>(d).count()) / 1e3 / double(state.iterations());
@@ -291,14 +310,16 @@ BENCHMARK(BM_SaveLevelWhole)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // What a save costs the frame now: encode and hand the bytes to the writer.
 // The writer is drained outside the timing every 8 saves, as a player cannot
-// click faster than the disk for long.
+// click faster than the disk for long. The gold changes between saves, as a
+// build action changes it, so the writer writes each save it takes.
 void BM_SaveLevelQueued(benchmark::State& state) {
   bench::QuietLog quiet(state);
   std::filesystem::create_directories("bench_save_files");
-  const Level level = grown_level();
+  Level level = grown_level();
   SaveWriter saves;
   int n = 0;
   for (auto _ : state) {
+    level.gold = n;
     level.save(saves, "bench_save_files/level.dat");
     if (++n % 8 == 0) {
       state.PauseTiming();
