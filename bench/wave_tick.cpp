@@ -8,7 +8,7 @@
 // The tick as the game runs it, against the same tick with the step time
 // counting banners by a whole-list scan and each blast cell scanning the whole
 // list for its enemies (the plain rules the fast paths are checked against in
-// the tests), and with each plain rule alone. Each variant must leave the same
+// the tests), the two taking turns in one benchmark; and each plain rule alone. Each variant must leave the same
 // enemies as the game's tick, or it reports an error. Every run starts from a
 // copy of the same state; only the tick itself is timed.
 #include <benchmark/benchmark.h>
@@ -293,28 +293,59 @@ void report_scene(benchmark::State& state, Scene& s) {
   state.counters["tumkins"] = double(s.tumkins);
 }
 
+// Whether the scene is fit to time `tick` on: the same enemies left as the
+// game's tick leaves, and blasts that hit. Skips the benchmark when not.
 template <typename Tick>
-void run(benchmark::State& state, Tick tick) {
-  Scene& s = scene();
+bool ready(benchmark::State& state, Scene& s, Tick tick) {
   if (!same_outcome(s, tick)) {
     state.SkipWithError("the reference tick and the game's tick disagree");
-    return;
+    return false;
   }
   s.blast_hits = count_blast_hits(s);
   if (s.blast_hits == 0) {
     state.SkipWithError("the blasts hit no enemy");
-    return;
+    return false;
   }
+  return true;
+}
+
+template <typename Tick>
+void run(benchmark::State& state, Tick tick) {
+  Scene& s = scene();
+  if (!ready(state, s, tick)) return;
   for (auto _ : state) state.SetIterationTime(s.timed_tick(tick));
   report_scene(state, s);
 }
 
-void BM_WaveTick(benchmark::State& state) { run(state, logic::tick); }
+// The game's tick against both plain rules, taking turns in the same
+// iterations (which goes first alternates), so a busier moment of the machine
+// falls on both. The time column is the game's tick; `tick_us` and
+// `plain_rules_us` are the two, `ratio` the first over the second.
+void BM_WaveTick(benchmark::State& state) {
+  Scene& s = scene();
+  if (!ready(state, s, reference_tick<true, true>)) return;
+  double game = 0.0, plain = 0.0;
+  int64_t n = 0;
+  for (auto _ : state) {
+    double g = 0.0, p = 0.0;
+    if (n++ % 2 == 0) {
+      g = s.timed_tick(logic::tick);
+      p = s.timed_tick(reference_tick<true, true>);
+    } else {
+      p = s.timed_tick(reference_tick<true, true>);
+      g = s.timed_tick(logic::tick);
+    }
+    game += g;
+    plain += p;
+    state.SetIterationTime(g);
+  }
+  report_scene(state, s);
+  const double iterations = double(state.iterations());
+  state.counters["tick_us"] = game / iterations * 1e6;
+  state.counters["plain_rules_us"] = plain / iterations * 1e6;
+  state.counters["ratio"] = game / plain;
+}
 BENCHMARK(BM_WaveTick)->UseManualTime()->Unit(benchmark::kMicrosecond);
-
-// Both plain rules: the reference the goal is compared with.
-void BM_WaveTickPlainRules(benchmark::State& state) { run(state, reference_tick<true, true>); }
-BENCHMARK(BM_WaveTickPlainRules)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Each plain rule alone, to see what each fast path is worth.
 void BM_WaveTickPlainBannerCount(benchmark::State& state) { run(state, reference_tick<true, false>); }
