@@ -91,6 +91,11 @@ def over(name, key, base_name, base_key):
                   lambda b: seconds_or_value(b[name], key) / seconds_or_value(b[base_name], base_key))
 
 
+def within(name, key, base_key):
+    """Two counters of one benchmark in the same unit, the one over the other."""
+    return Figure([name], lambda b: float(b[name][key]) / float(b[name][base_key]))
+
+
 def frame_share(name):
     """The benchmark's wall time as a share of a frame at 60 a second."""
     return Figure([name], lambda b: seconds_or_value(b[name], "real_time") / FRAME_SECONDS)
@@ -127,12 +132,11 @@ ROWS = [
     Row("bench_startup", "assets:",
         [counter("BM_LoadAssets", "ratio_vs_bare_decode"), counter("BM_LoadAssets", "cold_ratio_vs_bare_decode")]),
     Row("bench_render", "a frame of 3,000 sprites",
-        [over("BM_FrameVsSdl/3000/manual_time", "ours_ms", "BM_FrameVsSdl/3000/manual_time", "sdl_ms")]),
+        [within("BM_FrameVsSdl/3000/manual_time", "ours_ms", "sdl_ms")]),
     Row("bench_render", "a frame of 10,000 sprites",
-        [over("BM_FrameVsSdl/10000/manual_time", "ours_ms", "BM_FrameVsSdl/10000/manual_time", "sdl_ms")]),
+        [within("BM_FrameVsSdl/10000/manual_time", "ours_ms", "sdl_ms")]),
     Row("bench_render", "sort of 10,000 sprites",
-        [over("BM_SortVsStableSort/10000/manual_time", "ours_ms",
-              "BM_SortVsStableSort/10000/manual_time", "stable_sort_ms")]),
+        [within("BM_SortVsStableSort/10000/manual_time", "ours_ms", "stable_sort_ms")]),
     Row("bench_render", "vertex build of 3,000 sprites",
         [over("BM_VertexBuild/3000", "per_sprite", "BM_AtlasLookupPerSprite/3000", "per_sprite")]),
     Row("bench_render", "the CRT pass alone", [frame_share("BM_CrtPass/process_time/real_time")]),
@@ -147,16 +151,15 @@ ROWS = [
     Row("bench_frame_pacing", "frame pacing in a 640×360 window",
         [counter(f"BM_PacedFrames/{cap}/iterations:1", "ratio") for cap in CAPS]),
     Row("bench_frame_pacing", "the frame's own work at those caps",
-        [over(f"BM_PacedFrames/{cap}/iterations:1", "work_med", f"BM_PacedFrames/{cap}/iterations:1", "cap_ms")
-         for cap in CAPS]),
+        [within(f"BM_PacedFrames/{cap}/iterations:1", "work_med", "cap_ms") for cap in CAPS]),
     Row("bench_render", "pixels the quads of a frame cover",
-        [over(SCENE.format(s, 0), "covered_x_view", SCENE.format(s, 0), "covered_every_quad_whole")
-         for s in (BUILD, RAID16, MENU)]),
+        [within(SCENE.format(s, 0), "covered_x_view", "covered_every_quad_whole") for s in (BUILD, RAID16, MENU)]),
     Row("bench_render", "frames a second at 1280×720, CRT off",
         [counter(SCENE.format(s, 0), "speedup") for s in (MENU, BUILD, RAID16)]),
     Row("bench_render", "the same with the CRT pass on",
         [counter(SCENE.format(s, 1), "speedup") for s in (MENU, BUILD, RAID16)]),
-    Row("bench_startup", 'start-up to "Running game..." (', [counter("BM_StartupVsFloor/iterations:7", "ratio_vs_floor")]),
+    Row("bench_startup", 'start-up to "Running game..." (`bench_startup` `BM_StartupVsFloor`',
+        [counter("BM_StartupVsFloor/iterations:7", "ratio_vs_floor")]),
     Row("bench_frame", "a whole headless frame: ticks", [frame_share("BM_HeadlessFrame")]),
     Row("bench_big_map_frame", "a build-phase frame in a 640×360 window",
         [counter(BIG_MAP.format(0), f"{m}_x_day1") for m in BIG_MAPS]),
@@ -169,7 +172,7 @@ ROWS = [
     Row("bench_enemy_move", "one movement step of 1,000 enemies", [frame_share("BM_MoveEnemies/1000")]),
     Row("bench_limits_frame", "a raid frame at speed 7", [counter(LIMITS, f"{m}_x_day1") for m in LIMIT_MAPS]),
     Row("bench_limits_frame", "the longest of those five frames",
-        [over(LIMITS, f"{m}_longest_ms", LIMITS, "day1_longest_ms") for m in LIMIT_MAPS]),
+        [within(LIMITS, f"{m}_longest_ms", "day1_longest_ms") for m in LIMIT_MAPS]),
     Row("bench_crowd_rules", "the rules that look at the enemies around one",
         [counter("BM_DeathsOnTwoCells/20000/iterations:5/real_time", "crowd_x_spread"),
          counter("BM_DeathsOnOneCell/100000/iterations:3/real_time", "crowd_x_spread"),
@@ -199,7 +202,7 @@ ROWS = [
     Row("bench_startup", 'start-up to "Running game..." with those two files',
         [counter("BM_StartupWithSettingsOfManyKeys/iterations:9", "ratio")]),
     Row("bench_menu_backdrop", "one frame of the menu backdrop",
-        [frame_share(f"BM_MenuBackdrop/biome:{b}") for b in (0, 1, 8)]),  # Swamp, Forest, Portal
+        [frame_share(f"BM_MenuBackdrop/biome:{b}") for b in (1, 0, 8)]),  # Forest, Swamp, Portal
     Row("bench_map_draw", "drawing the live map", [frame_share("BM_DrawWorld")]),
 ]
 
@@ -512,6 +515,11 @@ def self_test():
             # The queued save's time (µs column) over the bare write's counter (µs).
             runs = {"q": bench("q", "us", 600.0), "w": bench("w", bare_write_us=400.0)}
             self.assertAlmostEqual(over("q", "real_time", "w", "bare_write_us")(runs), 1.5)
+
+        def test_two_counters_of_one_benchmark_in_its_own_units(self):
+            # The frame pacing's work (ms, a name without its unit) over the cap's interval.
+            runs = {"p": bench("p", "s", work_med=4.2, cap_ms=16.8)}
+            self.assertAlmostEqual(within("p", "work_med", "cap_ms")(runs), 0.25)
 
         def test_frame_share(self):
             self.assertAlmostEqual(frame_share("f")({"f": bench("f", "us", 1000 / 6)}), 0.01)
