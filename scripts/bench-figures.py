@@ -125,7 +125,7 @@ ROWS = [
     Row("bench_save", "the same, 400 chunks", [counter("BM_UndoHistoryOf1024Snapshots/400/iterations:3", "ratio")]),
     Row("bench_save", "one undo snapshot / one undo, 100 chunks",
         [counter(UNDO_100, "push_vs_copy"), counter("BM_UndoPop", "pop_vs_copy")]),
-    Row("bench_save", "a whole save:",
+    Row("bench_save", "a whole save as the save writer makes it",
         [counter(SAVE_WHOLE, "ratio"),
          over("BM_SaveLevelQueued/iterations:400", "real_time", SAVE_WHOLE, "bare_write_us")]),
     Row("bench_world", "random tile and entity probe", [counter("BM_RandomProbeRatio", "ratio")]),
