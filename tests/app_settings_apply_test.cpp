@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,44 @@ TEST(SettingsApply, ARefusedSwapIntervalIsLoggedOncePerValue) {
     });
     EXPECT_EQ(logged, driver_refuses[interval] ? 1 : 0) << interval;
   }
+}
+
+
+std::optional<std::string> refuse_fullscreen(GlWindow&, bool) { return "No display mode fits (refused for the test)"; }
+
+// A window system that refuses a switch either way is the player's machine:
+// one log line with its error, the window keeps its mode and size, the
+// renderer takes the pixels the window has, and the rest of the settings are
+// still applied.
+TEST(SettingsApply, ARefusedFullscreenSwitchIsLoggedAndTheGameGoesOn) {
+  TK_REQUIRE_DISPLAY();
+  GlWindow window = GlWindow::create("Tumkins test", {64, 64});
+  auto record = std::make_shared<SoundRecord>();
+  SoundContext sound = recording_sound_context(record);
+  RenderContext render = RenderContext::headless();
+  Settings s = Settings::create("en");
+  s.resolution = {96, 80};
+  s.vol_master = 50;
+  struct Case {
+    bool fullscreen;
+    const char* line;
+  };
+  for (Case c : {Case{true, "Switching the window to fullscreen failed: No display mode fits (refused for the test); "
+                            "it stays as it is"},
+                 Case{false, "Switching the window out of fullscreen failed: No display mode fits (refused for the "
+                             "test); it stays as it is"}}) {
+    SCOPED_TRACE(c.fullscreen);
+    s.fullscreen = c.fullscreen;
+    log::LogCapture capture;
+    render.window_size = {1, 1};
+    settings::apply(s, &window, render, &sound, &refuse_fullscreen);
+    const std::vector<std::string> lines = capture.messages();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(c.line)), 1);
+    EXPECT_EQ(render.window_size, window.drawable_size());
+    EXPECT_EQ(SDL_GetWindowFlags(window.sdl_window()) & SDL_WINDOW_FULLSCREEN, 0u) << "the window stays as it was";
+  }
+  EXPECT_EQ(window.size(), (IVec2{96, 80})) << "leaving a refused fullscreen still sizes the window";
+  EXPECT_EQ(record->volumes.size(), 8u);
 }
 
 }  // namespace

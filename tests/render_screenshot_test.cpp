@@ -1,6 +1,9 @@
 #include "render/screenshot.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +12,7 @@
 #include <vector>
 #include "support/regex.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "app/game.h"
@@ -16,6 +20,7 @@
 #include "platform/open_url.h"
 #include "support/gl_test_window.h"
 #include "support/scoped_env.h"
+#include "support/scoped_tmpfs.h"
 #include "support/temp_dir.h"
 #include "support/fake_opener.h"
 #include "support/headless_game.h"
@@ -51,13 +56,13 @@ TEST(Screenshot, NamesInOneSecondGetACounterInsteadOfOverwriting) {
   auto pb = screenshot::save(b, "screenshot_2025-03-07_21-05-09");
   auto pc = screenshot::save(c, "screenshot_2025-03-07_21-05-09_fullmap");
   ASSERT_TRUE(pa && pb && pc);
-  EXPECT_EQ(pa->string(), "screenshots/screenshot_2025-03-07_21-05-09.png");
-  EXPECT_EQ(pb->string(), "screenshots/screenshot_2025-03-07_21-05-09_2.png");
-  EXPECT_EQ(pc->string(), "screenshots/screenshot_2025-03-07_21-05-09_fullmap.png");
+  EXPECT_EQ(pa.value().string(), "screenshots/screenshot_2025-03-07_21-05-09.png");
+  EXPECT_EQ(pb.value().string(), "screenshots/screenshot_2025-03-07_21-05-09_2.png");
+  EXPECT_EQ(pc.value().string(), "screenshots/screenshot_2025-03-07_21-05-09_fullmap.png");
   EXPECT_EQ(screenshot::free_path("screenshot_2025-03-07_21-05-09").string(),
             "screenshots/screenshot_2025-03-07_21-05-09_3.png");
   // Each file holds its own picture, and no temporary file is left behind.
-  for (auto [path, img] : {std::pair{*pa, &a}, std::pair{*pb, &b}, std::pair{*pc, &c}}) {
+  for (auto [path, img] : {std::pair{pa.value(), &a}, std::pair{pb.value(), &b}, std::pair{pc.value(), &c}}) {
     std::string bytes = test::read_file(path);
     auto decoded = image::decode_png(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
     ASSERT_TRUE(decoded) << path;
@@ -67,23 +72,77 @@ TEST(Screenshot, NamesInOneSecondGetACounterInsteadOfOverwriting) {
   EXPECT_EQ(std::distance(fs::directory_iterator("screenshots"), fs::directory_iterator()), 3);
 }
 
-TEST(Screenshot, FolderIsCreatedWithItsParentsOrTheGameStops) {
+TEST(Screenshot, FolderIsCreatedWhenMissing) {
   test::TempCwd cwd;
-  screenshot::ensure_folder();
+  EXPECT_EQ(screenshot::ensure_folder(), std::nullopt);
   EXPECT_TRUE(fs::is_directory("screenshots"));
-  screenshot::ensure_folder();  // already there: nothing to do
-  fs::remove("screenshots");
-  test::write_file("screenshots", "a file in the way");
-  EXPECT_EXIT(screenshot::ensure_folder(), testing::ExitedWithCode(101), "Failed to create screenshots directory");
+  EXPECT_EQ(screenshot::ensure_folder(), std::nullopt);  // already there: nothing to do
 }
 
-TEST(Screenshot, AFileThatCannotBeWrittenIsLoggedAndNothingIsReturned) {
-  test::TempCwd cwd;
-  log::LogCapture logs;
-  const std::string too_long(300, 'a');  // longer than a file name may be
-  EXPECT_FALSE(screenshot::save(numbered(2, 2), too_long));
-  EXPECT_TRUE(logs.contains("Error saving screenshot screenshots/" + too_long + ".png: "));
-  EXPECT_TRUE(fs::is_empty("screenshots"));
+// What the player's machine can do to a picture: a file where the folder
+// should be, a run folder or a screenshots folder that cannot be written, a
+// full disk. Each is an error with the system's reason, logged once with the
+// path; no picture is left, and the program goes on.
+TEST(Screenshot, APictureThatCannotBeSavedIsAnErrorWithTheSystemsReason) {
+  enum class Obstacle { FileInTheWay, ReadOnlyRunFolder, ReadOnlyFolder, FullDisk };
+  struct Case {
+    const char* what;
+    Obstacle obstacle;
+    const char* reason;  // the system's text, as the error and the log line give it
+    int os_error;
+  };
+  const Case cases[] = {
+      {"a file named screenshots", Obstacle::FileInTheWay, "Not a directory", ENOTDIR},
+      {"a read-only run folder", Obstacle::ReadOnlyRunFolder, "Read-only file system", EROFS},
+      {"a read-only screenshots folder", Obstacle::ReadOnlyFolder, "Read-only file system", EROFS},
+      {"a full disk", Obstacle::FullDisk, "No space left on device", ENOSPC},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempCwd cwd;
+    std::optional<test::ScopedTmpfs> disk;
+    std::optional<fs::path> run_folder;  // the working folder the game runs in, when not cwd
+    switch (c.obstacle) {
+      case Obstacle::FileInTheWay: test::write_file("screenshots", "a file in the way"); break;
+      case Obstacle::ReadOnlyRunFolder:
+        disk.emplace("run", 64 * 1024);
+        if (disk->error().empty()) disk->make_read_only();
+        run_folder = cwd.path() / "run";
+        break;
+      case Obstacle::ReadOnlyFolder:
+        disk.emplace("screenshots", 64 * 1024);
+        if (disk->error().empty()) disk->make_read_only();
+        break;
+      case Obstacle::FullDisk:
+        disk.emplace("screenshots", 64 * 1024);
+        if (disk->error().empty()) disk->fill();
+        break;
+    }
+    if (disk && !disk->error().empty()) {
+      GTEST_SKIP() << disk->error();
+    }
+    if (run_folder) {
+      ASSERT_EQ(::chdir(run_folder->c_str()), 0);
+    }
+    log::LogCapture logs;
+    Result<fs::path> saved = screenshot::save(numbered(64, 64), "screenshot_2025-03-07_21-05-09");
+    ASSERT_FALSE(saved);
+    EXPECT_TRUE(saved.error().ends_with(fmt::format("{} (os error {})", c.reason, c.os_error))) << saved.error();
+    const std::vector<std::string> lines = logs.messages();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& m) {
+                              return m.starts_with("Error saving screenshot screenshots/screenshot_2025-03-07_21-05-09.png: ") &&
+                                     m.ends_with(saved.error());
+                            }),
+              1);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator("screenshots", ec)) {
+      EXPECT_EQ(e.path().filename(), "filler") << "nothing but the disk's filler is left";
+    }
+    if (run_folder) {
+      ASSERT_EQ(::chdir(cwd.path().c_str()), 0);
+    }
+  }
 }
 
 TEST(Screenshot, FlipExchangesRowsAndKeepsAnOddMiddleRow) {
@@ -112,7 +171,7 @@ TEST(Screenshot, FileUrlEncodesWhatTheOpenerCouldMisread) {
 
 TEST(Screenshot, OpeningTheFolderHandsItsAbsoluteUrlToTheFileManager) {
   test::TempCwd cwd;
-  screenshot::ensure_folder();
+  ASSERT_EQ(screenshot::ensure_folder(), std::nullopt);
   test::FakeOpener opener(0);
   log::LogCapture logs;
   open_url::Openers openers;
@@ -135,7 +194,7 @@ TEST(Screenshot, OpeningTheFolderReportsWhatTheOpenerDid) {
   };
   for (const Case& c : cases) {
     test::TempCwd cwd;
-    screenshot::ensure_folder();
+    ASSERT_EQ(screenshot::ensure_folder(), std::nullopt);
     test::FakeOpener opener = c.exit_status ? test::FakeOpener(*c.exit_status) : test::FakeOpener::missing();
     log::LogCapture logs;
     open_url::Openers openers;
@@ -220,6 +279,143 @@ TEST(ScreenshotGl, TheWindowShotSavesTheFramePausesAndPlaysItsSound) {
   EXPECT_EQ(shot.value().height, size.y);
   EXPECT_EQ(shot.value().get_pixel(5, 5), (Colour{1, 0, 0, 1}));
   h->render_context = RenderContext::headless();
+}
+
+
+// --- A picture the player asks for that cannot be saved ----------------------
+
+// What stands in the way of the screenshots folder, made in the game's
+// working folder; none for a folder that takes pictures.
+enum class Obstacle { None, FileInTheWay, ReadOnlyFolder, FullDisk };
+
+struct Blocked {
+  const char* what;
+  Obstacle obstacle;
+  const char* line;    // the warning's text
+  const char* reason;  // the system's text the log line ends with
+};
+
+const Blocked blocked_cases[] = {
+    {"a file named screenshots", Obstacle::FileInTheWay, "Screenshot not saved: could not write",
+     "Not a directory (os error 20)"},
+    {"a read-only folder", Obstacle::ReadOnlyFolder, "Screenshot not saved: the folder is read-only",
+     "Read-only file system (os error 30)"},
+    {"a full disk", Obstacle::FullDisk, "Screenshot not saved: the disk is full", "No space left on device (os error 28)"},
+};
+
+// Puts the obstacle in place; the mount (if any) goes with `disk`. Empty, or
+// why the system refused the mount.
+std::string block_folder(Obstacle obstacle, std::optional<test::ScopedTmpfs>& disk) {
+  switch (obstacle) {
+    case Obstacle::None: break;
+    case Obstacle::FileInTheWay: test::write_file("screenshots", "a file in the way"); break;
+    case Obstacle::ReadOnlyFolder: disk.emplace("screenshots", 64 * 1024); return disk->error().empty() ? disk->make_read_only() : disk->error();
+    case Obstacle::FullDisk: disk.emplace("screenshots", 64 * 1024); return disk->error().empty() ? disk->fill() : disk->error();
+  }
+  return "";
+}
+
+void unblock_folder(std::optional<test::ScopedTmpfs>& disk) {
+  disk.reset();
+  if (!fs::is_directory("screenshots")) fs::remove("screenshots");
+}
+
+// The pictures in the screenshots folder (the full disk's filler aside).
+std::vector<fs::path> pictures() {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator("screenshots", ec)) {
+    if (e.path().filename() != "filler") files.push_back(e.path());
+  }
+  return files;
+}
+
+size_t count_containing(const std::vector<std::string>& lines, std::string_view part) {
+  return size_t(std::count_if(lines.begin(), lines.end(), [&](const std::string& m) { return m.find(part) != m.npos; }));
+}
+
+bool drew_containing(test::HeadlessGame& h, std::string_view part) {
+  for (const auto& e : h.texts().entries()) {
+    if (e.text.find(part) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Presses the key through the player's bindings and draws two frames; with
+// `c` in the way, the picture is not saved, the warning line is drawn, one log
+// line says why and nothing pretends success (no picture, no sound, no folder
+// opened). Then, the folder cleared, the same key saves a picture: the game
+// went on.
+void press_blocked_then_clear(test::HeadlessGame& h, KeyCode key, const Blocked& c, const test::FakeOpener& opener) {
+  SCOPED_TRACE(c.what);
+  std::optional<test::ScopedTmpfs> disk;
+  if (std::string refused = block_folder(c.obstacle, disk); !refused.empty()) {
+    GTEST_SKIP() << refused;
+  }
+  h->paused = false;
+  h.texts().clear();
+  const size_t sounds = h.sound_count(screenshot::sound_event);
+  {
+    log::LogCapture logs;
+    h.tap_key(key);
+    h.frames(2);
+    const std::vector<std::string> lines = logs.messages();
+    EXPECT_EQ(count_containing(lines, "Error saving screenshot screenshots/"), 1u);
+    EXPECT_EQ(count_containing(lines, c.reason), 1u) << "the log line says why";
+    EXPECT_EQ(count_containing(lines, "screenshots folder"), 0u) << "no folder is opened";
+    EXPECT_EQ(count_containing(lines, " saved to "), 0u);
+  }
+  EXPECT_TRUE(drew_containing(h, c.line)) << "the line on screen";
+  EXPECT_EQ(h->paused, key != KeyCode::F4) << "the two screenshots pause as when they are saved; the atlas dump never";
+  EXPECT_TRUE(pictures().empty());
+  EXPECT_EQ(h.sound_count(screenshot::sound_event), sounds) << "no screenshot sound";
+  EXPECT_EQ(h->url_openers.running(), 0u);
+  EXPECT_EQ(opener.opened(), "");
+
+  unblock_folder(disk);
+  h.tap_key(key);
+  h.frames(2);
+  EXPECT_EQ(pictures().size(), 1u) << "the game went on and takes pictures again";
+  EXPECT_EQ(h.sound_count(screenshot::sound_event), sounds + 1);
+  for (const fs::path& p : pictures()) fs::remove(p);
+}
+
+TEST(Screenshots, AFullMapScreenshotNotSavedIsToldOnScreenAndTheGameGoesOn) {
+  for (const Blocked& c : blocked_cases) {
+    test::FakeOpener opener(0);
+    test::HeadlessGame h;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    h.frame();
+    press_blocked_then_clear(h, KeyCode::F3, c, opener);
+    if (testing::Test::IsSkipped()) return;
+  }
+}
+
+// The window screenshot (F2) and the atlas dump (F4) read the picture from
+// OpenGL, so they need a window.
+TEST(ScreenshotGl, AWindowShotOrAtlasDumpNotSavedIsToldOnScreenAndTheGameGoesOn) {
+  TK_REQUIRE_DISPLAY();
+  const IVec2 size{48, 32};
+  GlWindow window = GlWindow::create("Tumkins test", size);
+  GlFunctions gl = gl::load(&GlWindow::proc_address).value();
+  for (KeyCode key : {KeyCode::F2, KeyCode::F4}) {
+    for (const Blocked& c : blocked_cases) {
+      test::FakeOpener opener(0);
+      test::HeadlessGame h;
+      h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+      // The game's own renderer on a real window, with the art the game
+      // placed (its texels stay clear; the frame only needs the names);
+      // released before the window goes.
+      RenderContext rc = RenderContext::create(gl);
+      rc.atlas = std::move(h->render_context.atlas);
+      h->render_context = std::move(rc);
+      h->render_context.window_size = size;
+      h.frame();
+      press_blocked_then_clear(h, key, c, opener);
+      h->render_context = RenderContext::headless();
+      if (testing::Test::IsSkipped()) return;
+    }
+  }
 }
 
 }  // namespace

@@ -1496,6 +1496,9 @@ TEST(Warnings, AFailedSaveSaysWhatWasNotSavedAndWhy) {
        "Controls not saved: too large to store"},
       {{"level.dat", "level", "cannot sync the folder: Input/output error (os error 5)"},
        "Run not saved: could not write"},
+      {{"screenshots", "screenshot", "cannot make the folder screenshots: Not a directory (os error 20)"},
+       "Screenshot not saved: could not write"},
+      {{"screenshots", "screenshot", "No space left on device (os error 28)"}, "Screenshot not saved: the disk is full"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(warning::text(h->locale, warning::save_failed(c.failure, h.now())), c.shown) << c.failure.error;

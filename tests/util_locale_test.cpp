@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "support/locale_files.h"
+#include "support/regex.h"
 #include "support/temp_dir.h"
 #include "util/log.h"
 
@@ -390,7 +391,9 @@ TEST(Locale, ScanLocaleFolders) {
   EXPECT_EQ(installed, expected);
 }
 
-TEST(LocaleDeathTest, UnreadableOrMalformedTranslationFilesAreFatal) {
+// A bad file is an error naming it; at start (load) it leaves the game no
+// texts, so it ends the game with that one line.
+TEST(LocaleDeathTest, UnreadableOrMalformedTranslationFilesAreErrorsAndFatalAtStart) {
   struct Case {
     const char* what;
     std::string text;
@@ -406,6 +409,13 @@ TEST(LocaleDeathTest, UnreadableOrMalformedTranslationFilesAreFatal) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    {
+      test::TempCwd cwd;
+      test::write_file("lang/texts.json", c.text);
+      Result<Locale> loaded = Locale::try_load("lang");
+      ASSERT_FALSE(loaded);
+      EXPECT_TRUE(std::regex_search(loaded.error(), std::regex(c.message))) << loaded.error();
+    }
     EXPECT_EXIT(
         {
           test::TempCwd cwd;
@@ -413,6 +423,13 @@ TEST(LocaleDeathTest, UnreadableOrMalformedTranslationFilesAreFatal) {
         },
         testing::ExitedWithCode(101), c.message);
   }
+  test::TempCwd cwd;
+  fs::create_directories("lang");
+  fs::create_symlink("gone.json", "lang/texts.json");
+  Result<Locale> unreadable = Locale::try_load("lang");
+  ASSERT_FALSE(unreadable);
+  EXPECT_TRUE(unreadable.error().starts_with("Failed to read locale file: ")) << unreadable.error();
+  EXPECT_TRUE(unreadable.error().ends_with("(lang/texts.json)")) << unreadable.error();
 }
 
 TEST(LocaleDates, IsoText) {

@@ -10,12 +10,24 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+
 #include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include "support/temp_dir.h"
+#include "util/log.h"
+#include "util/save_writer.h"
 
 namespace tk {
 namespace {
@@ -191,6 +203,51 @@ TEST(WorkerDeathTest, FailuresInsideTheComputationEndTheProcess) {
         worker.recv();
       },
       testing::ExitedWithCode(101), "never requested");
+}
+
+
+// Makes the system refuse every new thread of this process: the limit on a
+// user's processes (threads count), which root is exempt from, so root first
+// becomes the user "nobody". For a death test's child only; it cannot be undone.
+void refuse_new_threads() {
+  if (::getuid() == 0 && ::setuid(65534) != 0) {
+    std::fprintf(stderr, "cannot become nobody: %s\n", std::strerror(errno));
+    std::_Exit(3);
+  }
+  const rlimit none{0, 0};
+  if (::setrlimit(RLIMIT_NPROC, &none) != 0) {
+    std::fprintf(stderr, "cannot limit processes: %s\n", std::strerror(errno));
+    std::_Exit(3);
+  }
+}
+
+// A machine that refuses the worker's thread (too many threads, no memory
+// for a stack) is no fault of the program: one log line, and the worker
+// answers on the calling thread as in synchronous mode; the save writer
+// writes inside `write`.
+TEST(WorkerDeathTest, AThreadTheSystemRefusesLeavesTheWorkOnTheCallingThread) {
+  test::TempCwd cwd;
+  std::filesystem::permissions(cwd.path(), std::filesystem::perms::all);  // "nobody" writes here
+  EXPECT_EXIT(
+      {
+        refuse_new_threads();
+        log::LogCapture logs;
+        TestWorker worker([](Request r) { return Result{0, r.value + 1}; });
+        worker.send({5, 41});
+        std::optional<Result> answer = worker.try_recv();  // no waiting: it is there at once
+        SaveWriter saves;
+        saves.write("saved.txt", {'o', 'k'}, "test");
+        const bool saved = std::filesystem::exists("saved.txt");
+        const std::vector<std::string> lines = logs.messages();
+        const auto refusals = std::count_if(lines.begin(), lines.end(), [](const std::string& m) {
+          return m.starts_with("Could not start a worker thread: Resource temporarily unavailable; its work is "
+                               "done on the calling thread");
+        });
+        std::fprintf(stderr, "answer %d, saved %d, refusals %d\n", answer ? answer->value : -1, saved ? 1 : 0,
+                     int(refusals));
+        std::_Exit(0);
+      },
+      testing::ExitedWithCode(0), "answer 42, saved 1, refusals 2");
 }
 
 }  // namespace

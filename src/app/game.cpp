@@ -129,12 +129,13 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   Settings settings = Settings::load_or_new(detected);
   std::error_code ec;
   std::filesystem::directory_iterator listing("./locale", ec);
-  if (ec) TK_FATAL("could not list the locale folder ./locale: {}", ec.message());
+  if (ec) TK_FATAL_EXPLAINED("could not list the locale folder ./locale: {}", ec.message());
   std::map<std::string, std::string> installed_locales;
   locale::scan_locale_folders(std::move(listing), installed_locales);
   // The setting names a folder; only an installed language may become a path.
   settings.locale = resource_loading::installed_locale_or_en(installed_locales, settings.locale);
-  // A translation file that cannot be read or parsed is fatal inside the load.
+  // A translation file that cannot be read or parsed leaves no texts to start
+  // with: one fatal line naming it, inside the load.
   Locale locale = Locale::load(resource_loading::locale_folder(settings.locale));
 
   TK_LOG("Window builder...");
@@ -143,7 +144,7 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   if (!config.headless) {
     window.emplace(GlWindow::create("Tumkins", settings.window_size(), config.needs_screen));
     Result<GlFunctions> loaded = gl::load(&GlWindow::proc_address);
-    if (!loaded) TK_FATAL("{}", loaded.error());
+    if (!loaded) TK_FATAL_EXPLAINED("{}", loaded.error());
     gl_functions.emplace(std::move(loaded.value()));
   }
   TK_LOG("Window cursor...");

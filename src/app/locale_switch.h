@@ -15,7 +15,9 @@ namespace tk::resource_loading {
 std::filesystem::path locale_folder(const std::string& code);
 // Stores the code in the settings, loads "./locale/" + code as the game's
 // translation, saves the settings, and rebuilds the atlas from "assets" with
-// the language's overrides.
+// the language's overrides. A language that cannot be loaded (a file that is
+// not JSON or cannot be read, the folder gone) changes nothing: the game
+// keeps its texts, with the log line "Keeping the current texts: " + why.
 void set_locale(Game& game, const std::string& code);
 // The same without touching the settings (English until the next switch).
 void reload_locale(Game& game, const std::string& code);

@@ -3,13 +3,17 @@
 #include <chrono>
 #include <filesystem>
 #include <optional>
+#include <span>
 
 #include "app/game.h"
+#include "lib/lib.h"
 #include "render/screenshot.h"
 #include "render/vram_dump.h"
 #include "sim/wave_tick.h"
 #include "ui/ui_world.h"
+#include "ui/warning.h"
 #include "util/log.h"
+#include "util/save_writer.h"
 #include "view/full_map_screenshot.h"
 #include "ui/camera.h"
 
@@ -21,13 +25,21 @@ void finish(Game& game) {
   game.play_sound(sound_event);
 }
 
+void warn_not_saved(Game& game, const std::string& error) {
+  const SaveFailure failure{std::filesystem::path(folder_name), "screenshot", error};
+  warning::warn_failed_saves(game, std::span(&failure, 1));
+}
+
 void take_screenshot(Game& game) {
   std::optional<Image> image = read_window(game.render_context);
   if (!image) return;
-  std::optional<std::filesystem::path> path =
-      save(*image, "screenshot_" + time_stamp(std::chrono::system_clock::now()));
-  if (path) game.steam.add_screenshot(*path, image->width, image->height);
+  Result<std::filesystem::path> path = save(*image, "screenshot_" + time_stamp(std::chrono::system_clock::now()));
   game.paused = true;
+  if (!path) {
+    warn_not_saved(game, path.error());
+    return;
+  }
+  game.steam.add_screenshot(path.value(), image->width, image->height);
   finish(game);
 }
 
@@ -40,11 +52,15 @@ void take_full_map_screenshot(Game& game) {
                                        tooltip::camera_offset(game), logic::population(game.level),
                                        level_stale::preview(game.level_stale));
   if (!image) return;
-  std::optional<std::filesystem::path> path = screenshot::save(
+  Result<std::filesystem::path> path = screenshot::save(
       *image, "screenshot_" + screenshot::time_stamp(std::chrono::system_clock::now()) + "_fullmap");
-  if (path) TK_LOG("Full map screenshot saved to {}", path->string());
+  if (!path) {
+    screenshot::warn_not_saved(game, path.error());
+    return;
+  }
+  TK_LOG("Full map screenshot saved to {}", path.value().string());
   screenshot::finish(game);
-  if (path) game.steam.add_screenshot(*path, image->width, image->height);
+  game.steam.add_screenshot(path.value(), image->width, image->height);
 }
 
 }  // namespace full_map_screenshot
@@ -54,9 +70,13 @@ namespace vram_dump {
 void dump_vram(Game& game) {
   std::optional<Image> image = read_atlas(game.render_context);
   if (!image) return;
-  std::optional<std::filesystem::path> path =
+  Result<std::filesystem::path> path =
       screenshot::save(*image, "vram_dump_" + screenshot::time_stamp(std::chrono::system_clock::now()));
-  if (path) TK_LOG("VRAM dump saved to {}", path->string());
+  if (!path) {
+    screenshot::warn_not_saved(game, path.error());
+    return;
+  }
+  TK_LOG("VRAM dump saved to {}", path.value().string());
   screenshot::finish(game);
 }
 

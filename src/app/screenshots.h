@@ -2,8 +2,14 @@
 // full-map screenshot and the atlas dump. The pictures and their files are
 // made below (render/screenshot, view/full_map_screenshot, render/vram_dump);
 // here the game pauses, plays the sound, hands the file to Steam and opens the
-// folder.
+// folder. A picture that could not be saved (the folder cannot be made, the
+// disk is full, the folder is read-only) is told on screen as a failed save
+// is, "Screenshot not saved: <reason>", after the log line of why; the folder
+// is then not opened, the sound not played and nothing handed to Steam, as
+// nothing was kept. The game goes on.
 #pragma once
+
+#include <string>
 
 namespace tk {
 
@@ -15,10 +21,15 @@ namespace screenshot {
 // screenshot sound under the frame's sound budget.
 void finish(Game& game);
 
+// Queues the warning of a picture that was not saved, `error` being the
+// system's text of why (render/screenshot's save).
+void warn_not_saved(Game& game, const std::string& error);
+
 // The window screenshot, taken by the frame after its drawing and before the
 // buffer swap: read the window, save as "screenshot_" + time stamp, hand the
-// file to Steam, pause the game, open the folder and play the sound. Without a
-// window nothing happens but the log line.
+// file to Steam, pause the game, open the folder and play the sound (a picture
+// not saved pauses and warns only). Without a window nothing happens but the
+// log line.
 void take_screenshot(Game& game);
 
 }  // namespace screenshot

@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "lib/lib.h"
 #include "platform/gl_window.h"
 #include "render/render_context.h"
 #include "util/log.h"
@@ -11,7 +10,24 @@
 
 namespace tk::settings {
 
-void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundContext* sound) {
+namespace {
+
+std::optional<std::string> window_set_fullscreen(GlWindow& window, bool on) { return window.set_fullscreen(on); }
+
+// The window system may refuse a mode (no display mode fits, a window manager
+// says no): the window keeps the mode it has, and the renderer below reads the
+// pixels it really has.
+void switch_fullscreen(GlWindow& window, bool on, SetFullscreen set_fullscreen) {
+  if (std::optional<std::string> error = set_fullscreen(window, on)) {
+    TK_LOG("Switching the window {} fullscreen failed: {}; it stays as it is", on ? "to" : "out of", *error);
+  }
+}
+
+}  // namespace
+
+void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundContext* sound,
+           SetFullscreen set_fullscreen) {
+  if (set_fullscreen == nullptr) set_fullscreen = &window_set_fullscreen;
   TK_LOG("Applying settings");
   if (sound && sound->present()) {
     sound->set_vca_volume("vca:/Master", static_cast<float>(s.vol_master) / 100.0f);
@@ -21,14 +37,14 @@ void apply(const Settings& s, GlWindow* window, RenderContext& render, SoundCont
   }
   IVec2 size = s.resolution;
   if (window && s.fullscreen) {
-    if (std::optional<std::string> error = window->set_fullscreen(true)) TK_FATAL("{}", *error);
+    switch_fullscreen(*window, true, set_fullscreen);
   } else {
     // The file is not range-checked; a hand-edited resolution must not leave
     // the game without a usable window.
     size = s.window_size();
     if (size != s.resolution) TK_LOG("Window size {} is not usable; using 640x360", to_debug_string(s.resolution));
     if (window) {
-      if (std::optional<std::string> error = window->set_fullscreen(false)) TK_FATAL("{}", *error);
+      switch_fullscreen(*window, false, set_fullscreen);
       window->set_size(size);
     }
   }

@@ -74,13 +74,15 @@ void x11_cover_display_without_manager([[maybe_unused]] SDL_Window* window) {
 }
 
 void set_attribute(SDL_GLattr attr, int value, const char* name) {
-  if (SDL_GL_SetAttribute(attr, value) != 0) TK_FATAL("couldn't set attribute {}: {}", name, SDL_GetError());
+  if (SDL_GL_SetAttribute(attr, value) != 0) {
+    TK_FATAL_EXPLAINED("no OpenGL for the window: couldn't set attribute {}: {}", name, SDL_GetError());
+  }
 }
 
 }  // namespace
 
 GlWindow GlWindow::create(std::string_view title, IVec2 size, bool on_screen_only) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TK_FATAL("{}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) TK_FATAL_EXPLAINED("could not start SDL's video: {}", SDL_GetError());
   if (on_screen_only) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!driver_shows_windows(driver ? driver : "")) {
@@ -99,14 +101,16 @@ GlWindow GlWindow::create(std::string_view title, IVec2 size, bool on_screen_onl
   std::string title_text(title);
   SDL_Window* window = SDL_CreateWindow(title_text.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                                         size.x, size.y, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-  if (!window) TK_FATAL("{}", SDL_GetError());
+  if (!window) TK_FATAL_EXPLAINED("could not create the window: {}", SDL_GetError());
   // SDL2 starts with text input on, which routes key presses through the
   // system's input method, and an active one may swallow them before they
   // become key events. The game reads keys only and discards text events.
   SDL_StopTextInput();
   SDL_GLContext context = SDL_GL_CreateContext(window);
-  if (!context) TK_FATAL("{}", SDL_GetError());
-  if (SDL_GL_MakeCurrent(window, context) != 0) TK_FATAL("{}", SDL_GetError());
+  if (!context) TK_FATAL_EXPLAINED("no OpenGL 3.3 core context for the window: {}", SDL_GetError());
+  if (SDL_GL_MakeCurrent(window, context) != 0) {
+    TK_FATAL_EXPLAINED("could not make the window's OpenGL context current: {}", SDL_GetError());
+  }
   return GlWindow(window, context);
 }
 
@@ -140,7 +144,9 @@ void GlWindow::destroy() {
 }
 
 void GlWindow::make_current() {
-  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) TK_FATAL("{}", SDL_GetError());
+  if (SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) != 0) {
+    TK_FATAL_EXPLAINED("could not make the window's OpenGL context current: {}", SDL_GetError());
+  }
 }
 
 Result<GlWindow::SharedContext> GlWindow::create_shared_context() {

@@ -43,8 +43,10 @@ class GlWindow {
 
   // Starts SDL's video subsystem (reference-counted by SDL), asks for an OpenGL
   // 3.3 core context, creates the hidden resizable window of the given title and
-  // size, creates its context and makes it current. Every failure is fatal with
-  // SDL's error text ("couldn't set attribute CONTEXT_PROFILE_MASK: ..." and so on).
+  // size, creates its context and makes it current. Every failure means the
+  // machine cannot run the game: a fatal error of one line, without a
+  // backtrace, saying what is missing with SDL's error text ("no OpenGL 3.3
+  // core context for the window: ..." and so on).
   // With `on_screen_only`, a driver whose windows appear on no screen is
   // fatal too, before any window is made, naming what to set: the game
   // started to be played asks for it; tests and benchmarks may draw into

@@ -186,7 +186,7 @@ PlatformSdl::SdlContext::SdlContext() {
       TK_FATAL("SDL can only be initialised on the thread that first initialised it");
     }
   }
-  if (SDL_Init(0) != 0) TK_FATAL("{}", SDL_GetError());
+  if (SDL_Init(0) != 0) TK_FATAL_EXPLAINED("could not start SDL: {}", SDL_GetError());
   catch_stop_signals();
   // From start-up on too: the game object's start-up read may be long.
   stop_check::set_poller(&quit_waiting, nullptr);
@@ -203,7 +203,7 @@ PlatformSdl::PlatformSdl(const MakeHandler& make_handler) : handler_(make_handle
 
 void PlatformSdl::run() {
   TK_LOG("Running game...");
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL("{}", SDL_GetError());
+  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) TK_FATAL_EXPLAINED("could not start SDL's events: {}", SDL_GetError());
   SDL_Event event;
   bool signal_seen = false;
   for (;;) {

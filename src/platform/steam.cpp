@@ -83,7 +83,10 @@ void launch_worker_thread(SteamWorker worker) {
   try {
     std::thread(steam::worker_thread_main, std::move(worker)).detach();
   } catch (const std::system_error& e) {
-    TK_FATAL("failed to spawn thread: {}", e.what());
+    // The worker (and its ends of the channels) goes with the thread that
+    // never started: the game's sends are then dropped, as with a worker
+    // that has ended, and the game goes on without Steam's replies.
+    TK_LOG("Could not start the Steam worker thread: {}; achievements and scores are not sent", e.what());
   }
 }
 

@@ -80,7 +80,8 @@ struct Steam {
   int32_t leaderboard_entry_count();
 };
 
-// Detaches a thread running the worker; a thread that cannot start is fatal.
+// Detaches a thread running the worker. A thread the system refuses is
+// logged and the worker dropped: the game goes on as when the worker has ended.
 void launch_worker_thread(SteamWorker worker);
 
 }  // namespace tk

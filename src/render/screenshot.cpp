@@ -8,7 +8,6 @@
 #include <fmt/format.h>
 
 #include "platform/open_url.h"
-#include "lib/lib.h"
 #include "util/log.h"
 
 namespace tk::screenshot {
@@ -20,12 +19,14 @@ std::string time_stamp(std::chrono::system_clock::time_point t) {
   return fmt::format("{:%Y-%m-%d_%H-%M-%S}", local);
 }
 
-void ensure_folder() {
+std::optional<std::string> ensure_folder() {
+  const std::filesystem::path folder(folder_name);
   std::error_code ec;
-  std::filesystem::create_directories(std::filesystem::path(folder_name), ec);
-  if (ec || !std::filesystem::is_directory(std::filesystem::path(folder_name), ec)) {
-    TK_FATAL("Failed to create screenshots directory");
-  }
+  std::filesystem::create_directories(folder, ec);
+  // A file of that name may pass as made on some libraries; it still is no folder.
+  if (!ec && !std::filesystem::is_directory(folder, ec) && !ec) ec = std::make_error_code(std::errc::not_a_directory);
+  if (!ec) return std::nullopt;
+  return fmt::format("cannot make the folder {}: {} (os error {})", folder.string(), ec.message(), ec.value());
 }
 
 std::filesystem::path free_path(std::string_view name) {
@@ -38,14 +39,15 @@ std::filesystem::path free_path(std::string_view name) {
   return path;
 }
 
-std::optional<std::filesystem::path> save(const Image& image, std::string_view name) {
-  ensure_folder();
+Result<std::filesystem::path> save(const Image& image, std::string_view name) {
   std::filesystem::path path = free_path(name);
-  if (std::optional<std::string> error = image.save_png(path.string())) {
+  std::optional<std::string> error = ensure_folder();
+  if (!error) error = image.save_png(path.string());
+  if (error) {
     TK_LOG("Error saving screenshot {}: {}", path.string(), *error);
-    return std::nullopt;
+    return Result<std::filesystem::path>::err(*error);
   }
-  return path;
+  return Result<std::filesystem::path>::ok(path);
 }
 
 void open_folder(open_url::Openers& openers) {

@@ -18,6 +18,7 @@
 #include "platform/open_url.h"
 #include "render/render_context.h"
 #include "util/image.h"
+#include "util/result.h"
 
 namespace tk {
 
@@ -29,10 +30,11 @@ inline constexpr std::string_view sound_event = "event:/Events/Screenshot";
 // The local date and time as "2025-03-07_21-05-09".
 std::string time_stamp(std::chrono::system_clock::time_point t);
 
-// Creates the folder (with any missing parents) when it does not exist. A
-// folder that cannot be made (a file in the way, no permission) is fatal:
-// "Failed to create screenshots directory".
-void ensure_folder();
+// Creates the folder (with any missing parents) when it does not exist.
+// Nothing when it is there, else why it cannot be made (a file in the way, a
+// read-only folder, a full disk) as the system's text ending in
+// "(os error N)", as a failed file write reports it.
+std::optional<std::string> ensure_folder();
 
 // The folder joined with `name` + ".png". Two pictures of one kind within the
 // same second would get the same name; the first keeps it and later ones get
@@ -41,9 +43,11 @@ std::filesystem::path free_path(std::string_view name);
 
 // Makes sure the folder exists and writes the image under the first free name
 // (crash-safe: a temporary file renamed over the name). The path written, or
-// none when the PNG could not be written, which is logged
-// ("Error saving screenshot <path>: <reason>").
-std::optional<std::filesystem::path> save(const Image& image, std::string_view name);
+// the system's text of why nothing was (the folder could not be made, the PNG
+// could not be written), which is also logged with the path:
+// "Error saving screenshot <path>: <reason>". The player's machine causes
+// these, so they are the caller's to report, never the end of the game.
+Result<std::filesystem::path> save(const Image& image, std::string_view name);
 
 // Asks the file manager to open the folder (its absolute path; the plain name
 // when that cannot be resolved) through `openers`. Logs "Error opening

@@ -49,6 +49,7 @@ const char* field_of(SavedFile saved) {
     case SavedFile::Settings: return "settings";
     case SavedFile::Controls: return "controls";
     case SavedFile::LostRun: return "lost_run";
+    case SavedFile::Screenshot: return "screenshot";
   }
   return "run";
 }
@@ -76,6 +77,7 @@ Warning warning::save_failed(const SaveFailure& failure, lib::Instant now) {
   if (failure.what == "progress") w.saved = SavedFile::Progress;
   if (failure.what == "settings") w.saved = SavedFile::Settings;
   if (failure.what == "keybinds") w.saved = SavedFile::Controls;
+  if (failure.what == "screenshot") w.saved = SavedFile::Screenshot;
   if (failure.removal) w.saved = SavedFile::LostRun;
   switch (failure.refused ? 0 : atomic_file::os_error_of(failure.error)) {
     case ENOSPC:

@@ -37,7 +37,8 @@ enum class WarningKind : uint8_t { Houses = 0, Gold = 1, Slots = 2, FinalRound =
 // What a failed save would have kept, and why it was not kept. Their names
 // are the fields of "UI_Warning_SaveFailed".
 // LostRun: the save of a run lost to a defeat, which could not be removed.
-enum class SavedFile : uint8_t { Run, Progress, Settings, Controls, LostRun };
+// Screenshot: any picture the player asked for (window, full map, atlas).
+enum class SavedFile : uint8_t { Run, Progress, Settings, Controls, LostRun, Screenshot };
 enum class SaveFailReason : uint8_t { DiskFull, NoAccess, Refused, Other };
 
 struct Warning {

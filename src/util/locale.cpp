@@ -106,34 +106,37 @@ void add_texts(const nlohmann::json& document, FileTexts& texts) {
 }
 
 // The file's texts; nothing for a file over the size cap (its size goes to
-// `over_size`, for the load's one line about such files).
-FileTexts load_file(const fs::path& file, std::optional<uintmax_t>& over_size) {
+// `over_size`, for the load's one line about such files). An error naming the
+// file when it cannot be read, is not UTF-8 or is not JSON.
+Result<FileTexts> load_file(const fs::path& file, std::optional<uintmax_t>& over_size) {
   FileTexts texts;
   std::error_code ec;
   if (uintmax_t size = fs::file_size(file, ec); !ec && size > locale::max_file_bytes) {
     over_size = size;
-    return texts;
+    return Result<FileTexts>::ok(std::move(texts));
   }
   std::string error;
   std::optional<std::string> bytes = read_whole_file(file, error);
-  if (!bytes) TK_FATAL("Failed to read locale file: {} ({})", error, file.string());
+  if (!bytes) return Result<FileTexts>::err(fmt::format("Failed to read locale file: {} ({})", error, file.string()));
   if (!utf8::is_valid(*bytes)) {
-    TK_FATAL("Failed to read locale file: stream did not contain valid UTF-8 ({})", file.string());
+    return Result<FileTexts>::err(
+        fmt::format("Failed to read locale file: stream did not contain valid UTF-8 ({})", file.string()));
   }
   std::string_view text = *bytes;
   if (text.starts_with(byte_order_mark)) text.remove_prefix(byte_order_mark.size());
   // Only one mark is skipped; nlohmann would silently skip a second one.
   if (text.starts_with(byte_order_mark)) {
-    TK_FATAL("Failed to parse locale JSON: unexpected byte-order mark at the start for file {}", file.string());
+    return Result<FileTexts>::err(fmt::format(
+        "Failed to parse locale JSON: unexpected byte-order mark at the start for file {}", file.string()));
   }
   nlohmann::json document;
   try {
     document = nlohmann::json::parse(text.begin(), text.end());
   } catch (const nlohmann::json::exception& e) {
-    TK_FATAL("Failed to parse locale JSON: {} for file {}", e.what(), file.string());
+    return Result<FileTexts>::err(fmt::format("Failed to parse locale JSON: {} for file {}", e.what(), file.string()));
   }
   add_texts(document, texts);
-  return texts;
+  return Result<FileTexts>::ok(std::move(texts));
 }
 
 // The texts of the files taken, a later file's text replacing an earlier one's
@@ -203,9 +206,15 @@ constexpr int max_weighings = 3;
 }  // namespace
 
 Locale Locale::load(const fs::path& folder) {
+  Result<Locale> loaded = try_load(folder);
+  if (!loaded) TK_FATAL_EXPLAINED("{}", loaded.error());
+  return std::move(loaded).value();
+}
+
+Result<Locale> Locale::try_load(const fs::path& folder) {
   std::vector<fs::path> files;
   if (std::optional<std::string> error = locale::collect_json_files(folder, files)) {
-    TK_FATAL("Failed to collect JSON files: {}", *error);
+    return Result<Locale>::err(fmt::format("Failed to collect JSON files: {}", *error));
   }
   Locale loaded;
   loaded.name = display_name_of(folder, folder_name(folder));
@@ -218,7 +227,9 @@ Locale Locale::load(const fs::path& folder) {
   file_texts.reserve(files.size());
   for (size_t i = 0; i < files.size(); ++i) {
     std::optional<uintmax_t> size;
-    file_texts.push_back(load_file(files[i], size));
+    Result<FileTexts> texts = load_file(files[i], size);
+    if (!texts) return Result<Locale>::err(texts.error());
+    file_texts.push_back(std::move(texts).value());
     if (!size) continue;
     summary.add("over size", [&] {
       return [path = files[i].string(), bytes = *size, in = folder.string()](size_t count) {
@@ -337,7 +348,7 @@ Locale Locale::load(const fs::path& folder) {
   }
   summary.flush();
   TK_LOG("Loaded locale: {}", loaded.name);
-  return loaded;
+  return Result<Locale>::ok(std::move(loaded));
 }
 
 namespace locale {

@@ -21,6 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "util/result.h"
+
 namespace tk {
 
 struct Locale {
@@ -32,7 +34,9 @@ struct Locale {
   // Loads the folder (callers pass "./locale/" + code). A missing folder gives
   // an empty locale named after the folder. A folder that cannot be walked, a
   // translation file that cannot be read or is not UTF-8, or one that is not
-  // valid JSON, is a fatal error naming the file. A file over
+  // valid JSON, is an error naming the file (try_load), which at start leaves
+  // the game no texts to run with: load makes it a fatal error of one line,
+  // without a backtrace, as the file is to blame and not the program. A file over
   // locale::max_file_bytes is not read. The files are then weighed in the order
   // they were read: one whose texts would take the language past
   // locale::max_resolved_bytes is left out, the others kept. A left-out file
@@ -42,6 +46,9 @@ struct Locale {
   // kind of file left out, and one of each reason texts are kept as written,
   // with how many and the first.
   static Locale load(const std::filesystem::path& folder);
+  // The same, with the error in place of the end of the program: a language
+  // loaded again while the game runs keeps the texts it has.
+  static Result<Locale> try_load(const std::filesystem::path& folder);
 };
 
 namespace locale {

@@ -28,7 +28,12 @@ std::optional<std::string> remove_file(const std::filesystem::path& path) {
 }  // namespace
 
 SaveWriter::SaveWriter(WorkerMode mode) : mode_(mode) {
-  if (mode_ == WorkerMode::Thread) thread_ = worker::spawn(&SaveWriter::thread_main, this);
+  if (mode_ != WorkerMode::Thread) return;
+  if (std::optional<pthread_t> thread = worker::spawn(&SaveWriter::thread_main, this)) {
+    thread_ = *thread;
+  } else {
+    mode_ = WorkerMode::Synchronous;
+  }
 }
 
 SaveWriter::~SaveWriter() {

@@ -9,7 +9,8 @@
 // computation ends the process through the fatal-error path, never silently.
 //
 // Synchronous mode computes on the sending thread, for headless tests that
-// need the answer of each request at once.
+// need the answer of each request at once, and for a machine that refuses the
+// thread: the answers then come as in that mode, only the frame waits for them.
 #pragma once
 
 #include <concepts>
@@ -37,8 +38,10 @@ concept NumberedRecord = std::movable<T> && requires(T record) {
 enum class WorkerMode : uint8_t { Thread, Synchronous };
 
 namespace worker {
-// Starts a thread with a 2 MiB stack; failing to is a fatal error.
-pthread_t spawn(void* (*entry)(void*), void* arg);
+// Starts a thread with a 2 MiB stack; none when the system refuses it (too
+// many threads, no memory for the stack), which is logged with the system's
+// reason: the caller then does the work on its own thread.
+std::optional<pthread_t> spawn(void* (*entry)(void*), void* arg);
 // Waits for the thread to end; an abnormal end is a fatal error.
 void join(pthread_t thread);
 }  // namespace worker
@@ -51,7 +54,13 @@ class Worker {
   explicit Worker(Compute compute, WorkerMode mode = WorkerMode::Thread)
       : state_(std::make_unique<State>()), mode_(mode) {
     state_->compute = std::move(compute);
-    if (mode_ == WorkerMode::Thread) thread_ = worker::spawn(&Worker::thread_main, state_.get());
+    if (mode_ == WorkerMode::Thread) {
+      if (std::optional<pthread_t> thread = worker::spawn(&Worker::thread_main, state_.get())) {
+        thread_ = *thread;
+      } else {
+        mode_ = WorkerMode::Synchronous;
+      }
+    }
   }
 
   Worker(Worker&& other) noexcept
