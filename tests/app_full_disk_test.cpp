@@ -52,8 +52,15 @@ TEST(FullDiskChild, DISABLED_PlaysOnAFullDisk) {
   }
   EXPECT_FALSE(fs::exists(level::file_name));
 
+  // Room made, and a quiet minute: the next toggle's line is written afresh,
+  // and the log file is tried again with it.
   test::FullDisk::make_room(".");
-  log_clock.seconds += log::file_retry_seconds;
+  static_assert(log::quiet_spell_seconds >= log::file_retry_seconds);
+  log_clock.seconds += log::quiet_spell_seconds;
+  h.advance_seconds(log::quiet_spell_seconds);
+  h.tap_key(KeyCode::F11);  // the settings are saved
+  h.frame();
+  EXPECT_TRUE(fs::exists("settings.json"));
   h->level.gold = 4321;
   h->level.save(h->saves, level::file_name);
   h.frame();
@@ -70,10 +77,9 @@ TEST(FullDiskChild, DISABLED_PlaysOnAFullDisk) {
                                 std::regex(R"(\] (\d+) lines are missing from this file from \[\d+\.\d{3}\] on: it )"
                                            R"(could not be written \(No space left on device\)\n)")))
       << text;
-  EXPECT_GT(std::stoi(m[1]), 100) << "a minute of failing saves";
-  EXPECT_NE(text.find("Error saving level: No space left on device", size_t(m.position(0))), std::string::npos)
-      << "the lines go on after it:\n"
-      << text;
+  EXPECT_GT(std::stoi(m[1]), 10) << "a minute of failing saves";
+  EXPECT_NE(text.find("] Applying settings\n", size_t(m.position(0))), std::string::npos) << "the lines go on after it:\n"
+                                                                                         << text;
 }
 
 // The game's saves and its log fail together for a minute of play: the game

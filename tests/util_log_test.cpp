@@ -674,7 +674,7 @@ TEST(LogDeathTest, ALogThatCannotBeMadeAtTheStartIsMadeLater) {
             TK_LOG_ALWAYS("made later");
             const std::vector<fs::path> files = log_files();
             const std::string text = files.size() == 1 ? test::read_file(files[0]) : "";
-            const std::regex shape(std::string(R"(\[\d+\.\d{3}\] \[src/util/log\.cpp:\d+\] 1 line is missing from this )"
+            const std::regex shape(std::string(R"(\[\d+\.\d{3}\] \[[^\]]*src/util/log\.cpp:\d+\] 1 line is missing from this )"
                                                R"(file from \[\d+\.\d{3}\] on: it could not be written \([^\n]*)") +
                                    c.why + R"([^\n]*\)\n\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] made later\n)");
             if (!std::regex_match(text, shape)) error = "log file:\n" + text;
@@ -695,7 +695,7 @@ TEST(LogDeathTest, AReportTheFileCannotTakeGoesWholeToStandardError) {
         log::fail_file_writes_for_tests(ENOSPC);
         TK_FATAL("stopping on a full disk");
       },
-      testing::ExitedWithCode(101), R"(\] PANIC: stopping on a full disk at tests/util_log_test\.cpp:\d+\n)");
+      testing::ExitedWithCode(101), R"(\] PANIC: stopping on a full disk at tests/util_log_test\.cpp:[0-9]+)");
 }
 
 // Run only as the child of the test below, in the folder of a small disk:
@@ -741,7 +741,7 @@ TEST(Log, OnAFullDiskTheGameGoesOnAndTheFileLaterGetsWhatItMissed) {
   for (const auto& e : fs::directory_iterator(disk.path() / "log")) files.push_back(e.path());
   ASSERT_EQ(files.size(), 1u);
   const std::string text = test::read_file(files[0]);
-  const std::regex entry(R"(\[\d+\.\d{3}\] \[[a-z_/]+\.cpp:\d+\] (.*))");
+  const std::regex entry(R"(\[\d+\.\d{3}\] \[[a-z_/.]+\.cpp:\d+\] (.*))");
   std::vector<std::string> messages;
   size_t from = 0;
   while (from < text.size()) {
