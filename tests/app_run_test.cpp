@@ -272,16 +272,25 @@ TEST(GameBinary, PlayScriptWithoutADisplaySaysWhatToSet) {
   EXPECT_EQ(test::read_file(cwd.path() / "stdout.txt"), "");
 }
 
-TEST(GameBinary, LogFolderThatIsAFileIsFatal) {
+// A log folder the game cannot make is no reason to stop it: the game runs,
+// its lines going to standard output, which says why the file is missing.
+TEST(GameBinary, LogFolderThatIsAFileLeavesTheGameRunning) {
+  TK_REQUIRE_GAME_DISPLAY();
   test::TempCwd cwd;
+  test::prepare_run_folder(cwd.path(), {});
   test::write_file(cwd.path() / "log", "not a folder");
   test::ChildProcess game(game_options(cwd.path()));
-  int status = game.wait(std::chrono::seconds(20));
-  EXPECT_NE(status, 0);
-  EXPECT_NE(status, -1) << "still running";
-  EXPECT_NE(test::read_file(cwd.path() / "stderr.txt").find("PANIC: Failed to create log directory"),
-            std::string::npos)
-      << test::read_file(cwd.path() / "stderr.txt");
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  std::string out;
+  while (std::chrono::steady_clock::now() < deadline) {
+    out = test::read_file(cwd.path() / "stdout.txt");
+    if (out.find("Running game...") != std::string::npos || out.find("PANIC: ") != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(out.find("Running game..."), std::string::npos) << out << test::read_file(cwd.path() / "stderr.txt");
+  EXPECT_NE(out.find("The log file cannot be written (the folder \"log\" cannot be made"), std::string::npos) << out;
+  game.signal(SIGTERM);
+  EXPECT_EQ(game.wait(std::chrono::seconds(20)), 0) << test::read_file(cwd.path() / "stderr.txt");
 }
 
 }  // namespace

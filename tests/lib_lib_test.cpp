@@ -76,7 +76,7 @@ TEST(LibDeathTest, UncaughtExceptionsOnAnyThreadTakeTheFatalPath) {
 
 TEST(LibDeathTest, ALoggerThatCannotOpenStillReportsTheFirstFailure) {
   // The first log call of the process comes from the fatal path itself, and
-  // the log folder cannot be made: both failures reach standard error.
+  // the log folder cannot be made: the report reaches standard error whole.
   EXPECT_EXIT(
       {
         std::filesystem::create_directories("logger_cannot_open");
@@ -85,7 +85,8 @@ TEST(LibDeathTest, ALoggerThatCannotOpenStillReportsTheFirstFailure) {
         TK_FATAL("first failure");
       },
       testing::ExitedWithCode(101),
-      "PANIC: first failure at tests/lib_lib_test\\.cpp:[0-9]+\n.*PANIC: Failed to create log directory");
+      "\\] PANIC: first failure at tests/lib_lib_test\\.cpp:[0-9]+\nstack backtrace:\n.*fatal error at "
+      "tests/lib_lib_test\\.cpp:[0-9]+: first failure\n$");
 }
 
 TEST(LibDeathTest, SecondsSinceStartIsZeroUntilTheStartIsStored) {

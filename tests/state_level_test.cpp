@@ -419,7 +419,8 @@ TEST(Level, AnUndoHistoryThatCannotStoreALevelForgetsEverything) {
 }
 
 // A snapshot is written like a save: a value the decoder would refuse is
-// brought into its range, so the snapshot still comes back.
+// brought into its range, so the snapshot still comes back. Its line names
+// the snapshot: nothing is saved.
 TEST(Level, AnUndoSnapshotBringsIntoRangeWhatTheDecoderRefuses) {
   log::LogCapture capture;
   UndoHistory history = new_undo_history();
@@ -432,7 +433,8 @@ TEST(Level, AnUndoSnapshotBringsIntoRangeWhatTheDecoderRefuses) {
   ASSERT_TRUE(back.has_value());
   ASSERT_EQ(back->enemies.size(), 1u);
   EXPECT_EQ(back->enemies[0].frame_divisor, 1);
-  EXPECT_TRUE(capture.contains("Saving the level: enemies frame_divisor 0 is below 1; saved as 1"));
+  EXPECT_TRUE(capture.contains("Taking an undo snapshot of the level: enemies frame_divisor 0 is below 1; saved as 1"));
+  EXPECT_FALSE(capture.contains("Saving the level"));
 }
 
 // A run adds about one chunk per wave group: some 20,000 by day 200 of

@@ -16,7 +16,9 @@
 #include <gtest/gtest.h>
 
 #include "lib/lib.h"
+#include "support/child_process.h"
 #include "support/fake_log_clock.h"
+#include "support/full_disk.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -200,13 +202,16 @@ TEST(Log, EachLineWritesAFewTimesASecondAndCountsItsRepeats) {
   EXPECT_EQ(std::vector<std::string>(all.begin() + 6, all.end()),
             (std::vector<std::string>{log::left_out_message(7, "repeated"), "repeated", "repeated", "repeated",
                                       "repeated", log::left_out_message(1, "repeated"), "repeated"}));
-  const std::string why =
-      " from this call site left out (it writes the same line at most 4 a second, and only counts one that keeps "
-      "repeating past its first 4 seconds)";
-  EXPECT_EQ(log::left_out_message(7, "repeated"), "7 more lines \"repeated\"" + why);
-  EXPECT_EQ(log::left_out_message(1, "repeated"), "1 more line \"repeated\"" + why);
+  // The count says which reason left its lines out.
+  const std::string per_second = " from this call site left out (it writes the same line at most 4 a second)";
+  const std::string repeating =
+      " from this call site left out (a line that keeps repeating past its first 4 seconds is only counted, at a "
+      "growing interval of at most 300 seconds)";
+  EXPECT_EQ(log::left_out_message(7, "repeated"), "7 more lines \"repeated\"" + per_second);
+  EXPECT_EQ(log::left_out_message(1, "repeated"), "1 more line \"repeated\"" + per_second);
+  EXPECT_EQ(log::left_out_message(9, "repeated", log::LeftOut::kept_repeating), "9 more lines \"repeated\"" + repeating);
   const std::string long_line(200, 'x');
-  EXPECT_EQ(log::left_out_message(2, long_line), "2 more lines \"" + std::string(120, 'x') + "...\"" + why);
+  EXPECT_EQ(log::left_out_message(2, long_line), "2 more lines \"" + std::string(120, 'x') + "...\"" + per_second);
 }
 
 // A site that names a different file or reason each time writes every one of
@@ -278,13 +283,16 @@ TEST(Log, ALoopOfAHundredThousandCallsWritesItsBudgetAndOneCount) {
 }
 
 // The lines given of `text` that an entry stands for: 1 for the line itself,
-// N for its count of N, none for any other entry.
+// N for its count of N (for either reason), none for any other entry.
 uint64_t lines_given(const std::string& entry, const std::string& text) {
   if (entry == text) return 1;
   const size_t digits = entry.find_first_not_of("0123456789");
   if (digits == 0 || digits == std::string::npos) return 0;
   const uint64_t count = std::stoull(entry.substr(0, digits));
-  return entry == log::left_out_message(count, text) ? count : 0;
+  for (const log::LeftOut why : {log::LeftOut::over_second_budget, log::LeftOut::kept_repeating}) {
+    if (entry == log::left_out_message(count, text, why)) return count;
+  }
+  return 0;
 }
 
 uint64_t lines_given(const std::vector<std::string>& entries, const std::string& text) {
@@ -312,6 +320,7 @@ TEST(Log, AnHourOfOneRepeatingLineAddsTensOfEntries) {
   constexpr int per_second = 60;
   constexpr int seconds = 3600;
   std::vector<double> counts_at;  // seconds into the flood
+  std::vector<double> counted_for_repeating_at;
   size_t seen = 0;
   for (int tick = 0; tick < per_second * seconds; ++tick) {
     clock.seconds = start + double(tick) / per_second;
@@ -324,6 +333,10 @@ TEST(Log, AnHourOfOneRepeatingLineAddsTensOfEntries) {
     const std::vector<std::string> entries = capture.messages();
     for (; seen < entries.size(); ++seen) {
       if (entries[seen] != flood && lines_given(entries[seen], flood) > 0) counts_at.push_back(clock.seconds - start);
+      const uint64_t n = lines_given(entries[seen], flood);
+      if (entries[seen] == log::left_out_message(n, flood, log::LeftOut::kept_repeating)) {
+        counted_for_repeating_at.push_back(clock.seconds - start);
+      }
     }
   }
   clock.seconds = start + seconds;
@@ -336,7 +349,11 @@ TEST(Log, AnHourOfOneRepeatingLineAddsTensOfEntries) {
   std::vector<double> expected = {1, 2, 3, 4, 6, 10, 18, 34, 66, 130, 258, 514};
   while (expected.back() + 300.0 < seconds) expected.push_back(expected.back() + 300.0);
   EXPECT_EQ(counts_at, expected);
-  EXPECT_EQ(entries.back(), log::left_out_message(86 * per_second, flood)) << "the last count, at the close";
+  // The counts of its first seconds name the budget a second; the later ones
+  // that it kept repeating.
+  EXPECT_EQ(counted_for_repeating_at, std::vector<double>(expected.begin() + 4, expected.end()));
+  EXPECT_EQ(entries.back(), log::left_out_message(86 * per_second, flood, log::LeftOut::kept_repeating))
+      << "the last count, at the close";
   EXPECT_EQ(lines_given(entries, flood), uint64_t(per_second) * seconds);
   EXPECT_EQ(std::count(entries.begin(), entries.end(), "the shed was hit"), 1);
   EXPECT_EQ(entries.size(), 16 + expected.size() + 1 + 1) << "the flood's lines and counts, the last, the other";
@@ -402,7 +419,8 @@ TEST(Log, ALineThatStopsGetsItsLastCountAndAfterAQuietSpellStartsAfresh) {
     std::vector<std::string> entries = capture.messages();
     ASSERT_GE(entries.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(entries.end() - 3, entries.end()),
-              (std::vector<std::string>{"within the interval", log::left_out_message(120, "flood"), "after it"}));
+              (std::vector<std::string>{"within the interval",
+                                        log::left_out_message(120, "flood", log::LeftOut::kept_repeating), "after it"}));
     EXPECT_EQ(lines_given(entries, "flood"), 20u * 60u);
 
     const size_t before = entries.size();
@@ -412,6 +430,61 @@ TEST(Log, ALineThatStopsGetsItsLastCountAndAfterAQuietSpellStartsAfresh) {
     EXPECT_EQ(entries.size() - before, c.afresh ? size_t(log::lines_per_second) : 0u);
     log::write_waiting_counts();
     EXPECT_EQ(lines_given(capture.messages(), "flood"), 20u * 60u + 10u);
+  }
+}
+
+// A line that repeated for minutes counts at an interval of minutes; back
+// after a quiet spell, whatever is left of that interval, it starts afresh:
+// its count still waiting comes first, then the line is written with its full
+// budget for its first seconds, second by second as the game's ticks give it,
+// and only counted after them.
+TEST(Log, ALineBackAfterAQuietSpellHasItsFirstSecondsAgainWhateverItsInterval) {
+  static_assert(log::lines_per_second == 4 && log::full_budget_seconds == 4.0 && log::quiet_spell_seconds == 60.0 &&
+                    log::longest_count_interval == 300.0,
+                "the times below are written for these");
+  struct Case {
+    const char* what;
+    double flood_seconds;  // at 60 a second
+    double quiet_seconds;
+  };
+  // Ten minutes in, the interval is 300 s from 514 s: the return falls in it.
+  const Case cases[] = {
+      {"ten minutes of repeats, back after 61 s", 600.0, 61.0},
+      {"ten minutes of repeats, back after two minutes", 600.0, 120.0},
+      {"twenty minutes of repeats, back after 90 s", 1200.0, 90.0},
+      {"three minutes of repeats (interval 128 s), back after a minute", 180.0, 60.0},
+  };
+  const std::string flood = "the shed is out of reach";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::FakeLogClock clock;
+    const double start = clock.seconds;
+    log::LogCapture capture;
+    auto say = [&] { TK_LOG("{}", flood); };
+    const int flood_ticks = int(c.flood_seconds * 60.0);
+    for (int tick = 0; tick < flood_ticks; ++tick) {
+      clock.seconds = start + tick / 60.0;
+      say();
+    }
+    const double back = clock.seconds + c.quiet_seconds;
+    const size_t before = capture.messages().size();
+    std::vector<int> written_in_second(6, 0);
+    for (int tick = 0; tick < 6 * 60; ++tick) {
+      clock.seconds = back + tick / 60.0;
+      const size_t had = capture.messages().size();
+      say();
+      const std::vector<std::string> entries = capture.messages();
+      written_in_second[size_t(tick / 60)] += int(std::count(entries.begin() + long(had), entries.end(), flood));
+    }
+    EXPECT_EQ(written_in_second, (std::vector<int>{4, 4, 4, 4, 0, 0}));
+    const std::vector<std::string> entries = capture.messages();
+    ASSERT_GE(entries.size(), before + 2);
+    const uint64_t waiting = lines_given(entries[before], flood);
+    EXPECT_GT(waiting, 0u) << "the count from before the quiet spell comes first: " << entries[before];
+    EXPECT_EQ(entries[before], log::left_out_message(waiting, flood, log::LeftOut::kept_repeating));
+    EXPECT_EQ(entries[before + 1], flood);
+    log::write_waiting_counts();
+    EXPECT_EQ(lines_given(capture.messages(), flood), uint64_t(flood_ticks + 6 * 60)) << "no count is lost";
   }
 }
 
@@ -506,6 +579,199 @@ TEST(LogDeathTest, CountsStillWaitingAreWrittenWhenTheProcessEnds) {
     if (!std::regex_search(text, fatal)) return "no count before the fatal report:\n" + text;
     return "";
   });
+}
+
+// A log file the disk cannot take (full) never ends the game: every entry
+// still reaches the capture (and standard output); the file is tried again
+// only at the first entry once its retry time has come, not at every entry,
+// and its first entry then says how many lines it missed. A try that fails
+// again waits for the next retry time, the count going on.
+TEST(Log, AFileThatCannotBeWrittenIsTriedAgainLaterAndToldWhatItMissed) {
+  static_assert(log::lines_per_second == 4, "the expected lines below are written for 4");
+  test::FakeLogClock clock;
+  log::LogCapture capture;
+  const std::regex missed(R"((\d+) lines? (is|are) missing from this file from \[\d+\.\d{3}\] on: it could not be )"
+                          R"(written \(No space left on device\))");
+  auto missed_count = [&](const std::string& entry) -> int {
+    std::smatch m;
+    return std::regex_match(entry, m, missed) ? std::stoi(m[1]) : -1;
+  };
+
+  const double failed_at = clock.seconds;
+  log::fail_file_writes_for_tests(ENOSPC);
+  TK_LOG_ALWAYS("one");
+  for (int i = 0; i < 10; ++i) TK_LOG("flood");
+  log::fail_file_writes_for_tests(0);  // room again, but not yet tried
+  clock.seconds = failed_at + log::file_retry_seconds - 0.001;
+  TK_LOG_ALWAYS("two");  // after the flood's count
+  clock.seconds = failed_at + log::file_retry_seconds;
+  TK_LOG_ALWAYS("three");
+  std::vector<std::string> entries = capture.messages();
+  ASSERT_EQ(entries.size(), 9u);
+  EXPECT_EQ(std::vector<std::string>(entries.begin(), entries.begin() + 7),
+            (std::vector<std::string>{"one", "flood", "flood", "flood", "flood", log::left_out_message(6, "flood"),
+                                      "two"}));
+  EXPECT_EQ(missed_count(entries[7]), 7) << entries[7];
+  EXPECT_EQ(entries[8], "three");
+
+  // Still full at the retry: the next try comes a retry time later.
+  log::fail_file_writes_for_tests(ENOSPC);
+  const double failed_again = clock.seconds;
+  TK_LOG_ALWAYS("four");
+  clock.seconds = failed_again + log::file_retry_seconds;
+  TK_LOG_ALWAYS("five");  // tried, and failed again
+  log::fail_file_writes_for_tests(0);
+  clock.seconds += 1.0;
+  TK_LOG_ALWAYS("six");
+  clock.seconds += log::file_retry_seconds - 1.0;
+  TK_LOG_ALWAYS("seven");
+  entries = capture.messages();
+  ASSERT_EQ(entries.size(), 14u);
+  EXPECT_EQ(std::vector<std::string>(entries.begin() + 9, entries.begin() + 12),
+            (std::vector<std::string>{"four", "five", "six"}));
+  EXPECT_EQ(missed_count(entries[12]), 3) << entries[12];
+  EXPECT_EQ(entries[13], "seven");
+  EXPECT_EQ(missed_count(log::missed_lines_message(1, 2.5, "No space left on device")), 1);
+  EXPECT_EQ(log::missed_lines_message(1, 2.5, "why"), "1 line is missing from this file from [2.500] on: it could not be written (why)");
+}
+
+// A log folder or file that cannot be made at the start is no fatal error
+// either: the entries go to standard output, and the file is made at a later
+// retry, its first line counting what it missed.
+TEST(LogDeathTest, ALogThatCannotBeMadeAtTheStartIsMadeLater) {
+  struct Case {
+    const char* what;
+    void (*block)();
+    void (*unblock)();
+    const char* why;
+  };
+  const Case cases[] = {
+      {"a file where the folder goes", [] { test::write_file("log", "not a folder"); }, [] { fs::remove("log"); },
+       R"(the folder "log" cannot be made: )"},
+      {"a folder where the file goes",
+       [] {
+         // The logger opens within this second or the next.
+         const std::time_t now = std::time(nullptr);
+         for (std::time_t t : {now, now + 1}) fs::create_directories("log/game_" + local_time_text(t) + ".log");
+       },
+       [] {
+         for (const fs::path& p : log_files()) fs::remove(p);
+       },
+       "cannot be opened: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EXIT(
+        {
+          std::string error;
+          {
+            test::TempCwd cwd;
+            c.block();
+            test::FakeLogClock clock;
+            TK_LOG_ALWAYS("no file yet");
+            c.unblock();
+            clock.seconds += log::file_retry_seconds;
+            TK_LOG_ALWAYS("made later");
+            const std::vector<fs::path> files = log_files();
+            const std::string text = files.size() == 1 ? test::read_file(files[0]) : "";
+            const std::regex shape(std::string(R"(\[\d+\.\d{3}\] \[[^\]]*src/util/log\.cpp:\d+\] 1 line is missing from this )"
+                                               R"(file from \[\d+\.\d{3}\] on: it could not be written \([^\n]*)") +
+                                   c.why + R"([^\n]*\)\n\[\d+\.\d{3}\] \[tests/util_log_test\.cpp:\d+\] made later\n)");
+            if (!std::regex_match(text, shape)) error = "log file:\n" + text;
+          }
+          std::fputs(error.c_str(), stderr);
+          std::_Exit(error.empty() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+  }
+}
+
+// The fatal report of a game whose log file cannot be written still reaches
+// standard error whole, its first line and its backtrace.
+TEST(LogDeathTest, AReportTheFileCannotTakeGoesWholeToStandardError) {
+  EXPECT_EXIT(
+      {
+        test::TempCwd cwd;
+        log::fail_file_writes_for_tests(ENOSPC);
+        TK_FATAL("stopping on a full disk");
+      },
+      testing::ExitedWithCode(101), R"(\] PANIC: stopping on a full disk at tests/util_log_test\.cpp:[0-9]+)");
+}
+
+// Run only as the child of the test below, in the folder of a small disk:
+// logs while a filler takes the disk to the brim, then makes room.
+TEST(LogChild, DISABLED_LogsWhileTheDiskFills) {
+  test::FakeLogClock clock;  // opens the log here
+  TK_LOG_ALWAYS("before the disk is full");
+  test::FullDisk::fill(".");
+  // The file's last block still has room for some: the disk fills within them.
+  for (int i = 0; i < 200; ++i) TK_LOG_ALWAYS("line {} while the disk fills, long enough to fill a block soon", i);
+  test::FullDisk::make_room(".");
+  TK_LOG_ALWAYS("room made, before the retry time");
+  clock.seconds += log::file_retry_seconds;
+  TK_LOG_ALWAYS("after the retry time");
+}
+
+// The player's log on a full disk, for real: a small disk of its own filled
+// while the game logs. The process goes on, every line reaches standard
+// output, the file holds whole lines only (the line the disk cut is taken
+// back), and after room is made its first line counts exactly the lines it
+// missed, then the lines go on.
+TEST(Log, OnAFullDiskTheGameGoesOnAndTheFileLaterGetsWhatItMissed) {
+  test::TempCwd cwd;
+  test::FullDisk disk(cwd.path() / "disk");
+  if (disk.refused()) GTEST_SKIP() << *disk.refused();
+  test::ChildOptions options = test::test_binary_rerun(
+      disk.path(), {"--gtest_also_run_disabled_tests", "--gtest_filter=LogChild.DISABLED_LogsWhileTheDiskFills"});
+  // Off the small disk: the output is what is checked.
+  options.stdout_file = cwd.path() / "stdout.txt";
+  options.stderr_file = cwd.path() / "stderr.txt";
+  int status = -1;
+  {
+    test::ChildProcess child(options);
+    status = child.wait(std::chrono::minutes(4));
+  }
+  const std::string out = test::read_file(cwd.path() / "stdout.txt");
+  ASSERT_EQ(status, 0) << out << test::read_file(cwd.path() / "stderr.txt");
+  EXPECT_NE(out.find("The log file cannot be written (No space left on device)"), std::string::npos);
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_NE(out.find(fmt::format("] line {} while the disk fills", i)), std::string::npos) << "on stdout: " << i;
+  }
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(disk.path() / "log")) files.push_back(e.path());
+  ASSERT_EQ(files.size(), 1u);
+  const std::string text = test::read_file(files[0]);
+  const std::regex entry(R"(\[\d+\.\d{3}\] \[[a-z_/.]+\.cpp:\d+\] (.*))");
+  std::vector<std::string> messages;
+  size_t from = 0;
+  while (from < text.size()) {
+    const size_t end = text.find('\n', from);
+    ASSERT_NE(end, std::string::npos) << "a torn last line:\n" << text;
+    std::smatch m;
+    const std::string line = text.substr(from, end - from);
+    ASSERT_TRUE(std::regex_match(line, m, entry)) << "a torn line: " << line;
+    messages.push_back(m[1]);
+    from = end + 1;
+  }
+  ASSERT_GE(messages.size(), 3u) << text;
+  EXPECT_EQ(messages.front(), "before the disk is full");
+  // The lines that fit, in order, then the count of the rest and the line
+  // written before room was tried again.
+  size_t fitted = 0;
+  while (fitted + 1 < messages.size() &&
+         messages[fitted + 1] == fmt::format("line {} while the disk fills, long enough to fill a block soon", fitted)) {
+    ++fitted;
+  }
+  EXPECT_GT(fitted, 0u) << "the disk filled within the lines, not before them";
+  EXPECT_LT(fitted, 200u) << "the disk never filled";
+  ASSERT_EQ(messages.size(), fitted + 3) << text;
+  EXPECT_TRUE(std::regex_match(
+      messages[fitted + 1],
+      std::regex(fmt::format(R"({} lines are missing from this file from \[\d+\.\d{{3}}\] on: it could not be written )"
+                             R"(\(No space left on device\))",
+                             200 - fitted + 1))))
+      << messages[fitted + 1];
+  EXPECT_EQ(messages[fitted + 2], "after the retry time");
 }
 
 // A benchmark's standard output holds its table alone: the entries still

@@ -59,7 +59,7 @@ size_t Level::encoded_size() const {
   return sizer.size();
 }
 
-Result<std::vector<uint8_t>> Level::encode() const {
+Result<std::vector<uint8_t>> Level::encode(EncodeFor purpose) const {
   // The game makes no value its reader refuses; should a rule ever push one
   // past its range, the run must still be saved: a copy goes out with each
   // value at its range's end, a line naming each field. What cannot be
@@ -67,7 +67,8 @@ Result<std::vector<uint8_t>> Level::encode() const {
   // a file over the bytes the reader takes.
   if (!save_encoding::in_range(*this)) {
     Level copy = *this;
-    save_encoding::bring_into_range(copy, "level");
+    save_encoding::bring_into_range(
+        copy, purpose == EncodeFor::saving ? "Saving the level" : "Taking an undo snapshot of the level");
     return bincode::encode(copy, level_visitor, level::max_file_bytes);
   }
   return bincode::encode(*this, level_visitor, level::max_file_bytes);
@@ -251,7 +252,7 @@ UndoHistory::UndoHistory(size_t capacity) : capacity_(capacity) {
 }
 
 void UndoHistory::push(const Level& level, std::vector<HeldItem> return_list) {
-  Result<std::vector<uint8_t>> bytes = level.encode();
+  Result<std::vector<uint8_t>> bytes = level.encode(Level::EncodeFor::undo_snapshot);
   if (!bytes) {
     TK_LOG("Undo history cleared, the level cannot be stored: {}", bytes.error());
     clear();

@@ -152,10 +152,13 @@ struct Level {
   static Level to_level(LevelPrev old);
 
   size_t encoded_size() const;
+  // What the bytes are for, as the lines about values brought into range
+  // name it: a file, or an undo snapshot kept in memory.
+  enum class EncodeFor { saving, undo_snapshot };
   // Fails only for a record the file cannot hold: a daily date outside
   // 0000-01-01 .. 9999-12-31, a list longer than its reader accepts
   // (save_encoding's `limit`), or more than `level::max_file_bytes` in all.
-  Result<std::vector<uint8_t>> encode() const;
+  Result<std::vector<uint8_t>> encode(EncodeFor purpose = EncodeFor::saving) const;
   static Result<Level> decode(std::span<const uint8_t> bytes);
 
   // A deep copy: shares nothing with this level.

@@ -97,6 +97,6 @@ void Mender::changed_field(const std::string& field, const std::function<std::st
   log_.add(PerReasonLog::Reason(reason), [&] { return PerReasonLog::first_and_more(line(first_case())); });
 }
 
-std::string Mender::line(const std::string& text) const { return fmt::format("Saving the {}: {}", record_, text); }
+std::string Mender::line(const std::string& text) const { return fmt::format("{}: {}", purpose_, text); }
 
 }  // namespace tk::save_encoding

@@ -104,8 +104,9 @@ class RangeCheck : public bincode::WritesNumbers<RangeCheck>, public PassesOverA
 class Mender : public PassesOverAllButNumbers {
  public:
 
-  // `record` names what is saved in the lines ("level").
-  explicit Mender(std::string_view record) : record_(record) {}
+  // `purpose` opens each line, naming what the copy is made for ("Saving
+  // the level", or an undo snapshot, where nothing reaches a file).
+  explicit Mender(std::string_view purpose) : purpose_(purpose) {}
 
   void u8(uint8_t& v, bincode::Range<uint8_t> r, std::string_view field);
   void u32(uint32_t& v, bincode::Range<uint32_t> r, std::string_view field);
@@ -143,7 +144,7 @@ class Mender : public PassesOverAllButNumbers {
   void changed_field(const std::string& field, const std::function<std::string()>& first_case);
   std::string line(const std::string& text) const;
 
-  std::string record_;
+  std::string purpose_;
   bincode::FieldPath path_;
   size_t changed_ = 0;
   std::set<std::string> fields_;  // before the log: it outlives the log's last flush
@@ -154,10 +155,10 @@ class Mender : public PassesOverAllButNumbers {
 template <typename Record>
 bool in_range(const Record& record);
 // Brings each number and facing of the record into what the reader takes (see
-// Mender), one log line per field naming it and its first value; `what` names
-// the record in the lines. The values changed and records left out.
+// Mender), one log line per field naming it and its first value; `purpose`
+// opens the lines. The values changed and records left out.
 template <typename Record>
-size_t bring_into_range(Record& record, std::string_view what);
+size_t bring_into_range(Record& record, std::string_view purpose);
 
 // The passes above, which walk a record only to look at its values or set them.
 template <typename IO>
@@ -705,8 +706,8 @@ bool in_range(const Record& record) {
 }
 
 template <typename Record>
-size_t bring_into_range(Record& record, std::string_view what) {
-  Mender mender(what);
+size_t bring_into_range(Record& record, std::string_view purpose) {
+  Mender mender(purpose);
   visit(mender, record);
   mender.flush();
   return mender.changed();

@@ -2,14 +2,14 @@
 // message, and the capture the tests read. In order:
 //   SiteLine, Site, Waiting   a site's last lines and their counts of repeats
 //   Logger                    the file, the sites, the counts still waiting
-//   printable_message, left_out_message
+//   printable_message, left_out_message, missed_lines_message
+//   init_logger, the file's writes and its retries
 //   write_line (within the budget), write_waiting_counts, write_every_line,
 //   write_report, set_fake_limiter_clock, LogCapture
 #include "util/log.h"
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -20,8 +20,10 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <limits>
 #include <utility>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include "lib/lib.h"
@@ -46,20 +48,24 @@ struct SiteLine {
 
   // Past its first seconds a line that keeps repeating is only counted.
   int budget() const { return window_seconds > 1.0 ? 0 : lines_per_second; }
-  // The next window of a line that comes at `now`, once its window is over.
-  // Coming again within `quiet_spell_seconds` of its last time, the line keeps
-  // repeating: past its first seconds, each window is twice the last, so its
-  // counts come ever further apart. A line that comes every few seconds is
-  // a condition that lasts as much as one that comes every tick. After a
-  // longer quiet spell it starts afresh.
+  // Why the entries of this window that are left out are left out.
+  LeftOut why_left_out() const { return budget() > 0 ? LeftOut::over_second_budget : LeftOut::kept_repeating; }
+  // A line back after a quiet spell starts afresh, whatever is left of its
+  // interval: it is a new occurrence of the condition, not the old one going
+  // on, and the reader is told so with its full budget.
+  bool quiet_before(double now) const { return now - last_seen >= quiet_spell_seconds; }
+  void start_afresh(double now) {
+    repeating_since = window_start = now;
+    window_seconds = 1.0;
+    written = 0;
+  }
+  // The next window of a line that keeps repeating, once its window is over:
+  // past its first seconds, each window is twice the last, so its counts come
+  // ever further apart. A line that comes every few seconds is a condition
+  // that lasts as much as one that comes every tick.
   void next_window(double now) {
-    if (now - last_seen < quiet_spell_seconds) {
-      if (now - repeating_since >= full_budget_seconds) {
-        window_seconds = std::min(2.0 * window_seconds, longest_count_interval);
-      }
-    } else {
-      repeating_since = now;
-      window_seconds = 1.0;
+    if (now - repeating_since >= full_budget_seconds) {
+      window_seconds = std::min(2.0 * window_seconds, longest_count_interval);
     }
     window_start = now;
     written = 0;
@@ -90,13 +96,25 @@ struct Logger {
   // The lines whose count of left-out entries is still to be written.
   std::vector<Waiting> waiting;
   uint64_t calls = 0;
-  std::FILE* file = nullptr;
+  bool opened = false;  // init_logger ran
+  std::string name;     // the file's, chosen at the first entry
+  int fd = -1;
   bool echo = true;
   std::chrono::steady_clock::time_point start;
   const double* fake_budget_clock = nullptr;
-  // Set when a thread failed while inside the logger; later calls are fatal.
-  std::atomic<bool> poisoned{false};
   LogCapture* capture = nullptr;
+
+  // While the file cannot be made or written: why (empty while it takes every
+  // entry), since when (as the entries' stamps), the entries it missed, and
+  // when it is tried again (on the budget's clock).
+  std::string failure;
+  double failed_at = 0.0;
+  uint64_t missed = 0;
+  double retry_at = 0.0;
+  // A write cut short left part of an entry that could not be taken back:
+  // the next entry starts on a line of its own.
+  bool torn = false;
+  int injected_error = 0;  // tests: every write fails with it while set
 
   Logger() = default;
   Logger(const Logger&) = delete;
@@ -110,12 +128,26 @@ struct Logger {
   double budget_seconds() const { return fake_budget_clock ? *fake_budget_clock : seconds_since_open(); }
 
   // The rest need the lock held.
-  void write_locked(std::string message, std::string_view at_file, int at_line);
+  // Writes an entry to the file, standard output and the capture. `retry_now`
+  // tries a file that failed at once, whatever its retry time.
+  void write_locked(std::string message, std::string_view at_file, int at_line, bool retry_now = false);
+  // True when the file took the whole text.
+  bool write_file_locked(const std::string& text);
+  // Opens the file (and its folder) when it is not open; true when it is.
+  bool open_file_locked();
+  // Notes that the file failed (`why`), says so on standard output once.
+  void fail_locked(std::string why);
+  // When the file failed and it is time (or `now`), tries it again; on
+  // success writes the line counting what it missed. True when the file takes
+  // entries again.
+  bool retry_locked(bool now);
   // Writes the count of every waiting site whose second is over (of every
   // waiting site with `all`).
   void write_counts_locked(double now, bool all);
   // Writes every waiting count, then starts every site afresh.
   void reset_sites_locked();
+  // Writes the count still waiting of one line now, if it has one.
+  void write_count_of_locked(const Site& site, SiteLine& line);
 };
 
 namespace {
@@ -135,16 +167,22 @@ struct InsideLogger {
 
 // Writes everything or gives up quietly: a closed or broken stdout must not
 // stop the game (SIGPIPE is ignored, EPIPE is ignored here).
-void write_stdout(const std::string& text) {
+void write_out(int fd, const std::string& text) {
   const char* data = text.data();
   size_t left = text.size();
   while (left > 0) {
-    ssize_t n = ::write(STDOUT_FILENO, data, left);
+    ssize_t n = ::write(fd, data, left);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     data += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+void write_stdout(const std::string& text) { write_out(STDOUT_FILENO, text); }
+
+std::string entry_text(double at, std::string_view file, int line, std::string_view message) {
+  return fmt::format("[{:.3f}] [{}:{}] {}\n", at, file, line, message);
 }
 
 // Appends one byte as the entry shows it: a control byte (C0 or DEL) becomes an
@@ -190,14 +228,23 @@ std::string printable_message(std::string_view message) {
   return out;
 }
 
-std::string left_out_message(uint64_t count, std::string_view text) {
+std::string left_out_message(uint64_t count, std::string_view text, LeftOut why) {
   // The line is named by its start: enough to tell it from the site's others.
   constexpr size_t shown = 120;
   const std::string start = text.size() > shown ? std::string(text.substr(0, shown)) + "..." : std::string(text);
-  return fmt::format(
-      "{} more {} \"{}\" from this call site left out (it writes the same line at most {} a second, and only counts "
-      "one that keeps repeating past its first {} seconds)",
-      count, count == 1 ? "line" : "lines", start, lines_per_second, full_budget_seconds);
+  const std::string reason =
+      why == LeftOut::over_second_budget
+          ? fmt::format("it writes the same line at most {} a second", lines_per_second)
+          : fmt::format("a line that keeps repeating past its first {} seconds is only counted, at a growing "
+                        "interval of at most {} seconds",
+                        full_budget_seconds, longest_count_interval);
+  return fmt::format("{} more {} \"{}\" from this call site left out ({})", count, count == 1 ? "line" : "lines",
+                     start, reason);
+}
+
+std::string missed_lines_message(uint64_t count, double since, std::string_view why) {
+  return fmt::format("{} {} missing from this file from [{:.3f}] on: it could not be written ({})", count,
+                     count == 1 ? "line is" : "lines are", since, why);
 }
 
 bool inside_logger() { return depth > 0; }
@@ -214,31 +261,108 @@ std::string timestamp_text() {
 void init_logger() {
   InsideLogger inside;
   Logger& l = logger();
+  std::lock_guard guard(l.lock);
   // A closed pipe on stdout would otherwise end the process on the next echo.
   std::signal(SIGPIPE, SIG_IGN);
+  l.start = std::chrono::steady_clock::now();
+  l.name = "log/game_" + timestamp_text() + ".log";
+  l.opened = true;
+  // A log that cannot be made is no reason to stop the game: its entries go
+  // to standard output, and the file is tried again later.
+  l.open_file_locked();
+}
+
+bool Logger::open_file_locked() {
+  if (fd >= 0) return true;
   std::error_code ec;
   std::filesystem::create_directories("log", ec);
   if (ec || !std::filesystem::is_directory("log")) {
-    l.poisoned = true;
-    TK_FATAL_EXPLAINED("Failed to create log directory: {}",
-             ec ? ec.message() : std::string("\"log\" is not a directory"));
+    fail_locked(fmt::format("the folder \"log\" cannot be made: {}",
+                            ec ? ec.message() : std::string("\"log\" is not a folder")));
+    return false;
   }
-  std::string name = "log/game_" + timestamp_text() + ".log";
-  // "e": close-on-exec, so a program the game starts does not keep the log open.
-  l.file = std::fopen(name.c_str(), "ae");
-  if (!l.file) {
-    l.poisoned = true;
-    TK_FATAL_EXPLAINED("Failed to open log file {}: {}", name, std::strerror(errno));
+  // Close-on-exec, so a program the game starts does not keep the log open.
+  fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    fail_locked(fmt::format("{} cannot be opened: {}", name, std::strerror(errno)));
+    return false;
   }
-  l.start = std::chrono::steady_clock::now();
+  return true;
 }
 
-void Logger::write_locked(std::string message, std::string_view at_file, int at_line) {
-  std::string text = fmt::format("[{:.3f}] [{}:{}] {}\n", seconds_since_open(), at_file, at_line, message);
-  if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-    poisoned = true;
-    TK_FATAL("Failed to write to the log file: {}", std::strerror(errno));
+bool Logger::write_file_locked(const std::string& text) {
+  if (injected_error != 0) {
+    fail_locked(std::strerror(injected_error));
+    return false;
   }
+  // One unbuffered write per entry: what reaches the file is what was
+  // written, and a full disk is known at the entry it cuts.
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int error = n < 0 ? errno : ENOSPC;
+      if (done > 0) {
+        // Part of the entry went in: take it back, so the file holds whole
+        // lines only; if that fails, the next entry starts a line of its own.
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        torn = end < off_t(done) || ::ftruncate(fd, end - off_t(done)) != 0;
+      }
+      fail_locked(std::strerror(error));
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void Logger::fail_locked(std::string why) {
+  retry_at = budget_seconds() + file_retry_seconds;
+  if (!failure.empty()) {
+    failure = std::move(why);
+    return;
+  }
+  failure = std::move(why);
+  failed_at = seconds_since_open();
+  missed = 0;
+  // Said on standard output only, where the entries still go.
+  if (echo) {
+    write_stdout(entry_text(failed_at, __FILE__, __LINE__,
+                            fmt::format("The log file cannot be written ({}): lines go to standard output only, and "
+                                        "the file is tried again every {} seconds",
+                                        failure, file_retry_seconds)));
+  }
+}
+
+bool Logger::retry_locked(bool now) {
+  if (failure.empty()) return true;
+  if (!now && budget_seconds() < retry_at) return false;
+  const std::string why = failure;
+  const double since = failed_at;
+  const uint64_t count = missed;
+  if (!open_file_locked()) return false;
+  const std::string note = missed_lines_message(count, since, why);
+  const std::string text = entry_text(seconds_since_open(), __FILE__, __LINE__, note);
+  if (!write_file_locked(torn ? "\n" + text : text)) {
+    // Still failing: the spell goes on from its start, its count kept.
+    failed_at = since;
+    missed = count;
+    return false;
+  }
+  torn = false;
+  failure.clear();
+  missed = 0;
+  if (echo) write_stdout(text);
+  if (capture) capture->messages_.push_back(note);
+  return true;
+}
+
+void Logger::write_locked(std::string message, std::string_view at_file, int at_line, bool retry_now) {
+  const std::string text = entry_text(seconds_since_open(), at_file, at_line, message);
+  // While the file fails it is tried only now and then: a full disk costs an
+  // entry no system call.
+  if (!retry_locked(retry_now) || !write_file_locked(text)) ++missed;
   if (echo) write_stdout(text);
   if (capture) capture->messages_.push_back(std::move(message));
 }
@@ -248,9 +372,16 @@ void Logger::write_counts_locked(double now, bool all) {
   std::erase_if(waiting, [&](const Waiting& w) {
     if (!all && now - w.line->window_start < w.line->window_seconds) return false;
     const uint64_t count = std::exchange(w.line->left_out, 0);
-    write_locked(left_out_message(count, w.line->text), w.site->file, w.site->line);
+    write_locked(left_out_message(count, w.line->text, w.line->why_left_out()), w.site->file, w.site->line);
     return true;
   });
+}
+
+void Logger::write_count_of_locked(const Site& site, SiteLine& line) {
+  if (line.left_out == 0) return;
+  std::erase_if(waiting, [&](const Waiting& w) { return w.line == &line; });
+  write_locked(left_out_message(std::exchange(line.left_out, 0), line.text, line.why_left_out()), site.file,
+               site.line);
 }
 
 void Logger::reset_sites_locked() {
@@ -260,20 +391,19 @@ void Logger::reset_sites_locked() {
 
 Logger::~Logger() {
   // Only a logger that was opened has anything to report.
-  if (!file || poisoned) return;
+  if (!opened) return;
   InsideLogger inside;
   std::lock_guard guard(lock);
   write_counts_locked(0.0, true);
+  if (fd >= 0) ::close(fd);
 }
 
 namespace {
 
-// The logger, opened on first use; fatal once an earlier write failed.
+// The logger, opened on first use.
 Logger& ready_logger() {
   std::call_once(init_once, init_logger);
-  Logger& l = logger();
-  if (l.poisoned) TK_FATAL("the logger failed earlier");
-  return l;
+  return logger();
 }
 
 }  // namespace
@@ -301,16 +431,16 @@ void write_line(std::string_view message, std::string_view file, int line) {
     // count still waiting is written first: no count is lost.
     entry = &*std::min_element(site.lines.begin(), site.lines.end(),
                                [](const SiteLine& a, const SiteLine& b) { return a.last_used < b.last_used; });
-    if (entry->left_out > 0) {
-      std::erase_if(l.waiting, [&](const Waiting& w) { return w.line == entry; });
-      l.write_locked(left_out_message(std::exchange(entry->left_out, 0), entry->text), file, line);
-    }
+    l.write_count_of_locked(site, *entry);
     *entry = SiteLine{};
     entry->text = text;
   }
   entry->last_used = ++l.calls;
-  if (entry->window_start < 0.0) {
-    entry->repeating_since = entry->window_start = now;
+  if (entry->window_start < 0.0 || entry->quiet_before(now)) {
+    // A new line, or one back after a quiet spell, looked at before its
+    // interval: one grown to minutes may not be over yet.
+    l.write_count_of_locked(site, *entry);  // from before the quiet spell, first
+    entry->start_afresh(now);
   } else if (now - entry->window_start >= entry->window_seconds) {
     entry->next_window(now);
   }
@@ -328,7 +458,7 @@ void write_waiting_counts() {
   InsideLogger inside;
   std::lock_guard guard(l.lock);
   // A process that never logged has nothing waiting, and opens no log here.
-  if (!l.file || l.poisoned) return;
+  if (!l.opened) return;
   l.write_counts_locked(0.0, true);
 }
 
@@ -353,9 +483,14 @@ void write_report(std::string_view message, std::string_view detail, std::string
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  // The process ends after the report: nothing waits for a later entry.
+  // The process ends after the report: nothing waits for a later entry, and
+  // a file that failed is tried once more for it.
+  l.retry_locked(true);
   l.write_counts_locked(0.0, true);
-  l.write_locked(std::move(text), file, line);
+  const std::string entry = entry_text(l.seconds_since_open(), file, line, text);
+  l.write_locked(std::move(text), file, line, true);
+  // Not in the file: standard error keeps the whole report.
+  if (!l.failure.empty()) write_out(STDERR_FILENO, entry);
 }
 
 void set_echo_to_stdout(bool echo) {
@@ -368,9 +503,18 @@ void set_fake_limiter_clock(const double* seconds) {
   Logger& l = ready_logger();
   InsideLogger inside;
   std::lock_guard guard(l.lock);
-  // The seconds counted so far belong to the other clock.
+  // The seconds counted so far belong to the other clock, and so does the
+  // file's retry time: a file that failed is tried at the next entry.
   l.reset_sites_locked();
   l.fake_budget_clock = seconds;
+  l.retry_at = -std::numeric_limits<double>::infinity();
+}
+
+void fail_file_writes_for_tests(int error) {
+  Logger& l = ready_logger();
+  InsideLogger inside;
+  std::lock_guard guard(l.lock);
+  l.injected_error = error;
 }
 
 LogCapture::LogCapture() {

@@ -4,6 +4,15 @@
 // the logger's mutex, and each call site within a budget of a few a second
 // that shrinks for a line that keeps repeating.
 //
+// The log lives beside the saves, so a full disk fills it too: a log that
+// cannot be made, opened or written never ends the game. Its entries still
+// go to stdout (and to a LogCapture); the file is tried again at the first
+// entry `file_retry_seconds` after it failed, not at every entry, and once it
+// takes entries again it first gets one line saying how many it missed, since
+// when and why. Each entry is one write: a write the disk cuts short is taken
+// back, so the file holds whole lines. A fatal report the file cannot take
+// also goes whole to stderr.
+//
 // A message often carries text the game read from a file (a settings value, a
 // translation), so the logger keeps every entry one readable line whatever that
 // text holds: control bytes are written as escapes ("\n", "\x00") and a message
@@ -38,12 +47,14 @@ namespace tk::log {
 // written: a site inside a loop over many items (enemies, tiles, files) keeps
 // its text fixed or counts through PerReasonLog, so that it is bounded by the
 // loop, not by this budget. Each site remembers its last `texts_per_site`
-// texts. A failure to write is a fatal error.
+// texts.
 inline constexpr int lines_per_second = 4;
 inline constexpr double full_budget_seconds = 4.0;
 inline constexpr double longest_count_interval = 300.0;
 inline constexpr double quiet_spell_seconds = 60.0;
 inline constexpr size_t texts_per_site = 8;
+// Seconds between tries of a log file that failed.
+inline constexpr double file_retry_seconds = 5.0;
 void write_line(std::string_view message, std::string_view file, int line);
 
 // Writes now every count still waiting, whether or not its second is over
@@ -70,9 +81,18 @@ inline constexpr size_t max_message_bytes = 4096;
 // max_message_bytes with a note of the bytes left out.
 std::string printable_message(std::string_view message);
 
+// Why a count's repeats were left out: past the line's few a second within
+// its first seconds, or because it kept repeating past them.
+enum class LeftOut { over_second_budget, kept_repeating };
+
 // The entry that stands for the repeats of one line (`text`, as its entries
-// show it) that its call site left out since its last entry or count.
-std::string left_out_message(uint64_t count, std::string_view text);
+// show it) that its call site left out since its last entry or count, giving
+// the reason that applied.
+std::string left_out_message(uint64_t count, std::string_view text, LeftOut why = LeftOut::over_second_budget);
+
+// The first entry a log file takes after failing: `count` entries it missed
+// from `since` (seconds, as the entries' stamps) on, for `why`.
+std::string missed_lines_message(uint64_t count, double since, std::string_view why);
 
 // Benchmarks: entries go to the log file only, not to standard output, so a
 // run prints its figures alone. Takes effect for the entries written after it.
@@ -81,13 +101,20 @@ void set_echo_to_stdout(bool echo);
 // Tests only: while set, the budget reads its seconds from here instead of the
 // steady clock, so a test can step through its seconds without waiting.
 // nullptr goes back to the steady clock. Either way the counts still waiting
-// are written and every call site starts afresh.
+// are written and every call site starts afresh. The retries of a log file
+// that failed read the same clock (the next entry tries it after a change).
 void set_fake_limiter_clock(const double* seconds);
+
+// Tests only: while `error` is not 0, every write to the log file fails with
+// it, as a full disk would fail it (0: the file is written again, from its
+// next retry on).
+void fail_file_writes_for_tests(int error);
 
 // Local date and time as "%Y-%m-%dT%H-%M-%S", e.g. 2025-08-06T21-05-09.
 std::string timestamp_text();
 
-// Opens the log; runs once, from the first write_line of the process.
+// Opens the log; runs once, from the first write_line of the process. A log
+// that cannot be opened is tried again later (see above).
 void init_logger();
 
 // True while the calling thread is inside the logger (holding its lock or
