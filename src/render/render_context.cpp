@@ -6,6 +6,7 @@
 
 #include "lib/lib.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -507,16 +508,64 @@ void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::v
 
 RenderContext RenderContext::create(const GlFunctions& gl) { return create(gl, {}); }
 
-GLuint RenderContext::create_atlas_texture(const GlFunctions& gl) {
-  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
-  // half a second at start-up. The GPU clears it instead.
+namespace {
+
+// The atlas texture without its pixels, bound to GL_TEXTURE_2D of the active unit.
+GLuint new_atlas_texture(const GlFunctions& gl) {
   GLuint texture = gen(gl.GenTextures, "atlas texture");
   gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, RenderContext::atlas_size, RenderContext::atlas_size, 0, GL_RGBA,
+                GL_UNSIGNED_BYTE, nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+// The worker's atlas: cleared a band of rows at a time, each finished before
+// the next, so that a stop asked meanwhile (the game then quits before its
+// first frame, and the render context's end waits for this worker) waits
+// for one band, not for the whole 64 MB, which a software renderer on a busy
+// machine takes seconds over. Stopped: the texture is deleted, nothing made.
+std::optional<GLuint> make_atlas_unless_stopped(const GlFunctions& gl) {
+  constexpr int32_t band_rows = 128;
+  if (stop_check::requested()) {
+    TK_LOG("The atlas worker saw the stop and ended early");
+    return std::nullopt;
+  }
+  GLuint texture = new_atlas_texture(gl);
+  GLuint framebuffer = gen(gl.GenFramebuffers, "atlas clearing framebuffer");
+  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
+            "the atlas cannot be a framebuffer target");
+  gl.ClearColor(0, 0, 0, 0);
+  // The worker's own context: its scissor state is no one else's.
+  gl.Enable(GL_SCISSOR_TEST);
+  bool stopped = false;
+  for (int32_t y = 0; y < RenderContext::atlas_size && !stopped; y += band_rows) {
+    gl.Scissor(0, y, RenderContext::atlas_size, band_rows);
+    gl.Clear(GL_COLOR_BUFFER_BIT);
+    gl.Finish();
+    stopped = stop_check::requested();
+  }
+  gl.Disable(GL_SCISSOR_TEST);
+  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.DeleteFramebuffers(1, &framebuffer);
+  if (!stopped) return texture;
+  gl.DeleteTextures(1, &texture);
+  gl.Finish();
+  TK_LOG("The atlas worker saw the stop and ended early");
+  return std::nullopt;
+}
+
+}  // namespace
+
+GLuint RenderContext::create_atlas_texture(const GlFunctions& gl) {
+  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
+  // half a second at start-up. The GPU clears it instead.
+  GLuint texture = new_atlas_texture(gl);
   clear_texture(gl, texture);
   return texture;
 }
@@ -612,9 +661,8 @@ std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const
                         context.release();
                         return std::nullopt;
                       }
-                      GLuint texture = RenderContext::create_atlas_texture(gl);
                       // Complete before the main thread's context draws from it.
-                      gl.Finish();
+                      std::optional<GLuint> texture = make_atlas_unless_stopped(gl);
                       context.release();
                       return texture;
                     });
