@@ -60,7 +60,6 @@ namespace tk {
   X(CheckFramebufferStatus, GLenum, (GLenum target))                                             \
   X(DeleteFramebuffers, void, (GLsizei n, const GLuint* framebuffers))                           \
   X(Viewport, void, (GLint x, GLint y, GLsizei width, GLsizei height))                           \
-  X(Scissor, void, (GLint x, GLint y, GLsizei width, GLsizei height))                            \
   X(ClearColor, void, (GLfloat r, GLfloat g, GLfloat b, GLfloat a))                              \
   X(Clear, void, (GLbitfield mask))                                                              \
   X(DrawElements, void, (GLenum mode, GLsizei count, GLenum type, const void* indices))          \

@@ -523,41 +523,17 @@ GLuint new_atlas_texture(const GlFunctions& gl) {
   return texture;
 }
 
-// The worker's atlas: cleared a band of rows at a time, each finished before
-// the next, so that a stop asked meanwhile (the game then quits before its
-// first frame, and the render context's end waits for this worker) waits
-// for one band, not for the whole 64 MB, which a software renderer on a busy
-// machine takes seconds over. Stopped: the texture is deleted, nothing made.
+// The worker's atlas, unless a stop was asked before it began (the game then
+// quits before its first frame, and the render context's end waits for this
+// worker): nothing made then.
 std::optional<GLuint> make_atlas_unless_stopped(const GlFunctions& gl) {
-  constexpr int32_t band_rows = 128;
   if (stop_check::requested()) {
     TK_LOG("The atlas worker saw the stop and ended early");
     return std::nullopt;
   }
-  GLuint texture = new_atlas_texture(gl);
-  GLuint framebuffer = gen(gl.GenFramebuffers, "atlas clearing framebuffer");
-  gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-  gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-  TK_ASSERT(gl.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE,
-            "the atlas cannot be a framebuffer target");
-  gl.ClearColor(0, 0, 0, 0);
-  // The worker's own context: its scissor state is no one else's.
-  gl.Enable(GL_SCISSOR_TEST);
-  bool stopped = false;
-  for (int32_t y = 0; y < RenderContext::atlas_size && !stopped; y += band_rows) {
-    gl.Scissor(0, y, RenderContext::atlas_size, band_rows);
-    gl.Clear(GL_COLOR_BUFFER_BIT);
-    gl.Finish();
-    stopped = stop_check::requested();
-  }
-  gl.Disable(GL_SCISSOR_TEST);
-  gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-  gl.DeleteFramebuffers(1, &framebuffer);
-  if (!stopped) return texture;
-  gl.DeleteTextures(1, &texture);
+  GLuint texture = RenderContext::create_atlas_texture(gl);
   gl.Finish();
-  TK_LOG("The atlas worker saw the stop and ended early");
-  return std::nullopt;
+  return texture;
 }
 
 }  // namespace
