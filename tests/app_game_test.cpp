@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
 #include <sys/stat.h>
 
 #include <fmt/format.h>
@@ -18,6 +19,7 @@
 
 #include "sim/biome_map.h"
 #include "state/save_encoding.h"
+#include "support/gl_test_window.h"
 #include "support/headless_game.h"
 #include "support/locale_files.h"
 #include "support/temp_dir.h"
@@ -25,6 +27,8 @@
 #include "ui/shop.h"
 #include "support/zip_writer.h"
 #include "util/log.h"
+#include "util/sound_context_recorder.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -934,6 +938,37 @@ TEST(GameInput, ResizeSavesTheResolutionAtOnce) {
   std::string json = test::read_file(h.folder() / "settings.json");
   EXPECT_NE(json.find("1280"), std::string::npos);
   EXPECT_NE(json.find("720"), std::string::npos);
+}
+
+// A stop asked during the start-up read (SIGTERM, Ctrl+C, the window's close)
+// is answered as soon as the read ends, before the window shows: a shown
+// window and its first swaps cost time, and so does the atlas a worker is
+// still clearing. That worker sees the stop too, ends early and is joined
+// when the game object goes; the loop then quits before the first frame.
+TEST(GameStartUp, AStopAskedDuringTheReadShowsNoWindowAndWaitsForNoAtlas) {
+  TK_REQUIRE_DISPLAY();
+  for (bool stop : {false, true}) {
+    SCOPED_TRACE(stop ? "a stop" : "no stop");
+    test::TempCwd cwd;
+    test::prepare_run_folder(cwd.path(), {});
+    GameConfig config;
+    config.path_worker = WorkerMode::Synchronous;
+    config.save_writer = WorkerMode::Synchronous;
+    config.make_sound = [] { return recording_sound_context(std::make_shared<SoundRecord>()); };
+    log::LogCapture capture;
+    stop_check::reset();
+    if (stop) stop_check::request();
+    std::unique_ptr<Game> game = Game::create(config);
+    ASSERT_TRUE(game->window.has_value());
+    const bool shown = (SDL_GetWindowFlags(game->window->sdl_window()) & SDL_WINDOW_SHOWN) != 0;
+    EXPECT_EQ(shown, !stop);
+    const bool worker = !capture.contains("Making the atlas on the main thread");
+    EXPECT_EQ(game->render_context.atlas_pending(), stop && worker);
+    game.reset();
+    stop_check::reset();  // process-wide: the next case and test start without it
+    EXPECT_EQ(capture.contains("A stop was asked during the start-up: quitting before the window shows"), stop);
+    EXPECT_EQ(capture.contains("The atlas worker saw the stop and ended early"), stop && worker);
+  }
 }
 
 }  // namespace

@@ -86,12 +86,16 @@ TEST(AtomicFile, AFolderThatCannotBeSyncedIsAFailedSave) {
   }
 }
 
-// Stands in for the folder's sync: counts the syncs and fails with `errno_to_give` while it is not 0.
+// Stands in for the folder's sync: counts the syncs, notes which folder each
+// was of, and fails with `errno_to_give` while it is not 0.
 struct FolderSyncs {
   static inline int errno_to_give = 0;
   static inline int count = 0;
-  static int sync(int) {
+  static inline std::vector<ino_t> folders;
+  static int sync(int fd) {
     ++count;
+    struct stat st {};
+    folders.push_back(::fstat(fd, &st) == 0 ? st.st_ino : 0);
     if (errno_to_give == 0) return 0;
     errno = errno_to_give;
     return -1;
@@ -107,7 +111,9 @@ std::optional<std::string> replace_refused(const fs::path&, std::span<const uint
 // bytes; saving them again finds them on disk, and must sync the folder before
 // it reports them kept (and fail again when the sync fails again). After a
 // save that went well, the same bytes again touch nothing, so a read-only
-// folder cannot fail them.
+// folder cannot fail them. The file is the one a link points at, under any
+// name: the sync owed is looked up by it and is of its folder, where the
+// rename was, not the link's.
 TEST(AtomicFile, AfterAFailedSaveTheSameBytesAreKeptOnlyOnceTheFolderIsSynced) {
   struct Step {
     const char* path;
@@ -140,6 +146,11 @@ TEST(AtomicFile, AfterAFailedSaveTheSameBytesAreKeptOnlyOnceTheFolderIsSynced) {
         {"a.dat", "new", 0, true, true, 0},
         {"a.dat", "old", EIO, false, true, 1},
         {"a.dat", "old", 0, false, false, 1}}},
+      {"through a link, a failed save, then the bytes on disk again",
+       {{"link.dat", "new", EIO, false, true, 1},
+        {"link.dat", "new", EIO, false, true, 1},
+        {"link.dat", "new", 0, false, false, 1},
+        {"link.dat", "new", EIO, false, false, 0}}},
       {"the same file under another name",
        {{"link.dat", "new", EIO, false, true, 1},
         {"./real/a.dat", "new", EIO, false, true, 1},
@@ -162,6 +173,7 @@ TEST(AtomicFile, AfterAFailedSaveTheSameBytesAreKeptOnlyOnceTheFolderIsSynced) {
       SCOPED_TRACE(fmt::format("step {}: {} \"{}\"", i + 1, step.path, step.bytes));
       FolderSyncs::errno_to_give = step.sync_errno;
       FolderSyncs::count = 0;
+      FolderSyncs::folders.clear();
       const std::string_view bytes = step.bytes;
       std::optional<std::string> err =
           atomic_file::write(step.path, std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
@@ -173,6 +185,9 @@ TEST(AtomicFile, AfterAFailedSaveTheSameBytesAreKeptOnlyOnceTheFolderIsSynced) {
       EXPECT_EQ(FolderSyncs::count, step.syncs);
       if (!step.refuse) {
         EXPECT_EQ(test::read_file(step.path), step.bytes);
+        struct stat folder {};
+        ASSERT_EQ(::stat(fs::canonical(step.path).parent_path().c_str(), &folder), 0);
+        for (ino_t synced : FolderSyncs::folders) EXPECT_EQ(synced, folder.st_ino) << "the folder synced";
       }
     }
     atomic_file::testing::set_folder_sync(nullptr);
@@ -318,7 +333,9 @@ TEST(AtomicFile, StaleTemporaryFilesAreRemovedAndNothingElse) {
 
 // Only a regular file is read, and a size over the caller's limit is refused
 // before anything is allocated: a named pipe would block the start, a sparse
-// file of 64 GB would exhaust the memory.
+// file of 64 GB would exhaust the memory. A file whose content outgrows the
+// size its entry shows (a /proc file shows 0) is held to the limit all the
+// same, by what the read gives.
 TEST(AtomicFile, ReadTakesOnlyRegularFilesWithinTheLimit) {
   test::TempCwd cwd;
   ASSERT_EQ(mkfifo("pipe", 0644), 0);
@@ -339,13 +356,20 @@ TEST(AtomicFile, ReadTakesOnlyRegularFilesWithinTheLimit) {
       {"huge", 1 << 20, "larger than the 1048576 bytes allowed"},
       {"ten", 9, "larger than the 9 bytes allowed"},
       {"ten", 10, nullptr},
+      {"/proc/self/status", 8, "larger than the 8 bytes allowed"},
+      {"/proc/self/status", 1 << 20, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(fmt::format("{} within {}", c.file, c.limit));
     Result<std::vector<uint8_t>> read = atomic_file::read(c.file, c.limit);
     if (!c.error) {
       ASSERT_TRUE(read) << read.error();
-      EXPECT_EQ(read.value().size(), 10u);
+      if (fs::path(c.file).is_absolute()) {
+        // Its entry says 0 bytes: all of it is read, and it starts as such a file does.
+        EXPECT_TRUE(std::string(read.value().begin(), read.value().end()).starts_with("Name:\t"));
+      } else {
+        EXPECT_EQ(read.value().size(), 10u);
+      }
       continue;
     }
     ASSERT_FALSE(read);
@@ -436,6 +460,32 @@ TEST(AtomicFile, AStopEndsAReadBetweenItsBlocks) {
   ASSERT_FALSE(too_large);
   EXPECT_EQ(too_large.error(), "larger than the 9 bytes allowed");
   EXPECT_EQ(atomic_file::read_unless_stopped("missing.dat", 9)->error(), "No such file or directory (os error 2)");
+}
+
+// The largest saves are read into a buffer of their size, taken at once: a
+// buffer grown by doubling copies all it holds at each step (128 MB in one go
+// at 220 MB), with no stop looked for meanwhile. So once read, the buffer is
+// exactly the size the file's entry gave, however many blocks it took; past
+// the 64 MiB a size was once trusted up to, too.
+TEST(AtomicFile, AReadOfAKnownSizeNeverGrowsItsBuffer) {
+  test::TempCwd cwd;
+  constexpr uint64_t block = 65536;
+  for (uint64_t size : {uint64_t{0}, uint64_t{10}, 3 * block + 5, (uint64_t{64} << 20) + 3 * block + 5}) {
+    SCOPED_TRACE(size);
+    {
+      int fd = ::open("big.dat", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      ASSERT_GE(fd, 0);
+      ASSERT_EQ(ftruncate(fd, off_t(size)), 0);  // sparse: read fast, zeros
+      ::close(fd);
+    }
+    for (bool stoppable : {false, true}) {
+      Result<std::vector<uint8_t>> read =
+          stoppable ? *atomic_file::read_unless_stopped("big.dat", 256 << 20) : atomic_file::read("big.dat", 256 << 20);
+      ASSERT_TRUE(read) << read.error();
+      EXPECT_EQ(read.value().size(), size);
+      EXPECT_EQ(read.value().capacity(), size) << (stoppable ? "read_unless_stopped" : "read");
+    }
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ class StopCheck : public ::testing::Test {
  protected:
   void SetUp() override { stop_check::reset(); }
   void TearDown() override {
+    stop_check::testing::set_clock(nullptr);
     stop_check::clear_poller(&count_and_answer, &poller);
     stop_check::reset();
   }
@@ -84,6 +85,48 @@ TEST_F(StopCheck, ThePollerRunsOnlyOnItsOwnThreadAndNotOnceRemoved) {
   const auto until = std::chrono::steady_clock::now() + stop_check::poll_interval * 3;
   while (std::chrono::steady_clock::now() < until) ASSERT_FALSE(stop_check::requested());
   EXPECT_EQ(poller.runs.load(), 0);
+}
+
+// A clock the test moves by hand.
+struct FakeClock {
+  static inline std::chrono::nanoseconds now{};
+  static std::chrono::nanoseconds read() { return now; }
+};
+
+// The poller runs by the clock, not by the number of calls: however many
+// calls come within the poll interval (a read's slow blocks or a decoder's
+// quick records), it runs once; and the first call once the interval is over
+// runs it, however few came before.
+TEST_F(StopCheck, ThePollerRunsOnceAPollIntervalWhateverTheCallsBetween) {
+  FakeClock::now = std::chrono::hours(1);
+  stop_check::testing::set_clock(&FakeClock::read);
+  stop_check::set_poller(&count_and_answer, &poller);
+  EXPECT_FALSE(stop_check::requested());  // a poll: long after this thread's last, or before it
+  ASSERT_EQ(poller.runs.load(), 1);
+  struct Step {
+    std::chrono::nanoseconds later;  // the clock moved on by this much since the last step
+    int calls;
+    int runs;  // the poller's runs after the step, in all
+  };
+  const Step steps[] = {
+      {std::chrono::nanoseconds(0), 100'000, 1},
+      {stop_check::poll_interval - std::chrono::nanoseconds(1), 100'000, 1},
+      {std::chrono::nanoseconds(1), 1, 2},
+      {std::chrono::nanoseconds(0), 1, 2},
+      {stop_check::poll_interval * 100, 1, 3},
+      {stop_check::poll_interval / 2, 10, 3},
+      {stop_check::poll_interval / 2, 1, 4},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    FakeClock::now += steps[i].later;
+    for (int call = 0; call < steps[i].calls; ++call) ASSERT_FALSE(stop_check::requested());
+    EXPECT_EQ(poller.runs.load(), steps[i].runs);
+  }
+  // A close found at the next poll is the stop.
+  poller.answer = true;
+  FakeClock::now += stop_check::poll_interval;
+  EXPECT_TRUE(stop_check::requested());
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "util/hash_rng.h"
 #include "util/atomic_file.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 
@@ -193,6 +194,17 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
       std::move(level), std::move(effects), last_click, anim_start, std::move(progress), std::move(level_stale),
       today, std::move(keybinds), splash_start, flash_start, last_frame, std::move(credits)}));
 
+  game->saves.drain_on_fatal_error();
+  // A stop asked during the read, or just after it, is answered before
+  // anything else starts: no window shows, no path maps are asked for, and
+  // the atlas is not waited for (its worker sees the stop and ends early; the
+  // render context joins it). The platform's loop then quits before the
+  // first frame.
+  if (stop_check::requested()) {
+    TK_LOG("A stop was asked during the start-up: quitting before the window shows");
+    return game;
+  }
+
   // The run read from "level.dat" (or the new one) resumes: its hand goes back
   // on the map, its path maps are computed while the menus show.
   Level loaded = std::move(game->level);
@@ -213,7 +225,6 @@ std::unique_ptr<Game> Game::create(const GameConfig& config) {
   resource_loading::apply_asset_overrides(game->render_context, resource_loading::locale_folder(game->settings.locale));
   // The first frame draws from it.
   game->render_context.finish_atlas();
-  game->saves.drain_on_fatal_error();
   return game;
 }
 

@@ -16,7 +16,13 @@ int run() {
     config.needs_screen = true;
     PlatformSdl platform([&config] { return std::unique_ptr<EventHandler>(Game::create(config)); });
     platform.run();
+    // The way out reads from the stamps of this line and the next: between
+    // them the path worker is joined (after the search under way), the run's
+    // memory freed, the atlas worker joined, the window closed, the queued
+    // saves written, SDL shut down.
+    TK_LOG("Ending the game");
   }  // the game object is destroyed first (joining the path worker), then SDL shuts down
+  TK_LOG("The game and SDL are shut down");
   return 0;
 }
 

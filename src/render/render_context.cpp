@@ -6,6 +6,7 @@
 
 #include "lib/lib.h"
 #include "util/log.h"
+#include "util/stop_check.h"
 
 namespace tk {
 namespace {
@@ -507,16 +508,40 @@ void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::v
 
 RenderContext RenderContext::create(const GlFunctions& gl) { return create(gl, {}); }
 
-GLuint RenderContext::create_atlas_texture(const GlFunctions& gl) {
-  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
-  // half a second at start-up. The GPU clears it instead.
+namespace {
+
+// The atlas texture without its pixels, bound to GL_TEXTURE_2D of the active unit.
+GLuint new_atlas_texture(const GlFunctions& gl) {
   GLuint texture = gen(gl.GenTextures, "atlas texture");
   gl.BindTexture(GL_TEXTURE_2D, texture);
-  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, atlas_size, atlas_size, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, RenderContext::atlas_size, RenderContext::atlas_size, 0, GL_RGBA,
+                GL_UNSIGNED_BYTE, nullptr);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+// The worker's atlas, unless a stop was asked before it began (the game then
+// quits before its first frame, and the render context's end waits for this
+// worker): nothing made then.
+std::optional<GLuint> make_atlas_unless_stopped(const GlFunctions& gl) {
+  if (stop_check::requested()) {
+    TK_LOG("The atlas worker saw the stop and ended early");
+    return std::nullopt;
+  }
+  GLuint texture = RenderContext::create_atlas_texture(gl);
+  gl.Finish();
+  return texture;
+}
+
+}  // namespace
+
+GLuint RenderContext::create_atlas_texture(const GlFunctions& gl) {
+  // No pixels from the CPU: filling 64 MB here and handing it to the driver cost
+  // half a second at start-up. The GPU clears it instead.
+  GLuint texture = new_atlas_texture(gl);
   clear_texture(gl, texture);
   return texture;
 }
@@ -612,9 +637,8 @@ std::future<std::optional<GLuint>> start_atlas_on_worker(GlWindow& window, const
                         context.release();
                         return std::nullopt;
                       }
-                      GLuint texture = RenderContext::create_atlas_texture(gl);
                       // Complete before the main thread's context draws from it.
-                      gl.Finish();
+                      std::optional<GLuint> texture = make_atlas_unless_stopped(gl);
                       context.release();
                       return texture;
                     });

@@ -148,6 +148,9 @@ std::optional<pid_t> temporary_file_pid(std::string_view name) {
   return pid_t(pid);
 }
 
+// What one read of a file takes at most: between two, a read may look for a stop.
+constexpr size_t block_bytes = 65536;
+
 // How a read of blocks ended: the whole file taken, or a step said enough.
 enum class ReadEnd : uint8_t { Whole, Ended };
 
@@ -173,7 +176,7 @@ Result<ReadEnd> read_blocks(const std::filesystem::path& path, Sized&& sized, Ta
   int flags = ::fcntl(file.fd, F_GETFL);
   if (flags < 0 || ::fcntl(file.fd, F_SETFL, flags & ~O_NONBLOCK) != 0) return R::err(system_text(errno));
   if (!sized(static_cast<uint64_t>(std::max<off_t>(st.st_size, 0)))) return R::ok(ReadEnd::Ended);
-  uint8_t block[65536];
+  uint8_t block[block_bytes];
   for (;;) {
     ssize_t n = ::read(file.fd, block, sizeof block);
     if (n < 0) {
@@ -200,15 +203,22 @@ std::optional<Result<std::vector<uint8_t>>> read_file(const std::filesystem::pat
         size = file_size;
         too_large = size > max_bytes;
         if (too_large) return false;
-        // The size is only a hint (the file may shrink while read); a huge one
-        // must not be asked for at once.
-        constexpr uint64_t largest_reserve = uint64_t{1} << 26;
-        out.reserve(static_cast<size_t>(std::min(size, largest_reserve)));
+        // The whole size at once, within the cap just checked: a buffer
+        // grown by doubling would copy all it holds at each step, 128 MB in
+        // one go for the largest saves, with no stop looked for meanwhile.
+        out.reserve(static_cast<size_t>(size));
         return true;
       },
       [&](std::span<const uint8_t> block) {
+        // A file that grows while read, or one whose entry shows no size (a
+        // /proc file), is stopped at the cap: it never holds more than the
+        // cap and one block.
+        if (block.size() > out.capacity() - out.size()) {
+          const uint64_t most = max_bytes > UINT64_MAX - block_bytes ? UINT64_MAX : max_bytes + block_bytes;
+          const uint64_t wanted = std::max<uint64_t>(2 * out.capacity(), out.size() + block.size());
+          out.reserve(static_cast<size_t>(std::min(wanted, most)));
+        }
         out.insert(out.end(), block.begin(), block.end());
-        // A file that grows while read, or a device, is stopped at the cap too.
         too_large = out.size() > max_bytes;
         if (too_large) return false;
         if (testing::BlockHook hook = block_hook.load()) hook(path, out.size());

@@ -24,9 +24,10 @@ using Replace = std::optional<std::string> (*)(const std::filesystem::path& path
 // again writes nothing and cannot fail, even in a read-only folder; otherwise
 // `replace` (or `replace_with`). Returns nothing on success, else the system's
 // error text. The one exception: when the last save of that file in this
-// process failed, the failure may have been the folder's sync after the
-// rename, so bytes found on disk are reported kept only once the folder is
-// synced (and a failed sync is a failed save again).
+// process failed (the file a link points at, under any name), the failure may
+// have been the folder's sync after the rename, so bytes found on disk are
+// reported kept only once that file's folder is synced (and a failed sync is
+// a failed save again).
 std::optional<std::string> write(const std::filesystem::path& path, std::span<const uint8_t> bytes,
                                  Replace replace_with = nullptr);
 std::optional<std::string> write(const std::filesystem::path& path, std::string_view text);

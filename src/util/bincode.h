@@ -337,8 +337,8 @@ class Reader {
   void enter(std::string_view name) { path_.enter(name); }
   void leave() { path_.leave(); }
   // Between two records of a list: a reader that heeds stops ends the read
-  // here when one has been asked (throws Stopped). One atomic load, and a
-  // look at the clock every few hundred calls.
+  // here when one has been asked (throws Stopped). One atomic load and a
+  // look at the coarse clock (util/stop_check).
   void between_records() {
     if (on_stop_ == OnStop::Stop && stop_check::requested()) [[unlikely]] throw Stopped{};
   }

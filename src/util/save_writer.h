@@ -13,11 +13,14 @@
 // that saves one file in every frame costs a write or two, not one a frame;
 // saves that alternate between files each take their own write.
 //
-// A save whose bytes the file on disk already holds writes nothing (and so
-// cannot fail): the file is compared when its turn comes, so one removed or
-// changed outside the game meanwhile is written again. Only when that file's
-// last save failed is its folder synced first (`atomic_file::write`): the
-// failure may have been that sync, and a save reported done is on disk.
+// A save whose bytes the file on disk already holds writes nothing: the file
+// is compared when its turn comes, so one removed or changed outside the game
+// meanwhile is written again. Such a save cannot fail, even in a read-only
+// folder, unless that file's last save failed (through whatever name or link):
+// the failure may have been the folder's sync after the rename, so the folder
+// the file is in is synced first, and the save is done only if that sync
+// works; a failed sync is a failed save, logged and kept like any other
+// (`atomic_file::write`).
 //
 // A failed write is logged from the writer thread as "Error saving <what>:
 // <error>", as the synchronous saves log it, and kept for the game to show

@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 #include <thread>
+
+#include <time.h>
 
 namespace tk::stop_check {
 namespace {
@@ -23,9 +26,19 @@ PollerState& poller_state() {
   return state;
 }
 
-// Per thread: the calls since the last look at the clock, and when the poller last ran.
-thread_local uint32_t calls_since_look = 0;
-thread_local std::chrono::steady_clock::time_point last_poll{};
+// The monotonic clock as of the kernel's last tick: a read of memory the
+// kernel keeps, a few nanoseconds, where the precise clock costs some 100 ns
+// under a hypervisor's clock source.
+std::chrono::nanoseconds coarse_now() {
+  timespec t{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+std::atomic<testing::Clock> clock_now{&coarse_now};
+
+// Per thread: when the poller last ran (by `clock_now`); the first call polls.
+thread_local std::optional<std::chrono::nanoseconds> last_poll;
 
 }  // namespace
 
@@ -39,10 +52,9 @@ void request() noexcept { stop_asked.store(true, std::memory_order_relaxed); }
 
 bool requested() {
   if (stop_asked.load(std::memory_order_relaxed)) return true;
-  if (++calls_since_look < calls_per_clock_look) return false;
-  calls_since_look = 0;
-  const auto now = std::chrono::steady_clock::now();
-  if (now - last_poll < poll_interval) return false;
+  const std::chrono::nanoseconds now = clock_now.load(std::memory_order_relaxed)();
+  // A clock that went back (only a stand-in can) polls and starts afresh.
+  if (last_poll && now >= *last_poll && now - *last_poll < poll_interval) return false;
   last_poll = now;
   Poller poller = nullptr;
   void* arg = nullptr;
@@ -79,5 +91,7 @@ void reset() noexcept {
   stop_asked.store(false, std::memory_order_relaxed);
   stop_signal.store(0, std::memory_order_relaxed);
 }
+
+void testing::set_clock(Clock clock) { clock_now.store(clock ? clock : &coarse_now); }
 
 }  // namespace tk::stop_check

@@ -7,11 +7,12 @@
 // (between the steps a frame runs). A single step, a tick with its loops
 // included, runs to its end.
 //
-// Costs: `requested()` is one relaxed atomic load, and every
-// `calls_per_clock_look` calls a look at the steady clock; at most every
-// `poll_interval` it also runs the poller the platform installed (a look at
-// the window's event queue for a close, without taking any event). Cheap
-// enough to call between records.
+// Costs: `requested()` is one relaxed atomic load and a look at the coarse
+// monotonic clock (the kernel's last tick, read without a system call); at
+// most every `poll_interval` of that clock it also runs the poller the
+// platform installed (a look at the window's event queue for a close,
+// without taking any event). Cheap enough to call between records, and the
+// time between two polls is the clock's, however fast or slow the calls come.
 //
 // Like the logger this is process-wide: a signal handler has no object to
 // reach. The poller runs only on the thread that installed it (SDL's).
@@ -22,10 +23,10 @@
 
 namespace tk::stop_check {
 
-// How often `requested()` runs the platform's poller at most.
-inline constexpr std::chrono::milliseconds poll_interval{20};
-// How many calls of `requested()` go by between two looks at the clock.
-inline constexpr uint32_t calls_per_clock_look = 256;
+// How often `requested()` runs the platform's poller at most. The clock it is
+// measured on moves in the kernel's ticks (1 to 10 ms), so a poll may come up
+// to one tick later.
+inline constexpr std::chrono::milliseconds poll_interval{10};
 
 // Async-signal-safe: notes that `signal` asked the process to stop. The first
 // signal is kept for `signal()`; the stop stands from now on.
@@ -51,5 +52,12 @@ void clear_poller(Poller poller, void* arg);
 
 // Tests and a platform shut down: no stop asked for, no signal noted.
 void reset() noexcept;
+
+namespace testing {
+// Stands in for the clock the poll interval is measured on (time since any
+// fixed instant); nullptr restores the coarse monotonic clock.
+using Clock = std::chrono::nanoseconds (*)();
+void set_clock(Clock clock);
+}  // namespace testing
 
 }  // namespace tk::stop_check
