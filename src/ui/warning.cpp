@@ -473,8 +473,8 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
     return ended || covered;
   });
   const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
-  // Over rolling content the band is all the room there is, and failed saves
-  // come in twos (a full disk fails the settings and the controls): a line is
+  // Over rolling content the band is all the room there is, and a failed save
+  // seldom comes alone (a full disk fails every file written next): a line is
   // given there at the size at which the band holds two, so that the next
   // one, were it to come a frame later, finds a line beside it and neither
   // changes place or size.
