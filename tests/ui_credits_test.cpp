@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -213,10 +216,20 @@ TEST(Credits, LinesRollWithTheCamera) {
     EXPECT_FALSE(t.shadow);
     EXPECT_EQ(t.depth, -0.99f);
   }
-  const auto logo = std::find_if(list.begin(), list.end(), [](const Sprite& s) { return s.name == "start_screen_logo"; });
-  ASSERT_NE(logo, list.end());
-  EXPECT_EQ(logo->position, (Vec2{320, 60}));
-  EXPECT_EQ(logo->depth, -0.99f);
+  // The logo centred at y 60, drawn as its rows of pixels, top to bottom.
+  std::vector<Sprite> logo;
+  std::copy_if(list.begin(), list.end(), std::back_inserter(logo),
+               [](const Sprite& s) { return s.name == "start_screen_logo"; });
+  ASSERT_EQ(logo.size(), 96u) << "one sprite per row of the logo's pixels";
+  for (size_t row = 0; row < logo.size(); ++row) {
+    EXPECT_EQ(logo[row].position, (Vec2{320, 60.0f - 48.0f + static_cast<float>(row)})) << row;
+    EXPECT_EQ(logo[row].size, (Vec2{208, 1})) << row;
+    EXPECT_TRUE(logo[row].centre_x && !logo[row].centre_y) << row;
+    EXPECT_EQ(logo[row].grid, (IVec2{1, 16 * 96})) << row;
+    EXPECT_EQ(logo[row].cell.y % 96, static_cast<int32_t>(row)) << "the logo's frame, row by row";
+    EXPECT_EQ(logo[row].cell.y / 96, logo[0].cell.y / 96) << "one frame of the animation";
+    EXPECT_EQ(logo[row].depth, -0.99f);
+  }
 }
 
 // The band the roll's rows are drawn in while a warning shows: the view from
@@ -291,8 +304,55 @@ TEST(Credits, WithoutLinesOnlyTheLogo) {
   h.texts().clear();
   credits::show_credits(h.game(), list);
   EXPECT_TRUE(h.texts().entries().empty());
-  ASSERT_EQ(list.size(), 1u);
-  EXPECT_EQ(list[0].name.view(), "start_screen_logo");
+  ASSERT_EQ(list.size(), 96u) << "the logo's rows of pixels";
+  for (const Sprite& s : list) EXPECT_EQ(s.name.view(), "start_screen_logo");
+}
+
+// A failed save's line given while the logo (the pumpkin above the wordmark,
+// 96 px tall) rises through the top of the view: each part of the logo fades
+// by its own height as a row does, out of the band and its fade, and what
+// stands below them is drawn in full; no part fades with another. Without a
+// warning all of it is drawn in full.
+TEST(Credits, TheLogoFadesOutOfTheBandPartByPartAsTheRowsDo) {
+  for (const float logo_top : {-40.0f, 10.0f, 30.0f, 45.0f, 70.0f}) {
+    SCOPED_TRACE(logo_top);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;
+    h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
+    h->camera.y = 360.0f - 48.0f - logo_top;  // the logo is centred at y 360 minus the camera's
+    // The logo's parts: the top and alpha of each.
+    const auto logo = [&] {
+      std::vector<std::pair<float, float>> parts;
+      for (const Sprite& s : h.sprites()) {
+        if (s.name != "start_screen_logo") continue;
+        parts.emplace_back(view_rect(s, drawn_size(s, h->render_context.sprite_rect(s))).y0, s.colour.a);
+      }
+      std::sort(parts.begin(), parts.end());
+      return parts;
+    };
+    h.frame();
+    for (const auto& [top, alpha] : logo()) EXPECT_EQ(alpha, 1.0f) << "no warning: the whole logo, at y " << top;
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{
+                                             {"settings.json", "settings", "Permission denied (os error 13)"}});
+    h.frame();
+    ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+    const std::vector<std::pair<float, float>> parts = logo();
+    ASSERT_FALSE(parts.empty());
+    size_t in_full = 0;
+    float covered = 0.0f;
+    for (const auto& [top, alpha] : parts) {
+      const float rule = std::clamp((top - warning::rolling_band) / warning::rolling_fade, 0.0f, 1.0f);
+      EXPECT_NEAR(alpha, rule, 1e-5f) << "the part at y " << top;
+      in_full += alpha == 1.0f ? 1 : 0;
+      covered += alpha > 0.0f ? 1.0f : 0.0f;
+    }
+    // The rows of the logo below the band and its fade, all drawn in full.
+    const float below = std::clamp(logo_top + 96.0f - (warning::rolling_band + warning::rolling_fade), 0.0f, 96.0f);
+    EXPECT_NEAR(static_cast<float>(in_full), below, 1.0f);
+    // Nothing of it drawn in the band; all of it below.
+    EXPECT_NEAR(covered, std::clamp(logo_top + 96.0f - warning::rolling_band, 0.0f, 96.0f), 1.0f);
+  }
 }
 
 }  // namespace

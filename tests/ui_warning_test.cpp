@@ -775,7 +775,8 @@ TEST(Warnings, AFailedSaveJustComeTakesTheOnlyLineAndTheOneBeforeShowsAfter) {
 // first stands above them and the next under them. Where no band holds a line of three
 // times the font, the lines are drawn smaller, as many as the failed saves
 // need; off a run they may stand above what a page shows from its top down;
-// on the credits they keep to the band the roll leaves at the top.
+// on the credits they keep to the band the roll leaves at the top, at the
+// size at which it holds two.
 TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
   using M = MenuState;
   using Queue = std::function<void(test::HeadlessGame&)>;
@@ -805,7 +806,7 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
       {"defeat: three failed saves under the rows", {M::Game, M::EndOptions, M::UnlockScreen, M::DefeatScreen},
        three_failed_saves, 3, 2.0f, Where::Under},
       {"credits rolled up to y 70: in the band the roll leaves above it, wherever its rows stand",
-       {M::MainMenu, M::Options, M::Credits}, gold, 1, 2.0f, Where::RollingBand},
+       {M::MainMenu, M::Options, M::Credits}, gold, 1, 1.0f, Where::RollingBand},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -851,8 +852,9 @@ TEST(Warnings, LinesFillTheFreeRoomTopDownSmallerWhereItIsNarrow) {
         for (const test::Box& l : lines) EXPECT_LE(l.bottom + 10.0f, top);
         break;
       case Where::RollingBand:
-        // Its glyphs and the 6 px a line of twice the font sinks.
-        for (const test::Box& l : lines) EXPECT_LE(l.bottom + 6.0f, warning::rolling_band);
+        // Its glyphs and the 3 px a line of the font's size sinks, in the top
+        // half of the band: another such line fits under it.
+        for (const test::Box& l : lines) EXPECT_LE(l.bottom + 3.0f, warning::rolling_band / 2.0f);
         break;
     }
   }
@@ -1143,6 +1145,19 @@ TEST(Warnings, APanelComingOverALineMovesThatLineOnly) {
 // The height of a line of that scale with its sink: 58, 38 and 19 px.
 float pitch_of(float scale) { return render_text::glyph_height * scale + std::floor(10.0f * scale / 3.0f); }
 
+// No two lines share a place: their bands (glyphs and sink) do not overlap.
+void expect_apart(const std::vector<WarningLine>& lines) {
+  for (size_t a = 0; a < lines.size(); ++a) {
+    for (size_t b = a + 1; b < lines.size(); ++b) {
+      const float a_end = lines[a].top + pitch_of(lines[a].scale);
+      const float b_end = lines[b].top + pitch_of(lines[b].scale);
+      EXPECT_TRUE(a_end <= lines[b].top || b_end <= lines[a].top)
+          << "lines at y " << lines[a].top << " (scale " << lines[a].scale << ") and y " << lines[b].top << " (scale "
+          << lines[b].scale << ") share a place";
+    }
+  }
+}
+
 // After a frame: every line that showed before it and still shows its text
 // has kept its top and scale, unless what the frame recorded came over its
 // band (a card or button, for a line given over panels); no line stands over
@@ -1164,6 +1179,7 @@ size_t check_lines_kept(test::HeadlessGame& h, const std::vector<WarningLine>& b
     EXPECT_TRUE(covered) << text << " moved from y " << was.top << " at scale " << was.scale << " to y " << now->top
                          << " at scale " << now->scale << " with nothing over it";
   }
+  expect_apart(h->warning_lines.shown);
   for (const render_text::CapturedText& t : drawn_warnings(h)) {
     const test::Box box = test::text_box(t, h->render_context.atlas);
     for (const ViewRect& r : h->controls_drawn) {
@@ -1207,14 +1223,22 @@ TEST(Warnings, OnTheCardScreensALineStandsOverNoCardOrButtonAndStays) {
     std::vector<MenuState> stack;
     std::vector<Vec2> pointer;  // where the pointer rests, in turn
     bool stays;                 // no tooltip comes over the line
+    size_t saves = 1;           // failed saves of different texts, in one frame
   };
+  const std::vector<Vec2> map_tiles = {
+      {170.0f, 112.0f}, {180.0f, 130.0f}, {270.0f, 112.0f}, {600.0f, 20.0f}, {170.0f, 112.0f}};
   const Case cases[] = {
-      {"map select", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)},
-       {{170.0f, 112.0f}, {180.0f, 130.0f}, {270.0f, 112.0f}, {600.0f, 20.0f}, {170.0f, 112.0f}}, true},
+      {"map select", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)}, map_tiles, true},
+      {"map select, two failed saves", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)}, map_tiles, true, 2},
+      {"map select, four failed saves", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0)}, map_tiles, true, 4},
       {"guild select", {M::MainMenu, M::ModeSelect, M(M::LevelSelect, 0), M(M::GuildSelect, 0)},
        {{162.0f, 104.0f}, {178.0f, 120.0f}, {270.0f, 232.0f}, {600.0f, 20.0f}}, false},
       {"mode cards", {M::MainMenu, M::ModeSelect}, {{320.0f, 74.0f}, {320.0f, 180.0f}, {600.0f, 20.0f}}, true},
   };
+  const std::vector<SaveFailure> failures = {{"settings.json", "settings", read_only},
+                                             {"controls.json", "keybinds", read_only},
+                                             {"progress.dat", "progress", read_only},
+                                             {"level.dat", "level", read_only}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     test::HeadlessGame h;
@@ -1224,12 +1248,15 @@ TEST(Warnings, OnTheCardScreensALineStandsOverNoCardOrButtonAndStays) {
     h.move_to(c.pointer.front());
     h.frame();
     const lib::Instant start = h.now();
-    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+    warning::warn_failed_saves(h.game(), std::span(failures).first(c.saves));
     frame_at(h, start, 0.0);
-    ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+    ASSERT_EQ(h->warning_lines.shown.size(), c.saves);
+    if (c.saves > 1) {
+      for (const WarningLine& line : h->warning_lines.shown) EXPECT_TRUE(line.over_panels) << "of least cover";
+    }
     expect_controls_recorded(h);
     std::vector<WarningLine> before = h->warning_lines.shown;
-    const WarningLine first = before.front();
+    const std::vector<WarningLine> first = before;
     size_t moved = check_lines_kept(h, {});
     for (int frame = 1; frame < 290; ++frame) {
       if (frame % 60 == 0) h.move_to(c.pointer[static_cast<size_t>(frame / 60) % c.pointer.size()]);
@@ -1237,11 +1264,13 @@ TEST(Warnings, OnTheCardScreensALineStandsOverNoCardOrButtonAndStays) {
       moved += check_lines_kept(h, before);
       before = h->warning_lines.shown;
     }
-    ASSERT_EQ(before.size(), 1u) << "still showing";
+    ASSERT_EQ(before.size(), c.saves) << "still showing";
     if (!c.stays) continue;
     EXPECT_EQ(moved, 0u);
-    EXPECT_EQ(before.front().top, first.top);
-    EXPECT_EQ(before.front().scale, first.scale);
+    for (size_t n = 0; n < c.saves; ++n) {
+      EXPECT_EQ(before[n].top, first[n].top);
+      EXPECT_EQ(before[n].scale, first[n].scale);
+    }
   }
 }
 
@@ -1372,6 +1401,59 @@ TEST(Warnings, TheCreditsRollOnUnderALineThatKeepsItsPlace) {
   }
 }
 
+// On the credits, a failed save and then another of a different text, a
+// frame, a second or four seconds later (a full disk fails the settings and
+// then the controls): the second gets a line at once beside the first, both
+// in the band the roll leaves, and each keeps the place and size it was given
+// until it ends.
+TEST(Warnings, OnTheCreditsASecondFailedSaveGetsALineBesideTheFirst) {
+  for (const int later : {1, 60, 240}) {
+    SCOPED_TRACE(later);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h->settings.scroll_background = false;
+    h.setup().stack({MenuState::MainMenu, MenuState::Options, MenuState::Credits});
+    h->camera.y = 330.0f;  // the logo at the top of the view
+    h.frame();
+    const lib::Instant start = h.now();
+    warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"settings.json", "settings", read_only}});
+    frame_at(h, start, 0.0);
+    ASSERT_EQ(h->warning_lines.shown.size(), 1u);
+    std::vector<WarningLine> given = h->warning_lines.shown;
+    for (int frame = 1; frame < 10 * 60; ++frame) {
+      SCOPED_TRACE(frame);
+      if (frame == later) {
+        warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"controls.json", "keybinds", read_only}});
+      }
+      frame_at(h, start, frame / 60.0);
+      const std::vector<WarningLine>& shown = h->warning_lines.shown;
+      // Each drawn until the frame that draws it fully faded, 5 s after the
+      // clock's time when it came (the frame before the one that shows it).
+      const size_t expected = (frame <= 5 * 60 ? 1u : 0u) + (frame >= later && frame <= later - 1 + 5 * 60 ? 1u : 0u);
+      ASSERT_EQ(shown.size(), expected);
+      ASSERT_EQ(drawn_warnings(h).size(), expected);
+      for (const WarningLine& line : shown) {
+        EXPECT_GE(line.top, 0.0f);
+        EXPECT_LE(line.top + pitch_of(line.scale), warning::rolling_band) << "in the band the roll leaves";
+        const auto was = std::find_if(given.begin(), given.end(),
+                                      [&](const WarningLine& g) { return warning::same_text(g.shows, line.shows); });
+        if (was == given.end()) {
+          given.push_back(line);
+          continue;
+        }
+        EXPECT_EQ(line.top, was->top) << "keeps its place";
+        EXPECT_EQ(line.scale, was->scale) << "keeps its size";
+      }
+      if (shown.size() == 2) {
+        EXPECT_GE(std::max(shown[0].top, shown[1].top),
+                  std::min(shown[0].top, shown[1].top) + pitch_of(shown[0].scale))
+            << "one under the other";
+      }
+    }
+    EXPECT_EQ(given.size(), 2u);
+  }
+}
+
 // With the debug overlay on, a line over its rows: the overlay is drawn over
 // the line, so no line hides its figures.
 TEST(Warnings, TheDebugOverlayIsDrawnOverTheLines) {
@@ -1421,10 +1503,32 @@ TEST(Warnings, TheDebugOverlayIsDrawnOverTheLines) {
 // stands in it: the line stands under the button, over the least of the
 // panel. Given over panels, a line stays when another panel comes over it,
 // and moves when a button does.
-TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
+std::vector<ViewRect> thin_rows_between_solid_panels() {
   std::vector<ViewRect> rows{{0.0f, 81.0f, 640.0f, 180.0f}, {0.0f, 280.0f, 640.0f, 360.0f}};
   for (float y = 180.0f; y < 280.0f; y += 17.0f) rows.push_back({0.0f, y, 640.0f, y + 2.0f});
-  const std::vector<ViewRect> gap{{0.0f, 81.0f, 640.0f, 200.0f}, {0.0f, 240.0f, 640.0f, 360.0f}};
+  return rows;
+}
+
+const std::vector<ViewRect> a_gap_between_solid_panels{{0.0f, 81.0f, 640.0f, 200.0f}, {0.0f, 240.0f, 640.0f, 360.0f}};
+
+// One frame's placing of the lines over these panels and cards or buttons,
+// drawn as panels of their own (`controls` as the screen records them).
+void place_lines_over(test::HeadlessGame& h, std::span<const ViewRect> panels, std::span<const ViewRect> controls) {
+  SpriteList list;
+  for (const ViewRect& r : panels) {
+    Sprite panel = sprite::natural("debug_square", {r.x0, r.y0}, -0.95f, false, false);
+    panel.size = {r.x1 - r.x0, r.y1 - r.y0};
+    list.push_back(panel);
+  }
+  h->kept_clear.clear();
+  h->controls_drawn.assign(controls.begin(), controls.end());
+  h->pointer_drawn = {0, 0};
+  warning::draw_warnings(h.game(), list);
+}
+
+TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
+  const std::vector<ViewRect> rows = thin_rows_between_solid_panels();
+  const std::vector<ViewRect>& gap = a_gap_between_solid_panels;
   struct Case {
     const char* what;
     std::vector<ViewRect> panels;
@@ -1444,16 +1548,7 @@ TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
     warning::warn_failed_saves(h.game(), std::vector<SaveFailure>{{"level.dat", "level", read_only}});
     // One frame's placing over these panels and cards or buttons; the line.
     const auto place = [&](std::span<const ViewRect> rects, std::span<const ViewRect> controls) {
-      SpriteList list;
-      for (const ViewRect& r : rects) {
-        Sprite panel = sprite::natural("debug_square", {r.x0, r.y0}, -0.95f, false, false);
-        panel.size = {r.x1 - r.x0, r.y1 - r.y0};
-        list.push_back(panel);
-      }
-      h->kept_clear.clear();
-      h->controls_drawn.assign(controls.begin(), controls.end());
-      h->pointer_drawn = {0, 0};
-      warning::draw_warnings(h.game(), list);
+      place_lines_over(h, rects, controls);
       EXPECT_EQ(h->warning_lines.shown.size(), 1u);
       const WarningLine line = h->warning_lines.shown.empty() ? WarningLine{} : h->warning_lines.shown.front();
       const test::Box band{0.0f, line.top, 640.0f, line.top + pitch_of(line.scale)};
@@ -1470,6 +1565,60 @@ TEST(Warnings, WhereNoBandIsClearALineCoversTheLeastAndNoButton) {
     std::vector<ViewRect> controls = c.controls;
     controls.push_back({0.0f, c.top + 3.0f, 40.0f, c.top + 13.0f});
     EXPECT_NE(place(more, controls).top, c.top) << "a button over it";
+  }
+}
+
+// The same screens with more failed saves, of other texts, come in one
+// frame or over several: each gets a line of least cover of its own, no two
+// sharing a place and none over a card or button, and each keeps it.
+TEST(Warnings, LinesOfLeastCoverNeverShareAPlace) {
+  const std::vector<ViewRect> rows = thin_rows_between_solid_panels();
+  const std::vector<ViewRect>& gap = a_gap_between_solid_panels;
+  const std::vector<ViewRect> button{{300.0f, 182.0f, 340.0f, 202.0f}};
+  const std::vector<ViewRect> button_in_gap{{300.0f, 205.0f, 340.0f, 225.0f}};
+  const std::vector<SaveFailure> failures = {{"level.dat", "level", read_only},
+                                             {"progress.dat", "progress", read_only},
+                                             {"settings.json", "settings", read_only},
+                                             {"controls.json", "keybinds", read_only}};
+  struct Case {
+    const char* what;
+    std::vector<ViewRect> panels;
+    std::vector<ViewRect> controls;
+    std::vector<size_t> come;  // how many failed saves come in each frame
+  };
+  const Case cases[] = {
+      {"thin rows, two at once", rows, button, {2}},
+      {"thin rows, two a frame apart", rows, button, {1, 1}},
+      {"thin rows, no button, four at once", rows, {}, {4}},
+      {"thin rows, four one a frame", rows, button, {1, 1, 1, 1}},
+      {"a gap holding a button, two at once", gap, button_in_gap, {2}},
+      {"a gap holding a button, one and then three", gap, button_in_gap, {1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::HeadlessGame h;
+    h->settings.vsync = true;
+    h.setup().stack({MenuState::Game}).phase(GameState::Build).tutorial(false);
+    size_t queued = 0;
+    std::vector<WarningLine> given;
+    for (const size_t n : c.come) {
+      warning::warn_failed_saves(h.game(), std::span(failures).subspan(queued, n));
+      queued += n;
+      place_lines_over(h, c.panels, c.controls);
+      const std::vector<WarningLine>& shown = h->warning_lines.shown;
+      ASSERT_EQ(shown.size(), queued);
+      expect_apart(shown);
+      for (const WarningLine& line : shown) {
+        EXPECT_TRUE(line.over_panels);
+        const test::Box band{0.0f, line.top, 640.0f, line.top + pitch_of(line.scale)};
+        for (const ViewRect& r : c.controls) EXPECT_FALSE(over(band, r)) << "a line at y " << line.top;
+      }
+      for (size_t k = 0; k < given.size(); ++k) {
+        EXPECT_EQ(shown[k].top, given[k].top) << "keeps its place";
+        EXPECT_EQ(shown[k].scale, given[k].scale) << "keeps its size";
+      }
+      given = shown;
+    }
   }
 }
 

@@ -22,7 +22,9 @@ inline constexpr float line_height = 12.0f;
 inline constexpr float depth = -0.999999f;
 
 // The overlay's lines from the top: the help line, sprite counts, the five
-// frame rates (whole numbers, from single-precision divisions), the
+// frame rates (whole numbers, from single-precision divisions; a time under
+// the clock's tick, with no rate of its own, as more than the rate of the
+// shortest time measured: ">250", never infinite), the
 // resolution, the pixels the last frame's quads covered as a multiple of the
 // view's area (what a software renderer pays for), then one line per profiler
 // section, largest share first.

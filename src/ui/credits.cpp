@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/game.h"
+#include "render/render_context.h"
 #include "render/render_text.h"
 #include "render/sprite.h"
 #include "ui/menu/main_menu.h"
@@ -107,6 +108,29 @@ float drawn_width(std::string_view text, const ArenaShelf16& atlas) {
   return render_text::measure_text(drawn, atlas);
 }
 
+// The logo, rolling with the rows: drawn as its rows of pixels, each a
+// sprite of its own, so that each part of it fades out of the lines' band by
+// its own height as a row of the roll does (warning::roll_under_lines), the
+// wordmark drawn in full while the pumpkin above it fades. Together the rows
+// draw the same picture as the whole logo.
+void draw_logo_rows(Game& game, SpriteList& list, Vec2 centre, float depth) {
+  ui_main_menu::draw_logo(game, list, centre, depth);
+  const Sprite logo = list.back();
+  list.pop_back();
+  const Vec2 size = drawn_size(logo, game.render_context.sprite_rect(logo));
+  const auto rows = static_cast<int32_t>(size.y);
+  const float top = centre.y - size.y / 2.0f;
+  for (int32_t row = 0; row < rows; ++row) {
+    Sprite part = logo;
+    part.grid = {logo.grid.x, logo.grid.y * rows};
+    part.cell = {logo.cell.x, logo.cell.y * rows + row};
+    part.size = {size.x, 1.0f};
+    part.position = {centre.x, top + static_cast<float>(row)};
+    part.centre_y = false;
+    list.push_back(part);
+  }
+}
+
 }  // namespace
 
 std::string read_credits_file(const std::filesystem::path& path) {
@@ -191,7 +215,7 @@ void show_credits(Game& game, SpriteList& list) {
   // The raw camera: the lines roll with the backdrop's drift, not its shake.
   const float s = game.camera.y;
   const size_t drawn = list.size();
-  ui_main_menu::draw_logo(game, list, {view_width / 2.0f, view_height - s}, -0.99f);
+  draw_logo_rows(game, list, {view_width / 2.0f, view_height - s}, -0.99f);
   const float first = view_height - s + 120.0f;
   const ArenaShelf16& atlas = game.render_context.atlas;
   if (!game.credits.unread.empty()) {

@@ -90,7 +90,7 @@ void fit(CreditsRow& row, const CreditsLine& line, const ArenaShelf16& atlas);
 // the camera's y grows. Only the rows whose glyphs reach into the view are
 // drawn (and fitted, the first time). The roll rolls under the warning lines
 // (warning::roll_under_lines): while they show, it fades out of the top of
-// the view where they stand.
+// the view, each glyph and each pixel row of the logo by its own height.
 void show_credits(Game& game, SpriteList& list);
 
 }  // namespace credits

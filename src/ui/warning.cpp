@@ -153,7 +153,10 @@ constexpr std::array<float, 3> room_scales = {3.0f, 2.0f, 1.0f};
 // Whole pixels, rounded down (the scales are positive).
 constexpr float sink_of(float scale) { return static_cast<float>(static_cast<int32_t>(10.0f * scale / largest_scale)); }
 constexpr float pitch_of(float scale) { return render_text::glyph_height * scale + sink_of(scale); }
-static_assert(warning::rolling_band == 2.0f * pitch_of(room_scales.back()), "the band holds two of the smallest lines");
+// How many lines the band over rolling content holds, at the smallest scale.
+constexpr uint32_t rolling_lines = 2;
+static_assert(warning::rolling_band == rolling_lines * pitch_of(room_scales.back()),
+              "the band holds two of the smallest lines");
 
 // Where a lone warning's glyphs stand (y 90), and the top of their images:
 // lines start there when the room allows.
@@ -472,7 +475,13 @@ void warning::draw_warnings(Game& game, SpriteList& list) {
     return ended || covered;
   });
   const bool game_on_top = menu_state::top(game.menu_stack) == MenuState::Game;
-  const uint32_t needed = lines_needed(game.warnings, game_on_top);
+  // Over rolling content the band is all the room there is, and a failed save
+  // seldom comes alone (a full disk fails every file written next): a line is
+  // given there at the size at which the band holds two, so that the next
+  // one, were it to come a frame later, finds a line beside it and neither
+  // changes place or size.
+  const bool rolling = game.rolling_drawn.first < game.rolling_drawn.second;
+  const uint32_t needed = std::max(lines_needed(game.warnings, game_on_top), rolling ? rolling_lines : 1u);
   // The room clear of everything, found when a new line first needs it: the
   // lines given in this frame take its places from the top down. Only a
   // screen that leaves no room at all, lines or none, gives places of least

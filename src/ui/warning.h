@@ -139,7 +139,7 @@ inline constexpr double rolling_return_seconds = 0.5;
 // rolling_fade to rolling_band, and is not drawn in the band, where the lines
 // stand; once the last warning has ended, the band fills again over
 // rolling_return_seconds. The roll is not moved, so its rows rise as always,
-// and the lines keep to the band as long as they show.
+// and the lines keep to the band while they show, two of the smallest to it.
 void roll_under_lines(Game& game, const SpriteList& list, size_t first);
 
 // Whether a sprite drawn at `rect` is a panel's, which lines keep clear of:
@@ -161,11 +161,11 @@ void record_panels(Game& game, const SpriteList& list);
 // repeat of a text on screen joins its line.
 // New lines take the room the recorded panels, the cards and buttons and the
 // lines on screen leave: the bands of the view clear of them across its whole
-// width, filled top to bottom from y 90 down, else (off a run) from the
-// view's top, above a page's heading; at scale 3, or the largest scale whose
-// room holds as many lines as there are failed saves to show (and, on the
-// game screen, one more for the answer to a click) beside the lines on
-// screen; the room holding the most lines where none holds them all. The
+// width, filled top down from y 90, else (off a run) from the view's top,
+// above a page's heading; at scale 3, or the largest scale whose room holds as
+// many lines as there are failed saves to show (on the game screen, one more
+// for a click's answer; over rolling content, two, all its band holds) beside
+// the lines on screen; the room holding the most lines where none holds all. The
 // lines given in one frame take its places from the top down. Only on a
 // screen that leaves no such room at all, lines on screen or none, a line
 // takes the place of least cover: of cards and buttons first, of other
