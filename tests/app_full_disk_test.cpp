@@ -14,7 +14,7 @@
 #include "state/level.h"
 #include "support/child_process.h"
 #include "support/fake_log_clock.h"
-#include "support/full_disk.h"
+#include "support/scoped_tmpfs.h"
 #include "support/headless_game.h"
 #include "support/temp_dir.h"
 #include "ui/warning.h"
@@ -38,7 +38,7 @@ TEST(FullDiskChild, DISABLED_PlaysOnAFullDisk) {
   test::HeadlessGame h;
   h.frames(2);
   test::FakeLogClock log_clock;
-  test::FullDisk::fill(".");
+  ASSERT_EQ(test::ScopedTmpfs::fill_folder("."), "");
   // A minute of play: fullscreen toggled (the settings saved) and the level
   // saved four times a second, every save failing.
   for (int i = 0; i < 240; ++i) {
@@ -54,7 +54,7 @@ TEST(FullDiskChild, DISABLED_PlaysOnAFullDisk) {
 
   // Room made, and a quiet minute: the next toggle's line is written afresh,
   // and the log file is tried again with it.
-  test::FullDisk::make_room(".");
+  test::ScopedTmpfs::make_room(".");
   static_assert(log::quiet_spell_seconds >= log::file_retry_seconds);
   log_clock.seconds += log::quiet_spell_seconds;
   h.advance_seconds(log::quiet_spell_seconds);
@@ -87,8 +87,8 @@ TEST(FullDiskChild, DISABLED_PlaysOnAFullDisk) {
 // succeeds and the log says how many lines it missed.
 TEST(FullDisk, TheGameGoesOnAndItsLogLaterSaysWhatItMissed) {
   test::TempCwd cwd;
-  test::FullDisk disk(cwd.path() / "disk");
-  if (disk.refused()) GTEST_SKIP() << *disk.refused();
+  test::ScopedTmpfs disk(cwd.path() / "disk", 1 << 20);
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
   test::ChildOptions options = test::test_binary_rerun(
       disk.path(), {"--gtest_also_run_disabled_tests", "--gtest_filter=FullDiskChild.DISABLED_PlaysOnAFullDisk"});
   options.stdout_file = cwd.path() / "stdout.txt";

@@ -286,15 +286,28 @@ TEST(RenderContext, ManyNamesEachDrawTheirOwnRectangle) {
   }
 }
 
-TEST(RenderContextDeathTest, MissingNameWithoutNullCharacterIsFatal) {
-  EXPECT_EXIT(
-      {
-        RenderContext rc = RenderContext::headless();
-        std::vector<SpriteVertex> v;
-        std::vector<uint32_t> idx;
-        rc.push_sprite_quad(v, idx, make("ghost", {0, 0}, {0, 0}, 0));
-      },
-      testing::ExitedWithCode(101), "ghost not found and there is no null_character");
+// An assets folder that lost null_character too (a file deleted while the
+// game runs, read again by F5) leaves missing sprites undrawn: a quad of no
+// size, one line, and the game goes on.
+TEST(RenderContext, AMissingNameWithoutNullCharacterIsDrawnAsNothing) {
+  log::LogCapture capture;
+  RenderContext rc = RenderContext::headless();
+  std::vector<SpriteVertex> v;
+  std::vector<uint32_t> idx;
+  const Rect clear = rc.atlas.alloc(" ", Image(7, 16));
+  for (int k = 0; k < 3; ++k) rc.push_sprite_quad(v, idx, make("ghost", {10, 10}, {16, 16}, 0));
+  ASSERT_EQ(v.size(), 12u);
+  // Every corner samples the clear space, the built-in image of no colour.
+  for (const SpriteVertex& vertex : v) {
+    EXPECT_GE(vertex.u * 4096, float(clear.position.x));
+    EXPECT_LE(vertex.u * 4096, float(clear.position.x + clear.size.x));
+    EXPECT_GE(vertex.v * 4096, float(clear.position.y));
+    EXPECT_LE(vertex.v * 4096, float(clear.position.y + clear.size.y));
+  }
+  std::vector<std::string> lines = capture.messages();
+  EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                          [](const std::string& m) { return m.find("null_character not found") != std::string::npos; }),
+            1);
 }
 
 // A window with a render context and a few known images in the atlas.

@@ -18,7 +18,7 @@
 #include "lib/lib.h"
 #include "support/child_process.h"
 #include "support/fake_log_clock.h"
-#include "support/full_disk.h"
+#include "support/scoped_tmpfs.h"
 #include "support/temp_dir.h"
 
 namespace tk {
@@ -703,10 +703,10 @@ TEST(LogDeathTest, AReportTheFileCannotTakeGoesWholeToStandardError) {
 TEST(LogChild, DISABLED_LogsWhileTheDiskFills) {
   test::FakeLogClock clock;  // opens the log here
   TK_LOG_ALWAYS("before the disk is full");
-  test::FullDisk::fill(".");
+  ASSERT_EQ(test::ScopedTmpfs::fill_folder("."), "");
   // The file's last block still has room for some: the disk fills within them.
   for (int i = 0; i < 200; ++i) TK_LOG_ALWAYS("line {} while the disk fills, long enough to fill a block soon", i);
-  test::FullDisk::make_room(".");
+  test::ScopedTmpfs::make_room(".");
   TK_LOG_ALWAYS("room made, before the retry time");
   clock.seconds += log::file_retry_seconds;
   TK_LOG_ALWAYS("after the retry time");
@@ -719,8 +719,8 @@ TEST(LogChild, DISABLED_LogsWhileTheDiskFills) {
 // missed, then the lines go on.
 TEST(Log, OnAFullDiskTheGameGoesOnAndTheFileLaterGetsWhatItMissed) {
   test::TempCwd cwd;
-  test::FullDisk disk(cwd.path() / "disk");
-  if (disk.refused()) GTEST_SKIP() << *disk.refused();
+  test::ScopedTmpfs disk(cwd.path() / "disk", 1 << 20);
+  if (!disk.error().empty()) GTEST_SKIP() << disk.error();
   test::ChildOptions options = test::test_binary_rerun(
       disk.path(), {"--gtest_also_run_disabled_tests", "--gtest_filter=LogChild.DISABLED_LogsWhileTheDiskFills"});
   // Off the small disk: the output is what is checked.

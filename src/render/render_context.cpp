@@ -490,9 +490,16 @@ const Rect& RenderContext::sprite_rect(const Sprite& s) {
       TK_LOG("more sprite names not found (the first {} are named above)", named_missing_names);
     }
   }
-  const Rect* r = atlas.rect_of("null_character");
-  if (!r) TK_FATAL("sprite {} not found and there is no null_character to draw instead", s.name.view());
-  return *r;
+  if (const Rect* r = atlas.rect_of("null_character")) return *r;
+  // The stand-in is a file of the assets folder too: one deleted or broken
+  // there leaves the missing sprites undrawn, never the game ended.
+  if (missing_names.insert("null_character").second) {
+    TK_LOG("null_character not found either: sprites the atlas lacks are not drawn");
+  }
+  // The space is a clear image built into the game, so a quad drawn from it
+  // shows nothing.
+  if (const Rect* clear = atlas.rect_of(" ")) return *clear;
+  return no_rect_;
 }
 
 void RenderContext::push_sprite_quad(std::vector<SpriteVertex>& vertices, std::vector<uint32_t>& indices,

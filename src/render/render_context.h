@@ -213,7 +213,7 @@ class RenderContext {
   static float quad_nudge(IVec2 window_size, bool crt);
 
   // The sprite's atlas rectangle, or null_character's for a name the atlas
-  // lacks (logged once); fatal without either.
+  // lacks (logged once); an empty one, drawing nothing, without either.
   const Rect& sprite_rect(const Sprite& s);
 
   bool has_gl() const { return gl_.has_value(); }
@@ -246,6 +246,8 @@ class RenderContext {
   std::future<std::optional<GLuint>> atlas_job_;
 
   SpriteRectCache rects_;
+  // What a sprite is drawn from when neither it nor null_character is there.
+  Rect no_rect_{};
   BlockMaskCache masks_;
   // Per sprite of the frame: hidden under an opaque part of a later one.
   std::vector<uint8_t> hidden_;

@@ -28,7 +28,8 @@ class ScopedTmpfs {
     std::filesystem::create_directories(dir_, ec);
     const std::string options = "size=" + std::to_string(bytes);
     if (::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
-      error_ = "cannot mount a tmpfs on " + dir_.string() + ": " + std::strerror(errno);
+      error_ = "mounting a tmpfs on " + dir_.string() + " was refused (" + std::strerror(errno) +
+               "): the test needs a small disk of its own, so it runs as root";
     } else {
       mounted_ = true;
     }
@@ -50,24 +51,40 @@ class ScopedTmpfs {
     return error_;
   }
 
+  const std::filesystem::path& path() const { return dir_; }
+
   // Writes the file "filler" until the disk is full, so the next write of
   // anything fails with "No space left on device".
   const std::string& fill() {
-    const std::filesystem::path filler = dir_ / "filler";
-    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd < 0) return error_ = "cannot open " + filler.string() + ": " + std::strerror(errno);
+    if (error_.empty()) error_ = fill_folder(dir_);
+    return error_;
+  }
+
+  // The same for a folder on such a disk (a child process working in it):
+  // empty when the disk is full, else why it is not.
+  static std::string fill_folder(const std::filesystem::path& dir) {
+    const std::filesystem::path filler = dir / filler_name;
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) return "cannot open " + filler.string() + ": " + std::strerror(errno);
     const std::vector<char> block(4096, 'x');
     while (::write(fd, block.data(), block.size()) > 0) {
     }
     // A last partial block may still fit.
     while (::write(fd, block.data(), 1) > 0) {
     }
-    if (errno != ENOSPC) error_ = "filling " + filler.string() + " stopped with " + std::strerror(errno);
+    std::string error;
+    if (errno != ENOSPC) error = "filling " + filler.string() + " stopped with " + std::strerror(errno);
     ::close(fd);
-    return error_;
+    return error;
+  }
+  // Removes the filler: the disk has room again.
+  static void make_room(const std::filesystem::path& dir) {
+    std::error_code ec;
+    std::filesystem::remove(dir / filler_name, ec);
   }
 
  private:
+  static constexpr const char* filler_name = "filler";
   std::filesystem::path dir_;
   bool mounted_ = false;
   std::string error_;
