@@ -97,7 +97,7 @@ struct Logger {
   std::vector<Waiting> waiting;
   uint64_t calls = 0;
   bool opened = false;  // init_logger ran
-  std::string name;     // the file's, chosen at the first entry
+  std::string file_name;  // the file's, chosen at the first entry
   int fd = -1;
   bool echo = true;
   std::chrono::steady_clock::time_point start;
@@ -265,7 +265,7 @@ void init_logger() {
   // A closed pipe on stdout would otherwise end the process on the next echo.
   std::signal(SIGPIPE, SIG_IGN);
   l.start = std::chrono::steady_clock::now();
-  l.name = "log/game_" + timestamp_text() + ".log";
+  l.file_name = "log/game_" + timestamp_text() + ".log";
   l.opened = true;
   // A log that cannot be made is no reason to stop the game: its entries go
   // to standard output, and the file is tried again later.
@@ -282,9 +282,9 @@ bool Logger::open_file_locked() {
     return false;
   }
   // Close-on-exec, so a program the game starts does not keep the log open.
-  fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  fd = ::open(file_name.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    fail_locked(fmt::format("{} cannot be opened: {}", name, std::strerror(errno)));
+    fail_locked(fmt::format("{} cannot be opened: {}", file_name, std::strerror(errno)));
     return false;
   }
   return true;
