@@ -294,7 +294,10 @@ TEST(RenderContext, AMissingNameWithoutNullCharacterIsDrawnAsNothing) {
   RenderContext rc = RenderContext::headless();
   std::vector<SpriteVertex> v;
   std::vector<uint32_t> idx;
+  // Away from the atlas's corner, where a rectangle of no size would sample too.
+  rc.atlas.alloc("first", Image(16, 16));
   const Rect clear = rc.atlas.alloc(" ", Image(7, 16));
+  ASSERT_GT(clear.position.x + clear.position.y, 0);
   for (int k = 0; k < 3; ++k) rc.push_sprite_quad(v, idx, make("ghost", {10, 10}, {16, 16}, 0));
   ASSERT_EQ(v.size(), 12u);
   // Every corner samples the clear space, the built-in image of no colour.
