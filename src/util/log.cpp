@@ -128,9 +128,8 @@ struct Logger {
   double budget_seconds() const { return fake_budget_clock ? *fake_budget_clock : seconds_since_open(); }
 
   // The rest need the lock held.
-  // Writes an entry to the file, standard output and the capture. `retry_now`
-  // tries a file that failed at once, whatever its retry time.
-  void write_locked(std::string message, std::string_view at_file, int at_line, bool retry_now = false);
+  // Writes an entry to the file, standard output and the capture.
+  void write_locked(std::string message, std::string_view at_file, int at_line);
   // True when the file took the whole text.
   bool write_file_locked(const std::string& text);
   // Opens the file (and its folder) when it is not open; true when it is.
@@ -338,18 +337,12 @@ void Logger::fail_locked(std::string why) {
 bool Logger::retry_locked(bool now) {
   if (failure.empty()) return true;
   if (!now && budget_seconds() < retry_at) return false;
-  const std::string why = failure;
-  const double since = failed_at;
-  const uint64_t count = missed;
   if (!open_file_locked()) return false;
-  const std::string note = missed_lines_message(count, since, why);
+  // Still failing, the spell goes on from its start with its count (fail_locked
+  // keeps them while a failure stands).
+  const std::string note = missed_lines_message(missed, failed_at, failure);
   const std::string text = entry_text(seconds_since_open(), __FILE__, __LINE__, note);
-  if (!write_file_locked(torn ? "\n" + text : text)) {
-    // Still failing: the spell goes on from its start, its count kept.
-    failed_at = since;
-    missed = count;
-    return false;
-  }
+  if (!write_file_locked(torn ? "\n" + text : text)) return false;
   torn = false;
   failure.clear();
   missed = 0;
@@ -358,11 +351,11 @@ bool Logger::retry_locked(bool now) {
   return true;
 }
 
-void Logger::write_locked(std::string message, std::string_view at_file, int at_line, bool retry_now) {
+void Logger::write_locked(std::string message, std::string_view at_file, int at_line) {
   const std::string text = entry_text(seconds_since_open(), at_file, at_line, message);
   // While the file fails it is tried only now and then: a full disk costs an
   // entry no system call.
-  if (!retry_locked(retry_now) || !write_file_locked(text)) ++missed;
+  if (!retry_locked(false) || !write_file_locked(text)) ++missed;
   if (echo) write_stdout(text);
   if (capture) capture->messages_.push_back(std::move(message));
 }
@@ -488,7 +481,7 @@ void write_report(std::string_view message, std::string_view detail, std::string
   l.retry_locked(true);
   l.write_counts_locked(0.0, true);
   const std::string entry = entry_text(l.seconds_since_open(), file, line, text);
-  l.write_locked(std::move(text), file, line, true);
+  l.write_locked(std::move(text), file, line);
   // Not in the file: standard error keeps the whole report.
   if (!l.failure.empty()) write_out(STDERR_FILENO, entry);
 }
